@@ -1,0 +1,51 @@
+// Characters that appear or vanish one after another, each scaling,
+// rotating, fading and sliding over a number of frames.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "builders/build_result.h"
+#include "font/char_codes.h"
+#include "swf/movie.h"
+#include "swf/records.h"
+
+namespace swfgen {
+
+struct MovingCharacter {
+  uint16_t code = 0;
+  uint16_t depth = 0;
+  double width = 0;  // twips
+  double x = 0;      // pixels
+  double y = 0;      // twips
+  int32_t startFrame = 0;
+  std::string_view bytes;  // the character's one or two bytes
+};
+
+struct MovingTextOptions {
+  double totalFrame = 0;
+  double textdelayFrame = 0;
+  double textScale = 100;
+  double textAlpha = 0;
+  double textRotate = 0;
+  double dx = 0;
+  double dy = 0;
+  bool showOrFalse = true;
+  bool rightOrLeft = true;
+};
+
+BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
+                                 std::string_view fontName, int32_t size,
+                                 uint32_t color, uint32_t bgColor,
+                                 const MovingTextOptions& options);
+
+// Defines character as a one-glyph DefineText2 and places it at depth with
+// matrix and cxform. Returns its width in pixels.
+int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
+                         int32_t size, uint16_t depth, uint16_t fontId,
+                         uint32_t color, const CodeList& codes,
+                         std::unique_ptr<SWFMatrix> matrix,
+                         std::unique_ptr<SWFColorTransform> cxform);
+
+}  // namespace swfgen

@@ -1,0 +1,19 @@
+// A line of text as a DefineText2 placed with PlaceObject2.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "font/char_codes.h"
+#include "swf/movie.h"
+
+namespace swfgen {
+
+// Measures with the current font state; x, y and height in pixels, y the top
+// of the line (the baseline lies one ascent below). Returns the label width:
+// the advances in whole pixels plus height.
+int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
+                     uint32_t color, int32_t x, int32_t y, uint16_t depth,
+                     uint16_t fontId, const CodeList& codes);
+
+}  // namespace swfgen

@@ -1,0 +1,15 @@
+// One line of text as a one-frame movie sized to the text.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "builders/build_result.h"
+
+namespace swfgen {
+
+BuildResult BuildTextMovie(const char* path, std::string_view text,
+                           std::string_view faceName, int32_t height,
+                           uint32_t color, uint32_t bgcolor);
+
+}  // namespace swfgen

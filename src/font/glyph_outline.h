@@ -1,0 +1,28 @@
+// Glyph outline conversion: the native (GGO_NATIVE) outline of one character
+// becomes an SWFShape in units of the 1024 em, y pointing down.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "font/gdi_types.h"
+#include "swf/shape.h"
+
+namespace swfgen {
+
+// x * 65536 truncated towards zero.
+int32_t FixedFromDouble(double x);
+// Per coordinate: (a + b) >> 1 on the raw 32-bit values, with sign.
+POINTFX MidpointFX(POINTFX a, POINTFX b);
+
+// The outline of code in the font selected into dc.
+std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code);
+
+// Parses a native outline buffer into shape records (the part of
+// GlyphOutlineToShape after the rasteriser calls). Stays within size bytes
+// whatever the buffer holds. Does not add the end record.
+void AppendOutlineContours(const uint8_t* buffer, size_t size,
+                           SWFShape& shape);
+
+}  // namespace swfgen

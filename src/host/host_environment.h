@@ -1,0 +1,68 @@
+// The host application's native extension interface: the 16 service slots
+// that QX_InitWrapper copies, and the form of a script function.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace swfgen {
+
+using ScriptContext = void*;
+using ScriptValue = uintptr_t;  // one-word script value; integers are 2v+1
+using ScriptObject = void*;
+
+using NativeFunction = int (*)(ScriptContext context, ScriptValue thisObject,
+                               int argumentCount, ScriptValue* arguments,
+                               ScriptValue* result);
+
+using RegisterNativeFn = int (*)(void* hostLibrary, const char* name,
+                                 NativeFunction function, int argumentCount);
+using ToTextFn = const char* (*)(ScriptContext, ScriptValue, int32_t* length);
+using ToInt32Fn = int (*)(ScriptContext, ScriptValue, int32_t* out);
+using ToFlagFn = int (*)(ScriptContext, ScriptValue, int32_t* out);
+using ToObjectRefFn = int (*)(ScriptContext, ScriptValue, ScriptObject* out);
+using MakeArrayFn = ScriptObject (*)(ScriptContext, uint32_t count,
+                                     const ScriptValue* initialValues);
+using ArrayCountFn = uint32_t (*)(ScriptContext, ScriptObject);
+using ReadItemFn = int (*)(ScriptContext, ScriptObject, uint32_t index,
+                           ScriptValue* out);
+using WriteItemFn = int (*)(ScriptContext, ScriptObject, uint32_t index,
+                            const ScriptValue* value);
+using RaiseMessageFn = void (*)(ScriptContext, const char* message, int flags);
+
+constexpr int kHostSlotCount = 16;
+
+enum HostSlot : int {
+  hostLibrary = 0,
+  registerNative = 1,
+  toText = 2,
+  toInt32 = 3,
+  toFlag = 5,
+  toObjectRef = 6,
+  makeArray = 10,
+  arrayCount = 11,
+  readItem = 12,
+  writeItem = 13,
+  raiseMessage = 15,
+};
+
+// The module-wide copy of the host's slots, null until QX_InitWrapper.
+struct HostEnvironment {
+  void* slots[kHostSlotCount] = {};
+
+  template <class Fn>
+  Fn Get(HostSlot slot) const {
+    return reinterpret_cast<Fn>(slots[slot]);
+  }
+};
+
+HostEnvironment& Host();
+
+// Script integers are one-word values 2v + 1.
+constexpr ScriptValue ScriptInteger(int32_t v) {
+  return static_cast<ScriptValue>(static_cast<intptr_t>(v) * 2 + 1);
+}
+
+}  // namespace swfgen
+
+extern "C" int QX_InitWrapper(void* hostTable, uint32_t size);

@@ -1,0 +1,63 @@
+// SWFMovie: owns the tags of one movie and writes them, framed by the SWF
+// header and the End tag, to a file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "swf/stream.h"
+#include "swf/tag.h"
+
+namespace swfgen {
+
+enum class SaveResult {
+  Ok,
+  OpenFailed,   // the file could not be created; the id counter is untouched
+  WriteFailed,  // a write or the close failed; the previous file is intact
+};
+
+class SWFMovie {
+ public:
+  static constexpr int kVersion = 4;
+
+  // Takes ownership; counts a frame for a ShowFrame; returns the tag count.
+  uint32_t AddTag(std::unique_ptr<SWFTag> tag);
+
+  // Constructs a tag in place, adds it and returns it.
+  template <class T, class... Args>
+  T& Add(Args&&... args) {
+    auto tag = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *tag;
+    AddTag(std::move(tag));
+    return ref;
+  }
+
+  // Writes the movie file atomically (temporary file + rename).
+  // width and height are in twips.
+  SaveResult Save(const char* path, int32_t width, int32_t height,
+                  int frameRate);
+
+  // Header placeholder, tags, End, then the header; resets the id counter.
+  void WriteMovie(SWFStream& stream, int32_t width, int32_t height,
+                  int frameRate) const;
+  void WriteTags(SWFStream& stream) const;
+  static void WriteEnd(SWFStream& stream);
+  // Writes the header over the first HeaderSize(width, height) bytes.
+  void WriteHeader(uint8_t* destination, uint32_t fileLength, int32_t width,
+                   int32_t height, int frameRate) const;
+  // 21 bytes while width and height fit the 16-bit frame RECT fields.
+  static uint32_t HeaderSize(int32_t width, int32_t height);
+  // True when the frame size can be written at all (fits a RECT field).
+  static bool FrameSizeFits(int32_t width, int32_t height);
+
+  uint32_t FrameCount() const { return frameCount_; }
+  uint32_t TagCount() const { return static_cast<uint32_t>(tags_.size()); }
+  const std::vector<std::unique_ptr<SWFTag>>& Tags() const { return tags_; }
+
+ private:
+  uint32_t frameCount_ = 0;
+  std::vector<std::unique_ptr<SWFTag>> tags_;
+};
+
+}  // namespace swfgen

@@ -1,0 +1,41 @@
+// Tag base classes, the ShowFrame tag and the character-id counter.
+#pragma once
+
+#include <cstdint>
+
+#include "swf/stream.h"
+
+namespace swfgen {
+
+class SWFTag {
+ public:
+  virtual ~SWFTag() = default;
+  // Serialises the whole tag, header and body.
+  virtual void Write(SWFStream& stream) const = 0;
+  virtual int IsShowFrame() const { return 0; }
+};
+
+// Base of the defining tags: draws its id from NextCharacterId() when
+// constructed, so ids follow construction order.
+class SWFCharacter : public SWFTag {
+ public:
+  SWFCharacter();
+  virtual uint16_t GetId() const { return id_; }
+
+ protected:
+  uint16_t id_;
+};
+
+class SWFShowFrame final : public SWFTag {
+ public:
+  void Write(SWFStream& stream) const override;
+  int IsShowFrame() const override { return 1; }
+};
+
+// Process-wide 16-bit character-id counter; the first id handed out is 1.
+uint16_t NextCharacterId();
+// The last id handed out (0 after a reset).
+uint16_t CurrentCharacterId();
+void ResetCharacterIds();
+
+}  // namespace swfgen

@@ -1,0 +1,86 @@
+// DefineText2 (33) with its text records: style records (type 1) and glyph
+// records (type 0) of the SWF 4 text-record layout.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "swf/records.h"
+#include "swf/tag.h"
+
+namespace swfgen {
+
+class SWFTextRecord {
+ public:
+  virtual unsigned GetAdvanceBits() const = 0;
+  virtual unsigned GetGlyphBits() const = 0;
+  virtual ~SWFTextRecord() = default;
+  virtual void Write(SWFStream& stream, unsigned glyphBits,
+                     unsigned advanceBits) const = 0;
+  virtual bool IsGlyphRecord() const { return false; }
+};
+
+class SWFTextStyleRecord final : public SWFTextRecord {
+ public:
+  // x before y here, unlike the written flag order.
+  SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor, uint16_t hasXOffset,
+                     uint16_t hasYOffset, uint16_t fontId, uint16_t height,
+                     std::unique_ptr<SWFColor> color, int16_t xOffset,
+                     int16_t yOffset);
+  unsigned GetAdvanceBits() const override { return 0; }
+  unsigned GetGlyphBits() const override { return 0; }
+  void Write(SWFStream& stream, unsigned glyphBits,
+             unsigned advanceBits) const override;
+
+  uint16_t hasFont;
+  uint16_t hasColor;
+  uint16_t hasYOffset;
+  uint16_t hasXOffset;
+  uint16_t fontId;
+  std::unique_ptr<SWFColor> color;
+  int16_t xOffset;
+  int16_t yOffset;
+  uint16_t height;
+};
+
+struct SWFGlyphEntry {
+  uint16_t index;
+  uint16_t advance;
+};
+
+class SWFGlyphRecord final : public SWFTextRecord {
+ public:
+  // The 7-bit count of one glyph record.
+  static constexpr size_t kMaxEntries = 127;
+
+  void AddGlyph(uint16_t index, uint16_t advance);
+  unsigned GetAdvanceBits() const override;
+  unsigned GetGlyphBits() const override;
+  void Write(SWFStream& stream, unsigned glyphBits,
+             unsigned advanceBits) const override;
+  bool IsGlyphRecord() const override { return true; }
+  const std::vector<SWFGlyphEntry>& Entries() const { return entries_; }
+
+ private:
+  std::vector<SWFGlyphEntry> entries_;
+};
+
+class SWFDefineText2 final : public SWFCharacter {
+ public:
+  SWFDefineText2(std::unique_ptr<SWFRect> bounds,
+                 std::unique_ptr<SWFMatrix> matrix);
+  void AddRecord(std::unique_ptr<SWFTextRecord> record);
+  void Write(SWFStream& stream) const override;
+  const SWFRect& Bounds() const { return *bounds_; }
+  const std::vector<std::unique_ptr<SWFTextRecord>>& Records() const {
+    return records_;
+  }
+
+ private:
+  std::unique_ptr<SWFRect> bounds_;
+  std::unique_ptr<SWFMatrix> matrix_;
+  std::vector<std::unique_ptr<SWFTextRecord>> records_;
+};
+
+}  // namespace swfgen
