@@ -1,0 +1,91 @@
+// A scripted rasteriser for tests: returns given outline buffers, ABC widths
+// and metrics per character code and records every call, so that worked
+// examples can be checked to the byte without a real font.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "font/rasteriser.h"
+
+namespace swfgen::testing {
+
+// Builds a GGO_NATIVE buffer: contours of TT_PRIM_LINE / TT_PRIM_QSPLINE /
+// TT_PRIM_CSPLINE records with points given in 16.16 or as doubles.
+class OutlineBuilder {
+ public:
+  // Starts a contour at (x, y) (already in the flipped, y-down space).
+  OutlineBuilder& Contour(double x, double y);
+  OutlineBuilder& Line(std::vector<std::pair<double, double>> points);
+  OutlineBuilder& QSpline(std::vector<std::pair<double, double>> points);
+  OutlineBuilder& CSpline(std::vector<std::pair<double, double>> points);
+  // The finished buffer (headers' cb filled in).
+  std::vector<uint8_t> Build() const;
+
+ private:
+  struct Curve {
+    uint16_t type;
+    std::vector<std::pair<double, double>> points;
+  };
+  struct Polygon {
+    std::pair<double, double> start;
+    std::vector<Curve> curves;
+  };
+  std::vector<Polygon> polygons_;
+};
+
+struct FakeGlyph {
+  std::vector<uint8_t> outline;  // native buffer; empty = blank glyph
+  bool missing = false;          // GetGlyphOutlineA answers GDI_ERROR
+  ABC abc{0, 1, 0};
+};
+
+class FakeRasteriser final : public FontRasteriser {
+ public:
+  FakeRasteriser();
+  ~FakeRasteriser() override;
+
+  // Scripted answers.
+  std::map<uint16_t, FakeGlyph> glyphs;  // by character code
+  ABC defaultAbc{0, 1, 0};               // for codes not in glyphs
+  int32_t ascent = 891;
+  int32_t descent = -216;
+
+  // Every call, in order, as "Name(args)" text, e.g. "CreateDCA(DISPLAY)",
+  // "SelectObject(dc1,font1)", "DeleteObject(font1)", "DeleteDC(dc1)".
+  std::vector<std::string> calls;
+  // The LOGFONTA of the last CreateFontIndirectA.
+  LOGFONTA lastLogFont{};
+  // Live handles (created and not yet deleted).
+  int liveDCs = 0;
+  int liveFonts = 0;
+  int liveGlobals = 0;
+
+  // Installs itself as the current rasteriser for its lifetime.
+  void Install();
+
+  HDC CreateDCA(const char*, const char*, const char*, const void*) override;
+  HFONT CreateFontIndirectA(const LOGFONTA* logFont) override;
+  HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override;
+  int DeleteObject(HGDIOBJ object) override;
+  int DeleteDC(HDC dc) override;
+  uint32_t GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t format,
+                            GLYPHMETRICS* metrics, uint32_t bufferSize,
+                            void* buffer, const MAT2* matrix) override;
+  int GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
+                        ABC* widths) override;
+  uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
+                                  OUTLINETEXTMETRICA* metrics) override;
+  HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) override;
+  void* GlobalLock(HGLOBAL memory) override;
+  int GlobalUnlock(HGLOBAL memory) override;
+  HGLOBAL GlobalFree(HGLOBAL memory) override;
+
+ private:
+  FontRasteriser* previous_ = nullptr;
+  bool installed_ = false;
+};
+
+}  // namespace swfgen::testing
