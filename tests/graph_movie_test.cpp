@@ -276,8 +276,9 @@ TEST_F(GraphTest, RefusesTitleLinesItCannotWrite) {
   fake.defaultAbc = ABC{0, 100, 0};
   ASSERT_EQ(Build({{"h", "v"}, {longText, "2"}}, longText).status,
             BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
   size_t drawn = 0;
-  for (const auto& r : ReadBack(path).TagsOf(testing::kDefineText2)[0]->textRecords)
+  for (const auto& r : movie.TagsOf(testing::kDefineText2)[0]->textRecords)
     drawn += r.glyphs.size();
   EXPECT_EQ(drawn, 262u);  // the space is not gathered
 }

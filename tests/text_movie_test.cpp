@@ -118,7 +118,7 @@ TEST_F(TextMovieTest, RefusesWhatCannotBeWritten) {
       {"zero height", 0, 891, -216, "szHeight"},
       {"negative height", -20, 891, -216, "szHeight"},
       {"text height beyond 16 bits of twips", 3277, 891, -216, "szHeight"},
-      {"frame height beyond any RECT", 20, 2000000000, -2000000000, "text"},
+      {"frame height beyond any RECT", 100, 1100000000, -1000000000, "text"},
       {"inverted line height", 20, -300, 0, "text"},
   };
   for (const Case& c : cases) {
