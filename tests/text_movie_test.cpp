@@ -154,6 +154,20 @@ TEST_F(TextMovieTest, RefusesAFontWhoseOffsetsOverflow) {
   EXPECT_TRUE(ReadBack(path).ok());
 }
 
+// A save that failed leaves the id counter where it was; a movie whose ids
+// would wrap past 65535 from there numbers from 1 instead.
+TEST_F(TextMovieTest, IdsNeverWrapWithinAMovie) {
+  while (CurrentCharacterId() != 65534) NextCharacterId();
+  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(movie.tags[1].id, 1);
+  EXPECT_EQ(movie.tags[3].id, 3);
+
+  while (CurrentCharacterId() != 100) NextCharacterId();
+  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+  EXPECT_EQ(ReadBack(path).tags[3].id, 103);  // room enough: kept
+}
+
 TEST_F(TextMovieTest, ReportsAFailedSave) {
   const std::string missing = dir.File("no/such/folder/text.swf");
   const BuildResult result =
