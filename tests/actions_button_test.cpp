@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,8 @@ struct BytesCase {
   std::function<void(SWFStream&)> write;
   Bytes expected;
 };
+
+void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
 
 class ActionBytesTest : public testing::TestWithParam<BytesCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,8 @@ struct RecordCase {
   std::function<void(SWFStream&)> write;
   Bytes expected;
 };
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordBytesTest : public testing::TestWithParam<RecordCase> {};
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ Bytes TagWithBody(Bytes header, size_t n) {
   for (size_t i = 0; i < n; ++i) header.push_back(static_cast<uint8_t>(i));
   return header;
 }
+
+void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamBytesTest : public testing::TestWithParam<StreamCase> {};
 

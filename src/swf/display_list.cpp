@@ -15,6 +15,13 @@ void WriteBody(SWFStream& stream, unsigned code, SWFStream& body) {
 
 void WriteFlag(SWFStream& stream, unsigned flag) { stream.WriteBits(flag & 1, 1); }
 
+// Moves the string only when there is one; moving a disengaged optional
+// trips a false maybe-uninitialized warning of GCC 12 under the sanitizers.
+std::optional<std::string> TakeName(std::optional<std::string>& name) {
+  if (!name) return std::nullopt;
+  return std::move(*name);
+}
+
 }  // namespace
 
 SWFSetBackgroundColor::SWFSetBackgroundColor(std::unique_ptr<SWFColor> color)
@@ -45,7 +52,7 @@ SWFPlaceObject2::SWFPlaceObject2(uint16_t hasClipDepth, uint16_t hasRatio,
       matrix(std::move(matrix)),
       cxform(std::move(cxform)),
       ratio(ratio),
-      name(std::move(name)),
+      name(TakeName(name)),
       clipDepth(clipDepth) {}
 
 std::unique_ptr<SWFPlaceObject2> SWFPlaceObject2::Place(
