@@ -60,6 +60,31 @@ void ConvertGlyphs(benchmark::State& state, const char* face, const std::vector<
   state.SetItemsProcessed(state.iterations() * codes.size());
 }
 
+// The rasteriser's half of a conversion alone: both outline calls and the
+// global block, without building shape records.
+void NativeOutlineOnly(benchmark::State& state, const char* face,
+                       const std::vector<uint16_t>& codes) {
+  SWFMovie movie;
+  FontStateRelease release;
+  SetupFont(movie, face, codes);
+  FontRasteriser& r = Rasteriser();
+  MAT2 flip{};
+  flip.eM11.value = 1;
+  flip.eM22.value = -1;
+  for (auto _ : state) {
+    for (uint16_t code : codes) {
+      GLYPHMETRICS gm;
+      const uint32_t size = r.GetGlyphOutlineA(FontState().dc, code, GGO_NATIVE, &gm, 0, nullptr, &flip);
+      HGLOBAL block = r.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+      void* data = r.GlobalLock(block);
+      benchmark::DoNotOptimize(r.GetGlyphOutlineA(FontState().dc, code, GGO_NATIVE, &gm, size, data, &flip));
+      r.GlobalUnlock(block);
+      r.GlobalFree(block);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * codes.size());
+}
+
 void LoadAndDecompose(benchmark::State& state, const char* file, bool shiftJis,
                       const std::vector<uint16_t>& codes) {
   FT_Library library;
@@ -100,6 +125,12 @@ void LoadAndDecompose(benchmark::State& state, const char* file, bool shiftJis,
 void BM_GlyphOutlineToShape_Latin(benchmark::State& state) {
   ConvertGlyphs(state, "DejaVu Sans", LatinCodes());
 }
+void BM_NativeOutlineOnly_Latin(benchmark::State& state) {
+  NativeOutlineOnly(state, "DejaVu Sans", LatinCodes());
+}
+void BM_NativeOutlineOnly_Kanji(benchmark::State& state) {
+  NativeOutlineOnly(state, "IPAGothic", KanjiCodes());
+}
 void BM_FreeTypeLoadDecompose_Latin(benchmark::State& state) {
   LoadAndDecompose(state, kDejaVu, false, LatinCodes());
 }
@@ -131,8 +162,10 @@ void BM_SetupFont_20Characters(benchmark::State& state) {
 }
 
 BENCHMARK(BM_GlyphOutlineToShape_Latin);
+BENCHMARK(BM_NativeOutlineOnly_Latin);
 BENCHMARK(BM_FreeTypeLoadDecompose_Latin);
 BENCHMARK(BM_GlyphOutlineToShape_Kanji);
+BENCHMARK(BM_NativeOutlineOnly_Kanji);
 BENCHMARK(BM_FreeTypeLoadDecompose_Kanji);
 BENCHMARK(BM_SetupFont_20Characters);
 
