@@ -21,15 +21,24 @@ bool IsAscii(const char* text) {
 
 std::string DefaultFontFamily() {
   std::string family = "IPAGothic";
+  // A configuration of our own, destroyed after the query, rather than the
+  // library's process-wide default that is never freed.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (config == nullptr) return family;
   FcPattern* pattern = FcNameParse(
       reinterpret_cast<const FcChar8*>("sans-serif:lang=ja"));
-  if (pattern == nullptr) return family;
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  FcPatternDestroy(pattern);
-  if (match == nullptr) return family;
+  FcPattern* match = nullptr;
+  if (pattern != nullptr) {
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+  }
+  if (match == nullptr) {
+    FcConfigDestroy(config);
+    return family;
+  }
   FcLangSet* langs = nullptr;
   if (FcPatternGetLangSet(match, FC_LANG, 0, &langs) == FcResultMatch &&
       FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) ==
@@ -46,6 +55,7 @@ std::string DefaultFontFamily() {
     }
   }
   FcPatternDestroy(match);
+  FcConfigDestroy(config);
   return family;
 }
 
