@@ -308,7 +308,13 @@ int Main(int argc, char** argv) {
     if (!*command) continue;
     std::vector<std::string> args = {command->get_name()};
     for (const std::string& arg : command->remaining()) args.push_back(arg);
-    return ExecRenderer(RendererPath(), args);
+    std::string renderer = RendererPath();
+    if (!std::filesystem::exists(renderer)) {
+      std::cerr << "swfgen: the renderer " << renderer
+                << " is missing (SWFGEN_RENDERER names another)\n";
+      return kRefused;
+    }
+    return ExecRenderer(renderer, args);
   }
   return kUsage;
 }
