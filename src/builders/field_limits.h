@@ -34,12 +34,13 @@ constexpr int64_t Clamp64(int64_t value, int64_t lo, int64_t hi) {
 }
 
 // Signed fields whose width is given by a 5-bit count (RECT, MATRIX): at most
-// 31 bits.
-constexpr int64_t kBitField31Min = -(int64_t{1} << 30);
+// 31 bits. The writers size a field by the value's magnitude plus a sign bit,
+// so the ranges are symmetric.
+constexpr int64_t kBitField31Min = -((int64_t{1} << 30) - 1);
 constexpr int64_t kBitField31Max = (int64_t{1} << 30) - 1;
 // CXFORMWITHALPHA terms, whose width is given by a 4-bit count: at most 15
 // bits.
-constexpr int64_t kCxformTermMin = -(int64_t{1} << 14);
+constexpr int64_t kCxformTermMin = -((int64_t{1} << 14) - 1);
 constexpr int64_t kCxformTermMax = (int64_t{1} << 14) - 1;
 // Shape edge deltas (at most 17 bits, sign included).
 constexpr int64_t kEdgeDeltaMax = 65535;

@@ -235,15 +235,22 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
   std::string titleLine(title);
   CodeList codes;
   codes.AddText(titleLine + "()");
-  const size_t titleCodes = codes.size();
   for (size_t r = 1; r < rows; ++r) codes.AddText(Label(table[r]));
 
   const FontStateRelease release;
   const SWFDefineFont* font = nullptr;
   const uint16_t fontId =
       SetupFont(movie, kGraphFaceName, codes.codes(), &font);
-  if (font != nullptr && !font->OffsetsFit())
-    return ids.Refuse(codes.size() == titleCodes ? "title" : "jsRecordSet");
+  if (font != nullptr && !font->OffsetsFit()) {
+    // Blame the title when its characters alone are already too many.
+    SWFMovie scratch;
+    CodeList titleOnly;
+    titleOnly.AddText(titleLine + "()");
+    const SWFDefineFont* titleFont = nullptr;
+    SetupFont(scratch, kGraphFaceName, titleOnly.codes(), &titleFont);
+    const bool titleFits = titleFont == nullptr || titleFont->OffsetsFit();
+    return ids.Refuse(titleFits ? "jsRecordSet" : "title");
+  }
 
   auto& stop = movie.Add<SWFDoAction>();
   stop.AddAction(std::make_unique<SWFActionStop>());

@@ -63,11 +63,8 @@ std::unique_ptr<SWFMatrix> CharacterMatrix(const MovingCharacter& c,
   const int32_t t = MatrixField(std::sin(angle) * scale * 65536);
   const double cx = (c.width / 2) * scale - c.width / 2;
   const double cy = (c.y / 2) * scale - c.y / 2;
-  return std::make_unique<SWFMatrix>(
-      1, k, k, 1, t,
-      static_cast<int32_t>(Clamp64(-int64_t{t}, kBitField31Min,
-                                   kBitField31Max)),
-      MatrixField(xt - cx), MatrixField(cy + yt));
+  return std::make_unique<SWFMatrix>(1, k, k, 1, t, -t, MatrixField(xt - cx),
+                                     MatrixField(cy + yt));
 }
 
 // T(alpha): colours unchanged, opacity alpha / 256.

@@ -226,21 +226,6 @@ void AppendContour(const FT_Outline& outline, int first, int last, NativeOutline
   writer.EndPolygon();
 }
 
-// The GGO_NATIVE buffer of a loaded, transformed outline. Contours of one
-// point draw nothing and are left out.
-std::vector<uint8_t> NativeOutline(const FT_Outline& outline) {
-  std::vector<uint8_t> out;
-  NativeOutlineWriter writer(out);
-  int first = 0;
-  for (int c = 0; c < outline.n_contours; ++c) {
-    const int last = outline.contours[c];
-    if (last < first || last >= outline.n_points) break;
-    if (last > first) AppendContour(outline, first, last, writer);
-    first = last + 1;
-  }
-  return out;
-}
-
 int32_t Floor26Dot6(FT_Pos v) { return static_cast<int32_t>(v >> 6); }
 int32_t Ceil26Dot6(FT_Pos v) { return static_cast<int32_t>((v + 63) >> 6); }
 
@@ -265,6 +250,20 @@ FT_Matrix MatrixFrom(const MAT2& m) {
 }
 
 }  // namespace
+
+// Contours of one point draw nothing and are left out.
+std::vector<uint8_t> NativeOutlineBuffer(const FT_Outline& outline) {
+  std::vector<uint8_t> out;
+  NativeOutlineWriter writer(out);
+  int first = 0;
+  for (int c = 0; c < outline.n_contours; ++c) {
+    const int last = outline.contours[c];
+    if (last < first || last >= outline.n_points) break;
+    if (last > first) AppendContour(outline, first, last, writer);
+    first = last + 1;
+  }
+  return out;
+}
 
 struct FreeTypeRasteriser::Impl {
   Stats stats;
@@ -497,7 +496,7 @@ struct FreeTypeRasteriser::Impl {
     FT_GlyphSlot slot = Load(font, character);
     if (slot == nullptr || slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
     FT_Outline_Transform(&slot->outline, &matrix);
-    last.outline = NativeOutline(slot->outline);
+    last.outline = NativeOutlineBuffer(slot->outline);
     last.result = static_cast<uint32_t>(last.outline.size());
 
     FT_BBox box;
