@@ -568,8 +568,9 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   const auto second = rasteriser.stats();
   EXPECT_EQ(second.fontQueries, first.fontQueries);
   EXPECT_EQ(second.faceOpens, first.faceOpens);
-  // One load per glyph: the size query and the fill share it.
-  EXPECT_EQ(second.glyphLoads - first.glyphLoads, codes.size() + 1);
+  // One load per glyph: the size query and the fill share it, and the
+  // widths were kept from that load.
+  EXPECT_EQ(second.glyphLoads - first.glyphLoads, codes.size());
   SetRasteriser(previous);
 }
 

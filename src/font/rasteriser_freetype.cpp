@@ -90,6 +90,8 @@ struct Face {
   FT_UInt ppem = 0;  // the size currently set on face
   // Code -> glyph index per code page, -1 where not decoded yet.
   std::array<std::vector<int32_t>, 2> glyphIndex;
+  // ABC widths by ppem << 32 | glyph index, from the loads made so far.
+  std::unordered_map<uint64_t, ABC> widths;
 };
 
 struct Font {
@@ -502,15 +504,25 @@ struct FreeTypeRasteriser::Impl {
     return index;
   }
 
-  // Loads the glyph of character hinted, or unhinted when hinting fails.
+  static uint64_t WidthsKey(const Font& font, FT_UInt index) {
+    return static_cast<uint64_t>(font.ppem) << 32 | index;
+  }
+
+  // Loads the glyph of character hinted, or unhinted when hinting fails,
+  // and keeps its ABC widths.
   FT_GlyphSlot Load(Font& font, uint32_t character) {
     const FT_UInt index = GlyphIndex(font, character);
     FT_Face face = font.face->face;
     ++stats.glyphLoads;
+    ABC& widths = font.face->widths[WidthsKey(font, index)];
     if (FT_Load_Glyph(face, index, kHintedLoad) != 0) {
       ++stats.glyphLoads;
-      if (FT_Load_Glyph(face, index, kUnhintedLoad) != 0) return nullptr;
+      if (FT_Load_Glyph(face, index, kUnhintedLoad) != 0) {
+        widths = ABC{};
+        return nullptr;
+      }
     }
+    widths = WidthsOf(face->glyph->metrics);
     return face->glyph;
   }
 
@@ -556,10 +568,15 @@ struct FreeTypeRasteriser::Impl {
 
   int Widths(HDC dc, uint32_t first, uint32_t lastCode, ABC* widths) {
     Font* font = SelectedFont(dc);
-    if (font == nullptr || widths == nullptr || lastCode < first) return 0;
+    if (font == nullptr || widths == nullptr || lastCode < first || lastCode > 0xFFFF) return 0;
     for (uint32_t code = first; code <= lastCode; ++code) {
-      FT_GlyphSlot slot = Load(*font, code);
-      widths[code - first] = slot != nullptr ? WidthsOf(slot->metrics) : ABC{};
+      const auto cached = font->face->widths.find(WidthsKey(*font, GlyphIndex(*font, code)));
+      if (cached != font->face->widths.end()) {
+        widths[code - first] = cached->second;
+      } else {
+        FT_GlyphSlot slot = Load(*font, code);
+        widths[code - first] = slot != nullptr ? WidthsOf(slot->metrics) : ABC{};
+      }
     }
     return 1;
   }
