@@ -27,7 +27,7 @@ namespace swfgen {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadShape;
+using testing::GlyphReading;
 using testing::Vec2;
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -185,7 +185,7 @@ TEST(FreeTypeRasteriserTest, GlyphShapesReadBackInsideTheEm) {
     SelectedFont font(Default(), row.face, row.charSet);
     ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
     auto shape = GlyphOutlineToShape(font.dc, row.code);
-    const ReadShape read = testing::ReadShapeBytes(testing::GlyphBytes(*shape));
+    const GlyphReading read = testing::ReadShapeBytes(testing::GlyphBytes(*shape));
     ASSERT_TRUE(read.ok) << read.error;
     if (row.contours >= 0) {
       EXPECT_EQ(read.contours.size(), static_cast<size_t>(row.contours));
@@ -410,7 +410,7 @@ TEST(FreeTypeRasteriserTest, NativeOutlineAndShapeFollowTheFontsOutline) {
       for (size_t r = 16; r + 4 <= native.size(); r += 2) {
         sawCubic |= native[r] == TT_PRIM_CSPLINE && native[r + 1] == 0;
       }
-      const ReadShape read =
+      const GlyphReading read =
           testing::ReadShapeBytes(testing::GlyphBytes(*GlyphOutlineToShape(font.dc, code)));
       ASSERT_TRUE(read.ok) << read.error;
       ASSERT_EQ(read.contours.size(), expected.size());
