@@ -114,9 +114,10 @@ std::string DistinctKanji(int count) {
 
 GraphTable Table(int rows, int values) {
   GraphTable table(1, GraphRow{"label"});
-  for (int v = 0; v < values; ++v) table[0].push_back("v" + std::to_string(v));
+  // append, not operator+: g++ 12 -O2 warns (-Wrestrict) on "literal" + string.
+  for (int v = 0; v < values; ++v) table[0].push_back(std::string("v").append(std::to_string(v)));
   for (int r = 0; r < rows; ++r) {
-    GraphRow row{"Row " + std::to_string(r)};
+    GraphRow row{std::string("Row ").append(std::to_string(r))};
     for (int v = 0; v < values; ++v) row.push_back(std::to_string((r * 7 + v * 13) % 100));
     table.push_back(std::move(row));
   }
