@@ -82,23 +82,22 @@ class ContourWriter {
  public:
   ContourWriter(SWFShape& shape, IntPoint start) : shape_(shape), start_(start), pen_(start) {
     // Absolute move to the contour's start, selecting fill style 1 = 1.
-    shape_.AddRecord(std::make_unique<SWFStyleChangeRecord>(0, 0, 1, 0, 1, start.x, start.y,
-                                                            0, 1, 0));
+    shape_.EmplaceRecord<SWFStyleChangeRecord>(0, 0, 1, 0, 1, start.x, start.y, 0, 1, 0);
   }
 
   IntPoint pen() const { return pen_; }
 
   void LineTo(IntPoint q) {
     if (q == pen_) return;
-    shape_.AddRecord(std::make_unique<SWFStraightEdgeRecord>(q.x - pen_.x, q.y - pen_.y));
+    shape_.EmplaceRecord<SWFStraightEdgeRecord>(q.x - pen_.x, q.y - pen_.y);
     pen_ = q;
   }
 
   // A curve whose end falls on the pen is dropped with its control point.
   void CurveTo(IntPoint control, IntPoint end) {
     if (end == pen_) return;
-    shape_.AddRecord(std::make_unique<SWFCurvedEdgeRecord>(
-        control.x - pen_.x, control.y - pen_.y, end.x - control.x, end.y - control.y));
+    shape_.EmplaceRecord<SWFCurvedEdgeRecord>(control.x - pen_.x, control.y - pen_.y,
+                                              end.x - control.x, end.y - control.y);
     pen_ = end;
   }
 
@@ -266,19 +265,20 @@ void AppendOutlineContours(const uint8_t* buffer, size_t size, SWFShape& shape) 
 }
 
 std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code) {
-  auto shape = std::make_unique<SWFShape>();
   FontRasteriser& rasteriser = Rasteriser();
   const MAT2 flip = FlipMatrix();
   GLYPHMETRICS metrics{};
   const uint32_t size = rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, 0, nullptr,
                                                     &flip);
   // No block for a blank glyph or a failed query: neither holds a contour.
-  if (size != GDI_ERROR && size >= kPolygonHeaderSize) {
+  const bool hasContours = size != GDI_ERROR && size >= kPolygonHeaderSize;
+  // About one edge per point, and the end record.
+  auto shape = std::make_unique<SWFShape>(hasContours ? size / kPointSize + 1 : 1);
+  if (hasContours) {
     if (HGLOBAL block = rasteriser.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {
       if (void* data = rasteriser.GlobalLock(block)) {
         if (rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, size, data, &flip) ==
             size) {
-          shape->records.reserve(size / kPointSize + 1);  // about one edge per point
           AppendOutlineContours(static_cast<const uint8_t*>(data), size, *shape);
         }
         rasteriser.GlobalUnlock(block);
@@ -286,7 +286,7 @@ std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code) {
       rasteriser.GlobalFree(block);
     }
   }
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+  shape->EmplaceRecord<SWFEndShapeRecord>();
   return shape;
 }
 

@@ -1,17 +1,32 @@
 #include "swf/shape.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 namespace swfgen {
 
 namespace {
 
+uint32_t Magnitude(int32_t v) {
+  return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+}
+
+// The signed width of values whose magnitudes are or-ed together: the
+// largest magnitude's top bit is the or's top bit, plus one sign bit.
+uint32_t SignedBits(uint32_t magnitudes) {
+  return 1 + static_cast<uint32_t>(std::bit_width(magnitudes));
+}
+
 // Edge deltas share one signed width; the 4-bit NumBits field stores it
 // minus 2, so 2 is the smallest width an edge can have.
 uint32_t EdgeBits(int32_t a, int32_t b, int32_t c, int32_t d) {
-  return std::max(2u, BitsNeeded(MaxAbs4(a, b, c, d), 1));
+  return std::max(2u, SignedBits(Magnitude(a) | Magnitude(b) | Magnitude(c) | Magnitude(d)));
 }
+
+// What a record of each kind takes in a shape's arena, on average over a
+// glyph's outline (mostly edges, one style change per contour).
+constexpr size_t kArenaBytesPerRecord = sizeof(SWFStraightEdgeRecord) + 8;
 
 }  // namespace
 
@@ -25,7 +40,7 @@ SWFStyleChangeRecord::SWFStyleChangeRecord(
       stateFillStyle0(stateFillStyle0),
       stateFillStyle1(stateFillStyle1),
       stateMoveTo(stateMoveTo),
-      moveBits(BitsNeeded(MaxAbs4(moveDeltaX, moveDeltaY, 0, 0), 1)),
+      moveBits(SignedBits(Magnitude(moveDeltaX) | Magnitude(moveDeltaY))),
       moveDeltaX(moveDeltaX),
       moveDeltaY(moveDeltaY),
       fillStyle0(fillStyle0),
@@ -106,14 +121,19 @@ void SWFEndShapeRecord::Write(SWFStream& stream) const {
   stream.Align();
 }
 
+SWFShape::SWFShape(size_t recordHint)
+    : arena_(recordHint > 0 ? recordHint * kArenaBytesPerRecord : 1024) {
+  records_.reserve(recordHint);
+}
+
 void SWFShape::AddRecord(std::unique_ptr<SWFShapeRecord> record) {
-  records.push_back(std::move(record));
+  records_.push_back(SWFShapeRecordPtr(record.release(), SWFShapeRecordDeleter{true}));
 }
 
 void SWFShape::Write(SWFStream& stream) const {
   stream.WriteBits(numFillBits, 4);
   stream.WriteBits(numLineBits, 4);
-  for (const auto& record : records) {
+  for (const auto& record : records_) {
     record->SetFillBits(numFillBits);
     record->SetLineBits(numLineBits);
     record->Write(stream);

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
+#include <memory_resource>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "swf/stream.h"
@@ -80,20 +84,50 @@ class SWFEndShapeRecord final : public SWFShapeRecord {
   void Write(SWFStream& stream) const override;
 };
 
+// Owns one record of a shape: records built by the shape live in its arena
+// and are only destroyed, records handed in were made on the heap.
+struct SWFShapeRecordDeleter {
+  bool fromHeap = true;
+  void operator()(SWFShapeRecord* record) const {
+    if (fromHeap) {
+      delete record;
+    } else {
+      record->~SWFShapeRecord();
+    }
+  }
+};
+using SWFShapeRecordPtr = std::unique_ptr<SWFShapeRecord, SWFShapeRecordDeleter>;
+
 class SWFShape {
  public:
+  // recordHint: how many records are expected, so that a glyph's records
+  // take one block of memory instead of one allocation each.
+  explicit SWFShape(size_t recordHint = 0);
   virtual ~SWFShape() = default;
+  SWFShape(const SWFShape&) = delete;
+  SWFShape& operator=(const SWFShape&) = delete;
+
   void AddRecord(std::unique_ptr<SWFShapeRecord> record);
+  // Builds the record in the shape's own storage.
+  template <class Record, class... Args>
+  void EmplaceRecord(Args&&... args) {
+    void* place = arena_.allocate(sizeof(Record), alignof(Record));
+    SWFShapeRecordPtr record(new (place) Record(std::forward<Args>(args)...),
+                             SWFShapeRecordDeleter{false});
+    records_.push_back(std::move(record));
+  }
   void SetNumFillBits(unsigned n) { numFillBits = n; }
   void SetNumLineBits(unsigned n) { numLineBits = n; }
   virtual void Write(SWFStream& stream) const;
-  const std::vector<std::unique_ptr<SWFShapeRecord>>& Records() const {
-    return records;
-  }
+  const std::vector<SWFShapeRecordPtr>& Records() const { return records_; }
 
   unsigned numFillBits = 0;
   unsigned numLineBits = 0;
-  std::vector<std::unique_ptr<SWFShapeRecord>> records;
+
+ private:
+  // Declared before the records, which are destroyed first.
+  std::pmr::monotonic_buffer_resource arena_;
+  std::vector<SWFShapeRecordPtr> records_;
 };
 
 }  // namespace swfgen
