@@ -9,7 +9,9 @@
 #include "font/glyph_outline.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "font/rasteriser.h"
@@ -29,14 +31,20 @@ struct RawPoint {
   int32_t y;
 };
 
-uint16_t ReadU16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
+// The buffer's fields are little-endian; on such a host each is one load.
+template <class T>
+T ReadLittleEndian(const uint8_t* p) {
+  T v{};
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(&v, p, sizeof v);
+  } else {
+    for (size_t i = 0; i < sizeof v; ++i) v = static_cast<T>(v | static_cast<T>(p[i]) << 8 * i);
+  }
+  return v;
 }
 
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+uint16_t ReadU16(const uint8_t* p) { return ReadLittleEndian<uint16_t>(p); }
+uint32_t ReadU32(const uint8_t* p) { return ReadLittleEndian<uint32_t>(p); }
 
 RawPoint ReadPoint(const uint8_t* p) {
   return {static_cast<int32_t>(ReadU32(p)), static_cast<int32_t>(ReadU32(p + 4))};

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -142,39 +143,41 @@ class NativeOutlineWriter {
 
   void BeginPolygon(FixedPoint start) {
     polygon_ = size_;
-    PutU32(0);  // cb, filled in by EndPolygon
-    PutU32(TT_POLYGON_TYPE);
-    Point(start);
+    uint8_t* p = out_.data() + size_;
+    StoreU32(p, 0);  // cb, filled in by EndPolygon
+    StoreU32(p + 4, TT_POLYGON_TYPE);
+    StoreU32(p + 8, start.x);
+    StoreU32(p + 12, start.y);
+    size_ += 16;
   }
   void BeginCurve(uint16_t type) {
     curve_ = size_;
-    PutU16(type);
-    PutU16(0);  // cpfx, filled in by EndCurve
+    StoreU32(out_.data() + size_, type);  // cpfx 0, filled in by EndCurve
+    size_ += 4;
   }
-  void Point(FixedPoint p) {
-    PutU32(p.x);
-    PutU32(p.y);
+  void Point(FixedPoint point) {
+    uint8_t* p = out_.data() + size_;
+    StoreU32(p, point.x);
+    StoreU32(p + 4, point.y);
+    size_ += 8;
   }
-  void EndCurve() { SetU16(curve_ + 2, static_cast<uint32_t>((size_ - curve_ - 4) / 8)); }
-  void EndPolygon() {
-    const auto cb = static_cast<uint32_t>(size_ - polygon_);
-    SetU16(polygon_, cb & 0xFFFF);
-    SetU16(polygon_ + 2, cb >> 16);
+  void EndCurve() {
+    StoreU16(out_.data() + curve_ + 2, static_cast<uint32_t>((size_ - curve_ - 4) / 8));
   }
+  void EndPolygon() { StoreU32(out_.data() + polygon_, static_cast<uint32_t>(size_ - polygon_)); }
 
  private:
-  void SetU16(size_t at, uint32_t v) {
-    out_[at] = static_cast<uint8_t>(v);
-    out_[at + 1] = static_cast<uint8_t>(v >> 8);
+  // GDI's records are little-endian; on such a host each field is one store.
+  template <class T>
+  static void Store(uint8_t* p, T v) {
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(p, &v, sizeof v);
+    } else {
+      for (size_t i = 0; i < sizeof v; ++i) p[i] = static_cast<uint8_t>(v >> 8 * i);
+    }
   }
-  void PutU16(uint32_t v) {
-    SetU16(size_, v);
-    size_ += 2;
-  }
-  void PutU32(uint32_t v) {
-    PutU16(v & 0xFFFF);
-    PutU16(v >> 16);
-  }
+  static void StoreU16(uint8_t* p, uint32_t v) { Store(p, static_cast<uint16_t>(v)); }
+  static void StoreU32(uint8_t* p, uint32_t v) { Store(p, v); }
 
   std::vector<uint8_t>& out_;
   size_t size_ = 0;
@@ -305,9 +308,9 @@ struct FreeTypeRasteriser::Impl {
   std::unordered_map<void*, std::unique_ptr<Font>> fonts;
   std::unordered_map<void*, std::unique_ptr<DeviceContext>> dcs;
   std::unordered_map<void*, std::unique_ptr<std::vector<uint8_t>>> memory;
-  // The last freed block, kept for the next allocation: every glyph asks
-  // for one block and frees it again.
-  std::unique_ptr<std::vector<uint8_t>> spareBlock;
+  // The last freed block with its map entry, kept for the next allocation:
+  // every glyph asks for one block and frees it again.
+  decltype(memory)::node_type spareBlock;
   Font stock;  // what a new DC starts with: no outline font
   uint64_t nextSerial = 1;
 
@@ -682,9 +685,12 @@ uint32_t FreeTypeRasteriser::GetOutlineTextMetricsA(HDC dc, uint32_t size,
 // Global memory is plain heap memory here; the handle is the block itself.
 HGLOBAL FreeTypeRasteriser::GlobalAlloc(uint32_t, size_t bytes) {
   try {
-    std::unique_ptr<std::vector<uint8_t>> block = std::move(impl_->spareBlock);
-    if (block == nullptr) block = std::make_unique<std::vector<uint8_t>>();
-    block->assign(bytes, 0);
+    if (!impl_->spareBlock.empty()) {
+      // The block keeps its address, so its map entry is put back as it was.
+      impl_->spareBlock.mapped()->assign(bytes, 0);
+      return impl_->memory.insert(std::move(impl_->spareBlock)).position->first;
+    }
+    auto block = std::make_unique<std::vector<uint8_t>>(bytes, 0);
     HGLOBAL handle = block.get();
     impl_->memory.emplace(handle, std::move(block));
     return handle;
@@ -705,8 +711,7 @@ int FreeTypeRasteriser::GlobalUnlock(HGLOBAL) { return 0; }
 HGLOBAL FreeTypeRasteriser::GlobalFree(HGLOBAL memory) {
   auto it = impl_->memory.find(memory);
   if (it == impl_->memory.end()) return memory;
-  impl_->spareBlock = std::move(it->second);
-  impl_->memory.erase(it);
+  impl_->spareBlock = impl_->memory.extract(it);
   return nullptr;
 }
 
