@@ -1,28 +1,11 @@
 #include "swf/shape.h"
 
 #include <algorithm>
-#include <bit>
 #include <utility>
 
 namespace swfgen {
 
 namespace {
-
-uint32_t Magnitude(int32_t v) {
-  return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
-}
-
-// The signed width of values whose magnitudes are or-ed together: the
-// largest magnitude's top bit is the or's top bit, plus one sign bit.
-uint32_t SignedBits(uint32_t magnitudes) {
-  return 1 + static_cast<uint32_t>(std::bit_width(magnitudes));
-}
-
-// Edge deltas share one signed width; the 4-bit NumBits field stores it
-// minus 2, so 2 is the smallest width an edge can have.
-uint32_t EdgeBits(int32_t a, int32_t b, int32_t c, int32_t d) {
-  return std::max(2u, SignedBits(Magnitude(a) | Magnitude(b) | Magnitude(c) | Magnitude(d)));
-}
 
 // What a record of each kind takes in a shape's arena, on average over a
 // glyph's outline (mostly edges, one style change per contour).
@@ -40,7 +23,8 @@ SWFStyleChangeRecord::SWFStyleChangeRecord(
       stateFillStyle0(stateFillStyle0),
       stateFillStyle1(stateFillStyle1),
       stateMoveTo(stateMoveTo),
-      moveBits(SignedBits(Magnitude(moveDeltaX) | Magnitude(moveDeltaY))),
+      moveBits(shape_bits::SignedBits(shape_bits::Magnitude(moveDeltaX) |
+                                     shape_bits::Magnitude(moveDeltaY))),
       moveDeltaX(moveDeltaX),
       moveDeltaY(moveDeltaY),
       fillStyle0(fillStyle0),
@@ -64,20 +48,6 @@ void SWFStyleChangeRecord::Write(SWFStream& stream) const {
   if (stateLineStyle) stream.WriteBits(lineStyle, lineBits);
 }
 
-SWFStraightEdgeRecord::SWFStraightEdgeRecord(int32_t dx, int32_t dy) {
-  if (dx == 0) {
-    vertLineFlag = 1;
-    deltaY = dy;
-  } else if (dy != 0) {
-    generalLineFlag = 1;
-    generalDeltaX = dx;
-    generalDeltaY = dy;
-  } else {
-    deltaX = dx;
-  }
-  numBits = EdgeBits(generalDeltaX, generalDeltaY, deltaX, deltaY);
-}
-
 void SWFStraightEdgeRecord::Write(SWFStream& stream) const {
   stream.WriteBits(1, 1);  // TypeFlag: edge
   stream.WriteBits(1, 1);  // StraightFlag
@@ -92,17 +62,6 @@ void SWFStraightEdgeRecord::Write(SWFStream& stream) const {
   const int32_t delta = vertLineFlag ? deltaY : deltaX;
   stream.WriteBits(static_cast<uint32_t>(delta), numBits);
 }
-
-SWFCurvedEdgeRecord::SWFCurvedEdgeRecord(int32_t controlDeltaX,
-                                         int32_t controlDeltaY,
-                                         int32_t anchorDeltaX,
-                                         int32_t anchorDeltaY)
-    : numBits(EdgeBits(controlDeltaX, controlDeltaY, anchorDeltaX,
-                       anchorDeltaY)),
-      controlDeltaX(controlDeltaX),
-      controlDeltaY(controlDeltaY),
-      anchorDeltaX(anchorDeltaX),
-      anchorDeltaY(anchorDeltaY) {}
 
 void SWFCurvedEdgeRecord::Write(SWFStream& stream) const {
   stream.WriteBits(1, 1);  // TypeFlag: edge
@@ -119,6 +78,20 @@ void SWFEndShapeRecord::Write(SWFStream& stream) const {
   // record that aligns, so a shape always ends on a byte boundary.
   stream.WriteBits(0, 6);
   stream.Align();
+}
+
+void SWFShapeRecordArena::AddBlock(size_t atLeast) {
+  const size_t bytes = std::max(atLeast, nextBlockBytes_);
+  auto block = std::make_unique_for_overwrite<std::byte[]>(bytes);
+  std::byte* start = block.get();
+  if (firstBlock_ == nullptr) {
+    firstBlock_ = std::move(block);
+  } else {
+    laterBlocks_.push_back(std::move(block));
+  }
+  free_ = start;
+  left_ = bytes;
+  nextBlockBytes_ = 2 * bytes;
 }
 
 SWFShape::SWFShape(size_t recordHint)

@@ -2,17 +2,41 @@
 // the SHAPE structure without style arrays that holds one font glyph.
 #pragma once
 
-#include <cstdint>
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "swf/stream.h"
 
 namespace swfgen {
+
+// Field widths of the records, inline because a glyph builds an edge record
+// for nearly every outline point.
+namespace shape_bits {
+
+inline uint32_t Magnitude(int32_t v) {
+  return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+}
+
+// The signed width of values whose magnitudes are or-ed together: the
+// largest magnitude's top bit is the or's top bit, plus one sign bit.
+inline uint32_t SignedBits(uint32_t magnitudes) {
+  return 1 + static_cast<uint32_t>(std::bit_width(magnitudes));
+}
+
+// Edge deltas share one signed width; the 4-bit NumBits field stores it
+// minus 2, so 2 is the smallest width an edge can have.
+inline uint32_t EdgeBits(int32_t a, int32_t b, int32_t c, int32_t d) {
+  return std::max(2u, SignedBits(Magnitude(a) | Magnitude(b) | Magnitude(c) | Magnitude(d)));
+}
+
+}  // namespace shape_bits
 
 class SWFShapeRecord {
  public:
@@ -54,7 +78,19 @@ class SWFStyleChangeRecord final : public SWFShapeRecord {
 class SWFStraightEdgeRecord final : public SWFShapeRecord {
  public:
   // Classifies the pen movement as vertical, general or horizontal.
-  SWFStraightEdgeRecord(int32_t dx, int32_t dy);
+  SWFStraightEdgeRecord(int32_t dx, int32_t dy) {
+    if (dx == 0) {
+      vertLineFlag = 1;
+      deltaY = dy;
+    } else if (dy != 0) {
+      generalLineFlag = 1;
+      generalDeltaX = dx;
+      generalDeltaY = dy;
+    } else {
+      deltaX = dx;
+    }
+    numBits = shape_bits::EdgeBits(generalDeltaX, generalDeltaY, deltaX, deltaY);
+  }
   void Write(SWFStream& stream) const override;
 
   uint32_t numBits;
@@ -69,7 +105,12 @@ class SWFStraightEdgeRecord final : public SWFShapeRecord {
 class SWFCurvedEdgeRecord final : public SWFShapeRecord {
  public:
   SWFCurvedEdgeRecord(int32_t controlDeltaX, int32_t controlDeltaY,
-                      int32_t anchorDeltaX, int32_t anchorDeltaY);
+                      int32_t anchorDeltaX, int32_t anchorDeltaY)
+      : numBits(shape_bits::EdgeBits(controlDeltaX, controlDeltaY, anchorDeltaX, anchorDeltaY)),
+        controlDeltaX(controlDeltaX),
+        controlDeltaY(controlDeltaY),
+        anchorDeltaX(anchorDeltaX),
+        anchorDeltaY(anchorDeltaY) {}
   void Write(SWFStream& stream) const override;
 
   uint32_t numBits;
@@ -84,19 +125,45 @@ class SWFEndShapeRecord final : public SWFShapeRecord {
   void Write(SWFStream& stream) const override;
 };
 
-// Owns one record of a shape: records built by the shape live in its arena
-// and are only destroyed, records handed in were made on the heap.
+// Owns one record of a shape. Records handed in were made on the heap and
+// are deleted; records the shape built itself hold only numbers and simply
+// end with the arena that stores them.
 struct SWFShapeRecordDeleter {
   bool fromHeap = true;
   void operator()(SWFShapeRecord* record) const {
-    if (fromHeap) {
-      delete record;
-    } else {
-      record->~SWFShapeRecord();
-    }
+    if (fromHeap) delete record;
   }
 };
 using SWFShapeRecordPtr = std::unique_ptr<SWFShapeRecord, SWFShapeRecordDeleter>;
+
+// Bump storage for the records a shape builds itself. Blocks are only added
+// and all are freed with the arena; a record is never freed on its own.
+class SWFShapeRecordArena {
+ public:
+  // Every record's alignment divides this, and every piece handed out is a
+  // multiple of it, so the free space always starts aligned.
+  static constexpr size_t kAlignment = alignof(void*);
+
+  explicit SWFShapeRecordArena(size_t firstBlockBytes) : nextBlockBytes_(firstBlockBytes) {}
+
+  void* Allocate(size_t bytes) {
+    bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+    if (bytes > left_) AddBlock(bytes);
+    void* place = free_;
+    free_ += bytes;
+    left_ -= bytes;
+    return place;
+  }
+
+ private:
+  void AddBlock(size_t atLeast);
+
+  std::unique_ptr<std::byte[]> firstBlock_;
+  std::vector<std::unique_ptr<std::byte[]>> laterBlocks_;
+  std::byte* free_ = nullptr;
+  size_t left_ = 0;
+  size_t nextBlockBytes_;
+};
 
 class SWFShape {
  public:
@@ -111,7 +178,14 @@ class SWFShape {
   // Builds the record in the shape's own storage.
   template <class Record, class... Args>
   void EmplaceRecord(Args&&... args) {
-    void* place = arena_.allocate(sizeof(Record), alignof(Record));
+    // The records whose members need no destruction, so that leaving their
+    // destructors out changes nothing.
+    static_assert(std::is_same_v<Record, SWFStyleChangeRecord> ||
+                  std::is_same_v<Record, SWFStraightEdgeRecord> ||
+                  std::is_same_v<Record, SWFCurvedEdgeRecord> ||
+                  std::is_same_v<Record, SWFEndShapeRecord>);
+    static_assert(SWFShapeRecordArena::kAlignment % alignof(Record) == 0);
+    void* place = arena_.Allocate(sizeof(Record));
     SWFShapeRecordPtr record(new (place) Record(std::forward<Args>(args)...),
                              SWFShapeRecordDeleter{false});
     records_.push_back(std::move(record));
@@ -126,7 +200,7 @@ class SWFShape {
 
  private:
   // Declared before the records, which are destroyed first.
-  std::pmr::monotonic_buffer_resource arena_;
+  SWFShapeRecordArena arena_;
   std::vector<SWFShapeRecordPtr> records_;
 };
 
