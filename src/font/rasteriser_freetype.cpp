@@ -194,9 +194,14 @@ class NativeOutlineWriter {
 // A contour that begins off-curve is started on an on-curve point instead
 // (its last point, or the implied midpoint of its last and first points),
 // so that the records describe the font's own outline.
-void AppendContour(const FT_Outline& outline, int first, int last, NativeOutlineWriter& writer) {
+void AppendContour(const FT_Outline& outline, bool flipY, int first, int last,
+                   NativeOutlineWriter& writer) {
   const auto onCurve = [&](int i) { return (outline.tags[i] & FT_CURVE_TAG_ON) != 0; };
-  const auto point = [&](int i) { return ToFixed(outline.points[i]); };
+  const auto point = [&](int i) {
+    FT_Vector v = outline.points[i];
+    if (flipY) v.y = -v.y;
+    return ToFixed(v);
+  };
   int begin = first + 1;
   int end = last;
   FixedPoint start = point(first);
@@ -260,21 +265,23 @@ FT_Matrix MatrixFrom(const MAT2& m) {
   return FT_Matrix{raw(m.eM11), raw(m.eM21), raw(m.eM12), raw(m.eM22)};
 }
 
-// The module passes the plain y flip; it and the identity are exact without
-// the general fixed-point products.
-void Transform(FT_Outline& outline, const FT_Matrix& m) {
+// Applies m to the outline, except for the plain y flip that the module
+// passes: that one (exact without the general fixed-point products) is left
+// to the writer, which negates y as it reads each point. Returns whether it
+// was left.
+bool TransformLeavingFlip(FT_Outline& outline, const FT_Matrix& m) {
   if (m.xy == 0 && m.yx == 0 && m.xx == 0x10000 && (m.yy == 0x10000 || m.yy == -0x10000)) {
-    if (m.yy == 0x10000) return;
-    for (int i = 0; i < outline.n_points; ++i) outline.points[i].y = -outline.points[i].y;
-    return;
+    return m.yy == -0x10000;
   }
   FT_Outline_Transform(&outline, &m);
+  return false;
 }
 
 }  // namespace
 
 // Contours of one point draw nothing and are left out.
-static void WriteNativeOutline(const FT_Outline& outline, std::vector<uint8_t>& out) {
+// flipY: negate y (in 26.6, before the conversion to FIXED).
+static void WriteNativeOutline(const FT_Outline& outline, bool flipY, std::vector<uint8_t>& out) {
   // Per contour a header and at most one extra point; per point at most
   // itself and a record header.
   const size_t worst = 24 * static_cast<size_t>(std::max<int>(outline.n_contours, 0)) +
@@ -284,14 +291,14 @@ static void WriteNativeOutline(const FT_Outline& outline, std::vector<uint8_t>& 
   for (int c = 0; c < outline.n_contours; ++c) {
     const int last = outline.contours[c];
     if (last < first || last >= outline.n_points) break;
-    if (last > first) AppendContour(outline, first, last, writer);
+    if (last > first) AppendContour(outline, flipY, first, last, writer);
     first = last + 1;
   }
 }
 
 std::vector<uint8_t> NativeOutlineBuffer(const FT_Outline& outline) {
   std::vector<uint8_t> out;
-  WriteNativeOutline(outline, out);
+  WriteNativeOutline(outline, false, out);
   return out;
 }
 
@@ -538,8 +545,8 @@ struct FreeTypeRasteriser::Impl {
     last.result = GDI_ERROR;
     FT_GlyphSlot slot = Load(font, character);
     if (slot == nullptr || slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
-    Transform(slot->outline, matrix);
-    WriteNativeOutline(slot->outline, last.outline);
+    const bool flipY = TransformLeavingFlip(slot->outline, matrix);
+    WriteNativeOutline(slot->outline, flipY, last.outline);
     last.result = static_cast<uint32_t>(last.outline.size());
 
     // The box as loaded (before the MAT2); the module never reads it.
