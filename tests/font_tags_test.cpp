@@ -137,7 +137,9 @@ TEST_F(FontTags, FontInfoFlagsFollowEncodingItalicAndBold) {
   };
   const Case cases[] = {{ShiftJIS, 0, 0, 0x10}, {Unicode, 0, 0, 0x20},
                         {ANSI, 0, 0, 0x08},     {ShiftJIS, 1, 0, 0x14},
-                        {ShiftJIS, 0, 1, 0x12}};
+                        {ShiftJIS, 0, 1, 0x12},
+                        // Each flag is written as its lowest bit.
+                        {ShiftJIS, 2, 3, 0x12}};
   for (const auto& c : cases) {
     SWFDefineFontInfo info("A", 7, c.encoding, c.italic, c.bold);
     const auto bytes = TagBytes(info);

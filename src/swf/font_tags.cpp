@@ -106,8 +106,8 @@ void SWFDefineFontInfo::Write(SWFStream& stream) const {
   body.WriteString(name_, false);
   body.WriteBits(0, 2);  // reserved
   body.WriteBits(EncodingBits(encoding_), 3);
-  body.WriteBits(italic_ ? 1 : 0, 1);
-  body.WriteBits(bold_ ? 1 : 0, 1);
+  body.WriteBits(italic_ & 1, 1);  // each flag as its lowest bit
+  body.WriteBits(bold_ & 1, 1);
   body.WriteBits(wide ? 1 : 0, 1);
   for (uint16_t code : codes_) {
     if (wide) {
