@@ -154,6 +154,8 @@ TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
       {0, 0, 16, 21},              {32768, 100, 17, 22},
       {100, 65535, 17, 22},        {1 << 20, 1, 22, 24},
       {(1 << 30) - 1, 5, 31, 29},
+      // Two's complement 16-bit fields hold -32768 itself.
+      {-32768, -32768, 16, 21},    {-32769, 0, 17, 22},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
