@@ -272,17 +272,20 @@ std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code) {
   GLYPHMETRICS metrics{};
   const uint32_t size = rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, 0, nullptr,
                                                     &flip);
-  // No block for a blank glyph or a failed query: neither holds a contour.
-  if (size != GDI_ERROR && size >= kPolygonHeaderSize) {
+  // A failed query asks for no block (GDI_ERROR would be a 4 GiB one); any
+  // other size, 0 for a blank glyph included, gets its block, which is
+  // unlocked and freed whether or not it could be locked.
+  if (size != GDI_ERROR) {
     if (HGLOBAL block = rasteriser.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {
       if (void* data = rasteriser.GlobalLock(block)) {
         if (rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, size, data, &flip) ==
-            size) {
+                size &&
+            size >= kPolygonHeaderSize) {
           shape->records.reserve(size / kPointSize + 1);  // about one edge per point
           AppendOutlineContours(static_cast<const uint8_t*>(data), size, *shape);
         }
-        rasteriser.GlobalUnlock(block);
       }
+      rasteriser.GlobalUnlock(block);
       rasteriser.GlobalFree(block);
     }
   }
