@@ -624,6 +624,8 @@ TEST(FreeTypeRasteriserTest, ForeignAndStaleHandlesFailQuietly) {
   HGLOBAL empty = r.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 0);
   EXPECT_EQ(r.GlobalLock(empty), nullptr);
   EXPECT_EQ(r.GlobalFree(empty), nullptr);
+  // A size no block can have fails like GlobalAlloc, it does not throw.
+  EXPECT_EQ(r.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_MAX), nullptr);
 
   if (!fs::exists(kDejaVu)) return;
   SelectedFont font(r, "DejaVu Sans", 0);
