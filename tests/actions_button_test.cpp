@@ -236,6 +236,25 @@ TEST(ButtonTest, ButtonWithoutConditionActionsWritesNoActions) {
   ResetCharacterIds();
 }
 
+// Null parts are left out rather than dereferenced when written.
+TEST(ButtonTest, NullPartsAreIgnored) {
+  SWFDoAction doAction;
+  doAction.AddAction(nullptr);
+  EXPECT_EQ(Written([&](SWFStream& s) { doAction.Write(s); }), (Bytes{0x01, 0x03, 0x00}));
+
+  ResetCharacterIds();
+  SWFDefineButton2 button(0);
+  button.AddRecord(nullptr);
+  button.AddCondAction(nullptr);
+  auto condAction = CondAction(6, nullptr);
+  condAction->AddAction(nullptr);
+  button.AddCondAction(std::move(condAction));
+  EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }),
+            (Bytes{0x8B, 0x08, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00,
+                   0x08, 0x00, 0x00}));
+  ResetCharacterIds();
+}
+
 TEST(ButtonTest, StateFlagsContributeOnlyBitZero) {
   const SWFButtonRecord record(3, 2, 0xFF, 0, 0x0201, 0x0403, nullptr, nullptr);
   EXPECT_EQ(Written([&](SWFStream& s) { record.Write(s); }),

@@ -83,6 +83,14 @@ TEST_F(FontTags, DefineFontBytes) {
   }
 }
 
+// A missing glyph keeps its index, so glyphs and codes stay paired.
+TEST_F(FontTags, MissingGlyphBecomesAnEmptyGlyph) {
+  SWFDefineFont font;
+  font.AddGlyph(nullptr);
+  font.AddGlyph(EmptyGlyph());
+  EXPECT_EQ(TagBytes(font), Hex("8A 02 01 00 04 00 06 00 10 00 10 00"));
+}
+
 TEST_F(FontTags, AddGlyphGivesTheFontsIndexWidths) {
   SWFDefineFont font;
   auto glyph = std::make_unique<SWFShape>();

@@ -85,6 +85,13 @@ TEST_F(MovieTest, OnlyShowFramesCountAsFrames) {
   EXPECT_EQ(MovieBytes(movie)[19], 1);
 }
 
+TEST_F(MovieTest, NullTagIsIgnored) {
+  SWFMovie movie;
+  EXPECT_EQ(movie.AddTag(nullptr), 0u);
+  movie.Add<SWFShowFrame>();
+  EXPECT_EQ(MovieBytes(movie), kOneFrameMovie);
+}
+
 // Ids follow construction, tags follow insertion; neither is re-sorted.
 TEST_F(MovieTest, TagsAreWrittenInInsertionOrderEndLast) {
   auto first = std::make_unique<IdTag>();

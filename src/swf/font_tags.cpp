@@ -47,6 +47,12 @@ unsigned EncodingBits(uint16_t encoding) {
 }  // namespace
 
 void SWFDefineFont::AddGlyph(std::unique_ptr<SWFShape> shape) {
+  // A missing glyph still takes its index, as an empty one: glyph i must
+  // stay the glyph of code i.
+  if (!shape) {
+    shape = std::make_unique<SWFShape>();
+    shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+  }
   shape->SetNumFillBits(glyphFillBits_);
   shape->SetNumLineBits(glyphLineBits_);
   // Measured once here so that the offset check needs no serialisation.

@@ -30,6 +30,7 @@ unsigned FrameFieldBits(int32_t width, int32_t height) {
 }  // namespace
 
 uint32_t SWFMovie::AddTag(std::unique_ptr<SWFTag> tag) {
+  if (!tag) return TagCount();
   if (tag->IsShowFrame() != 0) ++frameCount_;
   tags_.push_back(std::move(tag));
   return TagCount();
