@@ -24,14 +24,7 @@ uint32_t MeasureGlyph(const SWFShape& shape) {
 // The face name up to its NUL, cut at a character boundary so that it fits
 // the one-byte length field.
 std::string FaceName(std::string_view name) {
-  name = name.substr(0, name.find('\0'));
-  std::string result;
-  bool full = false;
-  ForEachCode(name, [&](const CodeUnit& unit) {
-    full = full || result.size() + unit.bytes.size() > kMaxNameBytes;
-    if (!full) result.append(unit.bytes);
-  });
-  return result;
+  return std::string(CutOnCharacter(name, kMaxNameBytes));
 }
 
 // Encoding bits in flag order Unicode, ShiftJIS, ANSI.
