@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/fixtures.h"
 
 namespace swfgen {
 namespace {
@@ -17,11 +18,8 @@ using testing::TagBytes;
 std::unique_ptr<SWFColor> Red() { return std::make_unique<SWFColor>(255, 0, 0); }
 std::unique_ptr<SWFColor> Black() { return std::make_unique<SWFColor>(0, 0, 0); }
 
-class DefineShapeTest : public ::testing::Test {
+class DefineShapeTest : public testing::ResetIdsTest {
  protected:
-  void SetUp() override { ResetCharacterIds(); }
-  void TearDown() override { ResetCharacterIds(); }
-
   static std::unique_ptr<SWFDefineShape> EmptyShape() {
     return std::make_unique<SWFDefineShape>(
         std::make_unique<SWFRect>(0, 0, 0, 0));

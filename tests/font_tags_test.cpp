@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/fixtures.h"
 
 namespace swfgen {
 namespace {
@@ -46,11 +47,7 @@ std::unique_ptr<SWFShape> GlyphOfSize(uint32_t bytes) {
   return shape;
 }
 
-class FontTags : public ::testing::Test {
- protected:
-  void SetUp() override { ResetCharacterIds(); }
-  void TearDown() override { ResetCharacterIds(); }
-};
+class FontTags : public testing::ResetIdsTest {};
 
 TEST_F(FontTags, DefineFontBytes) {
   const struct {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/fixtures.h"
 
 namespace swfgen {
 namespace {
@@ -67,11 +68,7 @@ TEST(TextRecords, GlyphRecordHoldsAtMost127Entries) {
   EXPECT_EQ(RecordBytes(record, 2, 2)[0], 0x7F);
 }
 
-class DefineText2Test : public ::testing::Test {
- protected:
-  void SetUp() override { ResetCharacterIds(); }
-  void TearDown() override { ResetCharacterIds(); }
-};
+class DefineText2Test : public testing::ResetIdsTest {};
 
 TEST_F(DefineText2Test, OneStyleAndOneGlyphRecord) {
   NextCharacterId();
