@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/fixtures.h"
 #include "swf/actions.h"
 #include "swf/button.h"
@@ -29,13 +30,7 @@ SWFDoAction DoAction() {
   return tag;
 }
 
-struct BytesCase {
-  const char* name;
-  std::function<void(SWFStream&)> write;
-  Bytes expected;
-};
-
-void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
+using BytesCase = testing::WriteCase;
 
 class ActionBytesTest : public ::testing::TestWithParam<BytesCase> {};
 

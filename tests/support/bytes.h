@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,5 +43,15 @@ std::vector<uint8_t> RecordBytes(const Record& record, Widths... widths) {
   stream.Align();
   return stream.Bytes();
 }
+
+// One row of a table of byte examples: the name the test instance takes,
+// what to write, and the bytes expected.
+struct WriteCase {
+  const char* name;
+  std::function<void(SWFStream&)> write;
+  std::vector<uint8_t> expected;
+};
+
+inline void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
 }  // namespace swfgen::testing
