@@ -1,5 +1,6 @@
 // Small fixtures the test suites share: a scratch folder removed with the
-// test, and a test that starts and ends with the character id counter at 0.
+// test, a rasteriser installed for a scope, and a test that starts and ends
+// with the character id counter at 0.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 #include <system_error>
 
+#include "font/rasteriser.h"
 #include "swf/tag.h"
 
 namespace swfgen::testing {
@@ -33,6 +35,21 @@ class ScratchDir {
 
  private:
   std::string path_;
+};
+
+// Installs a rasteriser (nullptr: the platform's own) for the scope and puts
+// the previous one back, also when a failed assertion leaves the test early,
+// so that no later test draws with one that is gone.
+class RasteriserScope {
+ public:
+  explicit RasteriserScope(FontRasteriser* rasteriser)
+      : previous_(SetRasteriser(rasteriser)) {}
+  ~RasteriserScope() { SetRasteriser(previous_); }
+  RasteriserScope(const RasteriserScope&) = delete;
+  RasteriserScope& operator=(const RasteriserScope&) = delete;
+
+ private:
+  FontRasteriser* previous_;
 };
 
 // Character ids are drawn from one process-wide counter; each test starts
