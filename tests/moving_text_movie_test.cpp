@@ -240,7 +240,10 @@ TEST_F(MovingTextTest, NoFramesOrNoText) {
   EXPECT_EQ(empty.width, 0);
   movie = ReadBack(path);
   EXPECT_EQ(movie.frameCount, 3);
-  EXPECT_EQ(movie.TagsOf(testing::kPlaceObject2).size(), 0u);
+  EXPECT_EQ(movie.Codes(), (std::vector<uint16_t>{
+                               testing::kSetBackgroundColor,
+                               testing::kShowFrame, testing::kShowFrame,
+                               testing::kShowFrame}));  // no glyph-less font
 }
 
 TEST_F(MovingTextTest, HugeOptionsStayDefined) {

@@ -187,7 +187,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
   const FontStateRelease release;
   const SWFDefineFont* font = nullptr;
-  const uint16_t fontId = SetupFont(movie, fontName, codes.codes(), &font);
+  const uint16_t fontId = EmbedFont(movie, fontName, codes, &font);
   if (font != nullptr && !font->OffsetsFit()) return ids.Refuse("text");
   const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
 
