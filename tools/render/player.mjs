@@ -58,6 +58,11 @@ window.swfgen = {
     await nextFrame();
     await nextFrame();
     const m = player.ruffle().metadata;
+    // The first frame's tags run on the player's first tick; give it one
+    // frame period before the page counts as drawn.
+    await new Promise((resolve) => setTimeout(resolve, Math.min(250, 1000 / (m.frameRate || 12))));
+    await nextFrame();
+    await nextFrame();
     return { width: m.width, height: m.height, frameRate: m.frameRate, numFrames: m.numFrames, swfVersion: m.swfVersion };
   },
   async frames(count) {
@@ -86,6 +91,13 @@ window.swfgen = {
 </script></head>
 <body><div id="stage"></div></body></html>`;
 
+// Ruffle's log lines carry CSS for the console: "%cERROR%c source%c message
+// color: ...". Keeps the level, source and message.
+export function cleanLogLine(text) {
+  const m = /^%c(ERROR|WARN)%c (\S*)%c ([\s\S]*?)(?: color: [^;]*; background: [^ ]* color: [^;]*; font-style: \w+ color: \w+)?$/.exec(text);
+  return m ? `${m[1]} ${m[3]} (${m[2]})` : text;
+}
+
 export class MoviePlayer {
   static async open(browser) {
     const context = await browser.newContext({ viewport: { width: 320, height: 240 }, deviceScaleFactor: 1 });
@@ -109,7 +121,7 @@ export class MoviePlayer {
     page.on('console', (msg) => {
       const text = msg.text();
       // Ruffle reports trouble only through styled console lines.
-      if (text.startsWith('%cERROR') || text.startsWith('%cWARN')) this.problems.push(text);
+      if (text.startsWith('%cERROR') || text.startsWith('%cWARN')) this.problems.push(cleanLogLine(text));
     });
     page.on('pageerror', (err) => this.problems.push('page error: ' + err.message));
     await page.route(ORIGIN + '/**', (route) => this.#serve(route));
@@ -166,17 +178,14 @@ export class MoviePlayer {
     await this.page.evaluate(() => window.swfgen.frames(3));
   }
 
-  // Stops the movie where it is (the menu's Play item is checked while it plays).
-  async pause() {
-    const play = await this.#menu('Play');
-    if (!play.checked) await this.#menu('Play');
-  }
-
-  // Frame 1, stopped. Rewind stops the movie, but it is disabled while
-  // frame 1 shows, so the movie is paused first.
+  // Frame 1, stopped. Rewind goes to frame 1 and stops, but the menu
+  // disables it while frame 1 shows (playing or not); then Forward, which
+  // also stops, moves off frame 1 first.
   async rewind() {
-    await this.pause();
-    await this.#menu('Rewind');
+    if ((await this.#menu('Rewind')).disabled) {
+      await this.#menu('Forward');
+      if ((await this.#menu('Rewind')).disabled) throw new Error('the player does not leave frame 1');
+    }
   }
 
   // The next frame, stopped; false when the last frame already shows.
@@ -206,6 +215,14 @@ export class MoviePlayer {
     await mouse.down();
     await this.settle();
     await mouse.up();
+    await this.tick();
+  }
+
+  // Waits for one tick of the movie: button actions queued by a click run
+  // on the next tick, and a click that comes before it is lost.
+  async tick() {
+    const period = Math.min(250, 1000 / (this.metadata?.frameRate || 12));
+    await this.page.waitForTimeout(period + 10);
     await this.settle();
   }
 
