@@ -16,6 +16,9 @@ packages=(
 
 missing=()
 for p in "${packages[@]}"; do
+  # A nodejs that brings its own npm (NodeSource's) conflicts with Debian's
+  # npm package: a working npm command is enough.
+  if [[ $p == npm ]] && command -v npm >/dev/null; then continue; fi
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 

@@ -11,9 +11,13 @@ namespace swfgen {
 
 // Measures with the current font state; x, y and height in pixels, y the top
 // of the line (the baseline lies one ascent below). Returns the label width:
-// the advances in whole pixels plus height.
+// the advances in whole pixels plus height. When fits is given it is set to
+// false if the label holds a value its records cannot carry (a text height or
+// advance beyond 16 bits, a continuation offset beyond 16 bits, bounds beyond
+// their fields): such a movie must not be written.
 int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
                      uint32_t color, int32_t x, int32_t y, uint16_t depth,
-                     uint16_t fontId, const CodeList& codes);
+                     uint16_t fontId, const CodeList& codes,
+                     bool* fits = nullptr);
 
 }  // namespace swfgen

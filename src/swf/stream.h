@@ -53,7 +53,7 @@ class SWFStream {
   void CompleteByte();
   void AppendBytes(const uint8_t* data, size_t size);
 
-  std::vector<uint8_t> buffer_;  // completed bytes + one spare zero byte
+  std::vector<uint8_t> buffer_;  // exactly the completed bytes
   uint32_t completed_ = 0;
   unsigned bitsFree_ = 8;
   uint8_t partial_ = 0;

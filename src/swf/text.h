@@ -54,7 +54,9 @@ class SWFGlyphRecord final : public SWFTextRecord {
   // The 7-bit count of one glyph record.
   static constexpr size_t kMaxEntries = 127;
 
-  void AddGlyph(uint16_t index, uint16_t advance);
+  // False, and nothing added, once the record holds kMaxEntries: longer
+  // texts take another style-and-glyph record pair.
+  bool AddGlyph(uint16_t index, uint16_t advance);
   unsigned GetAdvanceBits() const override;
   unsigned GetGlyphBits() const override;
   void Write(SWFStream& stream, unsigned glyphBits,

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ class FakeRasteriser final : public FontRasteriser {
   std::vector<std::string> calls;
   // The LOGFONTA of the last CreateFontIndirectA.
   LOGFONTA lastLogFont{};
+  // The MAT2 of the last GetGlyphOutlineA.
+  MAT2 lastMatrix{};
   // Live handles (created and not yet deleted).
   int liveDCs = 0;
   int liveFonts = 0;
@@ -84,8 +87,22 @@ class FakeRasteriser final : public FontRasteriser {
   HGLOBAL GlobalFree(HGLOBAL memory) override;
 
  private:
+  void* MakeHandle(std::string name);
+  std::string NameOf(const void* handle) const;
+  bool IsLive(const void* handle, const char* kind) const;
+  // The scripted glyph when dc holds a live fake font, else nullptr.
+  const FakeGlyph* Lookup(HDC dc, uint32_t character) const;
+
   FontRasteriser* previous_ = nullptr;
   bool installed_ = false;
+  // Each handle is the address of the string naming it ("dc1", "font1").
+  std::map<const void*, std::unique_ptr<std::string>> handles_;
+  std::map<const void*, const void*> selected_;  // dc -> its object
+  std::map<const void*, std::vector<uint8_t>> memory_;
+  void* stock_ = nullptr;  // the object a new dc starts with
+  int dcSerial_ = 0;
+  int fontSerial_ = 0;
+  int memorySerial_ = 0;
 };
 
 }  // namespace swfgen::testing

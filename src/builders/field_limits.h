@@ -1,0 +1,63 @@
+// Conversions from the builders' double and 64-bit arithmetic into the
+// integer fields of SWF records, defined for every input.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace swfgen {
+
+// Truncates toward zero, as a C cast does wherever the value is finite and
+// within [lo, hi]; a value beyond the range gives its nearest end, NaN gives
+// 0. lo and hi must be exactly representable as doubles.
+constexpr int64_t TruncClamp(double value, int64_t lo, int64_t hi) {
+  if (value != value) return 0;  // NaN
+  if (value <= static_cast<double>(lo)) return lo;
+  if (value >= static_cast<double>(hi)) return hi;
+  return static_cast<int64_t>(value);
+}
+
+constexpr int32_t TruncToInt32(double value) {
+  return static_cast<int32_t>(TruncClamp(value,
+                                         std::numeric_limits<int32_t>::min(),
+                                         std::numeric_limits<int32_t>::max()));
+}
+
+// Products of 32-bit values scaled by a double stay far inside this range.
+constexpr int64_t TruncToInt64(double value) {
+  return TruncClamp(value, -(int64_t{1} << 62), int64_t{1} << 62);
+}
+
+constexpr int64_t Clamp64(int64_t value, int64_t lo, int64_t hi) {
+  return value < lo ? lo : (value > hi ? hi : value);
+}
+
+// Signed fields whose width is given by a 5-bit count (RECT, MATRIX): at most
+// 31 bits. The writers size a field by the value's magnitude plus a sign bit,
+// so the ranges are symmetric.
+constexpr int64_t kBitField31Min = -((int64_t{1} << 30) - 1);
+constexpr int64_t kBitField31Max = (int64_t{1} << 30) - 1;
+// CXFORMWITHALPHA terms, whose width is given by a 4-bit count: at most 15
+// bits.
+constexpr int64_t kCxformTermMin = -((int64_t{1} << 14) - 1);
+constexpr int64_t kCxformTermMax = (int64_t{1} << 14) - 1;
+// Shape edge deltas (at most 17 bits, sign included).
+constexpr int64_t kEdgeDeltaMax = 65535;
+
+constexpr bool FitsBitField31(int64_t value) {
+  return value >= kBitField31Min && value <= kBitField31Max;
+}
+
+// A MATRIX field from a double: truncated, kept within its 31-bit field.
+constexpr int32_t MatrixField(double value) {
+  return static_cast<int32_t>(
+      TruncClamp(value, kBitField31Min, kBitField31Max));
+}
+
+// The largest character id or depth a 16-bit field can name.
+constexpr int64_t kMaxCharacterId = 65535;
+constexpr int64_t kMaxDepth = 65535;
+constexpr int64_t kMaxFrames = 65535;
+
+}  // namespace swfgen

@@ -1,0 +1,255 @@
+#include "builders/moving_text_movie.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+#include "builders/builder_support.h"
+#include "font/rasteriser.h"
+#include "font/setup_font.h"
+#include "swf/display_list.h"
+#include "swf/text.h"
+
+namespace swfgen {
+
+namespace {
+
+constexpr double kEmUnitsToTwips = 0.01953125;  // 20 / 1024
+constexpr double kDegreesToRadians = 0.01745329251388889;
+
+bool IsSpace(uint16_t code) { return code == 0x20 || code == 0x8140; }
+
+// The linear animation of one character over its P steps.
+struct Animation {
+  int32_t steps = 0;  // P
+  double scale0 = 0, scaleStep = 0;
+  double angle0 = 0, angleStep = 0;
+  double alpha0 = 0, alphaStep = 0;
+  double dxStep = 0, dyStep = 0;  // pixels
+};
+
+Animation MakeAnimation(const MovingTextOptions& o, size_t count) {
+  Animation a;
+  a.steps = count == 0 ? 0
+                       : TruncToInt32(o.totalFrame / static_cast<double>(count) -
+                                      1.0 + o.textdelayFrame);
+  const double s = o.textScale * 0.01;
+  const double r = o.textRotate * kDegreesToRadians;
+  const double alpha = o.textAlpha * 2.56;
+  // Show mode runs from the transformed state to the normal one, hide mode
+  // the other way; the offset shrinks to 0 in both.
+  a.scale0 = o.showOrFalse ? s : 1.0;
+  a.angle0 = o.showOrFalse ? r : 0.0;
+  a.alpha0 = o.showOrFalse ? 256 - alpha : 256.0;
+  if (a.steps > 0) {  // the per-step changes are used only then
+    const double p = a.steps;
+    const double sign = o.showOrFalse ? -1.0 : 1.0;
+    a.scaleStep = o.showOrFalse ? (1 - s) / p : (s - 1) / p;
+    a.angleStep = sign * r / p;
+    a.alphaStep = -sign * alpha / p;
+    a.dxStep = sign * o.dx / p;
+    a.dyStep = sign * o.dy / p;
+  }
+  return a;
+}
+
+// M(scale, angle, Xt, Yt): scales about the middle of the character's advance
+// and half its baseline height, then rotates about its origin.
+std::unique_ptr<SWFMatrix> CharacterMatrix(const MovingCharacter& c,
+                                           double scale, double angle,
+                                           double xt, double yt) {
+  const int32_t k = MatrixField(std::cos(angle) * scale * 65536);
+  const int32_t t = MatrixField(std::sin(angle) * scale * 65536);
+  const double cx = (c.width / 2) * scale - c.width / 2;
+  const double cy = (c.y / 2) * scale - c.y / 2;
+  return std::make_unique<SWFMatrix>(1, k, k, 1, t, -t, MatrixField(xt - cx),
+                                     MatrixField(cy + yt));
+}
+
+// T(alpha): colours unchanged, opacity alpha / 256.
+std::unique_ptr<SWFColorTransform> AlphaTransform(double alpha) {
+  const auto term =
+      static_cast<int32_t>(TruncClamp(alpha, kCxformTermMin, kCxformTermMax));
+  return std::make_unique<SWFCxform>(0, 1, 256, 256, 256, term, 0, 0, 0, 0);
+}
+
+// The number of frames f = 0, 1, ... with f < totalFrame; -1 beyond 65535.
+int64_t FrameCount(double totalFrame) {
+  if (!(totalFrame > 0)) return 0;
+  if (totalFrame > static_cast<double>(kMaxFrames)) return -1;
+  return static_cast<int64_t>(std::ceil(totalFrame));
+}
+
+}  // namespace
+
+int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
+                         int32_t size, uint16_t depth, uint16_t fontId,
+                         uint32_t color, const CodeList& codes,
+                         std::unique_ptr<SWFMatrix> matrix,
+                         std::unique_ptr<SWFColorTransform> cxform) {
+  GdiFontState& state = FontState();
+  if (state.dc == nullptr)
+    state.dc = Rasteriser().CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+
+  auto glyphs = std::make_unique<SWFGlyphRecord>();
+  int64_t total = 0;
+  ForEachCode(character, [&](const CodeUnit& unit) {
+    const int32_t advanceUnits = CharAdvance(unit.code);
+    const int index = codes.IndexOf(unit.code);
+    if (index < 0) return;
+    const int64_t advance = TruncToInt64(
+        static_cast<double>(int64_t{advanceUnits} * size) * kEmUnitsToTwips);
+    glyphs->AddGlyph(static_cast<uint16_t>(index),
+                     static_cast<uint16_t>(Clamp64(advance, 0, 0xFFFF)));
+    total += advance;
+  });
+
+  const int64_t margin = 20 * int64_t{size};
+  auto field = [](int64_t v) {
+    return static_cast<int32_t>(Clamp64(v, kBitField31Min, kBitField31Max));
+  };
+  auto text = std::make_unique<SWFDefineText2>(
+      std::make_unique<SWFRect>(field(-margin), field(-margin),
+                                field(total + margin), field(2 * margin)),
+      std::make_unique<SWFMatrix>());
+  text->AddRecord(std::make_unique<SWFTextStyleRecord>(
+      1, 1, 0, 0, fontId, static_cast<uint16_t>(Clamp64(margin, 0, 0xFFFF)),
+      std::make_unique<SWFColor>(SWFColor::FromRGB(color)), 0, 0));
+  text->AddRecord(std::move(glyphs));
+  const uint16_t id = text->GetId();
+  movie.AddTag(std::move(text));
+  movie.AddTag(
+      SWFPlaceObject2::Place(depth, id, std::move(matrix), std::move(cxform)));
+  return static_cast<int32_t>(Clamp64(total / 20, INT32_MIN, INT32_MAX));
+}
+
+BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
+                                 std::string_view fontName, int32_t size,
+                                 uint32_t color, uint32_t bgColor,
+                                 const MovingTextOptions& options) {
+  // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
+  if (size <= 0 || int64_t{size} * 20 > 0xFFFF)
+    return BuildResult::Refuse("szHeight");
+  const int64_t frames = FrameCount(options.totalFrame);
+  if (frames < 0) return BuildResult::Refuse("totalFrame");
+
+  CodeList codes;
+  std::vector<MovingCharacter> characters;
+  ForEachCode(text, [&](const CodeUnit& unit) {
+    codes.Add(unit.code);
+    MovingCharacter c;
+    c.code = unit.code;
+    c.bytes = unit.bytes;
+    characters.push_back(c);
+  });
+  const size_t n = characters.size();
+  const Animation anim = MakeAnimation(options, n);
+
+  // Staggered start frames: from the first character on, or from the last.
+  const double stagger = anim.steps - options.textdelayFrame;  // G
+  int64_t placements = 0;
+  for (size_t i = 0; i < n; ++i) {
+    const double position = static_cast<double>(
+        options.rightOrLeft ? i : n - 1 - i);
+    characters[i].startFrame = std::max(0, TruncToInt32(position * stagger));
+    if (characters[i].startFrame < frames && !IsSpace(characters[i].code))
+      ++placements;
+  }
+  // One depth and one DefineText2 per placement, after the two font ids.
+  const CharacterIdScope ids;
+  if (placements > kMaxDepth || !ids.Reserve(2 + placements))
+    return BuildResult::Refuse("text");
+
+  SWFMovie movie;
+  movie.Add<SWFSetBackgroundColor>(
+      std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
+  const FontStateRelease release;
+  const SWFDefineFont* font = nullptr;
+  const uint16_t fontId = SetupFont(movie, fontName, codes.codes(), &font);
+  if (font != nullptr && !font->OffsetsFit()) return ids.Refuse("text");
+  const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
+
+  // Layout: pen positions in whole pixels, baselines in twips.
+  const double sign = options.showOrFalse ? 1.0 : -1.0;
+  double penX = TruncToInt32(sign * options.dx);
+  const double penY = TruncToInt32(sign * options.dy);
+  const double baseline =
+      static_cast<double>(int64_t{metrics.otmAscent} * size) *
+          kEmUnitsToTwips +
+      penY * 20;
+  for (MovingCharacter& c : characters) {
+    const int32_t advance = CharAdvance(c.code);
+    c.width = static_cast<double>(int64_t{advance} * size) * kEmUnitsToTwips;
+    c.x = penX;
+    c.y = baseline;
+    penX = TruncToInt32(penX + c.width * 0.05);
+    const int64_t written = TruncToInt64(c.width);
+    if (c.startFrame < frames && !IsSpace(c.code) &&
+        (written < 0 || written > 0xFFFF)) {
+      return ids.Refuse("text");  // a glyph advance is 16 bits of twips
+    }
+  }
+  const int64_t width = TruncToInt32(penX - sign * options.dx);
+  const int64_t lineHeight =
+      int64_t{metrics.otmAscent} - int64_t{metrics.otmDescent};
+  const int64_t height = TruncToInt64(
+      static_cast<double>(lineHeight * size) * kEmUnitsToTwips);
+  if (!FrameFits(width * 20, height)) return ids.Refuse("text");
+
+  // A character is busy from its start frame to P + 1 (its removal in hide
+  // mode); visiting only busy characters keeps the loop in step with the
+  // tags it writes.
+  const int64_t busy = anim.steps >= 0 ? int64_t{anim.steps} + 1 : 0;
+  std::vector<size_t> byStart(n);
+  std::iota(byStart.begin(), byStart.end(), size_t{0});
+  std::stable_sort(byStart.begin(), byStart.end(), [&](size_t a, size_t b) {
+    return characters[a].startFrame < characters[b].startFrame;
+  });
+  std::vector<size_t> active;
+  size_t first = 0, last = 0;
+  uint16_t placed = 0;
+  for (int64_t f = 0; f < frames; ++f) {
+    while (last < n && characters[byStart[last]].startFrame <= f) ++last;
+    while (first < last && characters[byStart[first]].startFrame + busy < f)
+      ++first;
+    active.assign(byStart.begin() + static_cast<ptrdiff_t>(first),
+                  byStart.begin() + static_cast<ptrdiff_t>(last));
+    if (!std::is_sorted(active.begin(), active.end()))
+      std::sort(active.begin(), active.end());  // text order
+
+    for (size_t i : active) {
+      MovingCharacter& c = characters[i];
+      const int64_t rel = f - c.startFrame;
+      if (rel == 0) {
+        if (IsSpace(c.code)) continue;  // takes its advance, never placed
+        c.depth = ++placed;
+        AddTextCharacter(movie, c.bytes, size, c.depth, fontId, color, codes,
+                         CharacterMatrix(c, anim.scale0, anim.angle0,
+                                         c.x * 20, c.y),
+                         AlphaTransform(anim.alpha0));
+      } else if (c.depth != 0 && rel >= 1 && rel <= anim.steps) {
+        const double step = static_cast<double>(rel);
+        const double alpha =
+            std::clamp(anim.alpha0 + step * anim.alphaStep, 0.0, 256.0);
+        movie.AddTag(SWFPlaceObject2::Modify(
+            c.depth,
+            CharacterMatrix(c, anim.scale0 + step * anim.scaleStep,
+                            anim.angle0 + step * anim.angleStep,
+                            (c.x + step * anim.dxStep) * 20,
+                            c.y + step * anim.dyStep * 20),
+            AlphaTransform(alpha)));
+      } else if (c.depth != 0 && !options.showOrFalse &&
+                 rel == int64_t{anim.steps} + 1) {
+        movie.Add<SWFRemoveObject2>(c.depth);
+      }
+    }
+    movie.Add<SWFShowFrame>();
+  }
+
+  return SaveMovie(movie, path, width * 20, height,
+                   static_cast<int32_t>(width),
+                   static_cast<int32_t>(height / 20));
+}
+
+}  // namespace swfgen

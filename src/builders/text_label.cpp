@@ -1,0 +1,105 @@
+#include "builders/text_label.h"
+
+#include <memory>
+#include <vector>
+
+#include "builders/field_limits.h"
+#include "font/setup_font.h"
+#include "swf/display_list.h"
+#include "swf/records.h"
+#include "swf/text.h"
+
+namespace swfgen {
+
+namespace {
+
+// Font units of the 1024 em times a pixel size, in twips (20 / 1024).
+constexpr double kEmUnitsToTwips = 0.01953125;
+
+// One glyph record and the pen position (twips) at which it starts.
+struct GlyphRun {
+  std::unique_ptr<SWFGlyphRecord> glyphs = std::make_unique<SWFGlyphRecord>();
+  int64_t penX = 0;
+};
+
+std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId,
+                                                int64_t heightTwips,
+                                                uint32_t color,
+                                                int64_t penX) {
+  const bool continuation = penX != 0;
+  return std::make_unique<SWFTextStyleRecord>(
+      1, 1, continuation ? 1 : 0, 0, fontId,
+      static_cast<uint16_t>(heightTwips),
+      std::make_unique<SWFColor>(SWFColor::FromRGB(color)),
+      static_cast<int16_t>(penX), 0);
+}
+
+}  // namespace
+
+int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
+                     uint32_t color, int32_t x, int32_t y, uint16_t depth,
+                     uint16_t fontId, const CodeList& codes, bool* fits) {
+  bool writable = true;
+  const int64_t heightTwips = int64_t{height} * 20;
+  if (heightTwips < 0 || heightTwips > 0xFFFF) writable = false;
+
+  // A glyph record counts its entries in 7 bits: longer lines continue in
+  // further records, each after a style record that moves the pen back to
+  // where the previous record left it.
+  std::vector<GlyphRun> runs(1);
+  int64_t total = 0;
+  ForEachCode(text, [&](const CodeUnit& unit) {
+    const int32_t width = CharAdvance(unit.code);
+    const int index = codes.IndexOf(unit.code);
+    if (index < 0) return;  // not in the font: drawn as nothing
+    const int64_t advance = TruncToInt64(
+        static_cast<double>(int64_t{width} * height) * kEmUnitsToTwips);
+    if (advance < 0 || advance > 0xFFFF) writable = false;
+    if (runs.back().glyphs->Entries().size() == SWFGlyphRecord::kMaxEntries) {
+      runs.push_back(GlyphRun{});
+      runs.back().penX = total;
+      if (total > 0x7FFF) writable = false;  // XOffset is 16-bit signed
+    }
+    runs.back().glyphs->AddGlyph(static_cast<uint16_t>(index),
+                                 static_cast<uint16_t>(advance));
+    total += advance;
+  });
+
+  const int64_t margin = 20 * int64_t{height};
+  const int64_t xMax = total + margin;
+  const int64_t yMax = 2 * margin;
+  if (!FitsBitField31(-margin) || !FitsBitField31(xMax) ||
+      !FitsBitField31(yMax)) {
+    writable = false;
+  }
+  auto clamp = [](int64_t v) {
+    return static_cast<int32_t>(Clamp64(v, kBitField31Min, kBitField31Max));
+  };
+  auto label = std::make_unique<SWFDefineText2>(
+      std::make_unique<SWFRect>(clamp(-margin), clamp(-margin), clamp(xMax),
+                                clamp(yMax)),
+      std::make_unique<SWFMatrix>());
+  const uint16_t labelId = label->GetId();
+  for (GlyphRun& run : runs) {
+    label->AddRecord(StyleRecord(fontId, heightTwips, color, run.penX));
+    label->AddRecord(std::move(run.glyphs));
+  }
+  movie.AddTag(std::move(label));
+
+  // y is the top of the line; the baseline lies one ascent below it.
+  const int32_t ascent = OutlineTextMetrics().otmAscent;
+  const double baseline =
+      static_cast<double>(int64_t{height} * ascent) * kEmUnitsToTwips +
+      20.0 * y;
+  movie.AddTag(SWFPlaceObject2::Place(
+      depth, labelId,
+      std::make_unique<SWFMatrix>(SWFMatrix::Translate(
+          clamp(20 * int64_t{x}), MatrixField(baseline)))));
+
+  const int64_t width = total / 20 + height;
+  if (width > INT32_MAX || width < INT32_MIN) writable = false;
+  if (fits != nullptr) *fits = writable;
+  return static_cast<int32_t>(Clamp64(width, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace swfgen

@@ -1,0 +1,55 @@
+#include "builders/text_movie.h"
+
+#include <memory>
+
+#include "builders/builder_support.h"
+#include "builders/text_label.h"
+#include "font/char_codes.h"
+#include "font/setup_font.h"
+#include "swf/display_list.h"
+#include "swf/movie.h"
+#include "swf/records.h"
+
+namespace swfgen {
+
+BuildResult BuildTextMovie(const char* path, std::string_view text,
+                           std::string_view faceName, int32_t height,
+                           uint32_t color, uint32_t bgcolor) {
+  // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
+  if (height <= 0 || int64_t{height} * 20 > 0xFFFF)
+    return BuildResult::Refuse("szHeight");
+
+  CodeList codes;
+  codes.AddText(text);
+
+  const CharacterIdScope ids;
+  ids.Reserve(3);  // DefineFont, DefineFontInfo, DefineText2
+  SWFMovie movie;
+  movie.Add<SWFSetBackgroundColor>(
+      std::make_unique<SWFColor>(SWFColor::FromRGB(bgcolor)));
+
+  const FontStateRelease release;
+  const SWFDefineFont* font = nullptr;
+  const uint16_t fontId = SetupFont(movie, faceName, codes.codes(), &font);
+  if (font != nullptr && !font->OffsetsFit()) return ids.Refuse("text");
+
+  bool fits = true;
+  const int32_t width =
+      AddTextLabel(movie, text, height, color, 0, 0, 1, fontId, codes, &fits);
+  if (!fits) return ids.Refuse("text");
+
+  // The frame is one line high: ascent to descent (negative) at the 1024 em.
+  const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
+  const int64_t lineHeight =
+      int64_t{metrics.otmAscent} - int64_t{metrics.otmDescent};
+  const int64_t movieHeight = TruncToInt64(
+      static_cast<double>(int64_t{height} * lineHeight) * 0.01953125);
+  movie.Add<SWFShowFrame>();
+
+  const int64_t frameWidth = int64_t{width} * 20;
+  if (!FrameFits(frameWidth, movieHeight)) return ids.Refuse("text");
+  return SaveMovie(movie, path, frameWidth, movieHeight, width,
+                   static_cast<int32_t>(movieHeight / 20));
+}
+
+}  // namespace swfgen

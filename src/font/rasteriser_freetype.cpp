@@ -1,0 +1,681 @@
+// GDI's font operations on fontconfig, FreeType and iconv.
+//
+// Handles are addresses of our own objects, checked against the live sets
+// before use, so a stale or foreign handle fails like it does under GDI
+// instead of being dereferenced. Everything that costs a query or a file
+// open is cached for the process: face matches by request, opened faces by
+// file, and code-to-glyph decoding per face and code page.
+#include "font/rasteriser_freetype.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
+#include <iconv.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+#include "font/char_codes.h"
+
+namespace swfgen {
+namespace {
+
+constexpr int32_t kDefaultPixelHeight = 16;  // lfHeight 0
+constexpr int32_t kLargestPixelHeight = 0x7FFF;
+constexpr int32_t kNormalWeight = 400;
+
+// The outline as GDI loads it for GGO_NATIVE: hinted, never a bitmap, and
+// with hinting errors reported so that such glyphs can be loaded unhinted.
+constexpr FT_Int32 kHintedLoad = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_PEDANTIC |
+                                 FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+constexpr FT_Int32 kUnhintedLoad =
+    FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+
+enum CodePage { kWestern = 0, kShiftJis = 1 };
+
+// One iconv conversion from a code page to UTF-32, opened on first use.
+class CodePageDecoder {
+ public:
+  explicit CodePageDecoder(const char* name) : name_(name) {}
+  ~CodePageDecoder() {
+    if (handle_ != reinterpret_cast<iconv_t>(-1)) iconv_close(handle_);
+  }
+  CodePageDecoder(const CodePageDecoder&) = delete;
+  CodePageDecoder& operator=(const CodePageDecoder&) = delete;
+
+  // The code points of bytes; empty when they do not decode completely.
+  std::u32string Decode(std::string_view bytes) {
+    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
+      handle_ = iconv_open("UTF-32LE", name_);
+      if (handle_ == reinterpret_cast<iconv_t>(-1)) return {};
+    }
+    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
+    std::vector<char> in(bytes.begin(), bytes.end());
+    std::vector<char> out(4 * bytes.size() + 8);
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    size_t inLeft = in.size();
+    size_t outLeft = out.size();
+    if (iconv(handle_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
+        inLeft != 0) {
+      return {};
+    }
+    std::u32string text;
+    for (const char* p = out.data(); p + 4 <= outPtr; p += 4) {
+      const auto* u = reinterpret_cast<const unsigned char*>(p);
+      text.push_back(static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 |
+                                           static_cast<uint32_t>(u[3]) << 24));
+    }
+    return text;
+  }
+
+ private:
+  const char* name_;
+  iconv_t handle_ = reinterpret_cast<iconv_t>(-1);
+};
+
+// An opened font file, shared by every font object that matched it.
+struct Face {
+  FT_Face face = nullptr;
+  std::string file;
+  std::string family;
+  FT_UInt ppem = 0;  // the size currently set on face
+  // Code -> glyph index per code page, -1 where not decoded yet.
+  std::array<std::vector<int32_t>, 2> glyphIndex;
+};
+
+struct Font {
+  LOGFONTA logFont{};
+  Face* face = nullptr;
+  uint64_t serial = 0;
+  FT_UInt ppem = 0;
+  CodePage codePage = kWestern;
+};
+
+struct DeviceContext {
+  Font* selected = nullptr;
+};
+
+// FIXED from a 26.6 value: the integer part by arithmetic shift, the six
+// fraction bits spread over sixteen the way GDI does it (k << 10 | k << 4 |
+// k >> 2), so that 63/64 becomes 0xFFFF and not 0xFC00.
+uint32_t FixedFrom26Dot6(FT_Pos v) {
+  const auto k = static_cast<uint32_t>(v & 63);
+  const auto value = static_cast<uint16_t>(static_cast<int32_t>(v >> 6));
+  const uint32_t fract = k << 10 | k << 4 | k >> 2;
+  return static_cast<uint32_t>(value) << 16 | fract;
+}
+
+struct FixedPoint {
+  uint32_t x;
+  uint32_t y;
+};
+
+FixedPoint ToFixed(const FT_Vector& v) { return {FixedFrom26Dot6(v.x), FixedFrom26Dot6(v.y)}; }
+
+FixedPoint Midpoint(FixedPoint a, FixedPoint b) {
+  const auto half = [](uint32_t p, uint32_t q) {
+    const int64_t sum = static_cast<int64_t>(static_cast<int32_t>(p)) + static_cast<int32_t>(q);
+    return static_cast<uint32_t>(static_cast<int32_t>(sum >> 1));
+  };
+  return {half(a.x, b.x), half(a.y, b.y)};
+}
+
+class NativeOutlineWriter {
+ public:
+  explicit NativeOutlineWriter(std::vector<uint8_t>& out) : out_(out) {}
+
+  void BeginPolygon(FixedPoint start) {
+    polygon_ = out_.size();
+    PutU32(0);  // cb, filled in by EndPolygon
+    PutU32(TT_POLYGON_TYPE);
+    PutPoint(start);
+  }
+  void BeginCurve(uint16_t type) {
+    curve_ = out_.size();
+    points_ = 0;
+    PutU16(type);
+    PutU16(0);  // cpfx, counted by Point
+  }
+  void Point(FixedPoint p) {
+    PutPoint(p);
+    ++points_;
+    out_[curve_ + 2] = static_cast<uint8_t>(points_);
+    out_[curve_ + 3] = static_cast<uint8_t>(points_ >> 8);
+  }
+  void EndPolygon() {
+    const auto cb = static_cast<uint32_t>(out_.size() - polygon_);
+    for (int i = 0; i < 4; ++i) out_[polygon_ + i] = static_cast<uint8_t>(cb >> (8 * i));
+  }
+
+ private:
+  void PutU16(uint32_t v) {
+    out_.push_back(static_cast<uint8_t>(v));
+    out_.push_back(static_cast<uint8_t>(v >> 8));
+  }
+  void PutU32(uint32_t v) {
+    PutU16(v & 0xFFFF);
+    PutU16(v >> 16);
+  }
+  void PutPoint(FixedPoint p) {
+    PutU32(p.x);
+    PutU32(p.y);
+  }
+
+  std::vector<uint8_t>& out_;
+  size_t polygon_ = 0;
+  size_t curve_ = 0;
+  uint32_t points_ = 0;
+};
+
+// One contour as TTPOLYGONHEADER + TTPOLYCURVE records. After the start
+// point, each run of points with the same on-curve bit is one record: an
+// on-curve run a TT_PRIM_LINE; an off-curve run a spline record (quadratic,
+// or cubic for CFF points) that also takes the on-curve point after it, or
+// the start point when the run ends the contour.
+//
+// A contour that begins off-curve is started on an on-curve point instead
+// (its last point, or the implied midpoint of its last and first points),
+// so that the records describe the font's own outline.
+void AppendContour(const FT_Outline& outline, int first, int last, NativeOutlineWriter& writer) {
+  const auto onCurve = [&](int i) { return (outline.tags[i] & FT_CURVE_TAG_ON) != 0; };
+  const auto point = [&](int i) { return ToFixed(outline.points[i]); };
+  int begin = first + 1;
+  int end = last;
+  FixedPoint start = point(first);
+  if (!onCurve(first)) {
+    begin = first;
+    if (onCurve(last)) {
+      start = point(last);
+      end = last - 1;
+    } else {
+      start = Midpoint(point(last), point(first));
+    }
+  }
+  writer.BeginPolygon(start);
+  int i = begin;
+  while (i <= end) {
+    const bool on = onCurve(i);
+    int runEnd = i;
+    while (runEnd + 1 <= end && onCurve(runEnd + 1) == on) ++runEnd;
+    if (on) {
+      writer.BeginCurve(TT_PRIM_LINE);
+      for (int k = i; k <= runEnd; ++k) writer.Point(point(k));
+      i = runEnd + 1;
+      continue;
+    }
+    const bool cubic = (outline.tags[i] & FT_CURVE_TAG_CUBIC) != 0;
+    writer.BeginCurve(cubic ? TT_PRIM_CSPLINE : TT_PRIM_QSPLINE);
+    for (int k = i; k <= runEnd; ++k) writer.Point(point(k));
+    if (runEnd + 1 <= end) {
+      writer.Point(point(runEnd + 1));
+      i = runEnd + 2;
+    } else {
+      writer.Point(start);
+      i = runEnd + 1;
+    }
+  }
+  writer.EndPolygon();
+}
+
+int32_t Floor26Dot6(FT_Pos v) { return static_cast<int32_t>(v >> 6); }
+int32_t Ceil26Dot6(FT_Pos v) { return static_cast<int32_t>((v + 63) >> 6); }
+
+// ABC widths of the loaded glyph, in pixels: A the floor of the left side
+// bearing, B the ceiling of the ink width (at least 1, also for a blank
+// glyph), C whatever remains of the advance.
+ABC WidthsOf(const FT_Glyph_Metrics& m) {
+  ABC abc{};
+  abc.abcA = Floor26Dot6(m.horiBearingX);
+  abc.abcB = static_cast<uint32_t>(std::max(1, Ceil26Dot6(m.width)));
+  abc.abcC = Ceil26Dot6(m.horiAdvance) - abc.abcA - static_cast<int32_t>(abc.abcB);
+  return abc;
+}
+
+FT_Matrix MatrixFrom(const MAT2& m) {
+  const auto raw = [](FIXED f) {
+    return static_cast<FT_Fixed>(static_cast<int32_t>(
+        static_cast<uint32_t>(static_cast<uint16_t>(f.value)) << 16 | f.fract));
+  };
+  // GDI maps x' = x eM11 + y eM21, y' = x eM12 + y eM22.
+  return FT_Matrix{raw(m.eM11), raw(m.eM21), raw(m.eM12), raw(m.eM22)};
+}
+
+}  // namespace
+
+// Contours of one point draw nothing and are left out.
+std::vector<uint8_t> NativeOutlineBuffer(const FT_Outline& outline) {
+  std::vector<uint8_t> out;
+  NativeOutlineWriter writer(out);
+  int first = 0;
+  for (int c = 0; c < outline.n_contours; ++c) {
+    const int last = outline.contours[c];
+    if (last < first || last >= outline.n_points) break;
+    if (last > first) AppendContour(outline, first, last, writer);
+    first = last + 1;
+  }
+  return out;
+}
+
+struct FreeTypeRasteriser::Impl {
+  Stats stats;
+  bool initialised = false;
+  FT_Library library = nullptr;
+  FcConfig* config = nullptr;
+  CodePageDecoder shiftJis{"CP932"};
+  CodePageDecoder western{"CP1252"};
+
+  std::map<std::string, Face*> matches;               // request -> face (or none)
+  std::map<std::string, std::unique_ptr<Face>> faces;  // "file\0index" -> face
+  std::unordered_map<void*, std::unique_ptr<Font>> fonts;
+  std::unordered_map<void*, std::unique_ptr<DeviceContext>> dcs;
+  std::unordered_map<void*, std::unique_ptr<std::vector<uint8_t>>> memory;
+  Font stock;  // what a new DC starts with: no outline font
+  uint64_t nextSerial = 1;
+
+  // The last outline built, so that the size query and the fill that
+  // follows it load the glyph once.
+  struct {
+    uint64_t serial = 0;
+    uint32_t code = 0;
+    FT_Matrix matrix{};
+    GLYPHMETRICS metrics{};
+    uint32_t result = GDI_ERROR;
+    std::vector<uint8_t> outline;
+  } last;
+
+  ~Impl() {
+    for (auto& [key, face] : faces) {
+      if (face->face != nullptr) FT_Done_Face(face->face);
+    }
+    if (library != nullptr) FT_Done_FreeType(library);
+    if (config != nullptr) FcConfigDestroy(config);
+  }
+
+  void Initialise() {
+    if (initialised) return;
+    initialised = true;
+    if (FT_Init_FreeType(&library) != 0) library = nullptr;
+    config = FcInitLoadConfigAndFonts();
+  }
+
+  CodePageDecoder& Decoder(CodePage page) { return page == kShiftJis ? shiftJis : western; }
+
+  // Face names are Shift-JIS whatever the character set asked for.
+  std::string Utf8FaceName(const LOGFONTA& logFont) {
+    const std::string_view bytes(logFont.lfFaceName,
+                                 strnlen(logFont.lfFaceName, sizeof logFont.lfFaceName));
+    const std::u32string text = shiftJis.Decode(bytes);
+    if (text.empty()) return std::string(bytes);
+    std::string utf8;
+    for (const char32_t c : text) {
+      if (c < 0x80) {
+        utf8 += static_cast<char>(c);
+      } else if (c < 0x800) {
+        utf8 += static_cast<char>(0xC0 | c >> 6);
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      } else if (c < 0x10000) {
+        utf8 += static_cast<char>(0xE0 | c >> 12);
+        utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      } else {
+        utf8 += static_cast<char>(0xF0 | c >> 18);
+        utf8 += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+        utf8 += static_cast<char>(0x80 | (c & 0x3F));
+      }
+    }
+    return utf8;
+  }
+
+  // One fontconfig match; returns the matched pattern (owned by the caller)
+  // or nullptr.
+  FcPattern* Match(const std::string& family, int weight, bool italic, bool japanese) {
+    if (config == nullptr) return nullptr;
+    ++stats.fontQueries;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return nullptr;
+    if (!family.empty()) {
+      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
+    if (japanese) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match;
+  }
+
+  static bool CoversJapanese(FcPattern* match) {
+    FcLangSet* langs = nullptr;
+    if (FcPatternGetLangSet(match, FC_LANG, 0, &langs) != FcResultMatch) return false;
+    return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
+  }
+
+  Face* Open(FcPattern* match) {
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+    FcPatternGetInteger(match, FC_INDEX, 0, &index);
+    const std::string path = reinterpret_cast<const char*>(file);
+    std::string key = path;
+    key += '\0';
+    key += std::to_string(index);
+    auto found = faces.find(key);
+    if (found != faces.end()) return found->second->face != nullptr ? found->second.get() : nullptr;
+    auto face = std::make_unique<Face>();
+    face->file = path;
+    if (FcChar8* family = nullptr;
+        FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
+      face->family = reinterpret_cast<const char*>(family);
+    }
+    if (library != nullptr) {
+      ++stats.faceOpens;
+      if (FT_New_Face(library, path.c_str(), index, &face->face) != 0) face->face = nullptr;
+    }
+    Face* result = face->face != nullptr ? face.get() : nullptr;
+    faces.emplace(std::move(key), std::move(face));
+    return result;
+  }
+
+  // The face GDI would map logFont to. As in GDI the character set wins over
+  // the name: a Shift-JIS request for a face without Japanese gets the best
+  // Japanese face instead.
+  Face* FaceFor(const LOGFONTA& logFont, CodePage page) {
+    const int weight = logFont.lfWeight > 0 ? std::min(logFont.lfWeight, 1000) : kNormalWeight;
+    const bool italic = logFont.lfItalic != 0;
+    const bool japanese = page == kShiftJis;
+    const std::string family = Utf8FaceName(logFont);
+    std::string key = family;
+    key += '\0';
+    key += std::to_string(weight) + (italic ? "i" : "r") + (japanese ? "j" : "w");
+    auto cached = matches.find(key);
+    if (cached != matches.end()) return cached->second;
+
+    Face* face = nullptr;
+    FcPattern* match = Match(family, weight, italic, false);
+    if (match != nullptr && japanese && !CoversJapanese(match)) {
+      FcPatternDestroy(match);
+      match = Match(std::string(), weight, italic, true);
+    }
+    if (match != nullptr) {
+      face = Open(match);
+      FcPatternDestroy(match);
+    }
+    matches.emplace(std::move(key), face);
+    return face;
+  }
+
+  static FT_UInt PixelsPerEm(const LOGFONTA& logFont, FT_Face face) {
+    int64_t ppem = kDefaultPixelHeight;
+    if (logFont.lfHeight < 0) {
+      ppem = -static_cast<int64_t>(logFont.lfHeight);
+    } else if (logFont.lfHeight > 0 && face != nullptr && face->units_per_EM != 0) {
+      // A positive height is the cell height: ascent plus descent.
+      const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+      int64_t cell = face->ascender - face->descender;
+      if (os2 != nullptr && os2->version != 0xFFFF) {
+        cell = static_cast<int64_t>(os2->usWinAscent) + os2->usWinDescent;
+      }
+      ppem = cell > 0 ? logFont.lfHeight * static_cast<int64_t>(face->units_per_EM) / cell
+                      : logFont.lfHeight;
+    }
+    return static_cast<FT_UInt>(std::clamp<int64_t>(ppem, 1, kLargestPixelHeight));
+  }
+
+  DeviceContext* Dc(HDC handle) {
+    auto it = dcs.find(handle);
+    return it == dcs.end() ? nullptr : it->second.get();
+  }
+
+  // The outline font selected into dc, sized for use; nullptr when there is
+  // none.
+  Font* SelectedFont(HDC handle) {
+    DeviceContext* dc = Dc(handle);
+    if (dc == nullptr || dc->selected == nullptr || dc->selected->face == nullptr) return nullptr;
+    Font* font = dc->selected;
+    Face& face = *font->face;
+    if (face.ppem != font->ppem) {
+      if (FT_Set_Pixel_Sizes(face.face, 0, font->ppem) != 0) return nullptr;
+      face.ppem = font->ppem;
+    }
+    return font;
+  }
+
+  FT_UInt GlyphIndex(Font& font, uint32_t character) {
+    Face& face = *font.face;
+    std::vector<int32_t>& table = face.glyphIndex[font.codePage];
+    if (table.empty()) table.assign(0x10000, -1);
+    const auto code = static_cast<uint16_t>(character);
+    if (table[code] >= 0) return static_cast<FT_UInt>(table[code]);
+
+    // GDI's ANSI calls take two bytes only when the code page has lead
+    // bytes; a Western font reads the low byte alone.
+    std::string bytes;
+    if (font.codePage == kShiftJis && code > 0xFF) bytes += static_cast<char>(code >> 8);
+    bytes += static_cast<char>(code & 0xFF);
+    std::u32string text = Decoder(font.codePage).Decode(bytes);
+    // Bytes CP1252 leaves undefined pass through as U+0080..U+009F.
+    if (text.empty() && font.codePage == kWestern) text = std::u32string(1, code & 0xFF);
+    const FT_UInt index = text.size() == 1 ? FT_Get_Char_Index(face.face, text[0]) : 0;
+    table[code] = static_cast<int32_t>(index);
+    return index;
+  }
+
+  // Loads the glyph of character hinted, or unhinted when hinting fails.
+  FT_GlyphSlot Load(Font& font, uint32_t character) {
+    const FT_UInt index = GlyphIndex(font, character);
+    FT_Face face = font.face->face;
+    ++stats.glyphLoads;
+    if (FT_Load_Glyph(face, index, kHintedLoad) != 0) {
+      ++stats.glyphLoads;
+      if (FT_Load_Glyph(face, index, kUnhintedLoad) != 0) return nullptr;
+    }
+    return face->glyph;
+  }
+
+  void BuildOutline(Font& font, uint32_t character, const FT_Matrix& matrix) {
+    last.serial = font.serial;
+    last.code = character;
+    last.matrix = matrix;
+    last.metrics = GLYPHMETRICS{};
+    last.outline.clear();
+    last.result = GDI_ERROR;
+    FT_GlyphSlot slot = Load(font, character);
+    if (slot == nullptr || slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    FT_Outline_Transform(&slot->outline, &matrix);
+    last.outline = NativeOutlineBuffer(slot->outline);
+    last.result = static_cast<uint32_t>(last.outline.size());
+
+    FT_BBox box;
+    FT_Outline_Get_CBox(&slot->outline, &box);
+    GLYPHMETRICS& m = last.metrics;
+    m.gmBlackBoxX = static_cast<uint32_t>(std::max(1, Ceil26Dot6(box.xMax) - Floor26Dot6(box.xMin)));
+    m.gmBlackBoxY = static_cast<uint32_t>(std::max(1, Ceil26Dot6(box.yMax) - Floor26Dot6(box.yMin)));
+    m.gmptGlyphOrigin = POINT{Floor26Dot6(box.xMin), Ceil26Dot6(box.yMax)};
+    m.gmCellIncX = static_cast<int16_t>(Ceil26Dot6(slot->metrics.horiAdvance));
+    m.gmCellIncY = 0;
+  }
+
+  uint32_t Outline(HDC dc, uint32_t character, uint32_t format, GLYPHMETRICS* metrics,
+                   uint32_t bufferSize, void* buffer, const MAT2* mat2) {
+    if (format != GGO_NATIVE || mat2 == nullptr) return GDI_ERROR;
+    Font* font = SelectedFont(dc);
+    if (font == nullptr) return GDI_ERROR;
+    const FT_Matrix matrix = MatrixFrom(*mat2);
+    const bool cached = last.serial == font->serial && last.code == character &&
+                        std::memcmp(&last.matrix, &matrix, sizeof matrix) == 0;
+    if (!cached) BuildOutline(*font, character, matrix);
+    if (last.result == GDI_ERROR) return GDI_ERROR;
+    if (metrics != nullptr) *metrics = last.metrics;
+    if (buffer == nullptr) return last.result;
+    if (bufferSize < last.result) return GDI_ERROR;
+    if (!last.outline.empty()) std::memcpy(buffer, last.outline.data(), last.outline.size());
+    return last.result;
+  }
+
+  int Widths(HDC dc, uint32_t first, uint32_t lastCode, ABC* widths) {
+    Font* font = SelectedFont(dc);
+    if (font == nullptr || widths == nullptr || lastCode < first) return 0;
+    for (uint32_t code = first; code <= lastCode; ++code) {
+      FT_GlyphSlot slot = Load(*font, code);
+      widths[code - first] = slot != nullptr ? WidthsOf(slot->metrics) : ABC{};
+    }
+    return 1;
+  }
+
+  uint32_t Metrics(HDC dc, uint32_t size, OUTLINETEXTMETRICA* out) {
+    Font* font = SelectedFont(dc);
+    if (font == nullptr) return 0;
+    if (out == nullptr) return sizeof(OUTLINETEXTMETRICA);
+    FT_Face face = font->face->face;
+    if (face->units_per_EM == 0) return 0;
+    // Font units to pixels of this size; halves round away from zero.
+    const FT_Fixed scale = FT_MulDiv(font->ppem, 0x10000, face->units_per_EM);
+    const auto S = [scale](FT_Long units) { return static_cast<int32_t>(FT_MulFix(units, scale)); };
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    const bool hasOs2 = os2 != nullptr && os2->version != 0xFFFF;
+
+    OUTLINETEXTMETRICA m{};
+    m.otmSize = sizeof m;
+    m.otmEMSquare = face->units_per_EM;
+    m.otmAscent = hasOs2 ? S(os2->sTypoAscender) : S(face->ascender);
+    m.otmDescent = hasOs2 ? S(os2->sTypoDescender) : S(face->descender);
+    m.otmLineGap = static_cast<uint32_t>(std::max(0, hasOs2 ? S(os2->sTypoLineGap) : 0));
+    m.otmMacAscent = S(face->ascender);
+    m.otmMacDescent = S(face->descender);
+    m.otmrcFontBox = RECT{S(face->bbox.xMin), S(face->bbox.yMax), S(face->bbox.xMax),
+                          S(face->bbox.yMin)};
+    TEXTMETRICA& tm = m.otmTextMetrics;
+    tm.tmAscent = hasOs2 ? S(os2->usWinAscent) : S(face->ascender);
+    tm.tmDescent = hasOs2 ? S(os2->usWinDescent) : -S(face->descender);
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    tm.tmWeight = font->logFont.lfWeight > 0 ? font->logFont.lfWeight : kNormalWeight;
+    tm.tmCharSet = font->logFont.lfCharSet;
+    tm.tmItalic = font->logFont.lfItalic;
+    std::memcpy(out, &m, std::min<size_t>(size, sizeof m));
+    return size >= sizeof m ? sizeof m : 0;
+  }
+};
+
+FreeTypeRasteriser::FreeTypeRasteriser() : impl_(std::make_unique<Impl>()) {}
+FreeTypeRasteriser::~FreeTypeRasteriser() = default;
+
+HDC FreeTypeRasteriser::CreateDCA(const char*, const char*, const char*, const void*) {
+  auto dc = std::make_unique<DeviceContext>();
+  dc->selected = &impl_->stock;
+  HDC handle = dc.get();
+  impl_->dcs.emplace(handle, std::move(dc));
+  return handle;
+}
+
+HFONT FreeTypeRasteriser::CreateFontIndirectA(const LOGFONTA* logFont) {
+  if (logFont == nullptr) return nullptr;
+  impl_->Initialise();
+  auto font = std::make_unique<Font>();
+  font->logFont = *logFont;
+  font->serial = impl_->nextSerial++;
+  font->codePage = logFont->lfCharSet == SHIFTJIS_CHARSET ? kShiftJis : kWestern;
+  font->face = impl_->FaceFor(*logFont, font->codePage);
+  font->ppem = Impl::PixelsPerEm(*logFont, font->face ? font->face->face : nullptr);
+  HFONT handle = font.get();
+  impl_->fonts.emplace(handle, std::move(font));
+  return handle;
+}
+
+HGDIOBJ FreeTypeRasteriser::SelectObject(HDC dc, HGDIOBJ object) {
+  DeviceContext* context = impl_->Dc(dc);
+  if (context == nullptr) return nullptr;
+  Font* font = object == &impl_->stock ? &impl_->stock : nullptr;
+  if (auto it = impl_->fonts.find(object); it != impl_->fonts.end()) font = it->second.get();
+  if (font == nullptr) return nullptr;
+  Font* previous = context->selected;
+  context->selected = font;
+  return previous;
+}
+
+int FreeTypeRasteriser::DeleteObject(HGDIOBJ object) {
+  if (object == &impl_->stock) return 1;  // stock objects are never freed
+  auto it = impl_->fonts.find(object);
+  if (it == impl_->fonts.end()) return 0;
+  for (auto& [handle, dc] : impl_->dcs) {
+    if (dc->selected == it->second.get()) dc->selected = &impl_->stock;
+  }
+  impl_->fonts.erase(it);
+  return 1;
+}
+
+int FreeTypeRasteriser::DeleteDC(HDC dc) { return impl_->dcs.erase(dc) != 0 ? 1 : 0; }
+
+uint32_t FreeTypeRasteriser::GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t format,
+                                              GLYPHMETRICS* metrics, uint32_t bufferSize,
+                                              void* buffer, const MAT2* matrix) {
+  return impl_->Outline(dc, character, format, metrics, bufferSize, buffer, matrix);
+}
+
+int FreeTypeRasteriser::GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last, ABC* widths) {
+  return impl_->Widths(dc, first, last, widths);
+}
+
+uint32_t FreeTypeRasteriser::GetOutlineTextMetricsA(HDC dc, uint32_t size,
+                                                    OUTLINETEXTMETRICA* metrics) {
+  return impl_->Metrics(dc, size, metrics);
+}
+
+// Global memory is plain heap memory here; the handle is the block itself.
+HGLOBAL FreeTypeRasteriser::GlobalAlloc(uint32_t, size_t bytes) {
+  try {
+    auto block = std::make_unique<std::vector<uint8_t>>(bytes, 0);
+    HGLOBAL handle = block.get();
+    impl_->memory.emplace(handle, std::move(block));
+    return handle;
+  } catch (const std::bad_alloc&) {
+    return nullptr;  // as GlobalAlloc reports a failed allocation
+  }
+}
+
+// A zero-size block has a handle but nothing to lock.
+void* FreeTypeRasteriser::GlobalLock(HGLOBAL memory) {
+  auto it = impl_->memory.find(memory);
+  if (it == impl_->memory.end() || it->second->empty()) return nullptr;
+  return it->second->data();
+}
+
+int FreeTypeRasteriser::GlobalUnlock(HGLOBAL) { return 0; }
+
+HGLOBAL FreeTypeRasteriser::GlobalFree(HGLOBAL memory) {
+  return impl_->memory.erase(memory) != 0 ? nullptr : memory;
+}
+
+FreeTypeRasteriser::Stats FreeTypeRasteriser::stats() const { return impl_->stats; }
+
+std::string FreeTypeRasteriser::FaceFile(HFONT font) const {
+  auto it = impl_->fonts.find(font);
+  if (it == impl_->fonts.end() || it->second->face == nullptr) return {};
+  return it->second->face->file;
+}
+
+std::string FreeTypeRasteriser::FaceFamily(HFONT font) const {
+  auto it = impl_->fonts.find(font);
+  if (it == impl_->fonts.end() || it->second->face == nullptr) return {};
+  return it->second->face->family;
+}
+
+FontRasteriser& DefaultRasteriser() {
+  static FreeTypeRasteriser rasteriser;
+  return rasteriser;
+}
+
+}  // namespace swfgen

@@ -1,0 +1,65 @@
+// The Linux rasteriser: the GDI operations that the font code calls, served
+// by fontconfig (face matching), FreeType (outlines and metrics) and iconv
+// (Shift-JIS and Western code pages), answering in GDI's own layouts.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <vector>
+
+#include "font/rasteriser.h"
+
+struct FT_Outline_;
+
+namespace swfgen {
+
+// The GGO_NATIVE buffer (TTPOLYGONHEADER / TTPOLYCURVE records) of an
+// outline already loaded and transformed, in 26.6 pixels.
+std::vector<uint8_t> NativeOutlineBuffer(const FT_Outline_& outline);
+
+class FreeTypeRasteriser final : public FontRasteriser {
+ public:
+  // Work done so far, for checking that the caches hold.
+  struct Stats {
+    uint64_t fontQueries = 0;  // fontconfig matches
+    uint64_t faceOpens = 0;    // font files opened
+    uint64_t glyphLoads = 0;   // FreeType glyph loads
+  };
+
+  FreeTypeRasteriser();
+  ~FreeTypeRasteriser() override;
+  FreeTypeRasteriser(const FreeTypeRasteriser&) = delete;
+  FreeTypeRasteriser& operator=(const FreeTypeRasteriser&) = delete;
+
+  HDC CreateDCA(const char* driver, const char* device, const char* output,
+                const void* initData) override;
+  HFONT CreateFontIndirectA(const LOGFONTA* logFont) override;
+  HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override;
+  int DeleteObject(HGDIOBJ object) override;
+  int DeleteDC(HDC dc) override;
+  uint32_t GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t format,
+                            GLYPHMETRICS* metrics, uint32_t bufferSize,
+                            void* buffer, const MAT2* matrix) override;
+  int GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
+                        ABC* widths) override;
+  uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
+                                  OUTLINETEXTMETRICA* metrics) override;
+  HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) override;
+  void* GlobalLock(HGLOBAL memory) override;
+  int GlobalUnlock(HGLOBAL memory) override;
+  HGLOBAL GlobalFree(HGLOBAL memory) override;
+
+  Stats stats() const;
+  // The file and family name of the face that font was matched to; empty
+  // when no face could be found.
+  std::string FaceFile(HFONT font) const;
+  std::string FaceFamily(HFONT font) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace swfgen

@@ -1,0 +1,66 @@
+// The Windows rasteriser: GDI and the kernel's global memory, called as they
+// are. Our records are declared with the Win32 layouts, so they pass through
+// unchanged.
+#include "font/rasteriser.h"
+
+#ifdef _WIN32
+// After our declarations: <windows.h> defines several of their names as
+// macros with the same values.
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+namespace swfgen {
+namespace {
+
+class GdiRasteriser final : public FontRasteriser {
+ public:
+  HDC CreateDCA(const char* driver, const char* device, const char* output,
+                const void* initData) override {
+    return ::CreateDCA(driver, device, output, static_cast<const ::DEVMODEA*>(initData));
+  }
+  HFONT CreateFontIndirectA(const LOGFONTA* logFont) override {
+    return ::CreateFontIndirectA(reinterpret_cast<const ::LOGFONTA*>(logFont));
+  }
+  HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override {
+    return ::SelectObject(static_cast<::HDC>(dc), static_cast<::HGDIOBJ>(object));
+  }
+  int DeleteObject(HGDIOBJ object) override {
+    return ::DeleteObject(static_cast<::HGDIOBJ>(object));
+  }
+  int DeleteDC(HDC dc) override { return ::DeleteDC(static_cast<::HDC>(dc)); }
+  uint32_t GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t format, GLYPHMETRICS* metrics,
+                            uint32_t bufferSize, void* buffer, const MAT2* matrix) override {
+    return ::GetGlyphOutlineA(static_cast<::HDC>(dc), character, format,
+                              reinterpret_cast<::GLYPHMETRICS*>(metrics), bufferSize, buffer,
+                              reinterpret_cast<const ::MAT2*>(matrix));
+  }
+  int GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last, ABC* widths) override {
+    return ::GetCharABCWidthsA(static_cast<::HDC>(dc), first, last,
+                               reinterpret_cast<::ABC*>(widths));
+  }
+  uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size, OUTLINETEXTMETRICA* metrics) override {
+    return ::GetOutlineTextMetricsA(static_cast<::HDC>(dc), size,
+                                    reinterpret_cast<::OUTLINETEXTMETRICA*>(metrics));
+  }
+  HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) override {
+    return ::GlobalAlloc(flags, bytes);
+  }
+  void* GlobalLock(HGLOBAL memory) override { return ::GlobalLock(static_cast<::HGLOBAL>(memory)); }
+  int GlobalUnlock(HGLOBAL memory) override {
+    return ::GlobalUnlock(static_cast<::HGLOBAL>(memory));
+  }
+  HGLOBAL GlobalFree(HGLOBAL memory) override {
+    return ::GlobalFree(static_cast<::HGLOBAL>(memory));
+  }
+};
+
+}  // namespace
+
+FontRasteriser& DefaultRasteriser() {
+  static GdiRasteriser rasteriser;
+  return rasteriser;
+}
+
+}  // namespace swfgen
+#endif  // _WIN32

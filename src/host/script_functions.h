@@ -1,0 +1,29 @@
+// The three script functions the module registers with the host, in the
+// host's NativeFunction form, and the colour-text parser they share.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "host/host_environment.h"
+
+namespace swfgen {
+
+// SWFText(fileURL, text, fontName, height, color, bgcolor) -> [width, height]
+int SWFText(ScriptContext context, ScriptValue thisObject, int argumentCount,
+            ScriptValue* arguments, ScriptValue* result);
+// SWFMoving(fileURL, text, fontName, size, color, bgcolor, option)
+//   -> [width, height]; option is the nine-element array of the animation.
+int SWFMoving(ScriptContext context, ScriptValue thisObject,
+              int argumentCount, ScriptValue* arguments, ScriptValue* result);
+// SWFGraph(record, width, height, filename, title, sub); no result value.
+int SWFGraph(ScriptContext context, ScriptValue thisObject, int argumentCount,
+             ScriptValue* arguments, ScriptValue* result);
+
+// 0xRRGGBB from the hexadecimal digits of a colour text after its '#'
+// (either case). Nothing when a character is not a hexadecimal digit or
+// there are more than six digits; no digits give 0.
+std::optional<uint32_t> ParseHexColor(std::string_view digits);
+
+}  // namespace swfgen

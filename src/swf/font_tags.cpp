@@ -1,0 +1,122 @@
+#include "swf/font_tags.h"
+
+#include <algorithm>
+#include <numeric>
+#include <utility>
+
+#include "font/char_codes.h"
+
+namespace swfgen {
+
+namespace {
+
+constexpr unsigned kDefineFont = 10;
+constexpr unsigned kDefineFontInfo = 13;
+// The name's length is one byte.
+constexpr size_t kMaxNameBytes = 255;
+
+uint32_t MeasureGlyph(const SWFShape& shape) {
+  SWFStream scratch;
+  shape.Write(scratch);
+  return scratch.TotalLength();
+}
+
+// The face name up to its NUL, cut at a character boundary so that it fits
+// the one-byte length field.
+std::string FaceName(std::string_view name) {
+  name = name.substr(0, name.find('\0'));
+  std::string result;
+  bool full = false;
+  ForEachCode(name, [&](const CodeUnit& unit) {
+    full = full || result.size() + unit.bytes.size() > kMaxNameBytes;
+    if (!full) result.append(unit.bytes);
+  });
+  return result;
+}
+
+// Encoding bits in flag order Unicode, ShiftJIS, ANSI.
+unsigned EncodingBits(uint16_t encoding) {
+  switch (encoding) {
+    case ShiftJIS: return 0b010;
+    case Unicode: return 0b100;
+    case ANSI: return 0b001;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void SWFDefineFont::AddGlyph(std::unique_ptr<SWFShape> shape) {
+  shape->SetNumFillBits(glyphFillBits_);
+  shape->SetNumLineBits(glyphLineBits_);
+  // Measured once here so that the offset check needs no serialisation.
+  glyphSizes_.push_back(MeasureGlyph(*shape));
+  glyphs_.push_back(std::move(shape));
+}
+
+bool SWFDefineFont::OffsetsFit() const {
+  if (glyphs_.empty()) return true;
+  // The last offset points at the last glyph: 2N plus every glyph before it.
+  const uint64_t lastOffset = std::accumulate(
+      glyphSizes_.begin(), glyphSizes_.end() - 1,
+      uint64_t{2} * glyphs_.size());
+  return lastOffset < 65536;
+}
+
+void SWFDefineFont::Write(SWFStream& stream) const {
+  // Wrapped offsets would point players into the wrong glyphs; such a font
+  // is left out entirely (callers check OffsetsFit first).
+  if (!OffsetsFit()) return;
+  const auto tableBytes = static_cast<uint32_t>(2 * glyphs_.size());
+  SWFStream shapes;
+  SWFStream body;
+  body.WriteU16(id_);
+  for (const auto& glyph : glyphs_) {
+    // Offsets count from the start of the table.
+    body.WriteU16(tableBytes + shapes.TotalLength());
+    glyph->Write(shapes);
+  }
+  body.AppendStream(shapes);
+  stream.WriteTagHeader(kDefineFont, body.TotalLength(), &body);
+}
+
+SWFDefineFontInfo::SWFDefineFontInfo(std::string_view name, uint16_t fontId,
+                                     uint16_t encoding, uint16_t italic,
+                                     uint16_t bold)
+    : name_(FaceName(name)),
+      encoding_(encoding),
+      italic_(italic),
+      bold_(bold),
+      fontId_(fontId) {}
+
+size_t SWFDefineFontInfo::AddCode(uint16_t code) {
+  codes_.push_back(code);
+  return codes_.size();
+}
+
+void SWFDefineFontInfo::Write(SWFStream& stream) const {
+  // Codes are two bytes each as soon as the font holds one double-byte
+  // character; the encoding alone does not decide it.
+  const bool wide = std::any_of(codes_.begin(), codes_.end(), [](uint16_t c) {
+    return IsLeadByte(static_cast<uint8_t>(c >> 8));
+  });
+  SWFStream body;
+  body.WriteU16(fontId_);
+  body.WriteU8(static_cast<uint32_t>(name_.size()));
+  body.WriteString(name_, false);
+  body.WriteBits(0, 2);  // reserved
+  body.WriteBits(EncodingBits(encoding_), 3);
+  body.WriteBits(italic_ ? 1 : 0, 1);
+  body.WriteBits(bold_ ? 1 : 0, 1);
+  body.WriteBits(wide ? 1 : 0, 1);
+  for (uint16_t code : codes_) {
+    if (wide) {
+      body.WriteU16(code);
+    } else {
+      body.WriteU8(code);
+    }
+  }
+  stream.WriteTagHeader(kDefineFontInfo, body.TotalLength(), &body);
+}
+
+}  // namespace swfgen

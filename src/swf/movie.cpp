@@ -1,0 +1,104 @@
+// SWFMovie: the tag list of one movie, the SWF header and the file writer.
+#include "swf/movie.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "swf/file_output.h"
+
+namespace swfgen {
+
+namespace {
+
+constexpr unsigned kEndCode = 0;
+// The frame RECT keeps 16-bit fields while the frame size fits them, and
+// widens only for larger sizes; its Nbits field holds at most 31.
+constexpr unsigned kFrameFieldBits = 16;
+constexpr unsigned kMaxRectFieldBits = 31;
+// Signature, version and file length in front of the RECT; frame rate and
+// frame count after it.
+constexpr uint32_t kBytesBeforeRect = 8;
+constexpr uint32_t kBytesAfterRect = 4;
+
+unsigned FrameFieldBits(int32_t width, int32_t height) {
+  const unsigned needed = BitsNeeded(MaxAbs4(0, width, 0, height), 1);
+  return std::max(kFrameFieldBits, needed);
+}
+
+}  // namespace
+
+uint32_t SWFMovie::AddTag(std::unique_ptr<SWFTag> tag) {
+  if (tag->IsShowFrame() != 0) ++frameCount_;
+  tags_.push_back(std::move(tag));
+  return TagCount();
+}
+
+bool SWFMovie::FrameSizeFits(int32_t width, int32_t height) {
+  return BitsNeeded(MaxAbs4(0, width, 0, height), 1) <= kMaxRectFieldBits;
+}
+
+uint32_t SWFMovie::HeaderSize(int32_t width, int32_t height) {
+  const unsigned n = std::min(FrameFieldBits(width, height), kMaxRectFieldBits);
+  const uint32_t rectBytes = (5 + 4 * n + 7) / 8;
+  return kBytesBeforeRect + rectBytes + kBytesAfterRect;
+}
+
+// A frame size no RECT can hold is refused before the target is touched: a
+// header with truncated fields would be a corrupt movie.
+SaveResult SWFMovie::Save(const char* path, int32_t width, int32_t height,
+                          int frameRate) {
+  if (!FrameSizeFits(width, height)) return SaveResult::WriteFailed;
+  AtomicFile file;
+  if (!file.Open(path)) return SaveResult::OpenFailed;
+  SWFStream stream;
+  WriteMovie(stream, width, height, frameRate);
+  const bool written = stream.WriteToFile(file.Stream());
+  if (!written || !file.Commit()) return SaveResult::WriteFailed;
+  return SaveResult::Ok;
+}
+
+// The header holds the file length, so it is reserved first and written
+// over the reservation once every tag is in the stream.
+void SWFMovie::WriteMovie(SWFStream& stream, int32_t width, int32_t height,
+                          int frameRate) const {
+  const uint32_t start = stream.Completed();
+  const uint32_t headerSize = HeaderSize(width, height);
+  for (uint32_t i = 0; i < headerSize; ++i) stream.WriteU8(0);
+  WriteTags(stream);
+  WriteEnd(stream);
+  const uint32_t fileLength = stream.TotalLength() - start;
+  WriteHeader(stream.MutableData() + start, fileLength, width, height,
+              frameRate);
+  ResetCharacterIds();
+}
+
+void SWFMovie::WriteTags(SWFStream& stream) const {
+  for (const auto& tag : tags_) {
+    if (tag) tag->Write(stream);
+  }
+}
+
+void SWFMovie::WriteEnd(SWFStream& stream) {
+  stream.WriteTagHeader(kEndCode, 0, nullptr);
+}
+
+void SWFMovie::WriteHeader(uint8_t* destination, uint32_t fileLength,
+                           int32_t width, int32_t height,
+                           int frameRate) const {
+  const unsigned n = std::min(FrameFieldBits(width, height), kMaxRectFieldBits);
+  SWFStream header;
+  for (uint8_t byte : {'F', 'W', 'S'}) header.WriteU8(byte);
+  header.WriteU8(kVersion);
+  header.WriteU32(fileLength);
+  header.WriteBits(n, 5);
+  for (int32_t field : {0, width, 0, height}) {
+    header.WriteBits(static_cast<uint32_t>(field), n);
+  }
+  header.Align();
+  header.WriteU8(0);  // 8.8 frame rate: fraction, then the integer part
+  header.WriteU8(static_cast<uint32_t>(frameRate));
+  header.WriteU16(frameCount_);
+  std::memcpy(destination, header.Data(), header.Completed());
+}
+
+}  // namespace swfgen

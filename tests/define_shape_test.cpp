@@ -1,0 +1,180 @@
+#include "swf/define_shape.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace swfgen {
+namespace {
+
+std::vector<uint8_t> Hex(const std::string& text) {
+  std::vector<uint8_t> bytes;
+  unsigned value = 0;
+  int consumed = 0;
+  for (const char* p = text.c_str();
+       std::sscanf(p, "%2x%n", &value, &consumed) == 1; p += consumed) {
+    bytes.push_back(static_cast<uint8_t>(value));
+  }
+  return bytes;
+}
+
+std::vector<uint8_t> TagBytes(const SWFDefineShape& shape) {
+  SWFStream stream;
+  shape.Write(stream);
+  return stream.Bytes();
+}
+
+std::unique_ptr<SWFColor> Red() { return std::make_unique<SWFColor>(255, 0, 0); }
+std::unique_ptr<SWFColor> Black() { return std::make_unique<SWFColor>(0, 0, 0); }
+
+class DefineShapeTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetCharacterIds(); }
+  void TearDown() override { ResetCharacterIds(); }
+
+  static std::unique_ptr<SWFDefineShape> EmptyShape() {
+    return std::make_unique<SWFDefineShape>(
+        std::make_unique<SWFRect>(0, 0, 0, 0));
+  }
+};
+
+struct ShapeCase {
+  const char* name;
+  bool lineStyle;
+  const char* bytes;
+};
+
+TEST_F(DefineShapeTest, TagBytes) {
+  const ShapeCase cases[] = {
+      {"RedFill", false, "8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"},
+      // A 20-twip black line style added before the fill.
+      {"LineAndFill", true,
+       "91 00 01 00 08 00 01 00 FF 00 00 01 14 00 00 00 00 11 00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetCharacterIds();
+    auto shape = EmptyShape();
+    if (c.lineStyle) {
+      EXPECT_EQ(shape->AddLineStyle(20, Black()), 1u);
+    }
+    EXPECT_EQ(shape->AddFillStyle(Red()), 1u);
+    shape->CloseStyles();
+    shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+    EXPECT_EQ(TagBytes(*shape), Hex(c.bytes));
+  }
+}
+
+TEST_F(DefineShapeTest, StylesCountSeparately) {
+  auto shape = EmptyShape();
+  EXPECT_EQ(shape->AddLineStyle(20, Black()), 1u);
+  EXPECT_EQ(shape->AddFillStyle(Red()), 1u);
+  EXPECT_EQ(shape->AddFillStyle(Red()), 2u);
+  EXPECT_EQ(shape->AddLineStyle(40, Red()), 2u);
+}
+
+TEST_F(DefineShapeTest, IndexWidthsFollowTheStyleCounts) {
+  // Three fills need 2 bits; no line style writes no line index bits.
+  auto shape = EmptyShape();
+  for (int i = 0; i < 3; ++i) shape->AddFillStyle(Red());
+  shape->CloseStyles();
+  shape->AddRecord(
+      std::make_unique<SWFStyleChangeRecord>(0, 1, 1, 0, 0, 0, 0, 0, 3, 1));
+  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+  const auto bytes = TagBytes(*shape);
+  // ... fills, 00 (no lines), widths 20, then 001100 11 | 000000 padded.
+  ASSERT_EQ(bytes.size(), 2u + 2 + 2 + 1 + 12 + 1 + 1 + 2);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()),
+            Hex("00 20 33 00"));
+}
+
+TEST_F(DefineShapeTest, ColoursAreWrittenAsRgb) {
+  auto color = Red();
+  color->hasAlpha = true;
+  auto shape = EmptyShape();
+  shape->AddFillStyle(std::move(color));
+  shape->CloseStyles();
+  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+  EXPECT_EQ(TagBytes(*shape), Hex("8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"));
+}
+
+TEST_F(DefineShapeTest, StyleCountExtendedFrom255) {
+  struct Case {
+    int styles;
+    const char* count;
+    uint8_t widths;
+  };
+  const Case cases[] = {{254, "FE", 0x80}, {255, "FF FF 00", 0x80},
+                        {256, "FF 00 01", 0x90}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.styles);
+    auto shape = EmptyShape();
+    for (int i = 0; i < c.styles; ++i) shape->AddFillStyle(Red());
+    shape->CloseStyles();
+    shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+    const auto bytes = TagBytes(*shape);
+    const auto count = Hex(c.count);
+    // Long header (6 bytes), id, RECT, then the fill style count.
+    ASSERT_GT(bytes.size(), 10 + count.size());
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 10,
+                                   bytes.begin() + 10 + count.size()),
+              count);
+    EXPECT_EQ(bytes.size(), 10 + count.size() + 4u * c.styles + 1 + 1 + 1);
+    EXPECT_EQ(bytes[bytes.size() - 2], c.widths);
+  }
+}
+
+TEST_F(DefineShapeTest, StyleAfterCloseIsRefusedAndChangesNothing) {
+  auto shape = EmptyShape();
+  shape->AddFillStyle(Red());
+  shape->CloseStyles();
+  EXPECT_EQ(shape->AddFillStyle(Red()), 0u);
+  EXPECT_EQ(shape->AddLineStyle(20, Black()), 0u);
+  shape->CloseStyles();  // a second close keeps the widths
+  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+  EXPECT_EQ(TagBytes(*shape), Hex("8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"));
+}
+
+TEST_F(DefineShapeTest, RecordBeforeCloseClosesTheStyles) {
+  auto shape = EmptyShape();
+  shape->AddFillStyle(Red());
+  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+  EXPECT_TRUE(shape->IsClosed());
+  EXPECT_EQ(shape->AddFillStyle(Red()), 0u);
+  EXPECT_EQ(TagBytes(*shape), Hex("8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"));
+}
+
+TEST_F(DefineShapeTest, RecordsGetTheWidthsWhenAdded) {
+  auto shape = EmptyShape();
+  shape->AddFillStyle(Red());
+  shape->AddFillStyle(Red());
+  auto record =
+      std::make_unique<SWFStyleChangeRecord>(0, 0, 1, 0, 0, 0, 0, 0, 2, 0);
+  auto* view = record.get();
+  shape->AddRecord(std::move(record));
+  EXPECT_EQ(view->fillBits, 2u);
+  EXPECT_EQ(view->lineBits, 0u);
+}
+
+TEST_F(DefineShapeTest, WriteBeforeCloseWritesTheShapeAsClosed) {
+  auto open = EmptyShape();
+  open->AddLineStyle(20, Black());
+  open->AddFillStyle(Red());
+  const auto bytes = TagBytes(*open);
+  EXPECT_FALSE(open->IsClosed());
+
+  ResetCharacterIds();
+  auto closed = EmptyShape();
+  closed->AddLineStyle(20, Black());
+  closed->AddFillStyle(Red());
+  closed->CloseStyles();
+  EXPECT_EQ(bytes, TagBytes(*closed));
+  // Widths byte 11 with no records after it.
+  EXPECT_EQ(bytes, Hex("90 00 01 00 08 00 01 00 FF 00 00 01 14 00 00 00 00 11"));
+}
+
+}  // namespace
+}  // namespace swfgen

@@ -1,0 +1,313 @@
+#include "builders/graph_movie.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "builders/leading_integer.h"
+#include "support/builder_fixture.h"
+
+namespace swfgen {
+namespace {
+
+using testing::ReadMovie;
+using testing::ReadRect;
+using testing::ReadShapeRecord;
+using testing::ReadTag;
+
+// The tags of each frame as letters: B background, F font, I font info,
+// A DoAction, S DefineShape, U DefineButton2, T DefineText2, P PlaceObject2,
+// R RemoveObject2.
+std::vector<std::string> FrameLetters(const ReadMovie& movie) {
+  static const std::map<uint16_t, char> kLetters = {
+      {testing::kSetBackgroundColor, 'B'}, {testing::kDefineFont, 'F'},
+      {testing::kDefineFontInfo, 'I'},     {testing::kDoAction, 'A'},
+      {testing::kDefineShape, 'S'},        {testing::kDefineButton2, 'U'},
+      {testing::kDefineText2, 'T'},        {testing::kPlaceObject2, 'P'},
+      {testing::kRemoveObject2, 'R'}};
+  std::vector<std::string> frames(1);
+  for (const ReadTag& tag : movie.tags) {
+    if (tag.code == testing::kShowFrame) {
+      frames.emplace_back();
+    } else {
+      frames.back() += kLetters.at(tag.code);
+    }
+  }
+  return frames;  // the last entry holds what follows the last ShowFrame
+}
+
+// The rectangle's corners from its records: the move and the first two
+// edges.
+struct Corners {
+  int32_t x1, y1, x2, y2;
+  bool operator==(const Corners&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Corners& c) {
+    return out << "(" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", " << c.y2
+               << ")";
+  }
+};
+Corners RectangleOf(const ReadTag& shape) {
+  const auto& r = shape.shape.records;
+  return {r[0].moveX / 20, r[0].moveY / 20, (r[0].moveX + r[1].dx) / 20,
+          (r[0].moveY + r[2].dy) / 20};
+}
+
+const ReadTag& Defined(const ReadMovie& movie, int id) {
+  for (const ReadTag& tag : movie.tags)
+    if (tag.id == id) return tag;
+  static const ReadTag none;
+  ADD_FAILURE() << "no character " << id;
+  return none;
+}
+
+class GraphTest : public testing::FakeFontTest {
+ protected:
+  BuildResult Build(const GraphTable& table, std::string_view title = "Sales",
+                    int32_t width = 400, int32_t height = 300) {
+    std::filesystem::remove(path);
+    return BuildGraphMovie(table, width, height, path.c_str(), title);
+  }
+  void ExpectRefused(const GraphTable& table, const char* argument,
+                     std::string_view title = "Sales", int32_t width = 400,
+                     int32_t height = 300) {
+    const BuildResult result = Build(table, title, width, height);
+    EXPECT_EQ(result.status, BuildStatus::ValueRefused);
+    ASSERT_NE(result.argument, nullptr);
+    EXPECT_STREQ(result.argument, argument);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(CurrentCharacterId(), 0);
+  }
+
+  const GraphTable example = {{"city", "a", "b", "c"},
+                              {"Tokyo", "50", "20", "10"},
+                              {"Osaka", "30", "40", "5"}};
+  const std::string path = dir.File("graph.swf");
+};
+
+TEST_F(GraphTest, WorkedExample) {
+  ASSERT_EQ(Build(example).status, BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(movie.frame, (ReadRect{0, 8000, 0, 6000}));
+  EXPECT_EQ(movie.frameCount, 2);
+  EXPECT_EQ(movie.tags[0].rgb, 0xFFFFFFu);
+  EXPECT_EQ(movie.tags[3].actions[0], (std::vector<uint8_t>{0x07}));  // Stop
+
+  // Ids 1 to 11: font, (font info), axes, next-button states and button,
+  // row 1's title line and first bar.
+  EXPECT_EQ(Defined(movie, 1).code, testing::kDefineFont);
+  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{20, 35, 21, 265}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 4)), (Corners{20, 265, 380, 266}));
+  for (int id = 5; id <= 8; ++id) {
+    const ReadTag& state = Defined(movie, id);
+    EXPECT_EQ(state.bounds, (ReadRect{-610, 610, -210, 210}));
+    EXPECT_EQ(state.shape.fillColours, (std::vector<uint32_t>{0xCCCCCC}));
+    EXPECT_EQ(state.shape.records[0].moveX, 600);
+    EXPECT_EQ(state.shape.records[0].moveY, -200);
+  }
+  const ReadTag& button = Defined(movie, 9);
+  ASSERT_EQ(button.buttonRecords.size(), 4u);
+  EXPECT_TRUE(button.buttonRecords[0].up);
+  EXPECT_TRUE(button.buttonRecords[3].hitTest);
+  EXPECT_EQ(button.conditions, (std::vector<uint16_t>{0x0008}));
+  EXPECT_EQ(button.actions[0], (std::vector<uint8_t>{0x04}));  // NextFrame
+  EXPECT_EQ(Defined(movie, 10).code, testing::kDefineText2);
+
+  // The value 50 at scale 3: 150 pixels from (25, 115) to (128, 265).
+  const ReadTag& bar = Defined(movie, 11);
+  EXPECT_EQ(bar.bounds, (ReadRect{300, 2760, 2100, 5500}));
+  EXPECT_EQ(RectangleOf(bar), (Corners{25, 115, 128, 265}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 12)), (Corners{133, 205, 236, 265}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 13)), (Corners{241, 235, 344, 265}));
+  EXPECT_EQ(bar.shape.fillColours, (std::vector<uint32_t>{GraphPalette[0]}));
+  EXPECT_EQ(Defined(movie, 12).shape.fillColours[0], GraphPalette[8]);
+  EXPECT_EQ(Defined(movie, 13).shape.fillColours[0], GraphPalette[16]);
+  EXPECT_EQ(bar.shape.lineStyles,
+            (std::vector<std::pair<uint16_t, uint32_t>>{{20, 0x000000}}));
+
+  // Placements: the axes at 1 and 2, the button centred on (350, 33) at 3,
+  // the title line at (20, 5) with its baseline one ascent lower.
+  std::map<int, const ReadTag*> firstAt;
+  for (const ReadTag* place : movie.TagsOf(testing::kPlaceObject2))
+    firstAt.emplace(place->depth, place);
+  EXPECT_EQ(firstAt[1]->characterId, 3);
+  EXPECT_EQ(firstAt[2]->characterId, 4);
+  EXPECT_EQ(firstAt[3]->characterId, 9);
+  EXPECT_EQ(firstAt[3]->matrix->translateX, 7000);
+  EXPECT_EQ(firstAt[3]->matrix->translateY, 660);
+  EXPECT_EQ(firstAt[4]->characterId, 10);
+  EXPECT_EQ(firstAt[4]->matrix->translateX, 400);
+  EXPECT_EQ(firstAt[4]->matrix->translateY, 413);  // 313.2421875 + 100
+  EXPECT_EQ(firstAt[5]->characterId, 11);
+  EXPECT_EQ(firstAt[8]->characterId, 14);  // row 2's title line
+
+  EXPECT_EQ(FrameLetters(movie),
+            (std::vector<std::string>{"BFIASPSPSSSSUPTPSPSPSP",
+                                      "RRRRTPSPSPSPRSSSSUP", ""}));
+  const auto removals = movie.TagsOf(testing::kRemoveObject2);
+  std::vector<int> removed;
+  for (const ReadTag* r : removals) removed.push_back(r->depth);
+  EXPECT_EQ(removed, (std::vector<int>{4, 5, 6, 7, 3}));
+  const ReadTag& back = *movie.TagsOf(testing::kDefineButton2)[1];
+  EXPECT_EQ(back.actions[0], (std::vector<uint8_t>{0x81}));  // GotoFrame
+  ExpectReleasedLast();
+}
+
+TEST_F(GraphTest, OneRowAndHeaderOnly) {
+  ASSERT_EQ(Build({{"h", "v"}, {"only", "7"}}).status, BuildStatus::Ok);
+  ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(FrameLetters(movie),
+            (std::vector<std::string>{"BFIASPSPSSSSUPTPSPRSSSSUP", ""}));
+
+  ASSERT_EQ(Build({{"h", "v", "w"}}).status, BuildStatus::Ok);
+  movie = ReadBack(path);
+  EXPECT_EQ(movie.frameCount, 0);
+  EXPECT_EQ(FrameLetters(movie),
+            (std::vector<std::string>{"BFIASPSPSSSSUP"}));
+}
+
+TEST_F(GraphTest, TitleLineHasOnlyTheGatheredCharacters) {
+  struct Case {
+    const char* title;
+    size_t drawn;
+  };
+  // "Sales (Tokyo)": without a space in title or labels the gap is left out.
+  const Case cases[] = {{"Sales", 12}, {"Sales ", 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_EQ(Build({{"h", "v"}, {"Tokyo", "1"}}, c.title).status,
+              BuildStatus::Ok);
+    const ReadMovie movie = ReadBack(path);
+    const auto& records = movie.TagsOf(testing::kDefineText2)[0]->textRecords;
+    EXPECT_EQ(records[1].glyphs.size(), c.drawn);
+  }
+  // A lead byte that ends a label pairs with the terminating NUL; the title's
+  // own last lead byte pairs with the "(" appended to it.
+  ASSERT_EQ(Build({{"h", "v"}, {"a\x82", "1"}}, "t\x83").status,
+            BuildStatus::Ok);
+  EXPECT_EQ(ReadBack(path).tags[2].codes,
+            (std::vector<uint16_t>{'t', 0x8328, ')', 'a', 0x8200}));
+}
+
+TEST_F(GraphTest, ScaleFromTheLargestValue) {
+  struct Case {
+    const char* what;
+    GraphRow row;
+    Corners first;
+  };
+  const Case cases[] = {
+      {"largest 184: scale 1", {"r", "184"}, {25, 81, 344, 265}},
+      {"largest 185: scale 0", {"r", "185"}, {25, 265, 344, 265}},
+      {"all zero: scale 0", {"r", "0"}, {25, 265, 344, 265}},
+      {"all negative: upright bars", {"r", "-5"}, {25, 85, 344, 265}},
+      {"text values read as their leading integer", {"r", " 12.5kg"},
+       {25, 85, 344, 265}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Build({{"h", "v"}, c.row}).status, BuildStatus::Ok);
+    const ReadMovie movie = ReadBack(path);
+    EXPECT_EQ(RectangleOf(Defined(movie, 11)), c.first);
+  }
+}
+
+TEST_F(GraphTest, BarsBeyondTheStageAreCutAtItsHeight) {
+  // Scale 184 from the largest value 1; -2e9 x 184 overflows 32 bits and is
+  // far beyond the stage: the bar hangs 300 pixels below the axis.
+  ASSERT_EQ(Build({{"h", "v", "w"}, {"r", "1", "-2000000000"}}).status,
+            BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(RectangleOf(Defined(movie, 11)), (Corners{25, 81, 182, 265}));
+  const ReadTag& deep = Defined(movie, 12);
+  EXPECT_EQ(RectangleOf(deep), (Corners{187, 565, 344, 265}));
+  EXPECT_EQ(deep.shape.records[2].dy, -6000);
+  // A bar that fits keeps its exact geometry, even at the limit: scale
+  // trunc(184 / 46) = 4, and -75 x 4 = -300.
+  ASSERT_EQ(Build({{"h", "v", "w"}, {"r", "46", "-75"}}).status,
+            BuildStatus::Ok);
+  const ReadMovie limit = ReadBack(path);
+  EXPECT_EQ(RectangleOf(Defined(limit, 11)), (Corners{25, 81, 182, 265}));
+  EXPECT_EQ(RectangleOf(Defined(limit, 12)), (Corners{187, 565, 344, 265}));
+}
+
+TEST_F(GraphTest, PaletteSteps) {
+  GraphRow wide(27, "h");
+  GraphRow values = {"r", "1", "1", "1"};
+  ASSERT_EQ(Build({wide, values}).status, BuildStatus::Ok);
+  ReadMovie movie = ReadBack(path);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], GraphPalette[i]);
+
+  ASSERT_EQ(Build({{"h", "a", "b", "c"}, {"r", "1", "1", "1", "1", "1", "1"}})
+                .status,
+            BuildStatus::Ok);
+  movie = ReadBack(path);
+  const size_t entries[] = {0, 8, 16, 24, 6, 14};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0],
+              GraphPalette[entries[i]]);
+}
+
+TEST_F(GraphTest, Refusals) {
+  ExpectRefused({}, "jsRecordSet");
+  ExpectRefused({{"label only"}, {"r"}}, "jsRecordSet");
+  ExpectRefused(example, "szWidth", "Sales", -1, 300);
+  ExpectRefused(example, "szWidth", "Sales", 3277, 300);
+  ExpectRefused(example, "szHeight", "Sales", 400, -20);
+  ExpectRefused(example, "szHeight", "Sales", 400, 4000);
+  // 65536 data rows: more frames than the header counts.
+  GraphTable tall(65537, GraphRow{"r"});
+  tall[0] = {"h", "v"};
+  ExpectRefused(tall, "jsRecordSet");
+  // One row of 70000 values: more depths than a movie has.
+  GraphTable wide = {{"h", "v"}, GraphRow(70001, "1")};
+  ExpectRefused(wide, "jsRecordSet");
+}
+
+TEST_F(GraphTest, RefusesTitleLinesItCannotWrite) {
+  // 480 twips per character at 18 pixels: after 127 characters the pen is
+  // beyond a continuation's 16-bit offset.
+  const std::string longText(130, 'x');
+  ExpectRefused({{"h", "v"}, {"r", "1"}}, "title", longText);
+  ExpectRefused({{"h", "v"}, {"r", "1"}, {longText, "2"}}, "jsRecordSet");
+  // Long lines that stay narrow enough are drawn whole.
+  fake.defaultAbc = ABC{0, 100, 0};
+  ASSERT_EQ(Build({{"h", "v"}, {longText, "2"}}, longText).status,
+            BuildStatus::Ok);
+  size_t drawn = 0;
+  for (const auto& r : ReadBack(path).TagsOf(testing::kDefineText2)[0]->textRecords)
+    drawn += r.glyphs.size();
+  EXPECT_EQ(drawn, 262u);  // the space is not gathered
+}
+
+TEST_F(GraphTest, RefusesAFontWhoseOffsetsOverflow) {
+  testing::OutlineBuilder outline;
+  outline.Contour(0, 0);
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
+  outline.Line(points);
+  for (char c = '0'; c <= '9'; ++c)
+    fake.glyphs[static_cast<uint16_t>(c)].outline = outline.Build();
+  ExpectRefused({{"h", "v"}, {"r", "1"}}, "title", "0123456789");
+  ExpectRefused({{"h", "v"}, {"01234", "1"}, {"56789", "2"}}, "jsRecordSet");
+}
+
+TEST(LeadingInteger, ReadsLikeTheCLibrary) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  };
+  const Case cases[] = {
+      {"12.5", 12},          {"abc", 0},           {"  -7x", -7},
+      {"+3", 3},             {"\t\n42", 42},       {"", 0},
+      {"-", 0},              {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},           {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},            {"1 2", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(LeadingInteger(c.text), c.value) << c.text;
+}
+
+}  // namespace
+}  // namespace swfgen

@@ -1,0 +1,668 @@
+// The module against a scripted host: registration, argument conversion in
+// order, one Shift-JIS message per failure, results, and the record-set walk.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <unistd.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "builders/graph_movie.h"
+#include "builders/moving_text_movie.h"
+#include "builders/text_movie.h"
+#include "host/host_environment.h"
+#include "host/script_functions.h"
+
+namespace swfgen {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The expected message bytes, converted here from the Japanese text so that
+// the module's stored bytes are checked against an independent encoder.
+std::string Sjis(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP932", "UTF-8");
+  std::string in = utf8, out(utf8.size() * 2 + 8, '\0');
+  char* inPtr = in.data();
+  char* outPtr = out.data();
+  size_t inLeft = in.size(), outLeft = out.size();
+  size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  EXPECT_NE(done, static_cast<size_t>(-1)) << utf8;
+  out.resize(out.size() - outLeft);
+  return out;
+}
+
+std::string Conversion(const std::string& name) {
+  return Sjis("メモリの確保に失敗しました\n - " + name);
+}
+std::string Refused(const std::string& name) {
+  return Sjis("引数の値が正しくありません\n - " + name);
+}
+const std::string kPathMessage =
+    Sjis("ファイル名の取得に失敗しました\n - FilePathToLocalURL");
+const std::string kWriteMessage =
+    Sjis("ファイルの書き込みに失敗しました\n - fileURL");
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// A host table of scripted services. Values: integers 2v + 1; texts,
+// objects and unconvertible values as even handles into values.
+class FakeHost {
+ public:
+  struct Value {
+    enum Kind { kText, kObject, kUnconvertible } kind;
+    std::string text;
+    std::vector<ScriptValue> items;
+  };
+
+  FakeHost() {
+    slots[hostLibrary] = this;
+    slots[registerNative] = reinterpret_cast<void*>(&Register);
+    slots[toText] = reinterpret_cast<void*>(&ToText);
+    slots[toInt32] = reinterpret_cast<void*>(&ToInt32);
+    slots[toFlag] = reinterpret_cast<void*>(&ToInt32);
+    slots[toObjectRef] = reinterpret_cast<void*>(&ToObjectRef);
+    slots[makeArray] = reinterpret_cast<void*>(&MakeArray);
+    slots[arrayCount] = reinterpret_cast<void*>(&ArrayCount);
+    slots[readItem] = reinterpret_cast<void*>(&ReadItem);
+    slots[writeItem] = reinterpret_cast<void*>(&WriteItem);
+    slots[raiseMessage] = reinterpret_cast<void*>(&Raise);
+    // What readItem gives past the end of an array.
+    missing = Text("(missing)");
+  }
+
+  ScriptValue Text(const std::string& text) {
+    return Add({Value::kText, text, {}});
+  }
+  ScriptValue Unconvertible() { return Add({Value::kUnconvertible, {}, {}}); }
+  ScriptValue Array(std::vector<ScriptValue> items) {
+    return Add({Value::kObject, {}, std::move(items)});
+  }
+  ScriptValue Records(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<ScriptValue> records;
+    for (const auto& row : rows) {
+      std::vector<ScriptValue> cells;
+      for (const std::string& cell : row) cells.push_back(Text(cell));
+      records.push_back(Array(cells));
+    }
+    return Array(records);
+  }
+  Value& At(ScriptValue value) { return values[value / 2 - 1]; }
+
+  // Installs the first size bytes of the table.
+  int Init(uint32_t size = sizeof(slots)) { return QX_InitWrapper(slots, size); }
+
+  int Call(const std::string& name, std::vector<ScriptValue> arguments,
+           ScriptValue* result) {
+    NativeFunction function = functions.at(name);
+    return function(this, 0, static_cast<int>(arguments.size()),
+                    arguments.data(), result);
+  }
+
+  void* slots[20] = {};
+  std::map<std::string, NativeFunction> functions;
+  std::vector<std::string> registered;  // "name/count"
+  std::vector<std::string> messages;
+  std::set<ScriptValue> examined;       // every value a service converted
+  ScriptValue missing = 0;
+
+ private:
+  ScriptValue Add(Value value) {
+    values.push_back(std::move(value));
+    return static_cast<ScriptValue>(values.size()) * 2;
+  }
+  static FakeHost& Of(ScriptContext context) {
+    return *static_cast<FakeHost*>(context);
+  }
+  static int Register(void* library, const char* name, NativeFunction fn,
+                      int count) {
+    auto& host = *static_cast<FakeHost*>(library);
+    host.functions[name] = fn;
+    host.registered.push_back(std::string(name) + "/" + std::to_string(count));
+    return static_cast<int>(host.registered.size());
+  }
+  static const char* ToText(ScriptContext context, ScriptValue value,
+                            int32_t*) {
+    FakeHost& host = Of(context);
+    host.examined.insert(value);
+    if (value & 1) return nullptr;
+    Value& v = host.At(value);
+    return v.kind == Value::kText ? v.text.c_str() : nullptr;
+  }
+  static int ToInt32(ScriptContext context, ScriptValue value, int32_t* out) {
+    Of(context).examined.insert(value);
+    if (!(value & 1)) return 0;
+    *out = static_cast<int32_t>(static_cast<intptr_t>(value) >> 1);
+    return 1;
+  }
+  static int ToObjectRef(ScriptContext context, ScriptValue value,
+                         ScriptObject* out) {
+    FakeHost& host = Of(context);
+    host.examined.insert(value);
+    if ((value & 1) || host.At(value).kind != Value::kObject) return 0;
+    *out = reinterpret_cast<ScriptObject>(value);
+    return 1;
+  }
+  static ScriptObject MakeArray(ScriptContext context, uint32_t count,
+                                const ScriptValue* initial) {
+    EXPECT_EQ(initial, nullptr);
+    return reinterpret_cast<ScriptObject>(
+        Of(context).Array(std::vector<ScriptValue>(count, 0)));
+  }
+  static uint32_t ArrayCount(ScriptContext context, ScriptObject object) {
+    return static_cast<uint32_t>(
+        Of(context).At(reinterpret_cast<ScriptValue>(object)).items.size());
+  }
+  static int ReadItem(ScriptContext context, ScriptObject object,
+                      uint32_t index, ScriptValue* out) {
+    FakeHost& host = Of(context);
+    auto& items = host.At(reinterpret_cast<ScriptValue>(object)).items;
+    *out = index < items.size() ? items[index] : host.missing;
+    return 1;
+  }
+  static int WriteItem(ScriptContext context, ScriptObject object,
+                       uint32_t index, const ScriptValue* value) {
+    Of(context).At(reinterpret_cast<ScriptValue>(object)).items.at(index) =
+        *value;
+    return 1;
+  }
+  static void Raise(ScriptContext context, const char* message, int flags) {
+    EXPECT_EQ(flags, 0);
+    Of(context).messages.push_back(message);
+  }
+
+  std::deque<Value> values;  // stable: texts handed out stay valid
+};
+
+constexpr const char* kFace = "DejaVu Sans";
+
+class HostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("swfgen_host_test_" + std::to_string(getpid()) + "_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_NE(host.Init(), 0);
+  }
+  void TearDown() override {
+    QX_InitWrapper(nullptr, 0);
+    fs::remove_all(dir);
+  }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  ScriptValue Url(const std::string& name) {
+    return host.Text("file://" + Path(name));
+  }
+  // Valid SWFText arguments writing name.
+  std::vector<ScriptValue> TextArguments(const std::string& name) {
+    return {Url(name), host.Text("AB"), host.Text(kFace), host.Text("24"),
+            host.Text("#FF8000"), host.Text("#FFFFFF")};
+  }
+  // Valid SWFMoving arguments: 10 frames, hide mode, from the left.
+  std::vector<ScriptValue> MovingArguments(const std::string& name) {
+    std::vector<ScriptValue> option;
+    for (int v : {10, 0, 100, 100, 90, 5, 0, 0, 1})
+      option.push_back(ScriptInteger(v));
+    return {Url(name), host.Text("AB"), host.Text(kFace), ScriptInteger(24),
+            host.Text("#000000"), host.Text("#FFFFFF"), host.Array(option)};
+  }
+  // Valid SWFGraph arguments: the two-row record set, sub 0.
+  std::vector<ScriptValue> GraphArguments(const std::string& name) {
+    return {host.Records({{"name", "A", "B"}, {"Tokyo", "10", "20"}}),
+            ScriptInteger(400), ScriptInteger(300), Url(name),
+            host.Text("Title"), ScriptInteger(0)};
+  }
+  std::vector<ScriptValue> Arguments(const std::string& function,
+                                     const std::string& name) {
+    if (function == "SWFText") return TextArguments(name);
+    if (function == "SWFMoving") return MovingArguments(name);
+    return GraphArguments(name);
+  }
+
+  FakeHost host;
+  fs::path dir;
+};
+
+TEST(QXInitWrapper, CopiesWholeSlotsWithinSizeAndRegistersInOrder) {
+  struct Row {
+    uint32_t size;  // bytes
+    size_t copied;  // slots expected non-null in Host()
+    size_t registrations;
+    int result;
+  };
+  constexpr uint32_t kSlot = sizeof(void*);
+  const Row rows[] = {
+      {0, 0, 0, 0},
+      {kSlot, 1, 0, 0},              // no registerNative
+      {2 * kSlot, 2, 3, 3},          // slots 2..15 null, still registered
+      {2 * kSlot + 3, 2, 3, 3},      // the partial third slot stays null
+      {16 * kSlot, 16, 3, 3},
+      {20 * kSlot, 16, 3, 3},        // slots past 16 ignored
+  };
+  for (const Row& row : rows) {
+    FakeHost host;
+    for (void*& slot : host.slots)
+      if (slot == nullptr) slot = &host;  // unused slots non-null too
+    int result = host.Init(row.size);
+    EXPECT_EQ(result, row.result) << row.size;
+    for (size_t i = 0; i < kHostSlotCount; ++i)
+      EXPECT_EQ(Host().slots[i], i < row.copied ? host.slots[i] : nullptr)
+          << "size " << row.size << " slot " << i;
+    std::vector<std::string> expected = {"SWFText/6", "SWFGraph/6",
+                                         "SWFMoving/7"};
+    expected.resize(row.registrations);
+    EXPECT_EQ(host.registered, expected) << row.size;
+  }
+  QX_InitWrapper(nullptr, 0);
+}
+
+TEST(QXInitWrapper, ReturnsTheThirdRegistrationsResult) {
+  FakeHost host;
+  // The fake answers 1, 2, 3 for its three registrations.
+  EXPECT_EQ(host.Init(), 3);
+  host.slots[registerNative] = nullptr;
+  EXPECT_EQ(host.Init(), 0);
+  QX_InitWrapper(nullptr, 0);
+}
+
+TEST_F(HostTest, AWrongArgumentCountGivesTheUsageMessage) {
+  const std::string usage = "引数の指定が間違っています\n";
+  struct Row {
+    std::string function;
+    size_t count;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"SWFText", 5, usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
+      {"SWFText", 7, usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
+      {"SWFMoving", 6, usage + "SWFMoving( filename, text font, size, color, bgcolor, option )"},
+      {"SWFMoving", 8, usage + "SWFMoving( filename, text font, size, color, bgcolor, option )"},
+      {"SWFGraph", 5, usage + "SWFGraph( record, width, height, filename, title, sub )"},
+      {"SWFGraph", 7, usage + "SWFGraph( record, width, height, filename, title, sub )"},
+  };
+  for (const Row& row : rows) {
+    host.messages.clear();
+    host.examined.clear();
+    std::vector<ScriptValue> arguments = Arguments(row.function, "out.swf");
+    arguments.resize(row.count, ScriptInteger(1));
+    ScriptValue result = 77;
+    EXPECT_EQ(host.Call(row.function, arguments, &result), 0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{Sjis(row.message)})
+        << row.function << " " << row.count;
+    EXPECT_TRUE(host.examined.empty());
+    EXPECT_EQ(result, 77u);
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// One failing argument per row, in the order the function converts them:
+// exactly its message, no later argument examined, no file written.
+struct FailureCase {
+  std::string function;
+  size_t index;         // the argument replaced
+  std::string value;    // its replacement text; empty: unconvertible
+  std::string message;  // expected bytes
+  std::vector<size_t> later;  // arguments that must not be examined
+};
+
+TEST_F(HostTest, TheFirstFailingArgumentGivesItsOneMessage) {
+  const FailureCase cases[] = {
+      {"SWFText", 0, "", Conversion("fileURL"), {1, 2, 3, 4, 5}},
+      {"SWFText", 0, "http://example.com/a.swf", kPathMessage, {1, 2, 3, 4, 5}},
+      {"SWFText", 1, "", Conversion("text"), {2, 3, 4, 5}},
+      {"SWFText", 2, "", Conversion("fontName"), {3, 4, 5}},
+      {"SWFText", 3, "", Conversion("szHeight"), {4, 5}},
+      {"SWFText", 4, "", Conversion("szColor"), {5}},
+      {"SWFText", 4, "#00GG00", Refused("szColor"), {5}},
+      {"SWFText", 4, "#FF80001", Refused("szColor"), {5}},
+      {"SWFText", 5, "", Conversion("szBGColor"), {}},
+      {"SWFText", 5, "#FFFFFF ", Refused("szBGColor"), {}},
+      {"SWFMoving", 0, "", Conversion("fileURL"), {1, 2, 3, 4, 5, 6}},
+      {"SWFMoving", 0, "file://elsewhere/a.swf", kPathMessage, {1, 2, 3, 4, 5, 6}},
+      {"SWFMoving", 1, "", Conversion("text"), {2, 3, 4, 5, 6}},
+      {"SWFMoving", 2, "", Conversion("fontName"), {3, 4, 5, 6}},
+      {"SWFMoving", 3, "", Conversion("szHeight"), {4, 5, 6}},
+      {"SWFMoving", 4, "", Conversion("szColor"), {5, 6}},
+      {"SWFMoving", 4, "#ff80zz", Refused("szColor"), {5, 6}},
+      {"SWFMoving", 5, "", Conversion("szBGColor"), {6}},
+      {"SWFMoving", 6, "", Conversion("jsOption"), {}},
+      {"SWFGraph", 1, "", Conversion("szWidth"), {2, 3, 4, 5, 0}},
+      {"SWFGraph", 2, "", Conversion("szHeight"), {3, 4, 5, 0}},
+      {"SWFGraph", 3, "", Conversion("fileURL"), {4, 5, 0}},
+      {"SWFGraph", 3, "mailto:someone", kPathMessage, {4, 5, 0}},
+      {"SWFGraph", 4, "", Conversion("title"), {5, 0}},
+      {"SWFGraph", 5, "", Conversion("szSub"), {0}},
+      {"SWFGraph", 0, "", Conversion("jsRecordSet"), {}},
+  };
+  for (const FailureCase& c : cases) {
+    host.messages.clear();
+    host.examined.clear();
+    std::vector<ScriptValue> arguments = Arguments(c.function, "out.swf");
+    arguments[c.index] =
+        c.value.empty() ? host.Unconvertible() : host.Text(c.value);
+    ScriptValue result = 77;
+    std::string label = c.function + " argument " + std::to_string(c.index) +
+                        " " + c.value;
+    EXPECT_EQ(host.Call(c.function, arguments, &result), 0) << label;
+    EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << label;
+    for (size_t later : c.later)
+      EXPECT_EQ(host.examined.count(arguments[later]), 0u)
+          << label << ": argument " << later << " examined";
+    EXPECT_EQ(result, 77u) << label;
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(HostTest, OptionElementsFailInIndexOrder) {
+  const char* names[] = {"totalFrame", "textdelayFrame", "textScale",
+                         "textAlpha",  "textRotate",     "dx",
+                         "dy",         "ShowOrFalse",    "RightOrLeft"};
+  for (uint32_t i = 0; i < 9; ++i) {
+    host.messages.clear();
+    std::vector<ScriptValue> arguments = MovingArguments("out.swf");
+    FakeHost::Value& option = host.At(arguments[6]);
+    option.items[i] = host.Unconvertible();
+    ScriptValue result = 0;
+    EXPECT_EQ(host.Call("SWFMoving", arguments, &result), 0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{Conversion(names[i])});
+  }
+  // A short option array: element 8 reads as the host's value past the end.
+  host.messages.clear();
+  std::vector<ScriptValue> arguments = MovingArguments("out.swf");
+  host.At(arguments[6]).items.resize(8);
+  ScriptValue result = 0;
+  EXPECT_EQ(host.Call("SWFMoving", arguments, &result), 0);
+  EXPECT_EQ(host.messages, std::vector<std::string>{Conversion("RightOrLeft")});
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(HostTest, TheRecordSetWalkNamesTheRecordOrTheElement) {
+  struct Row {
+    std::vector<ScriptValue> records;
+    std::string message;
+  };
+  ScriptValue good = host.Array({host.Text("a"), host.Text("1")});
+  const Row rows[] = {
+      {{good, host.Text("not a record")}, Conversion("jsRecord")},
+      {{good, ScriptInteger(3)}, Conversion("jsRecord")},
+      {{good, host.Array({host.Unconvertible(), host.Text("1")})},
+       Conversion("tmp")},  // the label element
+      {{good, host.Array({host.Text("b"), host.Unconvertible()})},
+       Conversion("tmp")},  // a value element
+  };
+  for (const Row& row : rows) {
+    host.messages.clear();
+    std::vector<ScriptValue> arguments = GraphArguments("out.swf");
+    arguments[0] = host.Array(row.records);
+    ScriptValue result = 0;
+    EXPECT_EQ(host.Call("SWFGraph", arguments, &result), 0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{row.message});
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(HostTest, WithoutSlot15FailuresAreSilent) {
+  host.slots[raiseMessage] = nullptr;
+  ASSERT_NE(host.Init(), 0);
+  std::vector<ScriptValue> arguments = TextArguments("out.swf");
+  ScriptValue result = 0;
+  arguments.pop_back();
+  EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
+  arguments = TextArguments("out.swf");
+  arguments[2] = host.Unconvertible();
+  EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(HostTest, AMissingConversionSlotIsAFailedConversion) {
+  struct Row {
+    HostSlot slot;
+    std::string function;
+    std::string message;
+  };
+  const Row rows[] = {
+      {toText, "SWFText", Conversion("fileURL")},
+      {toInt32, "SWFMoving", Conversion("szHeight")},
+      {toObjectRef, "SWFMoving", Conversion("jsOption")},
+      {toFlag, "SWFMoving", Conversion("ShowOrFalse")},
+      {readItem, "SWFMoving", Conversion("totalFrame")},
+      {toInt32, "SWFGraph", Conversion("szWidth")},
+      {toObjectRef, "SWFGraph", Conversion("jsRecordSet")},
+      {arrayCount, "SWFGraph", Conversion("jsRecordSet")},
+      {readItem, "SWFGraph", Conversion("jsRecord")},
+  };
+  for (const Row& row : rows) {
+    FakeHost missing;
+    missing.slots[row.slot] = nullptr;
+    ASSERT_NE(missing.Init(), 0);
+    std::vector<ScriptValue> arguments;
+    if (row.function == "SWFText") {
+      arguments = {missing.Text("file://" + Path("a.swf")), 0, 0, 0, 0, 0};
+    } else if (row.function == "SWFMoving") {
+      std::vector<ScriptValue> option(9, ScriptInteger(1));
+      arguments = {missing.Text("file://" + Path("a.swf")), missing.Text("AB"),
+                   missing.Text(kFace), ScriptInteger(24),
+                   missing.Text("#000000"), missing.Text("#FFFFFF"),
+                   missing.Array(option)};
+    } else {
+      arguments = {missing.Records({{"n", "A"}, {"x", "1"}}), ScriptInteger(400),
+                   ScriptInteger(300), missing.Text("file://" + Path("a.swf")),
+                   missing.Text("T"), ScriptInteger(0)};
+    }
+    ScriptValue result = 0;
+    EXPECT_EQ(missing.Call(row.function, arguments, &result), 0)
+        << row.function << " slot " << row.slot;
+    EXPECT_EQ(missing.messages, std::vector<std::string>{row.message})
+        << row.function << " slot " << row.slot;
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(HostTest, SWFTextStoresTheSizeAsScriptIntegers) {
+  BuildResult direct = BuildTextMovie(Path("direct.swf").c_str(), "AB", kFace,
+                                      24, 0xFF8000, 0xFFFFFF);
+  ASSERT_EQ(direct.status, BuildStatus::Ok);
+  std::vector<ScriptValue> arguments = TextArguments("text.swf");
+  arguments[3] = host.Text(" 24px");  // leading blanks and digits only
+  ScriptValue result = 0;
+  ASSERT_EQ(host.Call("SWFText", arguments, &result), 1);
+  ASSERT_NE(result, 0u);
+  const auto& items = host.At(result).items;
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_EQ(items[0], 2u * direct.width + 1);
+  EXPECT_EQ(items[1], 2u * direct.height + 1);
+  EXPECT_TRUE(host.messages.empty());
+  EXPECT_EQ(ReadFile(Path("text.swf")), ReadFile(Path("direct.swf")));
+}
+
+TEST_F(HostTest, ColourTextsSkipTheirFirstCharacterAndAcceptBothCases) {
+  struct Row {
+    std::string color;
+    uint32_t value;
+  };
+  const Row rows[] = {
+      {"#FF8000", 0xFF8000}, {"#00ff00", 0x00FF00}, {"#", 0},
+      {"", 0},               {"x123", 0x123},       {"#aBc", 0xABC},
+  };
+  for (const Row& row : rows) {
+    fs::remove(Path("text.swf"));
+    BuildTextMovie(Path("direct.swf").c_str(), "AB", kFace, 24, row.value,
+                   row.value);
+    std::vector<ScriptValue> arguments = TextArguments("text.swf");
+    arguments[4] = arguments[5] = host.Text(row.color);
+    ScriptValue result = 0;
+    ASSERT_EQ(host.Call("SWFText", arguments, &result), 1) << row.color;
+    EXPECT_EQ(ReadFile(Path("text.swf")), ReadFile(Path("direct.swf")))
+        << row.color;
+  }
+}
+
+TEST(ParseHexColor, SixDigitsOfEitherCaseAtMost) {
+  struct Row {
+    std::string digits;
+    std::optional<uint32_t> value;
+  };
+  const Row rows[] = {
+      {"FF8000", 0xFF8000}, {"00ff00", 0x00FF00}, {"ABCDEF", 0xABCDEF},
+      {"", 0},              {"7", 7},             {"1234567", std::nullopt},
+      {"GG0000", std::nullopt}, {"12 456", std::nullopt},
+      {"#12345", std::nullopt}, {"-1", std::nullopt},
+  };
+  for (const Row& row : rows)
+    EXPECT_EQ(ParseHexColor(row.digits), row.value) << row.digits;
+}
+
+TEST_F(HostTest, WithoutMakeArrayOrWriteItemTheCallStillSucceeds) {
+  host.slots[writeItem] = nullptr;
+  ASSERT_NE(host.Init(), 0);
+  ScriptValue result = 0;
+  ASSERT_EQ(host.Call("SWFText", TextArguments("a.swf"), &result), 1);
+  ASSERT_NE(result, 0u);
+  EXPECT_EQ(host.At(result).items, (std::vector<ScriptValue>{0, 0}));
+
+  host.slots[makeArray] = nullptr;
+  ASSERT_NE(host.Init(), 0);
+  result = 77;
+  EXPECT_EQ(host.Call("SWFText", TextArguments("b.swf"), &result), 1);
+  EXPECT_EQ(result, 0u);
+  EXPECT_TRUE(fs::exists(Path("b.swf")));
+}
+
+TEST_F(HostTest, SWFMovingPassesTheOptionsAndFlagsEqualToOne) {
+  MovingTextOptions options;
+  options.totalFrame = 10;
+  options.textdelayFrame = 0;
+  options.textScale = 100;
+  options.textAlpha = 100;
+  options.textRotate = 90;
+  options.dx = 5;
+  options.dy = 0;
+  options.rightOrLeft = true;
+  struct Row {
+    int32_t show, right;
+    bool showOrFalse, rightOrLeft;
+  };
+  const Row rows[] = {{0, 1, false, true}, {1, 2, true, false},
+                      {2, -1, false, false}, {1, 1, true, true}};
+  for (const Row& row : rows) {
+    options.showOrFalse = row.showOrFalse;
+    options.rightOrLeft = row.rightOrLeft;
+    BuildResult direct = BuildMovingTextMovie(Path("direct.swf").c_str(), "AB",
+                                              kFace, 24, 0, 0xFFFFFF, options);
+    ASSERT_EQ(direct.status, BuildStatus::Ok);
+    std::vector<ScriptValue> arguments = MovingArguments("moving.swf");
+    host.At(arguments[6]).items[7] = ScriptInteger(row.show);
+    host.At(arguments[6]).items[8] = ScriptInteger(row.right);
+    ScriptValue result = 0;
+    ASSERT_EQ(host.Call("SWFMoving", arguments, &result), 1);
+    EXPECT_EQ(host.At(result).items,
+              (std::vector<ScriptValue>{ScriptInteger(direct.width),
+                                        ScriptInteger(direct.height)}));
+    EXPECT_EQ(ReadFile(Path("moving.swf")), ReadFile(Path("direct.swf")))
+        << row.show << " " << row.right;
+  }
+}
+
+// The table the walk gathers is checked through the movie it gives: the
+// same bytes as the builder writes for the expected table.
+TEST_F(HostTest, TheRecordSetWalkPutsTheLabelElementFirst) {
+  struct Row {
+    int32_t sub;
+    std::vector<std::vector<std::string>> records;
+    GraphTable table;
+  };
+  const std::string longValue = std::string(300, '0') + "12";
+  const Row rows[] = {
+      {0, {{"name", "A", "B"}, {"Tokyo", "10", "20"}},
+       {{"name", "A", "B"}, {"Tokyo", "10", "20"}}},
+      {2, {{"name", "A", "B"}, {"Tokyo", "10", "20"}},
+       {{"B", "name", "A"}, {"20", "Tokyo", "10"}}},
+      // A record shorter than sub + 1: cell 0 is what the host reads there.
+      {2, {{"name", "A", "B"}, {"Tokyo"}},
+       {{"B", "name", "A"}, {"(missing)", "Tokyo"}}},
+      // Negative sub: every element is a value after the cell read there.
+      {-1, {{"name", "A"}, {"Tokyo", "10"}},
+       {{"(missing)", "name", "A"}, {"(missing)", "Tokyo", "10"}}},
+      // Cells are not cut at 255 bytes.
+      {0, {{"name", "A"}, {"Tokyo", longValue}},
+       {{"name", "A"}, {"Tokyo", longValue}}},
+  };
+  for (const Row& row : rows) {
+    ASSERT_EQ(BuildGraphMovie(row.table, 400, 300, Path("direct.swf").c_str(),
+                              "Title")
+                  .status,
+              BuildStatus::Ok);
+    std::vector<ScriptValue> arguments = GraphArguments("graph.swf");
+    arguments[0] = host.Records(row.records);
+    arguments[5] = ScriptInteger(row.sub);
+    ScriptValue result = 77;
+    ASSERT_EQ(host.Call("SWFGraph", arguments, &result), 1) << row.sub;
+    EXPECT_EQ(result, 77u);  // no result value
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(ReadFile(Path("graph.swf")), ReadFile(Path("direct.swf")))
+        << "sub " << row.sub;
+  }
+}
+
+TEST_F(HostTest, ValuesTheMovieCannotHoldAreRefusedByName) {
+  struct Row {
+    std::string function;
+    size_t index;
+    ScriptValue value;
+    std::string message;
+  };
+  const Row rows[] = {
+      {"SWFText", 3, host.Text("0"), Refused("szHeight")},
+      {"SWFText", 3, host.Text("abc"), Refused("szHeight")},
+      {"SWFMoving", 3, ScriptInteger(-5), Refused("szHeight")},
+      {"SWFGraph", 0, host.Array({}), Refused("jsRecordSet")},
+  };
+  for (const Row& row : rows) {
+    host.messages.clear();
+    std::vector<ScriptValue> arguments = Arguments(row.function, "out.swf");
+    arguments[row.index] = row.value;
+    ScriptValue result = 77;
+    EXPECT_EQ(host.Call(row.function, arguments, &result), 0) << row.function;
+    EXPECT_EQ(host.messages, std::vector<std::string>{row.message})
+        << row.function;
+    EXPECT_EQ(result, 77u);
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(HostTest, AFileThatCannotBeWrittenIsReported) {
+  for (const std::string function : {"SWFText", "SWFMoving", "SWFGraph"}) {
+    host.messages.clear();
+    std::vector<ScriptValue> arguments = Arguments(function, "no/such/dir.swf");
+    ScriptValue result = 77;
+    EXPECT_EQ(host.Call(function, arguments, &result), 0) << function;
+    EXPECT_EQ(host.messages, std::vector<std::string>{kWriteMessage})
+        << function;
+    EXPECT_EQ(result, 77u);
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+TEST_F(HostTest, APathLongerThanTheBufferIsAPathFailure) {
+  std::vector<ScriptValue> arguments = TextArguments("out.swf");
+  arguments[0] = host.Text("file://" + Path(std::string(300, 'a') + ".swf"));
+  ScriptValue result = 0;
+  EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
+  EXPECT_EQ(host.messages, std::vector<std::string>{kPathMessage});
+}
+
+}  // namespace
+}  // namespace swfgen

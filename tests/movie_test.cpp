@@ -1,0 +1,320 @@
+// SWFMovie: whole movies against known bytes, frame counting, the id
+// counter, the header's frame RECT, and saving that never leaves a broken
+// or half-written file behind.
+#include "swf/movie.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "swf/display_list.h"
+
+namespace swfgen {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+// A defining tag that writes its id as a one-byte-id tag, so the order of
+// tags and ids can be read from the output.
+class IdTag final : public SWFCharacter {
+ public:
+  void Write(SWFStream& stream) const override {
+    SWFStream body;
+    body.WriteU16(id_);
+    stream.WriteTagHeader(2, body.TotalLength(), &body);
+  }
+};
+
+const Bytes kEmptyMovie = {0x46, 0x57, 0x53, 0x04, 0x17, 0x00, 0x00, 0x00,
+                           0x80, 0x00, 0x00, 0x3E, 0x80, 0x00, 0x00, 0x1F,
+                           0x40, 0x00, 0x0C, 0x00, 0x00, 0x00, 0x00};
+const Bytes kOneFrameMovie = {0x46, 0x57, 0x53, 0x04, 0x19, 0x00, 0x00,
+                              0x00, 0x80, 0x00, 0x00, 0x3E, 0x80, 0x00,
+                              0x00, 0x1F, 0x40, 0x00, 0x0C, 0x01, 0x00,
+                              0x40, 0x00, 0x00, 0x00};
+
+Bytes MovieBytes(const SWFMovie& movie, int32_t width = 2000,
+                 int32_t height = 1000) {
+  SWFStream stream;
+  movie.WriteMovie(stream, width, height, 12);
+  return stream.Bytes();
+}
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+class MovieTest : public testing::Test {
+ protected:
+  void SetUp() override { ResetCharacterIds(); }
+  void TearDown() override { ResetCharacterIds(); }
+};
+
+TEST_F(MovieTest, WholeMoviesMatchKnownBytes) {
+  SWFMovie empty;
+  EXPECT_EQ(MovieBytes(empty), kEmptyMovie);
+  SWFMovie oneFrame;
+  oneFrame.Add<SWFShowFrame>();
+  EXPECT_EQ(MovieBytes(oneFrame), kOneFrameMovie);
+}
+
+TEST_F(MovieTest, OnlyShowFramesCountAsFrames) {
+  SWFMovie movie;
+  EXPECT_EQ(movie.AddTag(std::make_unique<SWFRemoveObject2>(1)), 1u);
+  EXPECT_EQ(movie.AddTag(std::make_unique<SWFShowFrame>()), 2u);
+  EXPECT_EQ(movie.AddTag(std::make_unique<SWFRemoveObject2>(2)), 3u);
+  EXPECT_EQ(movie.FrameCount(), 1u);
+  EXPECT_EQ(movie.TagCount(), 3u);
+  EXPECT_EQ(MovieBytes(movie)[19], 1);
+}
+
+// Ids follow construction, tags follow insertion; neither is re-sorted.
+TEST_F(MovieTest, TagsAreWrittenInInsertionOrderEndLast) {
+  auto first = std::make_unique<IdTag>();
+  auto second = std::make_unique<IdTag>();
+  SWFMovie movie;
+  movie.AddTag(std::move(second));
+  movie.AddTag(std::move(first));
+  const Bytes bytes = MovieBytes(movie);
+  const Bytes tags(bytes.begin() + 21, bytes.end());
+  EXPECT_EQ(tags, (Bytes{0x82, 0x00, 0x02, 0x00, 0x82, 0x00, 0x01, 0x00,
+                         0x00, 0x00}));
+}
+
+TEST_F(MovieTest, WritingAMovieRestartsCharacterIds) {
+  IdTag before;
+  EXPECT_EQ(before.GetId(), 1);
+  SWFMovie movie;
+  MovieBytes(movie);
+  EXPECT_EQ(CurrentCharacterId(), 0);
+  EXPECT_EQ(IdTag().GetId(), 1);
+  EXPECT_EQ(IdTag().GetId(), 2);
+}
+
+TEST_F(MovieTest, CharacterIdsWrapAfter65535) {
+  for (int i = 0; i < 65535; ++i) NextCharacterId();
+  EXPECT_EQ(CurrentCharacterId(), 65535);
+  EXPECT_EQ(NextCharacterId(), 0);
+  EXPECT_EQ(NextCharacterId(), 1);
+}
+
+// Reads the frame RECT of a header: Nbits, then Xmin, Xmax, Ymin, Ymax.
+struct FrameRect {
+  unsigned nbits;
+  int64_t fields[4];
+};
+
+FrameRect ReadFrameRect(const Bytes& header) {
+  size_t bit = 8 * 8;
+  auto take = [&](unsigned n) {
+    uint64_t value = 0;
+    for (unsigned i = 0; i < n; ++i, ++bit) {
+      value = value << 1 | ((header[bit / 8] >> (7 - bit % 8)) & 1);
+    }
+    return value;
+  };
+  FrameRect rect{static_cast<unsigned>(take(5)), {}};
+  for (int64_t& field : rect.fields) {
+    const uint64_t raw = take(rect.nbits);
+    const bool negative = (raw >> (rect.nbits - 1)) & 1;
+    field = negative ? static_cast<int64_t>(raw) - (int64_t{1} << rect.nbits)
+                     : static_cast<int64_t>(raw);
+  }
+  return rect;
+}
+
+// The RECT keeps 16-bit fields while the frame size fits them and widens
+// only beyond; the rest of the header moves with it.
+TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
+  struct Case {
+    int32_t width;
+    int32_t height;
+    unsigned nbits;
+    uint32_t headerSize;
+  };
+  const Case cases[] = {
+      {2000, 1000, 16, 21},        {32767, 32767, 16, 21},
+      {0, 0, 16, 21},              {32768, 100, 17, 22},
+      {100, 65535, 17, 22},        {1 << 20, 1, 22, 24},
+      {(1 << 30) - 1, 5, 31, 29},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    SWFMovie movie;
+    movie.Add<SWFShowFrame>();
+    EXPECT_TRUE(SWFMovie::FrameSizeFits(c.width, c.height));
+    ASSERT_EQ(SWFMovie::HeaderSize(c.width, c.height), c.headerSize);
+    const Bytes bytes = MovieBytes(movie, c.width, c.height);
+    ASSERT_EQ(bytes.size(), c.headerSize + 4);
+    const FrameRect rect = ReadFrameRect(bytes);
+    EXPECT_EQ(rect.nbits, c.nbits);
+    EXPECT_EQ(rect.fields[0], 0);
+    EXPECT_EQ(rect.fields[1], c.width);
+    EXPECT_EQ(rect.fields[2], 0);
+    EXPECT_EQ(rect.fields[3], c.height);
+    const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
+                            bytes[7] << 24;
+    EXPECT_EQ(length, bytes.size());
+    // Frame rate, frame count and the first tag follow the RECT.
+    EXPECT_EQ(Bytes(bytes.end() - 8, bytes.end()),
+              (Bytes{0x00, 0x0C, 0x01, 0x00, 0x40, 0x00, 0x00, 0x00}));
+  }
+}
+
+TEST_F(MovieTest, FrameSizeFitsOnlyWhatA31BitFieldHolds) {
+  EXPECT_TRUE(SWFMovie::FrameSizeFits((1 << 30) - 1, (1 << 30) - 1));
+  EXPECT_FALSE(SWFMovie::FrameSizeFits(1 << 30, 0));
+  EXPECT_FALSE(SWFMovie::FrameSizeFits(0, INT32_MAX));
+  EXPECT_FALSE(SWFMovie::FrameSizeFits(INT32_MIN, 0));
+}
+
+// Saving: every test works in a fresh folder of its own.
+class SaveTest : public MovieTest {
+ protected:
+  void SetUp() override {
+    MovieTest::SetUp();
+    std::string pattern = (fs::temp_directory_path() / "swfgen-save-XXXXXX");
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    target = folder / "movie.swf";
+  }
+  void TearDown() override {
+    fs::remove_all(folder);
+    MovieTest::TearDown();
+  }
+
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      names.push_back(entry.path().filename());
+    }
+    return names;
+  }
+
+  static void AddFrames(SWFMovie& movie, int count) {
+    for (int i = 0; i < count; ++i) movie.Add<SWFShowFrame>();
+  }
+
+  fs::path folder;
+  fs::path target;
+};
+
+TEST_F(SaveTest, SavedFileHoldsTheMovieAndItsLength) {
+  SWFMovie movie;
+  AddFrames(movie, 1);
+  ASSERT_EQ(movie.Save(target.c_str(), 2000, 1000, 12), SaveResult::Ok);
+  EXPECT_EQ(ReadFile(target), kOneFrameMovie);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+}
+
+TEST_F(SaveTest, FileLengthFieldEqualsFileSize) {
+  SWFMovie movie;
+  AddFrames(movie, 40);  // a body past the short tag-header range
+  movie.AddTag(std::make_unique<SWFSetBackgroundColor>(
+      std::make_unique<SWFColor>(1, 2, 3)));
+  ASSERT_EQ(movie.Save(target.c_str(), 40000, 1000, 12), SaveResult::Ok);
+  const Bytes bytes = ReadFile(target);
+  const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
+                          bytes[7] << 24;
+  EXPECT_EQ(length, fs::file_size(target));
+}
+
+TEST_F(SaveTest, SuccessfulSaveReplacesTheOldFile) {
+  WriteFile(target, Bytes(100, 0xEE));
+  SWFMovie movie;
+  ASSERT_EQ(movie.Save(target.c_str(), 2000, 1000, 12), SaveResult::Ok);
+  EXPECT_EQ(ReadFile(target), kEmptyMovie);
+  EXPECT_EQ(CurrentCharacterId(), 0);
+}
+
+// A new file gets the mode an ordinary create would give it.
+TEST_F(SaveTest, NewFileHasTheUsualPermissions) {
+  const mode_t previous = umask(022);
+  SWFMovie movie;
+  const SaveResult result = movie.Save(target.c_str(), 2000, 1000, 12);
+  umask(previous);
+  ASSERT_EQ(result, SaveResult::Ok);
+  struct stat info;
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0644u);
+}
+
+TEST_F(SaveTest, UnopenablePathsWriteNothingAndKeepTheIds) {
+  WriteFile(folder / "plain", Bytes{1, 2, 3});
+  const fs::path paths[] = {folder / "missing" / "movie.swf",
+                            folder / "plain" / "movie.swf", folder, ""};
+  for (const fs::path& path : paths) {
+    SCOPED_TRACE(path);
+    IdTag tag;  // advances the counter
+    const uint16_t idBefore = CurrentCharacterId();
+    SWFMovie movie;
+    AddFrames(movie, 1);
+    EXPECT_EQ(movie.Save(path.c_str(), 2000, 1000, 12),
+              SaveResult::OpenFailed);
+    EXPECT_EQ(CurrentCharacterId(), idBefore);
+  }
+  EXPECT_EQ(ReadFile(folder / "plain"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"plain"});
+}
+
+TEST_F(SaveTest, UnwritableFrameSizeLeavesTheOldFile) {
+  WriteFile(target, Bytes{7, 7});
+  SWFMovie movie;
+  EXPECT_EQ(movie.Save(target.c_str(), 1 << 30, 10, 12),
+            SaveResult::WriteFailed);
+  EXPECT_EQ(ReadFile(target), (Bytes{7, 7}));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+}
+
+// A full disk, simulated by a file-size limit in a child process: the write
+// or the flush fails, and the save must say so and leave the old movie.
+TEST_F(SaveTest, FullDiskLeavesTheOldFileAndNoTemporary) {
+  struct Case {
+    const char* what;
+    int frames;
+  };
+  // A small movie fails in the final flush, a large one already in fwrite.
+  const Case cases[] = {{"flush", 200}, {"write", 20000}};
+  const Bytes previous(64, 0xAB);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(target, previous);
+    SWFMovie movie;
+    AddFrames(movie, c.frames);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{128, 128};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      const SaveResult result = movie.Save(target.c_str(), 2000, 1000, 12);
+      _exit(static_cast<int>(result));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveResult::WriteFailed));
+    EXPECT_EQ(ReadFile(target), previous);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+  }
+}
+
+}  // namespace
+}  // namespace swfgen

@@ -1,0 +1,264 @@
+#include "builders/moving_text_movie.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "font/setup_font.h"
+#include "support/builder_fixture.h"
+
+namespace swfgen {
+namespace {
+
+using testing::ReadMovie;
+using testing::ReadTag;
+
+// Each frame's tags in a short form: "T3" a DefineText2 of id 3, "P1" a new
+// placement at depth 1, "M1" a modification, "R1" a removal.
+std::vector<std::string> Schedule(const ReadMovie& movie) {
+  std::vector<std::string> frames(1);
+  for (const ReadTag& tag : movie.tags) {
+    std::string& frame = frames.back();
+    auto add = [&](char kind, int value) {
+      if (!frame.empty()) frame += ' ';
+      frame += kind + std::to_string(value);
+    };
+    switch (tag.code) {
+      case testing::kDefineText2: add('T', tag.id); break;
+      case testing::kPlaceObject2: add(tag.move ? 'M' : 'P', tag.depth); break;
+      case testing::kRemoveObject2: add('R', tag.depth); break;
+      case testing::kShowFrame: frames.emplace_back(); break;
+      default: break;
+    }
+  }
+  frames.pop_back();  // after the last ShowFrame
+  return frames;
+}
+
+// The placements and modifications of one depth in order.
+std::vector<const ReadTag*> AtDepth(const ReadMovie& movie, int depth) {
+  std::vector<const ReadTag*> found;
+  for (const ReadTag* tag : movie.TagsOf(testing::kPlaceObject2))
+    if (tag->depth == depth) found.push_back(tag);
+  return found;
+}
+
+class MovingTextTest : public testing::FakeFontTest {
+ protected:
+  MovingTextTest() {
+    options.totalFrame = 10;
+    options.textdelayFrame = 0;
+    options.textScale = 100;
+    options.textAlpha = 100;
+    options.textRotate = 0;
+    options.rightOrLeft = true;
+  }
+  BuildResult Build(std::string_view text, int32_t size = 20) {
+    return BuildMovingTextMovie(path.c_str(), text, "Face", size, 0x000000,
+                                0xFFFFFF, options);
+  }
+  void ExpectRefused(std::string_view text, const char* argument,
+                     int32_t size = 20) {
+    std::filesystem::remove(path);
+    const BuildResult result = Build(text, size);
+    EXPECT_EQ(result.status, BuildStatus::ValueRefused);
+    ASSERT_NE(result.argument, nullptr);
+    EXPECT_STREQ(result.argument, argument);
+    EXPECT_FALSE(std::filesystem::exists(path));
+  }
+
+  MovingTextOptions options;
+  const std::string path = dir.File("moving.swf");
+};
+
+TEST_F(MovingTextTest, HideScheduleOfTwoCharacters) {
+  options.showOrFalse = false;
+  const BuildResult result = Build("AB");
+  ASSERT_EQ(result.status, BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(movie.frameCount, 10);
+  EXPECT_EQ(Schedule(movie),
+            (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "M1 T4 P2",
+                                      "R1 M2", "M2", "M2", "M2", "R2"}));
+  // 26 + 26 pixels wide (533.59375 twips each), one line high.
+  EXPECT_EQ(result.width, 52);
+  EXPECT_EQ(result.height, 21);
+  EXPECT_EQ(movie.frame, (testing::ReadRect{0, 1040, 0, 432}));
+  ExpectReleasedLast();
+}
+
+TEST_F(MovingTextTest, ShowModeKeepsTheCharacters) {
+  const ReadMovie movie = (Build("AB"), ReadBack(path));
+  EXPECT_EQ(Schedule(movie),
+            (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "M1 T4 P2",
+                                      "M2", "M2", "M2", "M2", ""}));
+  // Faded in: alpha term 0 on step 0, 256 on step P = 4.
+  const auto a = AtDepth(movie, 1);
+  ASSERT_EQ(a.size(), 5u);
+  EXPECT_EQ(a[0]->cxform->mult[3], 0);
+  EXPECT_EQ(a[4]->cxform->mult[3], 256);
+  for (const ReadTag* step : a) {
+    EXPECT_EQ(step->matrix->scaleX, 65536);
+    EXPECT_EQ(step->matrix->scaleY, 65536);
+    EXPECT_EQ(step->matrix->rotateSkew0, 0);
+    EXPECT_EQ(step->matrix->rotateSkew1, 0);
+    EXPECT_EQ(step->cxform->mult[0], 256);
+  }
+}
+
+TEST_F(MovingTextTest, AlphaBeyondFullFadeIsClampedAfterStepZero) {
+  options.textAlpha = 150;  // a = 384, A0 = -128, dA = 96
+  const ReadMovie movie = (Build("AB"), ReadBack(path));
+  std::vector<int32_t> alpha;
+  for (const ReadTag* step : AtDepth(movie, 1))
+    alpha.push_back(step->cxform->mult[3]);
+  EXPECT_EQ(alpha, (std::vector<int32_t>{-128, 0, 64, 160, 256}));
+}
+
+TEST_F(MovingTextTest, ScalingKeepsTheCentreInPlace) {
+  options.textScale = 50;
+  options.dx = 10;
+  options.dy = 4;
+  const ReadMovie movie = (Build("AB"), ReadBack(path));
+  const auto a = AtDepth(movie, 1);
+  ASSERT_EQ(a.size(), 5u);
+  // Step 0: scale 0.5; x 10 pixels; baseline 348.046875 + 80 twips; the
+  // width 533.59375 twips. TranslateX = trunc(200 + 133.3984375),
+  // TranslateY = trunc(-107.01171875 + 428.046875).
+  EXPECT_EQ(a[0]->matrix->scaleX, 32768);
+  EXPECT_EQ(a[0]->matrix->translateX, 333);
+  EXPECT_EQ(a[0]->matrix->translateY, 321);
+  // Step P: scale 1 with the offset gone (the pen started at dx).
+  EXPECT_EQ(a[4]->matrix->scaleX, 65536);
+  EXPECT_EQ(a[4]->matrix->translateX, 0);
+  EXPECT_EQ(a[4]->matrix->translateY, 428 - 80);
+}
+
+TEST_F(MovingTextTest, RotationTurnsTheSkewTerms) {
+  options.textRotate = 90;
+  const ReadMovie movie = (Build("AB"), ReadBack(path));
+  const auto a = AtDepth(movie, 1);
+  EXPECT_EQ(a[0]->matrix->scaleX, 0);  // trunc(cos(pi/2) * 65536)
+  EXPECT_EQ(a[0]->matrix->rotateSkew0, 65536);
+  EXPECT_EQ(a[0]->matrix->rotateSkew1, -65536);
+  EXPECT_EQ(a[4]->matrix->rotateSkew0, 0);
+}
+
+TEST_F(MovingTextTest, FromTheRightTheLastCharacterComesFirst) {
+  options.rightOrLeft = false;
+  const ReadMovie movie = (Build("AB"), ReadBack(path));
+  const auto first = AtDepth(movie, 1);
+  ASSERT_FALSE(first.empty());
+  // B's pen position is 26 pixels.
+  EXPECT_EQ(first[0]->matrix->translateX, 520);
+}
+
+TEST_F(MovingTextTest, SpacesAdvanceButAreNeverPlaced) {
+  options.totalFrame = 12;  // n = 3, P = 3, starts 0, 3, 6
+  const ReadMovie movie = (Build("A B"), ReadBack(path));
+  EXPECT_EQ(Schedule(movie),
+            (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "", "", "T4 P2",
+                                      "M2", "M2", "M2", "", ""}));
+  EXPECT_EQ(AtDepth(movie, 2)[0]->matrix->translateX, 52 * 20);
+}
+
+TEST_F(MovingTextTest, RepeatedCharacterGetsItsOwnTextAndDepth) {
+  options.totalFrame = 3;  // n = 3, P = 0, G = 0: all start in frame 0
+  const ReadMovie movie = (Build("aba"), ReadBack(path));
+  EXPECT_EQ(Schedule(movie),
+            (std::vector<std::string>{"T3 P1 T4 P2 T5 P3", "", ""}));
+  const auto texts = movie.TagsOf(testing::kDefineText2);
+  EXPECT_EQ(texts[2]->textRecords[1].glyphs[0].first, 0u);
+  EXPECT_EQ(texts[1]->textRecords[1].glyphs[0].first, 1u);
+}
+
+TEST_F(MovingTextTest, DegenerateStepCounts) {
+  // P = 0 in hide mode: placed, then removed in the next frame.
+  options.showOrFalse = false;
+  options.totalFrame = 2;
+  EXPECT_EQ(Schedule((Build("AB"), ReadBack(path))),
+            (std::vector<std::string>{"T3 P1 T4 P2", "R1 R2"}));
+  // P < 0: placed and never touched again.
+  options.textdelayFrame = -5;
+  EXPECT_EQ(Schedule((Build("AB"), ReadBack(path))),
+            (std::vector<std::string>{"T3 P1 T4 P2", ""}));
+}
+
+TEST_F(MovingTextTest, NoFramesOrNoText) {
+  options.totalFrame = 0;
+  ReadMovie movie = (Build("AB"), ReadBack(path));
+  EXPECT_EQ(movie.frameCount, 0);
+  EXPECT_EQ(movie.Codes(), (std::vector<uint16_t>{testing::kSetBackgroundColor,
+                                                  testing::kDefineFont,
+                                                  testing::kDefineFontInfo}));
+  options.totalFrame = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ((Build("AB"), ReadBack(path)).frameCount, 0);
+
+  options.totalFrame = 3;
+  const BuildResult empty = Build("");
+  EXPECT_EQ(empty.width, 0);
+  movie = ReadBack(path);
+  EXPECT_EQ(movie.frameCount, 3);
+  EXPECT_EQ(movie.TagsOf(testing::kPlaceObject2).size(), 0u);
+}
+
+TEST_F(MovingTextTest, HugeOptionsStayDefined) {
+  // Values far outside every field: the terms are held to their fields and
+  // the file stays readable.
+  options.textScale = 1e300;
+  options.textAlpha = -1e300;
+  options.textRotate = 1e18;
+  options.textdelayFrame = 1e12;  // P saturates
+  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(movie.frameCount, 10);
+
+  options = MovingTextOptions{};
+  options.totalFrame = 5;
+  options.dx = 1e300;
+  ExpectRefused("AB", "text");  // the frame width cannot be written
+  options.dx = std::numeric_limits<double>::infinity();
+  ExpectRefused("AB", "text");
+}
+
+TEST_F(MovingTextTest, Refusals) {
+  ExpectRefused("AB", "szHeight", 0);
+  ExpectRefused("AB", "szHeight", -3);
+  ExpectRefused("AB", "szHeight", 4000);
+  options.totalFrame = 65535.5;
+  ExpectRefused("AB", "totalFrame");
+  options.totalFrame = std::numeric_limits<double>::infinity();
+  ExpectRefused("AB", "totalFrame");
+  // 70000 characters all starting in frame 0 need as many depths.
+  options.totalFrame = 1;
+  options.textdelayFrame = -1e9;
+  ExpectRefused(std::string(70000, 'A'), "text");
+  EXPECT_EQ(CurrentCharacterId(), 0);
+}
+
+TEST_F(MovingTextTest, MostFramesAFileCanCount) {
+  options.totalFrame = 65535;
+  ASSERT_EQ(Build("A").status, BuildStatus::Ok);
+  EXPECT_EQ(ReadBack(path).frameCount, 65535);
+}
+
+TEST_F(MovingTextTest, AddTextCharacterMeasuresWithoutAFontSetUp) {
+  // With no device context yet, one is created for the measurement.
+  SWFMovie movie;
+  CodeList codes;
+  codes.Add('A');
+  const FontStateRelease release;
+  AddTextCharacter(movie, "A", 20, 1, 1, 0x123456, codes,
+                   std::make_unique<SWFMatrix>(), nullptr);
+  ASSERT_EQ(fake.calls.size(), 2u);
+  EXPECT_EQ(fake.calls[0], "CreateDCA(DISPLAY)");
+  EXPECT_EQ(fake.calls[1], "GetCharABCWidthsA(dc1,0x0041,0x0041)");
+  EXPECT_EQ(movie.TagCount(), 2u);
+}
+
+}  // namespace
+}  // namespace swfgen

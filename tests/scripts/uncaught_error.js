@@ -1,0 +1,6 @@
+// expect-exit: 1
+// expect-stderr: uncaught_error.js: メモリの確保に失敗しました| - fontName
+// expect-no-files: *
+// An error the script does not catch ends the host with its message.
+SWFText('a.swf', 'AB', {}, 24, '#000000', '#FFFFFF');
+print('not reached');

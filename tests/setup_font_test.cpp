@@ -1,0 +1,281 @@
+// Font setup through the scripted rasteriser: the font description, the two
+// font tags, their ids and the release of the GDI objects.
+#include "font/setup_font.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "font/char_codes.h"
+#include "support/fake_rasteriser.h"
+#include "support/shape_text.h"
+
+namespace swfgen {
+namespace {
+
+using testing::FakeRasteriser;
+using testing::OutlineBuilder;
+using Bytes = std::vector<uint8_t>;
+using Records = std::vector<std::string>;
+
+class SetupFontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ReleaseFont();
+    ResetCharacterIds();
+    fake_.Install();
+  }
+  void TearDown() override { ReleaseFont(); }
+
+  // SetupFont, returning the font and font info tags it added.
+  std::pair<const SWFDefineFont*, const SWFDefineFontInfo*> Setup(
+      std::string_view face, std::vector<uint16_t> codes) {
+    const size_t before = movie_.TagCount();
+    id_ = SetupFont(movie_, face, codes);
+    EXPECT_EQ(movie_.TagCount(), before + 2);
+    const auto& tags = movie_.Tags();
+    return {dynamic_cast<const SWFDefineFont*>(tags[before].get()),
+            dynamic_cast<const SWFDefineFontInfo*>(tags[before + 1].get())};
+  }
+
+  static Bytes Written(const SWFTag& tag) {
+    SWFStream stream;
+    tag.Write(stream);
+    return stream.Bytes();
+  }
+
+  FakeRasteriser fake_;
+  SWFMovie movie_;
+  uint16_t id_ = 0;
+};
+
+TEST_F(SetupFontTest, DescribesA1024PixelStrokeFont) {
+  Setup("Sans", {'A'});
+  const LOGFONTA& lf = fake_.lastLogFont;
+  EXPECT_EQ(lf.lfHeight, -1024);
+  EXPECT_EQ(lf.lfWidth, 0);
+  EXPECT_EQ(lf.lfEscapement, 0);
+  EXPECT_EQ(lf.lfOrientation, 0);
+  EXPECT_EQ(lf.lfWeight, 400);
+  EXPECT_EQ(lf.lfItalic + lf.lfUnderline + lf.lfStrikeOut, 0);
+  EXPECT_EQ(lf.lfOutPrecision, 3);
+  EXPECT_EQ(lf.lfClipPrecision, 2);
+  EXPECT_EQ(lf.lfQuality, 1);
+  EXPECT_EQ(lf.lfPitchAndFamily, 0x22);
+  EXPECT_STREQ(lf.lfFaceName, "Sans");
+  EXPECT_EQ(std::memcmp(&FontState().logFont, &lf, sizeof lf), 0);
+}
+
+struct CharSetRow {
+  std::vector<uint16_t> codes;
+  uint8_t charSet;
+};
+
+TEST_F(SetupFontTest, ShiftJisCharSetForDoubleByteAndHalfWidthKatakana) {
+  const CharSetRow rows[] = {
+      {{'A', 'B'}, 0},
+      {{}, 0},
+      {{'A', 0x82A0}, 128},
+      {{0x8140}, 128},
+      {{0xFC4B, 'z'}, 128},
+      {{0xB1}, 128},  // half-width katakana would draw Latin symbols under ANSI
+      {{'A', 0xA1}, 128},
+      {{0xDF}, 128},
+      {{0xA0}, 0},
+      {{0xE0}, 0},      // a lone byte, not a double-byte code
+      {{0x4142}, 0},    // high byte is no lead byte
+      {{0x80, 0xFD}, 0},
+  };
+  for (const CharSetRow& row : rows) {
+    SCOPED_TRACE(::testing::PrintToString(row.codes));
+    Setup("Sans", row.codes);
+    EXPECT_EQ(fake_.lastLogFont.lfCharSet, row.charSet);
+    ReleaseFont();
+  }
+}
+
+TEST_F(SetupFontTest, KatakanaCodesStayOneByteInTheFontInfo) {
+  auto [font, info] = Setup("Sans", {0xB1, 'A'});
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Written(*info), (Bytes{0x4A, 0x03, 0x01, 0x00, 0x04, 'S', 'a', 'n', 's', 0x10,
+                                   0xB1, 'A'}));
+}
+
+struct FaceNameRow {
+  std::string name;
+  std::string field;
+};
+
+TEST(CopyFaceNameTest, CutsAt31BytesOnACharacterBoundary) {
+  const std::string kanji = "\x82\xa0";  // one double-byte character
+  const FaceNameRow rows[] = {
+      {"Sans", "Sans"},
+      {std::string(31, 'a'), std::string(31, 'a')},
+      {std::string(40, 'a'), std::string(31, 'a')},
+      {std::string(29, 'a') + kanji + "b", std::string(29, 'a') + kanji},
+      {std::string(30, 'a') + kanji, std::string(30, 'a')},
+      {kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji +
+           kanji + kanji + kanji + kanji + kanji,
+       kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji +
+           kanji + kanji + kanji + kanji},
+      {std::string("ab\0cd", 5), "ab"},
+      {"ab\x82", "ab\x82"},  // a lead byte at the very end counts alone
+      {"", ""},
+  };
+  for (const FaceNameRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    char field[LF_FACESIZE];
+    std::memset(field, 'x', sizeof field);
+    CopyFaceName(row.name, field);
+    EXPECT_EQ(std::string(field), row.field);
+    for (size_t i = row.field.size(); i < sizeof field; ++i) EXPECT_EQ(field[i], '\0');
+  }
+}
+
+TEST_F(SetupFontTest, FontInfoKeepsTheNameAsGivenUpTo255Bytes) {
+  const std::string longName(40, 'n');
+  auto [font, info] = Setup(longName, {'A'});
+  EXPECT_EQ(std::string(fake_.lastLogFont.lfFaceName), std::string(31, 'n'));
+  ASSERT_NE(info, nullptr);
+  Bytes bytes = Written(*info);
+  ASSERT_GT(bytes.size(), 5u);
+  EXPECT_EQ(bytes[4], 40);
+  EXPECT_EQ(std::string(bytes.begin() + 5, bytes.begin() + 45), longName);
+  ReleaseFont();
+
+  std::string tooLong(254, 'n');
+  tooLong += "\x82\xa0";  // would straddle byte 255
+  std::tie(font, info) = Setup(tooLong, {'A'});
+  bytes = Written(*info);
+  EXPECT_EQ(bytes[8], 254);  // after the long tag header and the font id
+}
+
+TEST_F(SetupFontTest, OneGlyphAndOneCodePerRequestedCodeInOrder) {
+  OutlineBuilder a, b;
+  a.Contour(0, 0).Line({{10, 0}, {0, -10}});
+  b.Contour(0, 0).Line({{0, -20}, {20, 0}});
+  fake_.glyphs['a'].outline = a.Build();
+  fake_.glyphs[0x82A0].outline = b.Build();
+  fake_.glyphs[' '] = {};
+
+  auto [font, info] = Setup("Sans", {'a', ' ', 0x82A0});
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(id_, 1);
+  EXPECT_EQ(font->GetId(), 1);
+  EXPECT_EQ(NextCharacterId(), 3);  // the font info drew id 2
+  EXPECT_EQ(info->Codes(), (std::vector<uint16_t>{'a', ' ', 0x82A0}));
+  ASSERT_EQ(font->GlyphCount(), 3u);
+  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[0]),
+            (Records{"move(0,0)", "line(10,0)", "line(-10,-10)", "line(0,10)", "end"}));
+  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[1]), Records{"end"});  // the space keeps its index
+  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[2]),
+            (Records{"move(0,0)", "line(0,-20)", "line(20,20)", "line(-20,0)", "end"}));
+  EXPECT_EQ(font->Glyphs()[0]->numFillBits, 1u);
+  EXPECT_EQ(font->Glyphs()[0]->numLineBits, 0u);
+}
+
+TEST_F(SetupFontTest, BlankFontWritesTheKnownTags) {
+  auto [font, info] = Setup("Sans", {'A', 'B'});
+  EXPECT_EQ(Written(*font), (Bytes{0x8A, 0x02, 0x01, 0x00, 0x04, 0x00, 0x06, 0x00, 0x10, 0x00,
+                                   0x10, 0x00}));
+  EXPECT_EQ(Written(*info), (Bytes{0x4A, 0x03, 0x01, 0x00, 0x04, 'S', 'a', 'n', 's', 0x10,
+                                   'A', 'B'}));
+}
+
+TEST_F(SetupFontTest, NoCodesStillAddsBothTags) {
+  auto [font, info] = Setup("Sans", {});
+  ASSERT_NE(font, nullptr);
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(Written(*font), (Bytes{0x82, 0x02, 0x01, 0x00}));
+  EXPECT_TRUE(info->Codes().empty());
+}
+
+TEST_F(SetupFontTest, FontTagsFollowWhatTheBuilderAddedBefore) {
+  movie_.Add<SWFShowFrame>();
+  Setup("Sans", {'A'});
+  ASSERT_EQ(movie_.TagCount(), 3u);
+  EXPECT_TRUE(movie_.Tags()[0]->IsShowFrame());
+  EXPECT_NE(dynamic_cast<const SWFDefineFont*>(movie_.Tags()[1].get()), nullptr);
+  EXPECT_NE(dynamic_cast<const SWFDefineFontInfo*>(movie_.Tags()[2].get()), nullptr);
+}
+
+TEST_F(SetupFontTest, ReleaseSelectsBackThenDeletesFontThenDc) {
+  Setup("Sans", {'A'});
+  EXPECT_EQ(fake_.calls[0], "CreateDCA(DISPLAY)");
+  EXPECT_EQ(fake_.calls[1], "CreateFontIndirectA(Sans)");
+  EXPECT_EQ(fake_.calls[2], "SelectObject(dc1,font1)");
+  EXPECT_EQ(fake_.liveDCs, 1);
+  EXPECT_EQ(fake_.liveFonts, 1);
+
+  fake_.calls.clear();
+  ReleaseFont();
+  EXPECT_EQ(fake_.calls,
+            (Records{"SelectObject(dc1,stock)", "DeleteObject(font1)", "DeleteDC(dc1)"}));
+  EXPECT_EQ(fake_.liveDCs, 0);
+  EXPECT_EQ(fake_.liveFonts, 0);
+  EXPECT_EQ(fake_.liveGlobals, 0);
+  EXPECT_EQ(FontState().dc, nullptr);
+  EXPECT_EQ(FontState().font, nullptr);
+
+  fake_.calls.clear();
+  ReleaseFont();  // nothing live: nothing to do
+  { FontStateRelease scoped; }
+  EXPECT_TRUE(fake_.calls.empty());
+}
+
+TEST_F(SetupFontTest, ScopedReleaseAndRepeatedSetupLeaveNothingLive) {
+  {
+    FontStateRelease release;
+    Setup("Sans", {'A'});
+    Setup("Sans", {'B'});  // a second setup releases the first state
+    EXPECT_EQ(fake_.liveDCs, 1);
+    EXPECT_EQ(fake_.liveFonts, 1);
+  }
+  EXPECT_EQ(fake_.liveDCs, 0);
+  EXPECT_EQ(fake_.liveFonts, 0);
+}
+
+TEST_F(SetupFontTest, MetricsComeFromTheSelectedFontAndAreZeroWithout) {
+  fake_.glyphs['A'].abc = ABC{21, 470, 21};
+  fake_.ascent = 901;
+  fake_.descent = -123;
+  Setup("Sans", {'A'});
+  const ABC abc = CharABCWidths('A');
+  EXPECT_EQ(abc.abcA, 21);
+  EXPECT_EQ(abc.abcB, 470u);
+  EXPECT_EQ(abc.abcC, 21);
+  EXPECT_EQ(CharAdvance('A'), 512);
+  EXPECT_EQ(fake_.calls.back(), "GetCharABCWidthsA(dc1,0x0041,0x0041)");
+  EXPECT_EQ(OutlineTextMetrics().otmAscent, 901);
+  EXPECT_EQ(OutlineTextMetrics().otmDescent, -123);
+  EXPECT_EQ(fake_.calls.back(), "GetOutlineTextMetricsA(dc1,212)");
+
+  ReleaseFont();
+  EXPECT_EQ(CharAdvance('A'), 0);
+  EXPECT_EQ(CharABCWidths('A').abcB, 0u);
+  EXPECT_EQ(OutlineTextMetrics().otmAscent, 0);
+}
+
+TEST(CodeListTest, DistinctCodesInOrderOfFirstAppearance) {
+  CodeList list;
+  list.AddText("AB\x82\xa0" "A\xb1\x82\xa0\x83");  // ends on a lead byte
+  EXPECT_EQ(list.codes(), (std::vector<uint16_t>{'A', 'B', 0x82A0, 0xB1, 0x8300}));
+  EXPECT_EQ(list.IndexOf(0x82A0), 2);
+  EXPECT_EQ(list.IndexOf('C'), -1);
+  EXPECT_EQ(list.Add('B'), 1);
+  EXPECT_EQ(list.Add(0xFFFF), 5);
+  EXPECT_EQ(list.IndexOf(0xFFFF), 5);
+}
+
+TEST(CodeListTest, ThousandsOfCodesKeepTheirIndices) {
+  CodeList list;
+  for (uint32_t code = 0x8140; code < 0x8140 + 8000; ++code) list.Add(static_cast<uint16_t>(code));
+  for (uint32_t code = 0x8140; code < 0x8140 + 8000; ++code) {
+    ASSERT_EQ(list.Add(static_cast<uint16_t>(code)), static_cast<int>(code - 0x8140));
+  }
+  EXPECT_EQ(list.size(), 8000u);
+}
+
+}  // namespace
+}  // namespace swfgen

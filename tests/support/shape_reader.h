@@ -1,0 +1,50 @@
+// An independent reader of SWF SHAPE bytes (no styles), for checking glyph
+// shapes as a player would see them, plus outline geometry helpers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace swfgen::testing {
+
+struct Vec2 {
+  double x;
+  double y;
+};
+
+struct ReadEdge {
+  bool curved;
+  Vec2 control;  // curved edges only
+  Vec2 anchor;   // absolute end point
+};
+
+struct ReadContour {
+  Vec2 start;
+  std::vector<ReadEdge> edges;
+};
+
+struct ReadShape {
+  bool ok = false;
+  std::string error;
+  unsigned fillBits = 0;
+  unsigned lineBits = 0;
+  std::vector<ReadContour> contours;
+  unsigned maxEdgeBits = 0;
+};
+
+// Parses a SHAPE: NumFillBits, NumLineBits, records up to the end record,
+// which must close the bytes exactly.
+ReadShape ReadShapeBytes(const std::vector<uint8_t>& bytes);
+
+// Points along a contour's edges, n per edge (curves evaluated as
+// quadratics), starting at the contour's start.
+std::vector<Vec2> SampleContour(const ReadContour& contour, int perEdge);
+
+// Largest distance from any of points to the polyline.
+double FarthestFrom(const std::vector<Vec2>& points, const std::vector<Vec2>& polyline);
+
+// Points along a cubic Bezier.
+std::vector<Vec2> SampleCubic(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, int n);
+
+}  // namespace swfgen::testing

@@ -1,0 +1,118 @@
+// An SWF reader for tests, written apart from the writer (it shares no code
+// with src/swf): it decodes the header and every tag the module writes, and
+// checks what a player relies on: lengths, frame count, and that every
+// character id and depth referred to was defined or placed before.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swfgen::testing {
+
+struct ReadRect {
+  int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
+  bool operator==(const ReadRect&) const = default;
+};
+
+struct ReadMatrix {
+  bool hasScale = false, hasRotate = false;
+  int32_t scaleX = 0, scaleY = 0, rotateSkew0 = 0, rotateSkew1 = 0;
+  int32_t translateX = 0, translateY = 0;
+};
+
+struct ReadCxform {
+  bool hasAdd = false, hasMult = false;
+  int32_t mult[4] = {256, 256, 256, 256};
+  int32_t add[4] = {0, 0, 0, 0};
+};
+
+struct ReadShapeRecord {
+  enum Kind { StyleChange, Straight, Curved } kind = StyleChange;
+  // Style change: the move (absolute) and styles when their flags are set.
+  bool hasMove = false;
+  int32_t moveX = 0, moveY = 0;
+  int32_t fill0 = -1, fill1 = -1, line = -1;
+  // Edges: the deltas (control then anchor for curves).
+  int32_t dx = 0, dy = 0, dx2 = 0, dy2 = 0;
+};
+
+struct ReadShape {
+  std::vector<uint32_t> fillColours;  // 0xRRGGBB
+  std::vector<std::pair<uint16_t, uint32_t>> lineStyles;  // width, colour
+  std::vector<ReadShapeRecord> records;
+};
+
+struct ReadTextRecord {
+  bool isStyle = false;
+  // Style record fields (present when the flag is set).
+  bool hasFont = false, hasColor = false, hasX = false, hasY = false;
+  uint16_t fontId = 0, height = 0;
+  uint32_t rgba = 0;
+  int16_t xOffset = 0, yOffset = 0;
+  // Glyph record: (index, advance) pairs.
+  std::vector<std::pair<uint32_t, int32_t>> glyphs;
+};
+
+struct ReadButtonRecord {
+  bool hitTest = false, down = false, over = false, up = false;
+  uint16_t characterId = 0, depth = 0;
+};
+
+struct ReadTag {
+  uint16_t code = 0;
+  uint32_t length = 0;
+  uint32_t frame = 0;  // 0-based frame the tag belongs to
+
+  int32_t id = -1;        // defining tags
+  int32_t depth = -1;     // PlaceObject2, RemoveObject2
+  int32_t characterId = -1;  // PlaceObject2 with a character
+  bool move = false;
+  bool hasRatio = false;
+  std::optional<ReadMatrix> matrix;
+  std::optional<ReadCxform> cxform;
+  ReadRect bounds;  // DefineShape, DefineText2
+  uint32_t rgb = 0;  // SetBackgroundColor
+  ReadShape shape;
+  std::vector<ReadTextRecord> textRecords;
+  // DefineFont: each glyph's shape records; DefineFontInfo: codes.
+  std::vector<std::vector<ReadShapeRecord>> glyphs;
+  std::string fontName;
+  bool wideCodes = false;
+  std::vector<uint16_t> codes;
+  // DefineButton2 and DoAction.
+  std::vector<ReadButtonRecord> buttonRecords;
+  std::vector<uint16_t> conditions;
+  std::vector<std::vector<uint8_t>> actions;  // per condition / DoAction
+};
+
+struct ReadMovie {
+  std::vector<std::string> errors;  // empty when the file is sound
+  uint8_t version = 0;
+  uint32_t fileLength = 0;
+  ReadRect frame;
+  uint16_t frameRate = 0;  // 8.8
+  uint16_t frameCount = 0;
+  uint32_t showFrames = 0;
+  std::vector<ReadTag> tags;  // End excluded
+
+  bool ok() const { return errors.empty(); }
+  std::string ErrorText() const;
+  // The tag codes in order, e.g. for tag order checks.
+  std::vector<uint16_t> Codes() const;
+  std::vector<const ReadTag*> TagsOf(uint16_t code) const;
+};
+
+ReadMovie ReadSwf(const std::vector<uint8_t>& bytes);
+ReadMovie ReadSwfFile(const std::string& path);
+
+// Tag codes as the SWF format numbers them.
+enum ReadCode : uint16_t {
+  kEnd = 0, kShowFrame = 1, kDefineShape = 2, kSetBackgroundColor = 9,
+  kDefineFont = 10, kDoAction = 12, kDefineFontInfo = 13,
+  kPlaceObject2 = 26, kRemoveObject2 = 28, kDefineText2 = 33,
+  kDefineButton2 = 34,
+};
+
+}  // namespace swfgen::testing

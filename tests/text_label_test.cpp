@@ -1,0 +1,182 @@
+#include "builders/text_label.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "font/setup_font.h"
+#include "support/builder_fixture.h"
+#include "swf/display_list.h"
+#include "swf/text.h"
+
+namespace swfgen {
+namespace {
+
+using testing::ReadBackMovie;
+using testing::ReadMovie;
+using testing::ReadTag;
+
+std::vector<uint8_t> Hex(const std::string& text) {
+  std::vector<uint8_t> bytes;
+  unsigned value = 0;
+  int consumed = 0;
+  for (const char* p = text.c_str();
+       std::sscanf(p, "%2x%n", &value, &consumed) == 1; p += consumed) {
+    bytes.push_back(static_cast<uint8_t>(value));
+  }
+  return bytes;
+}
+
+class TextLabelTest : public testing::FakeFontTest {
+ protected:
+  // Sets the font up for text, adds the label and releases the font.
+  int32_t Label(std::string_view text, int32_t height, int32_t y = 0,
+                bool* fits = nullptr, uint32_t color = 0x112233) {
+    codes.AddText(text);
+    const FontStateRelease release;
+    const uint16_t fontId = SetupFont(movie, "Face", codes.codes());
+    return AddTextLabel(movie, text, height, color, 0, y, 1, fontId, codes,
+                        fits);
+  }
+  const SWFDefineText2& Text() const {
+    return dynamic_cast<const SWFDefineText2&>(*movie.Tags()[2]);
+  }
+  const SWFPlaceObject2& Placement() const {
+    return dynamic_cast<const SWFPlaceObject2&>(*movie.Tags()[3]);
+  }
+
+  SWFMovie movie;
+  CodeList codes;
+};
+
+TEST_F(TextLabelTest, WorkedExampleToTheByte) {
+  EXPECT_EQ(Label("AB", 20), 73);  // trunc(1066 / 20) + 20
+  ASSERT_EQ(movie.TagCount(), 4u);  // font, font info, text, placement
+  SWFStream text;
+  Text().Write(text);
+  EXPECT_EQ(text.Bytes(),
+            Hex("5B08030067382DD738190000020B8C0100112233FF900102"
+                "10AA854000"));
+  EXPECT_EQ(Text().GetId(), 3);
+  EXPECT_EQ(Placement().depth, 1);
+  EXPECT_EQ(Placement().characterId, 3);
+  EXPECT_EQ(Placement().hasRatio, 1);
+  EXPECT_EQ(Placement().matrix->TranslateX, 0);
+  EXPECT_EQ(Placement().matrix->TranslateY, 348);  // 348.046875
+  EXPECT_EQ(Placement().matrix->HasScale, 0);
+}
+
+TEST_F(TextLabelTest, TopOfLineFiveBelow) {
+  Label("AB", 20, 5);
+  EXPECT_EQ(Placement().matrix->TranslateY, 448);
+}
+
+TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
+  EXPECT_EQ(Label("", 20), 20);
+  const ReadMovie read = ReadBackMovie(movie);
+  ASSERT_TRUE(read.ok()) << read.ErrorText();
+  const ReadTag& text = *read.TagsOf(testing::kDefineText2)[0];
+  // The empty glyph record is the byte 00, which a player reads as the end
+  // of the records: only the style record is seen.
+  ASSERT_EQ(text.textRecords.size(), 1u);
+  EXPECT_TRUE(text.textRecords[0].isStyle);
+  EXPECT_EQ(dynamic_cast<const SWFGlyphRecord&>(*Text().Records()[1])
+                .Entries()
+                .size(),
+            0u);
+  EXPECT_EQ(text.bounds, (testing::ReadRect{-400, 400, -400, 800}));
+}
+
+TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
+  codes.Add('Z');  // a glyph index the label does not use
+  fake.glyphs['b'].abc = ABC{0, 2048, 0};
+  Label("abab", 10);
+  const auto& glyphs =
+      dynamic_cast<const SWFGlyphRecord&>(*Text().Records()[1]).Entries();
+  ASSERT_EQ(glyphs.size(), 4u);
+  EXPECT_EQ(glyphs[0].index, 1);
+  EXPECT_EQ(glyphs[1].index, 2);
+  EXPECT_EQ(glyphs[2].index, 1);
+  EXPECT_EQ(glyphs[1].advance, 400);  // 2048 * 10 * 20 / 1024
+
+  // A code outside the list is left out and takes no advance.
+  SWFMovie other;
+  const FontStateRelease release;
+  const uint16_t fontId = SetupFont(other, "Face", codes.codes());
+  EXPECT_EQ(AddTextLabel(other, "aXa", 10, 0, 0, 0, 2, fontId, codes),
+            (2 * 266) / 20 + 10);
+}
+
+TEST_F(TextLabelTest, StyleCarriesColourWithOpaqueAlpha) {
+  Label("A", 20, 0, nullptr, 0x112233);
+  const auto& style =
+      dynamic_cast<const SWFTextStyleRecord&>(*Text().Records()[0]);
+  EXPECT_EQ(style.color->Red, 0x11);
+  EXPECT_EQ(style.color->Green, 0x22);
+  EXPECT_EQ(style.color->Blue, 0x33);
+  EXPECT_EQ(style.color->Alpha, 0xFF);
+  EXPECT_EQ(style.height, 400);
+  EXPECT_EQ(style.hasXOffset, 0);
+}
+
+// 300 characters: glyph records of 127, 127 and 46 entries, each after a
+// style record that puts the pen where the previous record left it.
+TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
+  std::string text;
+  for (int i = 0; i < 300; ++i) text.push_back(static_cast<char>('!' + i % 90));
+  fake.defaultAbc = ABC{0, 100, 0};  // 100 * 10 / 51.2 = 19 twips each
+  bool fits = false;
+  EXPECT_EQ(Label(text, 10, 0, &fits), 300 * 19 / 20 + 10);
+  EXPECT_TRUE(fits);
+
+  const ReadMovie read = ReadBackMovie(movie);
+  ASSERT_TRUE(read.ok()) << read.ErrorText();
+  const auto& records = read.TagsOf(testing::kDefineText2)[0]->textRecords;
+  ASSERT_EQ(records.size(), 6u);
+  const size_t counts[] = {127, 127, 46};
+  const int16_t pens[] = {0, 127 * 19, 254 * 19};
+  for (int pair = 0; pair < 3; ++pair) {
+    const auto& style = records[2 * pair];
+    EXPECT_TRUE(style.isStyle);
+    EXPECT_TRUE(style.hasFont);
+    EXPECT_EQ(style.hasX, pair > 0);
+    EXPECT_EQ(style.xOffset, pens[pair]);
+    EXPECT_EQ(records[2 * pair + 1].glyphs.size(), counts[pair]);
+  }
+  EXPECT_EQ(records[5].glyphs.back().first, 299u % 90);
+  EXPECT_EQ(Text().Bounds().Xmax, 300 * 19 + 200);
+}
+
+TEST_F(TextLabelTest, ReportsWhatItsRecordsCannotCarry) {
+  struct Case {
+    const char* what;
+    int32_t height;
+    uint32_t advanceUnits;
+    int length;
+  };
+  const Case cases[] = {
+      {"advance beyond 16 bits", 3000, 1366, 1},   // 80039 twips
+      {"text height beyond 16 bits", 3300, 10, 1},  // 66000 twips
+      {"continuation offset beyond 16 bits", 100, 1366, 130},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    movie = SWFMovie();
+    codes = CodeList();
+    fake.defaultAbc = ABC{0, c.advanceUnits, 0};
+    bool fits = true;
+    Label(std::string(static_cast<size_t>(c.length), 'A'), c.height, 0, &fits);
+    EXPECT_FALSE(fits);
+  }
+  // The widest label that still fits a continuation: 127 advances of 258.
+  movie = SWFMovie();
+  codes = CodeList();
+  fake.defaultAbc = ABC{0, 1321, 0};  // 1321 * 10 / 51.2 = 258 twips
+  bool fits = false;
+  Label(std::string(128, 'A'), 10, 0, &fits);
+  EXPECT_TRUE(fits);  // pen 32766 at the continuation
+}
+
+}  // namespace
+}  // namespace swfgen

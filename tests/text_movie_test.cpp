@@ -1,0 +1,167 @@
+#include "builders/text_movie.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/builder_fixture.h"
+
+namespace swfgen {
+namespace {
+
+using testing::ReadMovie;
+using testing::ReadTag;
+namespace code = testing;
+
+class TextMovieTest : public testing::FakeFontTest {
+ protected:
+  BuildResult Build(std::string_view text, int32_t height = 20,
+                    uint32_t bg = 0xFFFFFF) {
+    return BuildTextMovie(path.c_str(), text, "Face", height, 0x000000, bg);
+  }
+  const std::string path = dir.File("text.swf");
+};
+
+TEST_F(TextMovieTest, WorkedExample) {
+  const BuildResult result = Build("AB");
+  ASSERT_EQ(result.status, BuildStatus::Ok);
+  EXPECT_EQ(result.width, 73);
+  EXPECT_EQ(result.height, 21);  // 432 twips
+
+  const ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(movie.frame, (testing::ReadRect{0, 1460, 0, 432}));
+  EXPECT_EQ(movie.frameRate, 12 << 8);
+  EXPECT_EQ(movie.frameCount, 1);
+  EXPECT_EQ(movie.Codes(),
+            (std::vector<uint16_t>{code::kSetBackgroundColor, code::kDefineFont,
+                                   code::kDefineFontInfo, code::kDefineText2,
+                                   code::kPlaceObject2, code::kShowFrame}));
+  EXPECT_EQ(movie.tags[0].rgb, 0xFFFFFFu);
+  EXPECT_EQ(movie.tags[1].id, 1);
+  EXPECT_EQ(movie.tags[2].codes, (std::vector<uint16_t>{'A', 'B'}));
+  EXPECT_EQ(movie.tags[3].id, 3);
+  EXPECT_EQ(movie.tags[4].depth, 1);
+  EXPECT_EQ(movie.tags[4].characterId, 3);
+  ExpectReleasedLast();
+  EXPECT_EQ(CurrentCharacterId(), 0);  // reset by the save
+}
+
+TEST_F(TextMovieTest, RepeatedCharactersShareGlyphs) {
+  ASSERT_EQ(Build("aba", 20, 0x0000FF).status, BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(movie.tags[0].rgb, 0x0000FFu);
+  EXPECT_EQ(movie.tags[1].glyphs.size(), 2u);
+  const auto& glyphs = movie.tags[3].textRecords[1].glyphs;
+  ASSERT_EQ(glyphs.size(), 3u);
+  EXPECT_EQ(glyphs[0].first, 0u);
+  EXPECT_EQ(glyphs[1].first, 1u);
+  EXPECT_EQ(glyphs[2].first, 0u);
+}
+
+TEST_F(TextMovieTest, EmptyTextIsOneHeightWide) {
+  const BuildResult result = Build("");
+  EXPECT_EQ(result.width, 20);
+  EXPECT_EQ(result.height, 21);
+  EXPECT_TRUE(ReadBack(path).tags[1].glyphs.empty());
+}
+
+TEST_F(TextMovieTest, CharacterSetFollowsTheCodes) {
+  struct Case {
+    const char* text;
+    uint8_t charSet;
+    bool wideCodes;
+  };
+  const Case cases[] = {
+      {"plain", 0, false},
+      {"a\x82\xA0", 128, true},  // hiragana a
+      {"\xB1\xB2", 128, false},  // half-width katakana: the Japanese face,
+                                 // one-byte codes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(Build(c.text).status, BuildStatus::Ok);
+    EXPECT_EQ(fake.lastLogFont.lfCharSet, c.charSet);
+    EXPECT_EQ(ReadBack(path).tags[2].wideCodes, c.wideCodes);
+  }
+}
+
+// More than 256 distinct characters, and more than 127 in the line: all of
+// them are embedded and drawn.
+TEST_F(TextMovieTest, LongTextIsDrawnWhole) {
+  std::string text;
+  for (int lead = 0x88; lead <= 0x89; ++lead)
+    for (int trail = 0x40; trail < 0x40 + 150; ++trail) {
+      text.push_back(static_cast<char>(lead));
+      text.push_back(static_cast<char>(trail));
+    }
+  fake.defaultAbc = ABC{0, 40, 0};  // 15 twips each at 20 pixels
+  const BuildResult result = Build(text);
+  ASSERT_EQ(result.status, BuildStatus::Ok);
+  EXPECT_EQ(result.width, 300 * 15 / 20 + 20);
+  const ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(movie.tags[1].glyphs.size(), 300u);
+  size_t drawn = 0;
+  for (const auto& record : movie.tags[3].textRecords)
+    drawn += record.glyphs.size();
+  EXPECT_EQ(drawn, 300u);
+}
+
+TEST_F(TextMovieTest, RefusesWhatCannotBeWritten) {
+  struct Case {
+    const char* what;
+    int32_t height;
+    int32_t ascent, descent;
+    const char* argument;
+  };
+  const Case cases[] = {
+      {"zero height", 0, 891, -216, "szHeight"},
+      {"negative height", -20, 891, -216, "szHeight"},
+      {"text height beyond 16 bits of twips", 3277, 891, -216, "szHeight"},
+      {"frame height beyond any RECT", 20, 2000000000, -2000000000, "text"},
+      {"inverted line height", 20, -300, 0, "text"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake.ascent = c.ascent;
+    fake.descent = c.descent;
+    const BuildResult result = Build("AB", c.height);
+    EXPECT_EQ(result.status, BuildStatus::ValueRefused);
+    ASSERT_NE(result.argument, nullptr);
+    EXPECT_STREQ(result.argument, c.argument);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(CurrentCharacterId(), 0);  // as found
+  }
+}
+
+TEST_F(TextMovieTest, RefusesAFontWhoseOffsetsOverflow) {
+  // Ten glyphs of 4000 edges each: about 115 KB of glyph data.
+  testing::OutlineBuilder outline;
+  outline.Contour(0, 0);
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
+  outline.Line(points);
+  for (char c = '0'; c <= '9'; ++c) fake.glyphs[static_cast<uint16_t>(c)].outline = outline.Build();
+
+  const BuildResult result = Build("0123456789");
+  EXPECT_EQ(result.status, BuildStatus::ValueRefused);
+  EXPECT_STREQ(result.argument, "text");
+  EXPECT_FALSE(std::filesystem::exists(path));
+  ExpectReleasedLast();
+
+  // The same glyphs fit when fewer.
+  EXPECT_EQ(Build("01234").status, BuildStatus::Ok);
+  EXPECT_TRUE(ReadBack(path).ok());
+}
+
+TEST_F(TextMovieTest, ReportsAFailedSave) {
+  const std::string missing = dir.File("no/such/folder/text.swf");
+  const BuildResult result =
+      BuildTextMovie(missing.c_str(), "AB", "Face", 20, 0, 0xFFFFFF);
+  EXPECT_EQ(result.status, BuildStatus::WriteFailed);
+  EXPECT_FALSE(std::filesystem::exists(missing));
+  ExpectReleasedLast();
+}
+
+}  // namespace
+}  // namespace swfgen

@@ -1,0 +1,226 @@
+#include "swf/text.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace swfgen {
+namespace {
+
+std::vector<uint8_t> Hex(const std::string& text) {
+  std::vector<uint8_t> bytes;
+  unsigned value = 0;
+  int consumed = 0;
+  for (const char* p = text.c_str();
+       std::sscanf(p, "%2x%n", &value, &consumed) == 1; p += consumed) {
+    bytes.push_back(static_cast<uint8_t>(value));
+  }
+  return bytes;
+}
+
+std::unique_ptr<SWFTextStyleRecord> Style(uint16_t hasXOffset = 0,
+                                          int16_t xOffset = 0) {
+  return std::make_unique<SWFTextStyleRecord>(
+      1, 1, hasXOffset, 0, 1, 400, std::make_unique<SWFColor>(0x11, 0x22, 0x33),
+      xOffset, 0);
+}
+
+std::unique_ptr<SWFGlyphRecord> Glyphs(
+    std::vector<std::pair<uint16_t, uint16_t>> entries) {
+  auto record = std::make_unique<SWFGlyphRecord>();
+  for (auto [index, advance] : entries) record->AddGlyph(index, advance);
+  return record;
+}
+
+std::vector<uint8_t> RecordBytes(const SWFTextRecord& record, unsigned glyphBits,
+                                 unsigned advanceBits) {
+  SWFStream stream;
+  record.Write(stream, glyphBits, advanceBits);
+  stream.Align();
+  return stream.Bytes();
+}
+
+std::vector<uint8_t> TagBytes(const SWFDefineText2& tag) {
+  SWFStream stream;
+  tag.Write(stream);
+  return stream.Bytes();
+}
+
+std::unique_ptr<SWFDefineText2> LabelTag() {
+  return std::make_unique<SWFDefineText2>(
+      std::make_unique<SWFRect>(-400, -400, 1466, 800),
+      std::make_unique<SWFMatrix>());
+}
+
+TEST(TextRecords, Bytes) {
+  EXPECT_EQ(RecordBytes(*Style(), 2, 11),
+            Hex("8C 01 00 11 22 33 FF 90 01"));
+  EXPECT_EQ(RecordBytes(*Glyphs({{0, 533}, {1, 533}}), 2, 11),
+            Hex("02 10 AA 85 40"));
+  EXPECT_EQ(RecordBytes(SWFGlyphRecord(), 0, 0), Hex("00"));
+}
+
+TEST(TextRecords, GlyphRecordWidthsCarryASignBit) {
+  EXPECT_EQ(SWFGlyphRecord().GetGlyphBits(), 0u);
+  EXPECT_EQ(SWFGlyphRecord().GetAdvanceBits(), 0u);
+  auto record = Glyphs({{0, 0}});
+  EXPECT_EQ(record->GetGlyphBits(), 1u);
+  EXPECT_EQ(record->GetAdvanceBits(), 1u);
+  record = Glyphs({{1, 533}, {0, 12}});
+  EXPECT_EQ(record->GetGlyphBits(), 2u);
+  EXPECT_EQ(record->GetAdvanceBits(), 11u);
+  EXPECT_EQ(Style()->GetGlyphBits(), 0u);
+  EXPECT_EQ(Style()->GetAdvanceBits(), 0u);
+}
+
+TEST(TextRecords, GlyphRecordHoldsAtMost127Entries) {
+  SWFGlyphRecord record;
+  for (size_t i = 0; i < SWFGlyphRecord::kMaxEntries; ++i) {
+    ASSERT_TRUE(record.AddGlyph(1, 1));
+  }
+  EXPECT_FALSE(record.AddGlyph(1, 1));
+  EXPECT_EQ(record.Entries().size(), 127u);
+  EXPECT_EQ(RecordBytes(record, 2, 2)[0], 0x7F);
+}
+
+class DefineText2Test : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetCharacterIds(); }
+  void TearDown() override { ResetCharacterIds(); }
+};
+
+TEST_F(DefineText2Test, OneStyleAndOneGlyphRecord) {
+  NextCharacterId();
+  NextCharacterId();  // a font and its font info come first
+  auto tag = LabelTag();
+  ASSERT_EQ(tag->GetId(), 3);
+  tag->AddRecord(Style());
+  tag->AddRecord(Glyphs({{0, 533}, {1, 533}}));
+  EXPECT_EQ(TagBytes(*tag),
+            Hex("5B 08 03 00 67 38 2D D7 38 19 00 00 02 0B 8C 01 00 11 22 33 "
+                "FF 90 01 02 10 AA 85 40 00"));
+}
+
+TEST_F(DefineText2Test, OnlyAnEmptyGlyphRecordHasZeroWidths) {
+  auto tag = LabelTag();
+  tag->AddRecord(std::make_unique<SWFGlyphRecord>());
+  const auto bytes = TagBytes(*tag);
+  // header, id, RECT (7 bytes), identity MATRIX; then widths, record, end
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 12, bytes.end()),
+            Hex("00 00 00 00"));
+}
+
+// Reads TEXTRECORDs the way players do: flag byte (0 ends the list), the
+// flagged fields, GlyphCount, the entries, then padding to a byte.
+class TextRecordReader {
+ public:
+  struct Record {
+    uint8_t flags;
+    std::optional<int> xOffset;
+    std::vector<std::pair<uint32_t, uint32_t>> glyphs;
+  };
+
+  explicit TextRecordReader(std::vector<uint8_t> body)
+      : body_(std::move(body)) {}
+
+  // body_ starts at GlyphBits.
+  std::vector<Record> ReadAll() {
+    const unsigned glyphBits = Byte();
+    const unsigned advanceBits = Byte();
+    std::vector<Record> records;
+    while (uint8_t flags = Byte()) {
+      Record record{flags, std::nullopt, {}};
+      if (flags & 0x08) U16();      // FontID
+      if (flags & 0x04) pos_ += 4;  // RGBA
+      if (flags & 0x01) record.xOffset = static_cast<int16_t>(U16());
+      if (flags & 0x02) U16();  // YOffset
+      if (flags & 0x08) U16();  // TextHeight
+      const unsigned count = Byte();
+      for (unsigned i = 0; i < count; ++i) {
+        const uint32_t index = Bits(glyphBits);
+        record.glyphs.emplace_back(index, Bits(advanceBits));
+      }
+      bit_ = 0;  // align
+      records.push_back(record);
+    }
+    ended_ = pos_ == body_.size();
+    return records;
+  }
+  bool EndedAtBodyEnd() const { return ended_; }
+
+ private:
+  uint32_t Bits(unsigned n) {
+    uint32_t value = 0;
+    for (unsigned i = 0; i < n; ++i) {
+      if (bit_ == 0) current_ = body_.at(pos_++);
+      value = value << 1 | ((current_ >> (7 - bit_)) & 1);
+      bit_ = (bit_ + 1) % 8;
+    }
+    return value;
+  }
+  uint8_t Byte() {
+    bit_ = 0;
+    return body_.at(pos_++);
+  }
+  uint16_t U16() {
+    const uint16_t low = Byte();
+    return static_cast<uint16_t>(low | Byte() << 8);
+  }
+
+  std::vector<uint8_t> body_;
+  size_t pos_ = 0;
+  unsigned bit_ = 0;
+  uint8_t current_ = 0;
+  bool ended_ = false;
+};
+
+TEST_F(DefineText2Test, SeveralPairsAlignAfterEachGlyphRecord) {
+  auto tag = LabelTag();
+  tag->AddRecord(Style());
+  tag->AddRecord(Glyphs({{0, 533}}));  // 1 + 7 + 3 + 11 bits: not whole bytes
+  tag->AddRecord(Style(1, 1000));
+  tag->AddRecord(Glyphs({{2, 10}, {3, 20}}));
+  const auto bytes = TagBytes(*tag);
+  // header, id, RECT, MATRIX, widths, style, glyphs, style, glyphs, end
+  ASSERT_EQ(bytes.size(), 2u + 2 + 7 + 1 + 2 + 9 + 3 + 11 + 5 + 1);
+  // Widths are tag-wide: index 3 needs 3 bits, advance 533 needs 11.
+  EXPECT_EQ(bytes[12], 3);
+  EXPECT_EQ(bytes[13], 11);
+  // First glyph record: 0000 0001 | 000 01000 | 010101, padded with 00.
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 23, bytes.begin() + 26),
+            Hex("01 08 54"));
+  // The second style record starts on the next byte, with its x offset.
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 26, bytes.begin() + 37),
+            Hex("8D 01 00 11 22 33 FF E8 03 90 01"));
+
+  TextRecordReader reader(std::vector<uint8_t>(bytes.begin() + 12, bytes.end()));
+  const auto records = reader.ReadAll();
+  EXPECT_TRUE(reader.EndedAtBodyEnd());
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].flags, 0x8C);
+  EXPECT_EQ(records[0].glyphs,
+            (std::vector<std::pair<uint32_t, uint32_t>>{{0, 533}}));
+  EXPECT_EQ(records[1].flags, 0x8D);
+  EXPECT_EQ(records[1].xOffset, 1000);
+  EXPECT_EQ(records[1].glyphs,
+            (std::vector<std::pair<uint32_t, uint32_t>>{{2, 10}, {3, 20}}));
+}
+
+TEST_F(DefineText2Test, SinglePairReadsBackAsOneRecord) {
+  auto tag = LabelTag();
+  tag->AddRecord(Style());
+  tag->AddRecord(Glyphs({{0, 533}, {1, 533}}));
+  const auto bytes = TagBytes(*tag);
+  TextRecordReader reader(std::vector<uint8_t>(bytes.begin() + 12, bytes.end()));
+  const auto records = reader.ReadAll();
+  EXPECT_TRUE(reader.EndedAtBodyEnd());
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].glyphs.size(), 2u);
+}
+
+}  // namespace
+}  // namespace swfgen

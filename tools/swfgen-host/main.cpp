@@ -1,0 +1,50 @@
+// swfgen-host: runs an extension script with the module's functions as
+// globals, the way the authoring application runs it.
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "script_host.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Runs an extension script (UTF-8 JavaScript) with SWFText, SWFMoving "
+      "and SWFGraph as globals. A function that fails throws an Error with "
+      "the module's message; an uncaught error ends the run with exit code 1."};
+  std::string module;
+  std::string script;
+  std::vector<std::string> scriptArgs;
+  app.add_option("--module", module,
+                 "the module to load (default: $SWFGEN_MODULE, else the "
+                 "build tree's libswfgen.so)");
+  app.add_option("script", script, "the script to run")->required();
+  app.add_option("args", scriptArgs, "strings for the script's scriptArgs");
+  app.positionals_at_end();
+  CLI11_PARSE(app, argc, argv);
+
+  std::ifstream in(script, std::ios::binary);
+  if (!in) {
+    std::cerr << "swfgen-host: cannot read " << script << "\n";
+    return 2;
+  }
+  std::ostringstream source;
+  source << in.rdbuf();
+
+  std::string error;
+  auto host = swfgen::host::ScriptHost::Create(
+      swfgen::host::ModulePath(module), error);
+  if (!host) {
+    std::cerr << "swfgen-host: " << error << "\n";
+    return 1;
+  }
+  host->SetScriptArguments(scriptArgs);
+  swfgen::host::Outcome outcome = host->Evaluate(source.str(), script);
+  if (!outcome.ok) {
+    std::cerr << script << ": " << outcome.error << "\n";
+    return 1;
+  }
+  return 0;
+}

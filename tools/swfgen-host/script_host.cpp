@@ -1,0 +1,440 @@
+// The host's side of the native extension interface, on Duktape.
+//
+// Script values cross the interface as one word: an integer v as 2v + 1,
+// anything else as an even handle 2(k + 1) into a table of values (a script
+// array in the global stash) that keeps them alive. Entries made during a
+// call of a module function are dropped when that call returns. Module
+// calls into the host's services must never unwind through the module, so
+// every engine operation that may run script code (getters, proxies,
+// coercions) goes through a protected call.
+#include "script_host.h"
+
+#include <duktape.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "host/host_environment.h"
+#include "platform.h"
+
+namespace swfgen::host {
+
+namespace {
+
+constexpr const char* kValueTable = "swfgenValues";
+#define SWFGEN_KEY_FUNCTION DUK_HIDDEN_SYMBOL("swfgenFunction")
+#define SWFGEN_KEY_ENGINE DUK_HIDDEN_SYMBOL("swfgenEngine")
+#define SWFGEN_KEY_REFUSED DUK_HIDDEN_SYMBOL("swfgenRefused")
+
+void Fatal(void*, const char* message) {
+  std::fprintf(stderr, "swfgen-host: script engine failure: %s\n",
+               message ? message : "?");
+  std::abort();
+}
+
+// A module function's call: the context the module passes back to every
+// service.
+struct CallFrame {
+  duk_context* ctx;
+  duk_uarridx_t tableBase;        // table length when the call began
+  std::deque<std::string> texts;  // CP932 texts handed to the module
+  std::string message;            // decoded message of raiseMessage
+  bool raised = false;
+};
+
+CallFrame& Frame(ScriptContext context) {
+  return *static_cast<CallFrame*>(context);
+}
+
+// -- The value table ------------------------------------------------------
+
+void PushTable(duk_context* ctx) {
+  duk_push_global_stash(ctx);
+  duk_get_prop_string(ctx, -1, kValueTable);
+  duk_remove(ctx, -2);
+}
+
+duk_uarridx_t TableLength(duk_context* ctx) {
+  PushTable(ctx);
+  auto length = static_cast<duk_uarridx_t>(duk_get_length(ctx, -1));
+  duk_pop(ctx);
+  return length;
+}
+
+void TruncateTable(duk_context* ctx, duk_uarridx_t length) {
+  PushTable(ctx);
+  duk_push_uint(ctx, length);
+  duk_put_prop_string(ctx, -2, "length");
+  duk_pop(ctx);
+}
+
+bool IsScriptInteger(double d, int32_t& v) {
+  if (!(d >= INT32_MIN && d <= INT32_MAX)) return false;
+  if (d != std::trunc(d) || (d == 0 && std::signbit(d))) return false;
+  v = static_cast<int32_t>(d);
+  return true;
+}
+
+// The one-word value of the script value at index.
+ScriptValue TakeValue(duk_context* ctx, duk_idx_t index) {
+  int32_t v = 0;
+  if (duk_is_number(ctx, index) && IsScriptInteger(duk_get_number(ctx, index), v))
+    return ScriptInteger(v);
+  if (duk_is_undefined(ctx, index)) return 0;
+  index = duk_normalize_index(ctx, index);
+  PushTable(ctx);
+  duk_uarridx_t slot = static_cast<duk_uarridx_t>(duk_get_length(ctx, -1));
+  duk_dup(ctx, index);
+  duk_put_prop_index(ctx, -2, slot);
+  duk_pop(ctx);
+  return static_cast<ScriptValue>(slot + 1) * 2;
+}
+
+void PushValue(duk_context* ctx, ScriptValue value) {
+  if (value & 1) {
+    duk_push_int(ctx, static_cast<duk_int_t>(static_cast<intptr_t>(value) >> 1));
+  } else if (value == 0) {
+    duk_push_undefined(ctx);
+  } else {
+    PushTable(ctx);
+    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(value / 2 - 1));
+    duk_remove(ctx, -2);
+  }
+}
+
+// Runs body in a protected call that takes the nargs topmost values (body
+// finds them on top of the stack) and leaves one value in their place, so
+// that an error thrown by script code (a getter, a proxy, a coercion) stops
+// here instead of unwinding through the module.
+template <class Body>
+bool Protected(duk_context* ctx, duk_idx_t nargs, Body body) {
+  auto trampoline = [](duk_context* c, void* udata) -> duk_ret_t {
+    (*static_cast<Body*>(udata))(c);
+    return 0;
+  };
+  return duk_safe_call(ctx, trampoline, &body, nargs, 1) == DUK_EXEC_SUCCESS;
+}
+
+// -- The host services (slots) ---------------------------------------------
+
+const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
+  CallFrame& frame = Frame(context);
+  duk_context* ctx = frame.ctx;
+  PushValue(ctx, value);
+  std::string utf8;
+  bool convertible = true;
+  if (duk_is_string(ctx, -1)) {
+    duk_size_t size = 0;
+    const char* bytes = duk_get_lstring(ctx, -1, &size);
+    utf8.assign(bytes, size);
+  } else if (duk_is_number(ctx, -1) || duk_is_boolean(ctx, -1)) {
+    utf8 = duk_to_string(ctx, -1);  // no script code runs for these types
+  } else {
+    convertible = false;
+  }
+  duk_pop(ctx);
+  // A NUL inside would cut the module's text short.
+  if (!convertible || utf8.find('\0') != std::string::npos) return nullptr;
+  std::optional<std::string> cp932 = Utf8ToCp932(utf8);
+  if (!cp932) return nullptr;
+  if (length != nullptr) *length = static_cast<int32_t>(cp932->size());
+  return frame.texts.emplace_back(std::move(*cp932)).c_str();
+}
+
+// A finite number within the 32-bit range, truncated toward zero; booleans
+// count as 0 and 1 when allowBoolean.
+bool ToNumber(ScriptContext context, ScriptValue value, int32_t* out,
+              bool allowBoolean) {
+  if (value & 1) {
+    *out = static_cast<int32_t>(static_cast<intptr_t>(value) >> 1);
+    return true;
+  }
+  duk_context* ctx = Frame(context).ctx;
+  PushValue(ctx, value);
+  bool ok = false;
+  if (duk_is_number(ctx, -1)) {
+    double d = std::trunc(duk_get_number(ctx, -1));
+    if (d >= INT32_MIN && d <= INT32_MAX) {
+      *out = static_cast<int32_t>(d);
+      ok = true;
+    }
+  } else if (allowBoolean && duk_is_boolean(ctx, -1)) {
+    *out = duk_get_boolean(ctx, -1) ? 1 : 0;
+    ok = true;
+  }
+  duk_pop(ctx);
+  return ok;
+}
+
+int ToInt32(ScriptContext context, ScriptValue value, int32_t* out) {
+  return out != nullptr && ToNumber(context, value, out, false);
+}
+
+int ToFlag(ScriptContext context, ScriptValue value, int32_t* out) {
+  return out != nullptr && ToNumber(context, value, out, true);
+}
+
+int ToObjectRef(ScriptContext context, ScriptValue value, ScriptObject* out) {
+  if (out == nullptr || (value & 1) || value == 0) return 0;
+  duk_context* ctx = Frame(context).ctx;
+  PushValue(ctx, value);
+  bool object = duk_is_object(ctx, -1) != 0;
+  duk_pop(ctx);
+  if (!object) return 0;
+  *out = reinterpret_cast<ScriptObject>(value);
+  return 1;
+}
+
+ScriptObject MakeArray(ScriptContext context, uint32_t count,
+                       const ScriptValue* initialValues) {
+  duk_context* ctx = Frame(context).ctx;
+  duk_push_array(ctx);
+  for (uint32_t i = 0; initialValues != nullptr && i < count; ++i) {
+    PushValue(ctx, initialValues[i]);
+    duk_put_prop_index(ctx, -2, i);
+  }
+  duk_push_uint(ctx, count);
+  duk_put_prop_string(ctx, -2, "length");
+  ScriptValue array = TakeValue(ctx, -1);
+  duk_pop(ctx);
+  return reinterpret_cast<ScriptObject>(array);
+}
+
+ScriptValue ObjectValue(ScriptObject object) {
+  return reinterpret_cast<ScriptValue>(object);
+}
+
+uint32_t ArrayCount(ScriptContext context, ScriptObject object) {
+  duk_context* ctx = Frame(context).ctx;
+  uint32_t count = 0;
+  PushValue(ctx, ObjectValue(object));
+  Protected(ctx, 1, [&count](duk_context* c) {
+    duk_get_prop_string(c, -1, "length");
+    count = duk_to_uint32(c, -1);
+  });
+  duk_pop(ctx);
+  return count;
+}
+
+int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
+             ScriptValue* out) {
+  if (out == nullptr) return 0;
+  duk_context* ctx = Frame(context).ctx;
+  *out = 0;
+  PushValue(ctx, ObjectValue(object));
+  bool ok = Protected(ctx, 1, [&](duk_context* c) {
+    duk_get_prop_index(c, -1, index);
+    *out = TakeValue(c, -1);
+  });
+  duk_pop(ctx);
+  return ok;
+}
+
+int WriteItem(ScriptContext context, ScriptObject object, uint32_t index,
+              const ScriptValue* value) {
+  if (value == nullptr) return 0;
+  duk_context* ctx = Frame(context).ctx;
+  PushValue(ctx, ObjectValue(object));
+  bool ok = Protected(ctx, 1, [&](duk_context* c) {
+    PushValue(c, *value);
+    duk_put_prop_index(c, -2, index);
+  });
+  duk_pop(ctx);
+  return ok;
+}
+
+void RaiseMessage(ScriptContext context, const char* message, int) {
+  CallFrame& frame = Frame(context);
+  frame.message = message ? Cp932ToUtf8(message) : std::string();
+  frame.raised = true;
+}
+
+}  // namespace
+
+struct ScriptHost::Engine {
+  duk_context* ctx = nullptr;
+  std::vector<std::string> functions;
+  ~Engine() {
+    if (ctx != nullptr) duk_destroy_heap(ctx);
+  }
+};
+
+namespace {
+
+// A module function called from script: converts the arguments, calls it
+// and turns a failure into a thrown Error carrying the module's message.
+duk_ret_t CallNative(duk_context* ctx) {
+  duk_idx_t argc = duk_get_top(ctx);
+  duk_push_current_function(ctx);
+  duk_get_prop_string(ctx, -1, SWFGEN_KEY_FUNCTION);
+  auto function = reinterpret_cast<NativeFunction>(duk_get_pointer(ctx, -1));
+  duk_pop_2(ctx);
+
+  bool failed = false;
+  {
+    CallFrame frame{ctx, TableLength(ctx), {}, {}, false};
+    std::vector<ScriptValue> arguments(static_cast<size_t>(argc));
+    for (duk_idx_t i = 0; i < argc; ++i) arguments[i] = TakeValue(ctx, i);
+    ScriptValue result = 0;
+    int ok = function(&frame, 0, static_cast<int>(argc), arguments.data(),
+                      &result);
+    if (ok) {
+      PushValue(ctx, result);
+    } else {
+      failed = true;
+      std::string message =
+          frame.raised ? frame.message : std::string("module call failed");
+      duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
+      duk_push_true(ctx);
+      duk_put_prop_string(ctx, -2, SWFGEN_KEY_REFUSED);
+    }
+    TruncateTable(ctx, frame.tableBase);
+  }
+  if (failed) return duk_throw(ctx);
+  return 1;
+}
+
+int RegisterNative(void* hostLibrary, const char* name,
+                   NativeFunction function, int) {
+  auto* engine = static_cast<ScriptHost::Engine*>(hostLibrary);
+  if (engine == nullptr || name == nullptr || function == nullptr) return 0;
+  duk_context* ctx = engine->ctx;
+  duk_push_c_function(ctx, CallNative, DUK_VARARGS);
+  duk_push_pointer(ctx, reinterpret_cast<void*>(function));
+  duk_put_prop_string(ctx, -2, SWFGEN_KEY_FUNCTION);
+  duk_put_global_string(ctx, name);
+  engine->functions.emplace_back(name);
+  return 1;
+}
+
+// print(...): the arguments as text, separated by spaces, on stdout.
+duk_ret_t Print(duk_context* ctx) {
+  duk_push_string(ctx, " ");
+  duk_insert(ctx, 0);
+  duk_join(ctx, duk_get_top(ctx) - 1);
+  std::printf("%s\n", duk_safe_to_string(ctx, -1));
+  std::fflush(stdout);
+  return 0;
+}
+
+// The host's 16 service slots; 4, 7, 8, 9 and 14 are services the module
+// does not use.
+void FillServiceTable(void* table[kHostSlotCount], ScriptHost::Engine* engine) {
+  for (int i = 0; i < kHostSlotCount; ++i) table[i] = nullptr;
+  table[hostLibrary] = engine;
+  table[registerNative] = reinterpret_cast<void*>(&RegisterNative);
+  table[toText] = reinterpret_cast<void*>(&ToText);
+  table[toInt32] = reinterpret_cast<void*>(&ToInt32);
+  table[toFlag] = reinterpret_cast<void*>(&ToFlag);
+  table[toObjectRef] = reinterpret_cast<void*>(&ToObjectRef);
+  table[makeArray] = reinterpret_cast<void*>(&MakeArray);
+  table[arrayCount] = reinterpret_cast<void*>(&ArrayCount);
+  table[readItem] = reinterpret_cast<void*>(&ReadItem);
+  table[writeItem] = reinterpret_cast<void*>(&WriteItem);
+  table[raiseMessage] = reinterpret_cast<void*>(&RaiseMessage);
+}
+
+// The thrown value's message: an Error's message, else its text.
+std::string ErrorText(duk_context* ctx) {
+  std::string text;
+  duk_dup(ctx, -1);
+  Protected(ctx, 1, [&text](duk_context* c) {
+    if (duk_is_error(c, -1)) {
+      duk_get_prop_string(c, -1, "message");
+    } else {
+      duk_dup(c, -1);
+    }
+    text = duk_safe_to_string(c, -1);
+  });
+  duk_pop(ctx);
+  return text;
+}
+
+}  // namespace
+
+ScriptHost::ScriptHost(std::unique_ptr<Engine> engine)
+    : engine_(std::move(engine)) {}
+
+ScriptHost::~ScriptHost() = default;
+
+std::unique_ptr<ScriptHost> ScriptHost::Create(const std::string& modulePath,
+                                               std::string& error) {
+  InitWrapperFn init = LoadModule(modulePath, error);
+  if (init == nullptr) return nullptr;
+  auto engine = std::make_unique<Engine>();
+  engine->ctx = duk_create_heap(nullptr, nullptr, nullptr, nullptr, Fatal);
+  if (engine->ctx == nullptr) {
+    error = "cannot create the script engine";
+    return nullptr;
+  }
+  duk_context* ctx = engine->ctx;
+  duk_push_global_stash(ctx);
+  duk_push_array(ctx);
+  duk_put_prop_string(ctx, -2, kValueTable);
+  duk_pop(ctx);
+  duk_push_c_function(ctx, Print, DUK_VARARGS);
+  duk_put_global_string(ctx, "print");
+
+  void* table[kHostSlotCount];
+  FillServiceTable(table, engine.get());
+  if (init(table, sizeof(table)) == 0 || engine->functions.empty()) {
+    error = modulePath + ": QX_InitWrapper registered no function";
+    return nullptr;
+  }
+  return std::unique_ptr<ScriptHost>(new ScriptHost(std::move(engine)));
+}
+
+void ScriptHost::SetScriptArguments(const std::vector<std::string>& arguments) {
+  duk_context* ctx = engine_->ctx;
+  duk_push_array(ctx);
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    duk_push_lstring(ctx, arguments[i].data(), arguments[i].size());
+    duk_put_prop_index(ctx, -2, static_cast<duk_uarridx_t>(i));
+  }
+  duk_put_global_string(ctx, "scriptArgs");
+}
+
+Outcome ScriptHost::Evaluate(std::string_view source,
+                             const std::string& fileName) {
+  duk_context* ctx = engine_->ctx;
+  Outcome outcome;
+  duk_idx_t top = duk_get_top(ctx);
+  duk_push_lstring(ctx, fileName.data(), fileName.size());
+  bool ok = duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, source.data(),
+                                          source.size()) == 0 &&
+            duk_pcall(ctx, 0) == DUK_EXEC_SUCCESS;
+  if (ok) {
+    outcome.ok = true;
+    if (!duk_is_undefined(ctx, -1)) {
+      Protected(ctx, 1, [&outcome](duk_context* c) {
+        const char* json = duk_json_encode(c, -1);
+        if (json != nullptr) outcome.json = json;
+      });
+    }
+  } else {
+    outcome.error = ErrorText(ctx);
+    if (duk_is_object(ctx, -1)) {
+      duk_get_prop_string(ctx, -1, SWFGEN_KEY_REFUSED);
+      outcome.refused = duk_to_boolean(ctx, -1);
+      duk_pop(ctx);
+    }
+  }
+  duk_set_top(ctx, top);
+  return outcome;
+}
+
+const std::vector<std::string>& ScriptHost::Functions() const {
+  return engine_->functions;
+}
+
+std::string ModulePath(const std::string& option) {
+  if (!option.empty()) return option;
+  if (const char* env = std::getenv("SWFGEN_MODULE"); env && *env) return env;
+  return SWFGEN_DEFAULT_MODULE;
+}
+
+}  // namespace swfgen::host

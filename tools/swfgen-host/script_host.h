@@ -1,0 +1,54 @@
+// A script host standing in for the authoring application: a Duktape
+// JavaScript engine, the module loaded as a native extension through
+// QX_InitWrapper, and each registered function exposed as a global.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace swfgen::host {
+
+// What evaluating script code came to.
+struct Outcome {
+  bool ok = false;
+  // The completion value as JSON text (empty for undefined) when ok.
+  std::string json;
+  // The uncaught error's message, UTF-8, when not ok.
+  std::string error;
+  // Set when the error is a module function's refusal (it returned 0).
+  bool refused = false;
+};
+
+class ScriptHost {
+ public:
+  // Loads the module and lets it register its functions; null with error
+  // set when the module cannot be loaded or registers nothing.
+  static std::unique_ptr<ScriptHost> Create(const std::string& modulePath,
+                                            std::string& error);
+  ~ScriptHost();
+  ScriptHost(const ScriptHost&) = delete;
+  ScriptHost& operator=(const ScriptHost&) = delete;
+
+  // Runs source (UTF-8) as global code; fileName names it in errors.
+  Outcome Evaluate(std::string_view source, const std::string& fileName);
+
+  // Sets the global scriptArgs to these strings.
+  void SetScriptArguments(const std::vector<std::string>& arguments);
+
+  // Names the module registered, in registration order.
+  const std::vector<std::string>& Functions() const;
+
+  struct Engine;
+
+ private:
+  explicit ScriptHost(std::unique_ptr<Engine> engine);
+  std::unique_ptr<Engine> engine_;
+};
+
+// The module to load: the option if given, else $SWFGEN_MODULE, else the
+// module of the build tree this host was built in.
+std::string ModulePath(const std::string& option);
+
+}  // namespace swfgen::host
