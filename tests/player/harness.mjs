@@ -8,7 +8,7 @@ import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { launchBrowser } from '../../tools/render/browser.mjs';
 import { MoviePlayer } from '../../tools/render/player.mjs';
-import { walkSwf } from './swf-walk.mjs';
+import { layOutText, walkSwf } from './swf-walk.mjs';
 
 export const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 
@@ -141,3 +141,54 @@ export function assertExtent(actual, expected, tolerance, label) {
     throw new Error(`${label}: ink at ${fmt(actual)}, expected ${fmt(expected)} (±${tolerance} px; off: ${off.join(', ')})`);
   }
 }
+
+// ---- what the movie itself says is drawn (from the independent reader) ----
+
+const union = (a, b) => (!a ? b : !b ? a : {
+  xMin: Math.min(a.xMin, b.xMin), xMax: Math.max(a.xMax, b.xMax),
+  yMin: Math.min(a.yMin, b.yMin), yMax: Math.max(a.yMax, b.yMax),
+});
+
+// The glyphs of the text character shown at depth in frame f, in stage
+// pixels. Only translation and uniform scale are applied (what a settled
+// label or character has); rotation is asserted absent by the callers.
+export function placedGlyphs(walk, f, depth) {
+  const entry = walk.frames[f].get(depth);
+  if (!entry) throw new Error(`nothing at depth ${depth} in frame ${f + 1}`);
+  const text = walk.characters.get(entry.characterId);
+  if (text?.code !== 33) throw new Error(`depth ${depth} holds character ${entry.characterId}, not a DefineText2`);
+  const m = entry.matrix;
+  const toStage = (e) => e && {
+    xMin: (m.tx + e.xMin * m.scaleX) / 20, xMax: (m.tx + e.xMax * m.scaleX) / 20,
+    yMin: (m.ty + e.yMin * m.scaleY) / 20, yMax: (m.ty + e.yMax * m.scaleY) / 20,
+  };
+  const glyphs = layOutText(text, walk.characters).map((g) => ({
+    ...g, stage: toStage(g.extent), penStage: (m.tx + g.pen * m.scaleX) / 20,
+  }));
+  return { entry, text, glyphs, extent: glyphs.reduce((e, g) => union(e, g.stage), null) };
+}
+
+// The Shift-JIS text that a DefineText2 draws, decoded.
+const sjis = new TextDecoder('shift_jis');
+export function textOf(glyphs) {
+  const bytes = [];
+  for (const g of glyphs) {
+    if (g.code > 0xff) bytes.push(g.code >> 8, g.code & 0xff);
+    else bytes.push(g.code);
+  }
+  return sjis.decode(Uint8Array.from(bytes));
+}
+
+// Pixels that lie on the way from colour a to colour b (edges blend them).
+export const between = (a, b) => (p) => {
+  let t = null;
+  for (let i = 0; i < 3; i++) {
+    const d = b[i] - a[i];
+    if (Math.abs(d) < 8) { if (Math.abs(p[i] - a[i]) > 8) return false; continue; }
+    const ti = (p[i] - a[i]) / d;
+    if (ti < -0.05 || ti > 1.05) return false;
+    if (t !== null && Math.abs(ti - t) > 0.1) return false;
+    t = ti;
+  }
+  return true;
+};

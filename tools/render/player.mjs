@@ -52,6 +52,11 @@ window.swfgen = {
     player.style.height = height + 'px';
     this.player = player;
     document.getElementById('stage').append(player);
+    // On a stage only a few pixels high the player's hidden helper elements
+    // push its canvas down by a line; pin the canvas to the top left.
+    const pin = document.createElement('style');
+    pin.textContent = '#container { position: relative; overflow: hidden; width: 100%; height: 100%; } #container > canvas { position: absolute; left: 0; top: 0; width: 100%; height: 100%; }';
+    player.shadowRoot.append(pin);
     const loaded = new Promise((resolve) => player.addEventListener('loadeddata', resolve, { once: true }));
     await player.ruffle().load({ url });
     await loaded;
