@@ -174,7 +174,7 @@ export class MoviePlayer {
   async #menu(label) {
     await this.page.mouse.click(0, 0, { button: 'right' });
     const state = await this.page.evaluate((l) => window.swfgen.menuItem(l), label);
-    await this.settle();
+    await this.tick();
     return state;
   }
 
@@ -224,7 +224,8 @@ export class MoviePlayer {
   }
 
   // Waits for one tick of the movie: button actions queued by a click run
-  // on the next tick, and a click that comes before it is lost.
+  // on the next tick (a click that comes before it is lost), and a frame
+  // chosen from the menu can reach the screen a tick late.
   async tick() {
     const period = Math.min(250, 1000 / (this.metadata?.frameRate || 12));
     await this.page.waitForTimeout(period + 10);
