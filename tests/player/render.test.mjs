@@ -7,7 +7,7 @@ import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { decodePng } from '../../tools/render/png.mjs';
 import * as H from './handmade.mjs';
-import { ROOT, inkIn, isColour, loadChecked, pixel, player, run, scratch } from './harness.mjs';
+import { ROOT, inkIn, isColour, loadChecked, pixel, player, run, scratch, swfgenBinary } from './harness.mjs';
 import { SwfFault, walkSwf } from './swf-walk.mjs';
 
 const CLI = `${ROOT}/tools/render/cli.mjs`;
@@ -182,5 +182,32 @@ describe('command line', () => {
     } finally {
       await browserPage.close();
     }
+  });
+});
+
+describe('swfgen render and preview', () => {
+  // The C++ command line hands its arguments to the same script, unchanged.
+  test('swfgen render passes every option through', async () => {
+    const slides = scratch('slides-cli.swf');
+    writeFileSync(slides, SLIDES);
+    const out = scratch('slides-cli.png');
+    const r = await run(swfgenBinary(), ['render', slides, '-o', out, '--frame', '1', '--click', '150,30', '150,30']);
+    assert.equal(r.code, 0, r.stderr);
+    assert.deepEqual(pixel(decodePng(readFileSync(out)), 10, 10), BLUE);
+  });
+
+  test('swfgen render and preview keep the exit code of bad usage', async () => {
+    for (const args of [['render', 'x.swf'], ['preview', 'x.swf', '--port', '80']]) {
+      const r = await run(swfgenBinary(), args);
+      assert.equal(r.code, 2, `${args.join(' ')}: ${r.stderr}`);
+    }
+  });
+
+  test('swfgen preview writes the page next to the movie', async () => {
+    const movie = scratch('preview-cli.swf');
+    writeFileSync(movie, RECT_MOVIE);
+    const r = await run(swfgenBinary(), ['preview', movie]);
+    assert.equal(r.code, 0, r.stderr);
+    assert.match(readFileSync(scratch('preview-cli.html'), 'utf8'), /ruffle\/ruffle\.js/);
   });
 });
