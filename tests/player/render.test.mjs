@@ -211,3 +211,13 @@ describe('swfgen render and preview', () => {
     assert.match(readFileSync(scratch('preview-cli.html'), 'utf8'), /ruffle\/ruffle\.js/);
   });
 });
+
+describe('examples', () => {
+  // The committed sample movies stay readable and play without complaint.
+  for (const name of ['hello.swf', 'moving.swf', 'chart.swf']) {
+    test(`examples/${name}`, async () => {
+      const { metadata } = await loadChecked(readFileSync(`${ROOT}/examples/${name}`));
+      assert.ok(metadata.numFrames >= 1);
+    });
+  }
+});
