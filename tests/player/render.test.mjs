@@ -97,6 +97,7 @@ describe('independent reader', () => {
     ['a tag body that ends early', H.movie(10, 10, [H.tag(9, [1, 2]), H.showFrame()]), /body ends early/],
     ['a frame count that differs from the ShowFrames', (() => { const b = Uint8Array.from(H.ONE_FRAME_MOVIE); b[19] = 2; return b; })(), /frame count 2 but 1 ShowFrame/],
     ['removing an empty depth', H.movie(10, 10, [H.removeObject2(4), H.showFrame()]), /removes depth 4/],
+    ['a DefineFont of no glyphs (players cannot read its glyph count)', H.movie(10, 10, [H.tag(10, [1, 0]), H.showFrame()]), /without glyphs/],
   ];
   for (const [name, bytes, message] of cases) {
     test(`rejects ${name}`, () => {

@@ -223,7 +223,9 @@ const BODY_READERS = {
   10: (r) => {
     const id = r.u16();
     const tableStart = r.pos;
-    if (r.left() === 0) return { id, glyphs: [] };
+    // Players take the glyph count from the first offset, so a font needs
+    // at least one glyph: a body of the id alone cannot be read.
+    if (r.left() === 0) r.fail('a DefineFont without glyphs has no offset table to read the glyph count from');
     const first = r.u16();
     if (first % 2 || first === 0) r.fail(`first glyph offset ${first} is not a positive even number`);
     const count = first / 2;

@@ -22,6 +22,7 @@ const CASES = [
   { name: 'Japanese and Latin mixed', text: 'swfgen で作る SWF', size: 32, color: 0x000000, bgcolor: 0xffffff },
   { name: `a line of ${LONG_LINE.length} characters`, text: LONG_LINE, size: 10, color: 0x000000, bgcolor: 0xffffff, whole: true },
   { name: `${new Set(MANY_DISTINCT).size} distinct characters`, text: MANY_DISTINCT, size: 8, color: 0x000000, bgcolor: 0xffffff, whole: true },
+  { name: 'an empty text', text: '', size: 24, color: 0x000000, bgcolor: 0x336699, empty: true },
 ];
 
 describe('SWFText in the player', () => {
@@ -42,6 +43,10 @@ describe('SWFText in the player', () => {
 
       const img = await player.pixels();
       assert.deepEqual([img.width, img.height], [walk.header.width, Math.ceil(walk.header.height)]);
+      if (c.empty) {
+        assert.equal(inkIn(img, isColour(paper)).count, img.width * img.height, 'only background');
+        return;
+      }
       // Every pixel is background, text colour, or an edge blending the two.
       const stray = inkIn(img, (p) => !between(paper, ink)(p));
       assert.equal(stray.count, 0, `pixels of neither colour at x ${stray.xMin}..${stray.xMax}, y ${stray.yMin}..${stray.yMax}`);
