@@ -3,6 +3,7 @@
 // click, problems are reported, and the command line keeps its contract.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { decodePng } from '../../tools/render/png.mjs';
@@ -164,6 +165,35 @@ describe('command line', () => {
     const r = await run('node', [CLI, 'render', rect, '-o', scratch('x.png'), '--frame', '2']);
     assert.equal(r.code, 1);
     assert.match(r.stderr, /has 1 frame/);
+  });
+
+  test('preview --serve serves the page on 127.0.0.1 until stopped', async () => {
+    const server = spawn('node', [CLI, 'preview', rect, '--serve'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    try {
+      const url = await new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (d) => {
+          out += d;
+          const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(out);
+          if (m) resolve(m[0]);
+        });
+        server.once('exit', (code) => reject(new Error(`server exited with ${code}`)));
+      });
+      const { page: rendererPage } = await player();
+      const browserPage = await rendererPage.context().newPage();
+      try {
+        await browserPage.goto(url);
+        await browserPage.waitForFunction(() => document.querySelector('#stage > *')?.ruffle?.().metadata, null, { timeout: 20_000 });
+        const meta = await browserPage.evaluate(() => document.querySelector('#stage > *').ruffle().metadata);
+        assert.deepEqual([meta.width, meta.height], [200, 100]);
+      } finally {
+        await browserPage.close();
+      }
+    } finally {
+      const exited = new Promise((resolve) => server.once('exit', resolve));
+      server.kill('SIGTERM');
+      assert.equal(await exited, 0, 'the server stops cleanly on SIGTERM');
+    }
   });
 
   test('preview writes a page that plays the movie offline from a file', async () => {

@@ -109,15 +109,19 @@ async function render(options) {
   try {
     const player = await MoviePlayer.open(browser);
     const metadata = await player.load(bytes);
+    const reportProblems = () => {
+      if (player.problems.length) {
+        throw new RenderError(`the player reported problems with ${options.movie}:\n${player.problems.join('\n')}`);
+      }
+    };
+    reportProblems();
     if (options.frame > Math.max(1, metadata.numFrames)) {
       throw new RenderError(`--frame ${options.frame}: ${options.movie} has ${metadata.numFrames} frame(s)`);
     }
     await player.gotoFrame(options.frame);
     for (const [x, y] of options.clicks) await player.click(x, y);
     await player.settle();
-    if (player.problems.length) {
-      throw new RenderError(`the player reported problems with ${options.movie}:\n${player.problems.join('\n')}`);
-    }
+    reportProblems();
     const png = await player.screenshot();
     const temporary = `${options.output}.${process.pid}.tmp`;
     await writeFile(temporary, png);
@@ -167,7 +171,9 @@ export async function main(argv) {
     await (options.command === 'render' ? render(options) : preview(options));
     return 0;
   } catch (err) {
-    process.stderr.write(`swfgen ${options.command}: ${err instanceof RenderError ? err.message : err.stack || err}\n`);
+    // Our own failures need no stack; SWFGEN_DEBUG shows it for the rest.
+    const detail = err instanceof RenderError || !process.env.SWFGEN_DEBUG ? err.message : err.stack;
+    process.stderr.write(`swfgen ${options.command}: ${detail}\n`);
     return 1;
   }
 }

@@ -58,8 +58,8 @@ window.swfgen = {
     pin.textContent = '#container { position: relative; overflow: hidden; width: 100%; height: 100%; } #container > canvas { position: absolute; left: 0; top: 0; width: 100%; height: 100%; }';
     player.shadowRoot.append(pin);
     const loaded = new Promise((resolve) => player.addEventListener('loadeddata', resolve, { once: true }));
-    await player.ruffle().load({ url });
-    await loaded;
+    const timeout = new Promise((resolve, reject) => setTimeout(() => reject(new Error('the player did not load the movie within 30 s')), 30000));
+    await Promise.race([player.ruffle().load({ url }).then(() => loaded), timeout]);
     await nextFrame();
     await nextFrame();
     const m = player.ruffle().metadata;
