@@ -2,31 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+#include "support/fixtures.h"
+
 namespace swfgen {
 namespace {
 
-std::vector<uint8_t> Hex(const std::string& text) {
-  std::vector<uint8_t> bytes;
-  unsigned value = 0;
-  int consumed = 0;
-  for (const char* p = text.c_str();
-       std::sscanf(p, "%2x%n", &value, &consumed) == 1; p += consumed) {
-    bytes.push_back(static_cast<uint8_t>(value));
-  }
-  return bytes;
-}
-
-template <class Tag>
-std::vector<uint8_t> TagBytes(const Tag& tag) {
-  SWFStream stream;
-  tag.Write(stream);
-  return stream.Bytes();
-}
+using testing::Hex;
+using testing::TagBytes;
 
 std::unique_ptr<SWFShape> EmptyGlyph() {
   auto shape = std::make_unique<SWFShape>();
@@ -60,11 +47,7 @@ std::unique_ptr<SWFShape> GlyphOfSize(uint32_t bytes) {
   return shape;
 }
 
-class FontTags : public ::testing::Test {
- protected:
-  void SetUp() override { ResetCharacterIds(); }
-  void TearDown() override { ResetCharacterIds(); }
-};
+class FontTags : public testing::ResetIdsTest {};
 
 TEST_F(FontTags, DefineFontBytes) {
   const struct {

@@ -20,6 +20,7 @@
 
 #include "font/glyph_outline.h"
 #include "font/setup_font.h"
+#include "support/fixtures.h"
 #include "support/shape_reader.h"
 #include "support/shape_text.h"
 
@@ -27,7 +28,7 @@ namespace swfgen {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadShape;
+using testing::GlyphReading;
 using testing::Vec2;
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -185,7 +186,7 @@ TEST(FreeTypeRasteriserTest, GlyphShapesReadBackInsideTheEm) {
     SelectedFont font(Default(), row.face, row.charSet);
     ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
     auto shape = GlyphOutlineToShape(font.dc, row.code);
-    const ReadShape read = testing::ReadShapeBytes(testing::GlyphBytes(*shape));
+    const GlyphReading read = testing::ReadShapeBytes(testing::GlyphBytes(*shape));
     ASSERT_TRUE(read.ok) << read.error;
     if (row.contours >= 0) {
       EXPECT_EQ(read.contours.size(), static_cast<size_t>(row.contours));
@@ -410,7 +411,7 @@ TEST(FreeTypeRasteriserTest, NativeOutlineAndShapeFollowTheFontsOutline) {
       for (size_t r = 16; r + 4 <= native.size(); r += 2) {
         sawCubic |= native[r] == TT_PRIM_CSPLINE && native[r + 1] == 0;
       }
-      const ReadShape read =
+      const GlyphReading read =
           testing::ReadShapeBytes(testing::GlyphBytes(*GlyphOutlineToShape(font.dc, code)));
       ASSERT_TRUE(read.ok) << read.error;
       ASSERT_EQ(read.contours.size(), expected.size());
@@ -549,7 +550,7 @@ TEST(NativeOutlineBufferTest, FractionsSpreadSixBitsOverSixteen) {
 TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   REQUIRE_FONT(kDejaVu);
   FreeTypeRasteriser rasteriser;
-  FontRasteriser* previous = SetRasteriser(&rasteriser);
+  const testing::RasteriserScope installed(&rasteriser);
   const std::vector<uint16_t> codes{'H', 'e', 'l', 'o'};
   {
     SWFMovie movie;
@@ -568,9 +569,9 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   const auto second = rasteriser.stats();
   EXPECT_EQ(second.fontQueries, first.fontQueries);
   EXPECT_EQ(second.faceOpens, first.faceOpens);
-  // One load per glyph: the size query and the fill share it.
-  EXPECT_EQ(second.glyphLoads - first.glyphLoads, codes.size() + 1);
-  SetRasteriser(previous);
+  // One load per glyph: the size query and the fill share it, and the
+  // widths were kept from that load.
+  EXPECT_EQ(second.glyphLoads - first.glyphLoads, codes.size());
 }
 
 TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
@@ -581,7 +582,7 @@ TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
   setenv("FONTCONFIG_FILE", config.c_str(), 1);
   {
     FreeTypeRasteriser rasteriser;
-    FontRasteriser* previous = SetRasteriser(&rasteriser);
+    const testing::RasteriserScope installed(&rasteriser);
     {
       SWFMovie movie;
       FontStateRelease release;
@@ -596,7 +597,6 @@ TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
       EXPECT_EQ(CharAdvance('A'), 0);
       EXPECT_EQ(OutlineTextMetrics().otmAscent, 0);
     }
-    SetRasteriser(previous);
   }
   if (saved) {
     setenv("FONTCONFIG_FILE", savedValue.c_str(), 1);

@@ -263,7 +263,7 @@ TEST(AppendOutlineContoursTest, RandomBuffersNeverBreakTheShape) {
     SWFShape shape;
     AppendOutlineContours(buffer.data(), buffer.size(), shape);
     shape.AddRecord(std::make_unique<SWFEndShapeRecord>());
-    const testing::ReadShape read = testing::ReadShapeBytes(GlyphBytes(shape));
+    const testing::GlyphReading read = testing::ReadShapeBytes(GlyphBytes(shape));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_LE(read.maxEdgeBits, 17u);
     for (const auto& contour : read.contours) {
@@ -297,7 +297,7 @@ TEST_F(GlyphOutlineTest, CubicSegmentsStayWithinOneUnit) {
     outline.Contour(row.p0.x, row.p0.y)
         .CSpline({{row.p1.x, row.p1.y}, {row.p2.x, row.p2.y}, {row.p3.x, row.p3.y}});
     auto shape = Convert(outline);
-    const testing::ReadShape read = testing::ReadShapeBytes(GlyphBytes(*shape));
+    const testing::GlyphReading read = testing::ReadShapeBytes(GlyphBytes(*shape));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.contours.size(), 1u);
     testing::ReadContour curves = read.contours[0];
@@ -317,7 +317,7 @@ TEST_F(GlyphOutlineTest, CubicSegmentsStayWithinOneUnit) {
 TEST_F(GlyphOutlineTest, CubicRecordsHoldSegmentsOfThreePoints) {
   OutlineBuilder outline;
   outline.Contour(0, 0).CSpline({{0, -10}, {10, -10}, {10, 0}, {10, 5}, {5, 5}, {0, 0}, {3, 3}});
-  const testing::ReadShape read = testing::ReadShapeBytes(GlyphBytes(*Convert(outline)));
+  const testing::GlyphReading read = testing::ReadShapeBytes(GlyphBytes(*Convert(outline)));
   ASSERT_TRUE(read.ok);
   ASSERT_EQ(read.contours.size(), 1u);
   // Two segments: through (10, 0) back to (0, 0); the seventh point is

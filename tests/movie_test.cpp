@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "swf/display_list.h"
 
 namespace swfgen {
@@ -61,11 +62,7 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-class MovieTest : public testing::Test {
- protected:
-  void SetUp() override { ResetCharacterIds(); }
-  void TearDown() override { ResetCharacterIds(); }
-};
+class MovieTest : public testing::ResetIdsTest {};
 
 TEST_F(MovieTest, WholeMoviesMatchKnownBytes) {
   SWFMovie empty;
@@ -156,7 +153,7 @@ TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
       {(1 << 30) - 1, 5, 31, 29},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
     SWFMovie movie;
     movie.Add<SWFShowFrame>();
     EXPECT_TRUE(SWFMovie::FrameSizeFits(c.width, c.height));

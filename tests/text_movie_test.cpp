@@ -118,7 +118,7 @@ TEST_F(TextMovieTest, RefusesWhatCannotBeWritten) {
       {"zero height", 0, 891, -216, "szHeight"},
       {"negative height", -20, 891, -216, "szHeight"},
       {"text height beyond 16 bits of twips", 3277, 891, -216, "szHeight"},
-      {"frame height beyond any RECT", 20, 2000000000, -2000000000, "text"},
+      {"frame height beyond any RECT", 100, 1100000000, -1000000000, "text"},
       {"inverted line height", 20, -300, 0, "text"},
   };
   for (const Case& c : cases) {
@@ -152,6 +152,20 @@ TEST_F(TextMovieTest, RefusesAFontWhoseOffsetsOverflow) {
   // The same glyphs fit when fewer.
   EXPECT_EQ(Build("01234").status, BuildStatus::Ok);
   EXPECT_TRUE(ReadBack(path).ok());
+}
+
+// A save that failed leaves the id counter where it was; a movie whose ids
+// would wrap past 65535 from there numbers from 1 instead.
+TEST_F(TextMovieTest, IdsNeverWrapWithinAMovie) {
+  while (CurrentCharacterId() != 65534) NextCharacterId();
+  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(movie.tags[1].id, 1);
+  EXPECT_EQ(movie.tags[3].id, 3);
+
+  while (CurrentCharacterId() != 100) NextCharacterId();
+  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+  EXPECT_EQ(ReadBack(path).tags[3].id, 103);  // room enough: kept
 }
 
 TEST_F(TextMovieTest, ReportsAFailedSave) {

@@ -278,6 +278,7 @@ std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code) {
       if (void* data = rasteriser.GlobalLock(block)) {
         if (rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, size, data, &flip) ==
             size) {
+          shape->records.reserve(size / kPointSize + 1);  // about one edge per point
           AppendOutlineContours(static_cast<const uint8_t*>(data), size, *shape);
         }
         rasteriser.GlobalUnlock(block);

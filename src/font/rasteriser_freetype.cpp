@@ -90,6 +90,8 @@ struct Face {
   FT_UInt ppem = 0;  // the size currently set on face
   // Code -> glyph index per code page, -1 where not decoded yet.
   std::array<std::vector<int32_t>, 2> glyphIndex;
+  // ABC widths by ppem << 32 | glyph index, from the loads made so far.
+  std::unordered_map<uint64_t, ABC> widths;
 };
 
 struct Font {
@@ -129,51 +131,55 @@ FixedPoint Midpoint(FixedPoint a, FixedPoint b) {
   return {half(a.x, b.x), half(a.y, b.y)};
 }
 
+// Writes the records into a buffer sized beforehand for the worst case, so
+// that each field is one store.
 class NativeOutlineWriter {
  public:
-  explicit NativeOutlineWriter(std::vector<uint8_t>& out) : out_(out) {}
+  NativeOutlineWriter(std::vector<uint8_t>& out, size_t capacity) : out_(out) {
+    out_.resize(capacity);
+  }
+  ~NativeOutlineWriter() { out_.resize(size_); }
 
   void BeginPolygon(FixedPoint start) {
-    polygon_ = out_.size();
+    polygon_ = size_;
     PutU32(0);  // cb, filled in by EndPolygon
     PutU32(TT_POLYGON_TYPE);
-    PutPoint(start);
+    Point(start);
   }
   void BeginCurve(uint16_t type) {
-    curve_ = out_.size();
-    points_ = 0;
+    curve_ = size_;
     PutU16(type);
-    PutU16(0);  // cpfx, counted by Point
+    PutU16(0);  // cpfx, filled in by EndCurve
   }
   void Point(FixedPoint p) {
-    PutPoint(p);
-    ++points_;
-    out_[curve_ + 2] = static_cast<uint8_t>(points_);
-    out_[curve_ + 3] = static_cast<uint8_t>(points_ >> 8);
+    PutU32(p.x);
+    PutU32(p.y);
   }
+  void EndCurve() { SetU16(curve_ + 2, static_cast<uint32_t>((size_ - curve_ - 4) / 8)); }
   void EndPolygon() {
-    const auto cb = static_cast<uint32_t>(out_.size() - polygon_);
-    for (int i = 0; i < 4; ++i) out_[polygon_ + i] = static_cast<uint8_t>(cb >> (8 * i));
+    const auto cb = static_cast<uint32_t>(size_ - polygon_);
+    SetU16(polygon_, cb & 0xFFFF);
+    SetU16(polygon_ + 2, cb >> 16);
   }
 
  private:
+  void SetU16(size_t at, uint32_t v) {
+    out_[at] = static_cast<uint8_t>(v);
+    out_[at + 1] = static_cast<uint8_t>(v >> 8);
+  }
   void PutU16(uint32_t v) {
-    out_.push_back(static_cast<uint8_t>(v));
-    out_.push_back(static_cast<uint8_t>(v >> 8));
+    SetU16(size_, v);
+    size_ += 2;
   }
   void PutU32(uint32_t v) {
     PutU16(v & 0xFFFF);
     PutU16(v >> 16);
   }
-  void PutPoint(FixedPoint p) {
-    PutU32(p.x);
-    PutU32(p.y);
-  }
 
   std::vector<uint8_t>& out_;
+  size_t size_ = 0;
   size_t polygon_ = 0;
   size_t curve_ = 0;
-  uint32_t points_ = 0;
 };
 
 // One contour as TTPOLYGONHEADER + TTPOLYCURVE records. After the start
@@ -209,6 +215,7 @@ void AppendContour(const FT_Outline& outline, int first, int last, NativeOutline
     if (on) {
       writer.BeginCurve(TT_PRIM_LINE);
       for (int k = i; k <= runEnd; ++k) writer.Point(point(k));
+      writer.EndCurve();
       i = runEnd + 1;
       continue;
     }
@@ -222,6 +229,7 @@ void AppendContour(const FT_Outline& outline, int first, int last, NativeOutline
       writer.Point(start);
       i = runEnd + 1;
     }
+    writer.EndCurve();
   }
   writer.EndPolygon();
 }
@@ -249,12 +257,26 @@ FT_Matrix MatrixFrom(const MAT2& m) {
   return FT_Matrix{raw(m.eM11), raw(m.eM21), raw(m.eM12), raw(m.eM22)};
 }
 
+// The module passes the plain y flip; it and the identity are exact without
+// the general fixed-point products.
+void Transform(FT_Outline& outline, const FT_Matrix& m) {
+  if (m.xy == 0 && m.yx == 0 && m.xx == 0x10000 && (m.yy == 0x10000 || m.yy == -0x10000)) {
+    if (m.yy == 0x10000) return;
+    for (int i = 0; i < outline.n_points; ++i) outline.points[i].y = -outline.points[i].y;
+    return;
+  }
+  FT_Outline_Transform(&outline, &m);
+}
+
 }  // namespace
 
 // Contours of one point draw nothing and are left out.
-std::vector<uint8_t> NativeOutlineBuffer(const FT_Outline& outline) {
-  std::vector<uint8_t> out;
-  NativeOutlineWriter writer(out);
+static void WriteNativeOutline(const FT_Outline& outline, std::vector<uint8_t>& out) {
+  // Per contour a header and at most one extra point; per point at most
+  // itself and a record header.
+  const size_t worst = 24 * static_cast<size_t>(std::max<int>(outline.n_contours, 0)) +
+                       12 * static_cast<size_t>(std::max<int>(outline.n_points, 0));
+  NativeOutlineWriter writer(out, worst);
   int first = 0;
   for (int c = 0; c < outline.n_contours; ++c) {
     const int last = outline.contours[c];
@@ -262,6 +284,11 @@ std::vector<uint8_t> NativeOutlineBuffer(const FT_Outline& outline) {
     if (last > first) AppendContour(outline, first, last, writer);
     first = last + 1;
   }
+}
+
+std::vector<uint8_t> NativeOutlineBuffer(const FT_Outline& outline) {
+  std::vector<uint8_t> out;
+  WriteNativeOutline(outline, out);
   return out;
 }
 
@@ -278,6 +305,9 @@ struct FreeTypeRasteriser::Impl {
   std::unordered_map<void*, std::unique_ptr<Font>> fonts;
   std::unordered_map<void*, std::unique_ptr<DeviceContext>> dcs;
   std::unordered_map<void*, std::unique_ptr<std::vector<uint8_t>>> memory;
+  // The last freed block, kept for the next allocation: every glyph asks
+  // for one block and frees it again.
+  std::unique_ptr<std::vector<uint8_t>> spareBlock;
   Font stock;  // what a new DC starts with: no outline font
   uint64_t nextSerial = 1;
 
@@ -474,15 +504,25 @@ struct FreeTypeRasteriser::Impl {
     return index;
   }
 
-  // Loads the glyph of character hinted, or unhinted when hinting fails.
+  static uint64_t WidthsKey(const Font& font, FT_UInt index) {
+    return static_cast<uint64_t>(font.ppem) << 32 | index;
+  }
+
+  // Loads the glyph of character hinted, or unhinted when hinting fails,
+  // and keeps its ABC widths.
   FT_GlyphSlot Load(Font& font, uint32_t character) {
     const FT_UInt index = GlyphIndex(font, character);
     FT_Face face = font.face->face;
     ++stats.glyphLoads;
+    ABC& widths = font.face->widths[WidthsKey(font, index)];
     if (FT_Load_Glyph(face, index, kHintedLoad) != 0) {
       ++stats.glyphLoads;
-      if (FT_Load_Glyph(face, index, kUnhintedLoad) != 0) return nullptr;
+      if (FT_Load_Glyph(face, index, kUnhintedLoad) != 0) {
+        widths = ABC{};
+        return nullptr;
+      }
     }
+    widths = WidthsOf(face->glyph->metrics);
     return face->glyph;
   }
 
@@ -495,17 +535,17 @@ struct FreeTypeRasteriser::Impl {
     last.result = GDI_ERROR;
     FT_GlyphSlot slot = Load(font, character);
     if (slot == nullptr || slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
-    FT_Outline_Transform(&slot->outline, &matrix);
-    last.outline = NativeOutlineBuffer(slot->outline);
+    Transform(slot->outline, matrix);
+    WriteNativeOutline(slot->outline, last.outline);
     last.result = static_cast<uint32_t>(last.outline.size());
 
-    FT_BBox box;
-    FT_Outline_Get_CBox(&slot->outline, &box);
+    // The box as loaded (before the MAT2); the module never reads it.
+    const FT_Glyph_Metrics& gm = slot->metrics;
     GLYPHMETRICS& m = last.metrics;
-    m.gmBlackBoxX = static_cast<uint32_t>(std::max(1, Ceil26Dot6(box.xMax) - Floor26Dot6(box.xMin)));
-    m.gmBlackBoxY = static_cast<uint32_t>(std::max(1, Ceil26Dot6(box.yMax) - Floor26Dot6(box.yMin)));
-    m.gmptGlyphOrigin = POINT{Floor26Dot6(box.xMin), Ceil26Dot6(box.yMax)};
-    m.gmCellIncX = static_cast<int16_t>(Ceil26Dot6(slot->metrics.horiAdvance));
+    m.gmBlackBoxX = static_cast<uint32_t>(std::max(1, Ceil26Dot6(gm.width)));
+    m.gmBlackBoxY = static_cast<uint32_t>(std::max(1, Ceil26Dot6(gm.height)));
+    m.gmptGlyphOrigin = POINT{Floor26Dot6(gm.horiBearingX), Ceil26Dot6(gm.horiBearingY)};
+    m.gmCellIncX = static_cast<int16_t>(Ceil26Dot6(gm.horiAdvance));
     m.gmCellIncY = 0;
   }
 
@@ -528,10 +568,15 @@ struct FreeTypeRasteriser::Impl {
 
   int Widths(HDC dc, uint32_t first, uint32_t lastCode, ABC* widths) {
     Font* font = SelectedFont(dc);
-    if (font == nullptr || widths == nullptr || lastCode < first) return 0;
+    if (font == nullptr || widths == nullptr || lastCode < first || lastCode > 0xFFFF) return 0;
     for (uint32_t code = first; code <= lastCode; ++code) {
-      FT_GlyphSlot slot = Load(*font, code);
-      widths[code - first] = slot != nullptr ? WidthsOf(slot->metrics) : ABC{};
+      const auto cached = font->face->widths.find(WidthsKey(*font, GlyphIndex(*font, code)));
+      if (cached != font->face->widths.end()) {
+        widths[code - first] = cached->second;
+      } else {
+        FT_GlyphSlot slot = Load(*font, code);
+        widths[code - first] = slot != nullptr ? WidthsOf(slot->metrics) : ABC{};
+      }
     }
     return 1;
   }
@@ -637,7 +682,9 @@ uint32_t FreeTypeRasteriser::GetOutlineTextMetricsA(HDC dc, uint32_t size,
 // Global memory is plain heap memory here; the handle is the block itself.
 HGLOBAL FreeTypeRasteriser::GlobalAlloc(uint32_t, size_t bytes) {
   try {
-    auto block = std::make_unique<std::vector<uint8_t>>(bytes, 0);
+    std::unique_ptr<std::vector<uint8_t>> block = std::move(impl_->spareBlock);
+    if (block == nullptr) block = std::make_unique<std::vector<uint8_t>>();
+    block->assign(bytes, 0);
     HGLOBAL handle = block.get();
     impl_->memory.emplace(handle, std::move(block));
     return handle;
@@ -656,7 +703,11 @@ void* FreeTypeRasteriser::GlobalLock(HGLOBAL memory) {
 int FreeTypeRasteriser::GlobalUnlock(HGLOBAL) { return 0; }
 
 HGLOBAL FreeTypeRasteriser::GlobalFree(HGLOBAL memory) {
-  return impl_->memory.erase(memory) != 0 ? nullptr : memory;
+  auto it = impl_->memory.find(memory);
+  if (it == impl_->memory.end()) return memory;
+  impl_->spareBlock = std::move(it->second);
+  impl_->memory.erase(it);
+  return nullptr;
 }
 
 FreeTypeRasteriser::Stats FreeTypeRasteriser::stats() const { return impl_->stats; }

@@ -173,7 +173,7 @@ uint32_t FakeRasteriser::GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t f
 int FakeRasteriser::GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last, ABC* widths) {
   calls.push_back("GetCharABCWidthsA(" + NameOf(dc) + "," + Hex(first) + "," + Hex(last) +
                   ")");
-  if (widths == nullptr || Lookup(dc, first) == nullptr) return 0;
+  if (widths == nullptr || Lookup(dc, first) == nullptr || last < first || last > 0xFFFF) return 0;
   for (uint32_t code = first; code <= last; ++code) {
     auto it = glyphs.find(static_cast<uint16_t>(code));
     widths[code - first] = it == glyphs.end() ? defaultAbc : it->second.abc;

@@ -42,8 +42,8 @@ double SegmentDistance(Vec2 p, Vec2 a, Vec2 b) {
 
 }  // namespace
 
-ReadShape ReadShapeBytes(const std::vector<uint8_t>& bytes) {
-  ReadShape shape;
+GlyphReading ReadShapeBytes(const std::vector<uint8_t>& bytes) {
+  GlyphReading shape;
   BitReader in(bytes);
   const auto fail = [&](const char* why) {
     shape.ok = false;

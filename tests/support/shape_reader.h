@@ -24,7 +24,7 @@ struct ReadContour {
   std::vector<ReadEdge> edges;
 };
 
-struct ReadShape {
+struct GlyphReading {
   bool ok = false;
   std::string error;
   unsigned fillBits = 0;
@@ -35,7 +35,7 @@ struct ReadShape {
 
 // Parses a SHAPE: NumFillBits, NumLineBits, records up to the end record,
 // which must close the bytes exactly.
-ReadShape ReadShapeBytes(const std::vector<uint8_t>& bytes);
+GlyphReading ReadShapeBytes(const std::vector<uint8_t>& bytes);
 
 // Points along a contour's edges, n per edge (curves evaluated as
 // quadratics), starting at the contour's start.
