@@ -30,7 +30,7 @@ const SCHEDULE_CASES = [
   { name: 'show, from the left', text: 'AB CD', hide: false, fromRight: false },
   { name: 'show, from the right', text: 'AB CD', hide: false, fromRight: true },
   { name: 'hide, from the left', text: 'AB CD', hide: true, fromRight: false },
-  { name: 'hide, from the right', text: 'あい うえ', hide: true, fromRight: true },
+  { name: 'hide, from the right, with an ideographic space', text: 'あい\u3000うえ', hide: true, fromRight: true },
 ];
 
 const args = (o) => [
