@@ -33,6 +33,15 @@ describe('SWFText in the player', () => {
       ]);
       const { walk, player } = await loadChecked(bytes);
       const ink = rgbOf(c.color), paper = rgbOf(c.bgcolor);
+      if (c.empty) {
+        // No characters: no font (a glyph-less DefineFont cannot be read)
+        // and no text, on a stage one text height wide.
+        assert.deepEqual(walk.tags.map((t) => t.name), ['SetBackgroundColor', 'ShowFrame']);
+        assert.equal(walk.header.width, c.size);
+        const img = await player.pixels();
+        assert.equal(inkIn(img, isColour(paper)).count, img.width * img.height, 'only background');
+        return;
+      }
       const { glyphs, extent, entry } = placedGlyphs(walk, 0, 1);
 
       // The movie holds the whole text, each character once in its glyph run.
@@ -43,10 +52,6 @@ describe('SWFText in the player', () => {
 
       const img = await player.pixels();
       assert.deepEqual([img.width, img.height], [walk.header.width, Math.ceil(walk.header.height)]);
-      if (c.empty) {
-        assert.equal(inkIn(img, isColour(paper)).count, img.width * img.height, 'only background');
-        return;
-      }
       // Every pixel is background, text colour, or an edge blending the two.
       const stray = inkIn(img, (p) => !between(paper, ink)(p));
       assert.equal(stray.count, 0, `pixels of neither colour at x ${stray.xMin}..${stray.xMax}, y ${stray.yMin}..${stray.yMax}`);
