@@ -6,6 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "support/bytes.h"
+#include "support/fixtures.h"
 #include "swf/actions.h"
 #include "swf/button.h"
 
@@ -28,15 +30,9 @@ SWFDoAction DoAction() {
   return tag;
 }
 
-struct BytesCase {
-  const char* name;
-  std::function<void(SWFStream&)> write;
-  Bytes expected;
-};
+using BytesCase = testing::WriteCase;
 
-void PrintTo(const BytesCase& c, std::ostream* os) { *os << c.name; }
-
-class ActionBytesTest : public testing::TestWithParam<BytesCase> {};
+class ActionBytesTest : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(ActionBytesTest, WritesExpectedBytes) {
   EXPECT_EQ(Written(GetParam().write), GetParam().expected);
@@ -69,7 +65,7 @@ const BytesCase kActionCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ByteExamples, ActionBytesTest,
-                         testing::ValuesIn(kActionCases),
+                         ::testing::ValuesIn(kActionCases),
                          [](const auto& info) { return info.param.name; });
 
 // Counts destructions, so ownership mistakes show as a wrong count.
@@ -118,7 +114,7 @@ TEST(ButtonConditionTest, SetConditionSetsTheTableBits) {
   for (const auto& c : cases) {
     SWFButtonCondAction condAction;
     for (int number : c.numbers) condAction.SetCondition(number);
-    EXPECT_EQ(condAction.conditions, c.expected) << testing::PrintToString(c.numbers);
+    EXPECT_EQ(condAction.conditions, c.expected) << ::testing::PrintToString(c.numbers);
   }
 }
 
@@ -156,10 +152,10 @@ std::unique_ptr<SWFButtonCondAction> CondAction(
 
 // The graph's step button: state shapes 5..8 (up, over, down, hit test),
 // each at depth 1, and one condition action.
-class GraphButtonTest : public testing::Test {
+class GraphButtonTest : public testing::ResetIdsTest {
  protected:
   void SetUp() override {
-    ResetCharacterIds();
+    ResetIdsTest::SetUp();
     for (int i = 0; i < 8; ++i) NextCharacterId();
     button = std::make_unique<SWFDefineButton2>(0);
     button->AddRecord(StateRecord(0, 0, 0, 1, 5));
@@ -167,7 +163,6 @@ class GraphButtonTest : public testing::Test {
     button->AddRecord(StateRecord(0, 1, 0, 0, 7));
     button->AddRecord(StateRecord(1, 0, 0, 0, 8));
   }
-  void TearDown() override { ResetCharacterIds(); }
 
   Bytes Body() {
     Bytes bytes = Written([&](SWFStream& s) { button->Write(s); });
@@ -233,6 +228,25 @@ TEST(ButtonTest, ButtonWithoutConditionActionsWritesNoActions) {
   EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }),
             (Bytes{0x8D, 0x08, 0x01, 0x00, 0x01, 0x00, 0x00, 0x0F, 0x04, 0x00,
                    0x01, 0x00, 0x00, 0x04, 0x00}));
+  ResetCharacterIds();
+}
+
+// Null parts are left out rather than dereferenced when written.
+TEST(ButtonTest, NullPartsAreIgnored) {
+  SWFDoAction doAction;
+  doAction.AddAction(nullptr);
+  EXPECT_EQ(Written([&](SWFStream& s) { doAction.Write(s); }), (Bytes{0x01, 0x03, 0x00}));
+
+  ResetCharacterIds();
+  SWFDefineButton2 button(0);
+  button.AddRecord(nullptr);
+  button.AddCondAction(nullptr);
+  auto condAction = CondAction(6, nullptr);
+  condAction->AddAction(nullptr);
+  button.AddCondAction(std::move(condAction));
+  EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }),
+            (Bytes{0x8B, 0x08, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00,
+                   0x08, 0x00, 0x00}));
   ResetCharacterIds();
 }
 

@@ -2,39 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+#include "support/fixtures.h"
+
 namespace swfgen {
 namespace {
 
-std::vector<uint8_t> Hex(const std::string& text) {
-  std::vector<uint8_t> bytes;
-  unsigned value = 0;
-  int consumed = 0;
-  for (const char* p = text.c_str();
-       std::sscanf(p, "%2x%n", &value, &consumed) == 1; p += consumed) {
-    bytes.push_back(static_cast<uint8_t>(value));
-  }
-  return bytes;
-}
-
-std::vector<uint8_t> TagBytes(const SWFDefineShape& shape) {
-  SWFStream stream;
-  shape.Write(stream);
-  return stream.Bytes();
-}
+using testing::Hex;
+using testing::TagBytes;
 
 std::unique_ptr<SWFColor> Red() { return std::make_unique<SWFColor>(255, 0, 0); }
 std::unique_ptr<SWFColor> Black() { return std::make_unique<SWFColor>(0, 0, 0); }
 
-class DefineShapeTest : public ::testing::Test {
+class DefineShapeTest : public testing::ResetIdsTest {
  protected:
-  void SetUp() override { ResetCharacterIds(); }
-  void TearDown() override { ResetCharacterIds(); }
-
   static std::unique_ptr<SWFDefineShape> EmptyShape() {
     return std::make_unique<SWFDefineShape>(
         std::make_unique<SWFRect>(0, 0, 0, 0));

@@ -2,31 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+#include "support/fixtures.h"
+
 namespace swfgen {
 namespace {
 
-std::vector<uint8_t> Hex(const std::string& text) {
-  std::vector<uint8_t> bytes;
-  unsigned value = 0;
-  int consumed = 0;
-  for (const char* p = text.c_str();
-       std::sscanf(p, "%2x%n", &value, &consumed) == 1; p += consumed) {
-    bytes.push_back(static_cast<uint8_t>(value));
-  }
-  return bytes;
-}
-
-template <class Tag>
-std::vector<uint8_t> TagBytes(const Tag& tag) {
-  SWFStream stream;
-  tag.Write(stream);
-  return stream.Bytes();
-}
+using testing::Hex;
+using testing::TagBytes;
 
 std::unique_ptr<SWFShape> EmptyGlyph() {
   auto shape = std::make_unique<SWFShape>();
@@ -60,11 +47,7 @@ std::unique_ptr<SWFShape> GlyphOfSize(uint32_t bytes) {
   return shape;
 }
 
-class FontTags : public ::testing::Test {
- protected:
-  void SetUp() override { ResetCharacterIds(); }
-  void TearDown() override { ResetCharacterIds(); }
-};
+class FontTags : public testing::ResetIdsTest {};
 
 TEST_F(FontTags, DefineFontBytes) {
   const struct {
@@ -81,6 +64,14 @@ TEST_F(FontTags, DefineFontBytes) {
     for (int i = 0; i < c.glyphs; ++i) font.AddGlyph(EmptyGlyph());
     EXPECT_EQ(TagBytes(font), Hex(c.bytes)) << c.glyphs << " glyphs";
   }
+}
+
+// A missing glyph keeps its index, so glyphs and codes stay paired.
+TEST_F(FontTags, MissingGlyphBecomesAnEmptyGlyph) {
+  SWFDefineFont font;
+  font.AddGlyph(nullptr);
+  font.AddGlyph(EmptyGlyph());
+  EXPECT_EQ(TagBytes(font), Hex("8A 02 01 00 04 00 06 00 10 00 10 00"));
 }
 
 TEST_F(FontTags, AddGlyphGivesTheFontsIndexWidths) {
@@ -137,7 +128,9 @@ TEST_F(FontTags, FontInfoFlagsFollowEncodingItalicAndBold) {
   };
   const Case cases[] = {{ShiftJIS, 0, 0, 0x10}, {Unicode, 0, 0, 0x20},
                         {ANSI, 0, 0, 0x08},     {ShiftJIS, 1, 0, 0x14},
-                        {ShiftJIS, 0, 1, 0x12}};
+                        {ShiftJIS, 0, 1, 0x12},
+                        // Each flag is written as its lowest bit.
+                        {ShiftJIS, 2, 3, 0x12}};
   for (const auto& c : cases) {
     SWFDefineFontInfo info("A", 7, c.encoding, c.italic, c.bold);
     const auto bytes = TagBytes(info);

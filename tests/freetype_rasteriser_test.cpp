@@ -20,6 +20,7 @@
 
 #include "font/glyph_outline.h"
 #include "font/setup_font.h"
+#include "support/fixtures.h"
 #include "support/shape_reader.h"
 #include "support/shape_text.h"
 
@@ -549,7 +550,7 @@ TEST(NativeOutlineBufferTest, FractionsSpreadSixBitsOverSixteen) {
 TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   REQUIRE_FONT(kDejaVu);
   FreeTypeRasteriser rasteriser;
-  FontRasteriser* previous = SetRasteriser(&rasteriser);
+  const testing::RasteriserScope installed(&rasteriser);
   const std::vector<uint16_t> codes{'H', 'e', 'l', 'o'};
   {
     SWFMovie movie;
@@ -571,7 +572,6 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   // One load per glyph: the size query and the fill share it, and the
   // widths were kept from that load.
   EXPECT_EQ(second.glyphLoads - first.glyphLoads, codes.size());
-  SetRasteriser(previous);
 }
 
 TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
@@ -582,7 +582,7 @@ TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
   setenv("FONTCONFIG_FILE", config.c_str(), 1);
   {
     FreeTypeRasteriser rasteriser;
-    FontRasteriser* previous = SetRasteriser(&rasteriser);
+    const testing::RasteriserScope installed(&rasteriser);
     {
       SWFMovie movie;
       FontStateRelease release;
@@ -597,7 +597,6 @@ TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
       EXPECT_EQ(CharAdvance('A'), 0);
       EXPECT_EQ(OutlineTextMetrics().otmAscent, 0);
     }
-    SetRasteriser(previous);
   }
   if (saved) {
     setenv("FONTCONFIG_FILE", savedValue.c_str(), 1);
@@ -624,6 +623,8 @@ TEST(FreeTypeRasteriserTest, ForeignAndStaleHandlesFailQuietly) {
   HGLOBAL empty = r.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 0);
   EXPECT_EQ(r.GlobalLock(empty), nullptr);
   EXPECT_EQ(r.GlobalFree(empty), nullptr);
+  // A size no block can have fails like GlobalAlloc, it does not throw.
+  EXPECT_EQ(r.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_MAX), nullptr);
 
   if (!fs::exists(kDejaVu)) return;
   SelectedFont font(r, "DejaVu Sans", 0);

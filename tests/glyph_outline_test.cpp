@@ -159,6 +159,19 @@ TEST_F(GlyphOutlineTest, BlankOrMissingGlyphsHoldTheEndRecordAlone) {
   fake_.glyphs[' '] = FakeGlyph{};
   auto space = GlyphOutlineToShape(dc_, ' ');
   EXPECT_EQ(GlyphBytes(*space), (std::vector<uint8_t>{0x10, 0x00}));
+  // A blank glyph still gets its (empty) block, which cannot be locked;
+  // the block is unlocked and freed all the same.
+  EXPECT_EQ(fake_.calls, (Records{"GetGlyphOutlineA(dc1,0x0020,2,null)", "GlobalAlloc(0x42,0)",
+                                  "GlobalLock(mem1)", "GlobalUnlock(mem1)", "GlobalFree(mem1)"}));
+  // Too small for a contour header: fetched, but not parsed.
+  fake_.calls.clear();
+  fake_.glyphs['.'].outline = std::vector<uint8_t>(8, 0xFF);
+  EXPECT_EQ(DescribeShape(*GlyphOutlineToShape(dc_, '.')), Records{"end"});
+  EXPECT_EQ(fake_.calls, (Records{"GetGlyphOutlineA(dc1,0x002E,2,null)", "GlobalAlloc(0x42,8)",
+                                  "GlobalLock(mem2)", "GetGlyphOutlineA(dc1,0x002E,2,8)",
+                                  "GlobalUnlock(mem2)", "GlobalFree(mem2)"}));
+  EXPECT_EQ(fake_.liveGlobals, 0);
+  fake_.calls.clear();
 
   fake_.glyphs['?'].missing = true;  // GDI_ERROR: no 4 GiB block is asked for
   EXPECT_EQ(DescribeShape(*GlyphOutlineToShape(dc_, '?')), Records{"end"});

@@ -232,6 +232,25 @@ TEST_F(GraphTest, BarsBeyondTheStageAreCutAtItsHeight) {
   EXPECT_EQ(RectangleOf(Defined(limit, 12)), (Corners{187, 565, 344, 265}));
 }
 
+TEST_F(GraphTest, StagesUpToTheLongestAxisEdge) {
+  // W 3640 and H 3684 give plotWidth and plotHeight 3276: axis edges of
+  // 65520 twips, written exactly.
+  ASSERT_EQ(Build(example, "Sales", 3640, 3684).status, BuildStatus::Ok);
+  ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(movie.frame, (ReadRect{0, 72800, 0, 73680}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{182, 204, 183, 3480}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 4)), (Corners{182, 3480, 3458, 3481}));
+  // A bar hanging 2620 pixels below the axis fits one edge; one cut at
+  // the stage's 3684 pixels would not, and is refused.
+  ASSERT_EQ(Build({{"h", "v", "w"}, {"r", "1", "-1"}}, "Sales", 400, 3684)
+                .status,
+            BuildStatus::Ok);
+  movie = ReadBack(path);
+  EXPECT_EQ(Defined(movie, 12).shape.records[2].dy, -2620 * 20);
+  ExpectRefused({{"h", "v", "w"}, {"r", "1", "-2"}}, "jsRecordSet", "Sales",
+                400, 3684);
+}
+
 TEST_F(GraphTest, PaletteSteps) {
   GraphRow wide(27, "h");
   GraphRow values = {"r", "1", "1", "1"};
@@ -254,8 +273,11 @@ TEST_F(GraphTest, Refusals) {
   ExpectRefused({}, "jsRecordSet");
   ExpectRefused({{"label only"}, {"r"}}, "jsRecordSet");
   ExpectRefused(example, "szWidth", "Sales", -1, 300);
-  ExpectRefused(example, "szWidth", "Sales", 3277, 300);
+  // The axes are single edges of at most 65535 twips: plotWidth 3277 (W
+  // 3641) and plotHeight 3277 (H 3685) are one pixel too long.
+  ExpectRefused(example, "szWidth", "Sales", 3641, 300);
   ExpectRefused(example, "szHeight", "Sales", 400, -20);
+  ExpectRefused(example, "szHeight", "Sales", 400, 3685);
   ExpectRefused(example, "szHeight", "Sales", 400, 4000);
   // 65536 data rows: more frames than the header counts.
   GraphTable tall(65537, GraphRow{"r"});

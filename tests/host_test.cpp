@@ -2,7 +2,6 @@
 // order, one Shift-JIS message per failure, results, and the record-set walk.
 #include <gtest/gtest.h>
 #include <iconv.h>
-#include <unistd.h>
 
 #include <deque>
 #include <filesystem>
@@ -18,6 +17,7 @@
 #include "builders/text_movie.h"
 #include "host/host_environment.h"
 #include "host/script_functions.h"
+#include "support/fixtures.h"
 
 namespace swfgen {
 namespace {
@@ -190,18 +190,8 @@ constexpr const char* kFace = "DejaVu Sans";
 
 class HostTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("swfgen_host_test_" + std::to_string(getpid()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    ASSERT_NE(host.Init(), 0);
-  }
-  void TearDown() override {
-    QX_InitWrapper(nullptr, 0);
-    fs::remove_all(dir);
-  }
+  void SetUp() override { ASSERT_NE(host.Init(), 0); }
+  void TearDown() override { QX_InitWrapper(nullptr, 0); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   ScriptValue Url(const std::string& name) {
     return host.Text("file://" + Path(name));
@@ -233,7 +223,8 @@ class HostTest : public ::testing::Test {
   }
 
   FakeHost host;
-  fs::path dir;
+  testing::ScratchDir scratch;
+  const fs::path dir = scratch.path();
 };
 
 TEST(QXInitWrapper, CopiesWholeSlotsWithinSizeAndRegistersInOrder) {

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "support/fixtures.h"
 #include "swf/display_list.h"
 
 namespace swfgen {
@@ -61,11 +62,7 @@ void WriteFile(const fs::path& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
-class MovieTest : public testing::Test {
- protected:
-  void SetUp() override { ResetCharacterIds(); }
-  void TearDown() override { ResetCharacterIds(); }
-};
+class MovieTest : public testing::ResetIdsTest {};
 
 TEST_F(MovieTest, WholeMoviesMatchKnownBytes) {
   SWFMovie empty;
@@ -83,6 +80,13 @@ TEST_F(MovieTest, OnlyShowFramesCountAsFrames) {
   EXPECT_EQ(movie.FrameCount(), 1u);
   EXPECT_EQ(movie.TagCount(), 3u);
   EXPECT_EQ(MovieBytes(movie)[19], 1);
+}
+
+TEST_F(MovieTest, NullTagIsIgnored) {
+  SWFMovie movie;
+  EXPECT_EQ(movie.AddTag(nullptr), 0u);
+  movie.Add<SWFShowFrame>();
+  EXPECT_EQ(MovieBytes(movie), kOneFrameMovie);
 }
 
 // Ids follow construction, tags follow insertion; neither is re-sorted.
@@ -154,9 +158,11 @@ TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
       {0, 0, 16, 21},              {32768, 100, 17, 22},
       {100, 65535, 17, 22},        {1 << 20, 1, 22, 24},
       {(1 << 30) - 1, 5, 31, 29},
+      // Two's complement 16-bit fields hold -32768 itself.
+      {-32768, -32768, 16, 21},    {-32769, 0, 17, 22},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+    SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
     SWFMovie movie;
     movie.Add<SWFShowFrame>();
     EXPECT_TRUE(SWFMovie::FrameSizeFits(c.width, c.height));

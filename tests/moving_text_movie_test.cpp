@@ -119,6 +119,43 @@ TEST_F(MovingTextTest, AlphaBeyondFullFadeIsClampedAfterStepZero) {
   EXPECT_EQ(alpha, (std::vector<int32_t>{-128, 0, 64, 160, 256}));
 }
 
+TEST_F(MovingTextTest, TermsBeyondTheirFieldsAreRefused) {
+  // The alpha term has at most 15 bits (magnitude 16383), the matrix terms
+  // at most 31 (magnitude 2^30 - 1); step 0 writes the unclamped A0 and
+  // the scale s, at the pen position and baseline offset by (dx, dy).
+  struct Case {
+    double MovingTextOptions::*option;
+    double value;
+    const char* refused;  // null: written
+  };
+  const Case cases[] = {
+      {&MovingTextOptions::textAlpha, 6499, nullptr},  // A0 = -16381.44
+      {&MovingTextOptions::textAlpha, 6500, "textAlpha"},  // A0 = -16384
+      {&MovingTextOptions::textAlpha, -6299, nullptr},  // A0 = 16381.44
+      {&MovingTextOptions::textAlpha, -6300, "textAlpha"},  // A0 = 16384
+      {&MovingTextOptions::textScale, 1638399, nullptr},  // k = 1073741168
+      {&MovingTextOptions::textScale, 1638400, "textScale"},  // k = 2^30
+      // B's pen, 26 pixels on: 1073741800 twips.
+      {&MovingTextOptions::dx, 53687064, nullptr},
+      {&MovingTextOptions::dx, 53687092, "dx"},
+      {&MovingTextOptions::dy, 53687000, nullptr},
+      {&MovingTextOptions::dy, 53687092, "dy"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.value));
+    options = MovingTextOptions{};
+    options.totalFrame = 4;
+    options.*c.option = c.value;
+    if (c.refused != nullptr) {
+      ExpectRefused("AB", c.refused);
+    } else {
+      EXPECT_EQ(Build("AB").status, BuildStatus::Ok);
+      EXPECT_TRUE(ReadBack(path).ok());
+    }
+    EXPECT_EQ(CurrentCharacterId(), 0);
+  }
+}
+
 TEST_F(MovingTextTest, ScalingKeepsTheCentreInPlace) {
   options.textScale = 50;
   options.dx = 10;
@@ -203,19 +240,20 @@ TEST_F(MovingTextTest, NoFramesOrNoText) {
   EXPECT_EQ(empty.width, 0);
   movie = ReadBack(path);
   EXPECT_EQ(movie.frameCount, 3);
-  EXPECT_EQ(movie.TagsOf(testing::kPlaceObject2).size(), 0u);
+  EXPECT_EQ(movie.Codes(), (std::vector<uint16_t>{
+                               testing::kSetBackgroundColor,
+                               testing::kShowFrame, testing::kShowFrame,
+                               testing::kShowFrame}));  // no glyph-less font
 }
 
 TEST_F(MovingTextTest, HugeOptionsStayDefined) {
-  // Values far outside every field: the terms are held to their fields and
-  // the file stays readable.
+  // Values far outside every field: computed without undefined conversions,
+  // and refused rather than written with cut terms.
   options.textScale = 1e300;
   options.textAlpha = -1e300;
   options.textRotate = 1e18;
   options.textdelayFrame = 1e12;  // P saturates
-  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
-  const ReadMovie movie = ReadBack(path);
-  EXPECT_EQ(movie.frameCount, 10);
+  ExpectRefused("AB", "textScale");
 
   options = MovingTextOptions{};
   options.totalFrame = 5;

@@ -23,11 +23,7 @@ constexpr char kLatin[] = "Sphinx of black quartz, judge my vow";
 
 class ReadbackTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    previous_ = SetRasteriser(nullptr);  // the platform's own
-    ResetCharacterIds();
-  }
-  void TearDown() override { SetRasteriser(previous_); }
+  void SetUp() override { ResetCharacterIds(); }
 
   // Reads the movie back and checks what every movie holds: a font whose
   // visible glyphs have outlines.
@@ -50,7 +46,7 @@ class ReadbackTest : public ::testing::Test {
   testing::ScratchDir dir;
 
  private:
-  FontRasteriser* previous_ = nullptr;
+  const testing::RasteriserScope platform_{nullptr};  // the platform's own
 };
 
 TEST_F(ReadbackTest, TextMovies) {

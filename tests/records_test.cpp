@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/bytes.h"
 #include "swf/display_list.h"
 
 namespace swfgen {
@@ -16,15 +17,9 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct RecordCase {
-  const char* name;
-  std::function<void(SWFStream&)> write;
-  Bytes expected;
-};
+using RecordCase = testing::WriteCase;
 
-void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
-
-class RecordBytesTest : public testing::TestWithParam<RecordCase> {};
+class RecordBytesTest : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(RecordBytesTest, WritesExpectedBytes) {
   SWFStream stream;
@@ -126,7 +121,7 @@ const RecordCase kRecordCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ByteExamples, RecordBytesTest,
-                         testing::ValuesIn(kRecordCases),
+                         ::testing::ValuesIn(kRecordCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(RecordWidthTest, SignedGroupsSizeByMagnitude) {

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "font/char_codes.h"
+#include "support/bytes.h"
 #include "support/fake_rasteriser.h"
 #include "support/shape_text.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 using testing::FakeRasteriser;
 using testing::OutlineBuilder;
+using testing::TagBytes;
 using Bytes = std::vector<uint8_t>;
 using Records = std::vector<std::string>;
 
@@ -36,12 +38,6 @@ class SetupFontTest : public ::testing::Test {
     const auto& tags = movie_.Tags();
     return {dynamic_cast<const SWFDefineFont*>(tags[before].get()),
             dynamic_cast<const SWFDefineFontInfo*>(tags[before + 1].get())};
-  }
-
-  static Bytes Written(const SWFTag& tag) {
-    SWFStream stream;
-    tag.Write(stream);
-    return stream.Bytes();
   }
 
   FakeRasteriser fake_;
@@ -97,8 +93,8 @@ TEST_F(SetupFontTest, ShiftJisCharSetForDoubleByteAndHalfWidthKatakana) {
 TEST_F(SetupFontTest, KatakanaCodesStayOneByteInTheFontInfo) {
   auto [font, info] = Setup("Sans", {0xB1, 'A'});
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(Written(*info), (Bytes{0x4A, 0x03, 0x01, 0x00, 0x04, 'S', 'a', 'n', 's', 0x10,
-                                   0xB1, 'A'}));
+  EXPECT_EQ(TagBytes(*info), (Bytes{0x4A, 0x03, 0x01, 0x00, 0x04, 'S', 'a', 'n', 's', 0x10,
+                                    0xB1, 'A'}));
 }
 
 struct FaceNameRow {
@@ -137,7 +133,7 @@ TEST_F(SetupFontTest, FontInfoKeepsTheNameAsGivenUpTo255Bytes) {
   auto [font, info] = Setup(longName, {'A'});
   EXPECT_EQ(std::string(fake_.lastLogFont.lfFaceName), std::string(31, 'n'));
   ASSERT_NE(info, nullptr);
-  Bytes bytes = Written(*info);
+  Bytes bytes = TagBytes(*info);
   ASSERT_GT(bytes.size(), 5u);
   EXPECT_EQ(bytes[4], 40);
   EXPECT_EQ(std::string(bytes.begin() + 5, bytes.begin() + 45), longName);
@@ -146,7 +142,7 @@ TEST_F(SetupFontTest, FontInfoKeepsTheNameAsGivenUpTo255Bytes) {
   std::string tooLong(254, 'n');
   tooLong += "\x82\xa0";  // would straddle byte 255
   std::tie(font, info) = Setup(tooLong, {'A'});
-  bytes = Written(*info);
+  bytes = TagBytes(*info);
   EXPECT_EQ(bytes[8], 254);  // after the long tag header and the font id
 }
 
@@ -177,17 +173,17 @@ TEST_F(SetupFontTest, OneGlyphAndOneCodePerRequestedCodeInOrder) {
 
 TEST_F(SetupFontTest, BlankFontWritesTheKnownTags) {
   auto [font, info] = Setup("Sans", {'A', 'B'});
-  EXPECT_EQ(Written(*font), (Bytes{0x8A, 0x02, 0x01, 0x00, 0x04, 0x00, 0x06, 0x00, 0x10, 0x00,
-                                   0x10, 0x00}));
-  EXPECT_EQ(Written(*info), (Bytes{0x4A, 0x03, 0x01, 0x00, 0x04, 'S', 'a', 'n', 's', 0x10,
-                                   'A', 'B'}));
+  EXPECT_EQ(TagBytes(*font), (Bytes{0x8A, 0x02, 0x01, 0x00, 0x04, 0x00, 0x06, 0x00, 0x10, 0x00,
+                                    0x10, 0x00}));
+  EXPECT_EQ(TagBytes(*info), (Bytes{0x4A, 0x03, 0x01, 0x00, 0x04, 'S', 'a', 'n', 's', 0x10,
+                                    'A', 'B'}));
 }
 
 TEST_F(SetupFontTest, NoCodesStillAddsBothTags) {
   auto [font, info] = Setup("Sans", {});
   ASSERT_NE(font, nullptr);
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(Written(*font), (Bytes{0x82, 0x02, 0x01, 0x00}));
+  EXPECT_EQ(TagBytes(*font), (Bytes{0x82, 0x02, 0x01, 0x00}));
   EXPECT_TRUE(info->Codes().empty());
 }
 

@@ -2,31 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace swfgen {
 namespace {
 
-std::vector<uint8_t> Hex(const std::string& text) {
-  std::vector<uint8_t> bytes;
-  unsigned value = 0;
-  int consumed = 0;
-  for (const char* p = text.c_str();
-       std::sscanf(p, "%2x%n", &value, &consumed) == 1; p += consumed) {
-    bytes.push_back(static_cast<uint8_t>(value));
-  }
-  return bytes;
-}
-
-std::vector<uint8_t> RecordBytes(const SWFShapeRecord& record) {
-  SWFStream stream;
-  record.Write(stream);
-  stream.Align();
-  return stream.Bytes();
-}
+using testing::Hex;
+using testing::RecordBytes;
 
 struct RecordCase {
   const char* name;

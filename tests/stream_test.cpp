@@ -10,16 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+
 namespace swfgen {
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct StreamCase {
-  const char* name;
-  std::function<void(SWFStream&)> write;
-  Bytes expected;
-};
+using StreamCase = testing::WriteCase;
 
 // Body of n bytes 0, 1, 2, ...
 SWFStream Body(size_t n) {
@@ -33,9 +31,7 @@ Bytes TagWithBody(Bytes header, size_t n) {
   return header;
 }
 
-void PrintTo(const StreamCase& c, std::ostream* os) { *os << c.name; }
-
-class StreamBytesTest : public testing::TestWithParam<StreamCase> {};
+class StreamBytesTest : public ::testing::TestWithParam<StreamCase> {};
 
 TEST_P(StreamBytesTest, WritesExpectedBytes) {
   SWFStream stream;
@@ -149,7 +145,7 @@ const StreamCase kStreamCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ByteExamples, StreamBytesTest,
-                         testing::ValuesIn(kStreamCases),
+                         ::testing::ValuesIn(kStreamCases),
                          [](const auto& info) { return info.param.name; });
 
 TEST(StreamTest, PartialByteIsNotCountedUntilAligned) {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "font/setup_font.h"
 #include "support/builder_fixture.h"
+#include "support/bytes.h"
 #include "swf/display_list.h"
 #include "swf/text.h"
 
@@ -16,17 +16,7 @@ namespace {
 using testing::ReadBackMovie;
 using testing::ReadMovie;
 using testing::ReadTag;
-
-std::vector<uint8_t> Hex(const std::string& text) {
-  std::vector<uint8_t> bytes;
-  unsigned value = 0;
-  int consumed = 0;
-  for (const char* p = text.c_str();
-       std::sscanf(p, "%2x%n", &value, &consumed) == 1; p += consumed) {
-    bytes.push_back(static_cast<uint8_t>(value));
-  }
-  return bytes;
-}
+using testing::Hex;
 
 class TextLabelTest : public testing::FakeFontTest {
  protected:

@@ -59,11 +59,17 @@ TEST_F(TextMovieTest, RepeatedCharactersShareGlyphs) {
   EXPECT_EQ(glyphs[2].first, 0u);
 }
 
-TEST_F(TextMovieTest, EmptyTextIsOneHeightWide) {
+TEST_F(TextMovieTest, EmptyTextIsOneHeightWideAndEmbedsNoFont) {
   const BuildResult result = Build("");
   EXPECT_EQ(result.width, 20);
   EXPECT_EQ(result.height, 21);
-  EXPECT_TRUE(ReadBack(path).tags[1].glyphs.empty());
+  // A glyph-less DefineFont has no offset table for players to count
+  // glyphs from: the blank movie carries no font and no text at all.
+  const ReadMovie movie = ReadBack(path);
+  EXPECT_EQ(movie.frame, (testing::ReadRect{0, 400, 0, 432}));
+  EXPECT_EQ(movie.Codes(), (std::vector<uint16_t>{code::kSetBackgroundColor,
+                                                  code::kShowFrame}));
+  ExpectReleasedLast();
 }
 
 TEST_F(TextMovieTest, CharacterSetFollowsTheCodes) {

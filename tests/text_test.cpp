@@ -2,25 +2,20 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
+#include "support/fixtures.h"
+
 namespace swfgen {
 namespace {
 
-std::vector<uint8_t> Hex(const std::string& text) {
-  std::vector<uint8_t> bytes;
-  unsigned value = 0;
-  int consumed = 0;
-  for (const char* p = text.c_str();
-       std::sscanf(p, "%2x%n", &value, &consumed) == 1; p += consumed) {
-    bytes.push_back(static_cast<uint8_t>(value));
-  }
-  return bytes;
-}
+using testing::Hex;
+using testing::RecordBytes;
+using testing::TagBytes;
 
 std::unique_ptr<SWFTextStyleRecord> Style(uint16_t hasXOffset = 0,
                                           int16_t xOffset = 0) {
@@ -34,20 +29,6 @@ std::unique_ptr<SWFGlyphRecord> Glyphs(
   auto record = std::make_unique<SWFGlyphRecord>();
   for (auto [index, advance] : entries) record->AddGlyph(index, advance);
   return record;
-}
-
-std::vector<uint8_t> RecordBytes(const SWFTextRecord& record, unsigned glyphBits,
-                                 unsigned advanceBits) {
-  SWFStream stream;
-  record.Write(stream, glyphBits, advanceBits);
-  stream.Align();
-  return stream.Bytes();
-}
-
-std::vector<uint8_t> TagBytes(const SWFDefineText2& tag) {
-  SWFStream stream;
-  tag.Write(stream);
-  return stream.Bytes();
 }
 
 std::unique_ptr<SWFDefineText2> LabelTag() {
@@ -87,11 +68,7 @@ TEST(TextRecords, GlyphRecordHoldsAtMost127Entries) {
   EXPECT_EQ(RecordBytes(record, 2, 2)[0], 0x7F);
 }
 
-class DefineText2Test : public ::testing::Test {
- protected:
-  void SetUp() override { ResetCharacterIds(); }
-  void TearDown() override { ResetCharacterIds(); }
-};
+class DefineText2Test : public testing::ResetIdsTest {};
 
 TEST_F(DefineText2Test, OneStyleAndOneGlyphRecord) {
   NextCharacterId();

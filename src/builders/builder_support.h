@@ -6,6 +6,8 @@
 
 #include "builders/build_result.h"
 #include "builders/field_limits.h"
+#include "font/char_codes.h"
+#include "font/setup_font.h"
 #include "swf/movie.h"
 #include "swf/tag.h"
 
@@ -43,6 +45,18 @@ inline bool FrameFits(int64_t width, int64_t height) {
          height <= INT32_MAX &&
          SWFMovie::FrameSizeFits(static_cast<int32_t>(width),
                                  static_cast<int32_t>(height));
+}
+
+// SetupFont for a movie's code list. A DefineFont without glyphs has no
+// offset table, the only place a reader finds the glyph count, so players
+// reject it: a movie without characters embeds no font (the face is still
+// selected, for its metrics) and *font stays null.
+inline uint16_t EmbedFont(SWFMovie& movie, std::string_view faceName,
+                          const CodeList& codes, const SWFDefineFont** font) {
+  *font = nullptr;
+  if (codes.size() != 0) return SetupFont(movie, faceName, codes.codes(), font);
+  SWFMovie fontless;
+  return SetupFont(fontless, faceName, codes.codes());
 }
 
 inline BuildResult SaveMovie(SWFMovie& movie, const char* path, int64_t width,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "builders/builder_support.h"
@@ -81,6 +82,12 @@ GraphLayout MakeLayout(int32_t w, int32_t h, int32_t k) {
 int32_t ValueScale(int32_t plotHeight, int32_t largest) {
   const double scale = plotHeight * 0.8 / largest;
   return std::isfinite(scale) ? TruncToInt32(scale) : 0;
+}
+
+// value x scale pixels, cut at the stage's height so that its edges fit.
+int64_t BarHeight(const std::string& cell, int32_t scale, int32_t height) {
+  return Clamp64(int64_t{LeadingInteger(cell)} * scale, -int64_t{height},
+                 height);
 }
 
 size_t BarCount(const GraphRow& row) {
@@ -190,19 +197,20 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
   // The bar width and colour step divide by the header's value columns.
   if (table.empty() || table[0].size() < 2)
     return BuildResult::Refuse("jsRecordSet");
-  // The axes span nearly the whole stage and a bar up to its height, each as
-  // one shape edge of at most 65535 twips.
   const int64_t frameWidth = int64_t{width} * 20;
   const int64_t frameHeight = int64_t{height} * 20;
-  if (!FrameFits(frameWidth, 0) || frameWidth > kEdgeDeltaMax)
-    return BuildResult::Refuse("szWidth");
-  if (!FrameFits(0, frameHeight) || frameHeight > kEdgeDeltaMax)
-    return BuildResult::Refuse("szHeight");
+  if (!FrameFits(frameWidth, 0)) return BuildResult::Refuse("szWidth");
+  if (!FrameFits(0, frameHeight)) return BuildResult::Refuse("szHeight");
 
   const size_t rows = table.size();
   const int64_t k = static_cast<int64_t>(table[0].size()) - 1;
   const GraphLayout layout =
       MakeLayout(width, height, static_cast<int32_t>(std::min<int64_t>(k, INT32_MAX)));
+  // Each axis is one shape edge of at most 65535 twips.
+  if (int64_t{layout.plotWidth} * 20 > kEdgeDeltaMax)
+    return BuildResult::Refuse("szWidth");
+  if (int64_t{layout.plotHeight} * 20 > kEdgeDeltaMax)
+    return BuildResult::Refuse("szHeight");
 
   // Every title line and bar takes an id and a depth; bars must stay within
   // the shapes' coordinate fields, however many a row holds.
@@ -226,6 +234,16 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
     return BuildResult::Refuse("jsRecordSet");
   }
   const int32_t scale = ValueScale(layout.plotHeight, largest);
+  // A bar is cut at the stage's height; on a stage taller than one edge can
+  // span, a bar that still needs a longer edge cannot be written.
+  if (frameHeight > kEdgeDeltaMax) {
+    for (size_t r = 1; r < rows; ++r) {
+      for (size_t i = 1; i < table[r].size(); ++i) {
+        const int64_t h = BarHeight(table[r][i], scale, height);
+        if (std::abs(h) * 20 > kEdgeDeltaMax) return ids.Refuse("jsRecordSet");
+      }
+    }
+  }
 
   SWFMovie movie;
   movie.Add<SWFSetBackgroundColor>(
@@ -286,10 +304,7 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
     int32_t x = layout.left + 5;
     int64_t colour = 0;
     for (size_t i = 1; i < row.size(); ++i) {
-      // Bars beyond the stage's height are cut there, so that their edges
-      // fit.
-      const int64_t h = Clamp64(int64_t{LeadingInteger(row[i])} * scale,
-                                -int64_t{height}, height);
+      const int64_t h = BarHeight(row[i], scale, height);
       const SWFColor fill =
           SWFColor::FromRGB(GraphPalette[static_cast<size_t>(colour % 26)]);
       AddRectangle(movie, static_cast<uint16_t>(depth), x, static_cast<int32_t>(layout.bottom - h),

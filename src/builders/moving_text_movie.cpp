@@ -54,21 +54,42 @@ Animation MakeAnimation(const MovingTextOptions& o, size_t count) {
   return a;
 }
 
+// The first option whose terms do not fit their fields: such a movie is
+// refused, never written with cut terms.
+struct FieldOverflow {
+  const char* argument = nullptr;
+  // Notes name unless trunc(value) lies within [lo, hi] (NaN never does).
+  void Check(double value, int64_t lo, int64_t hi, const char* name) {
+    const bool fits = value > static_cast<double>(lo) - 1.0 &&
+                      value < static_cast<double>(hi) + 1.0;
+    if (!fits && argument == nullptr) argument = name;
+  }
+};
+
 // M(scale, angle, Xt, Yt): scales about the middle of the character's advance
 // and half its baseline height, then rotates about its origin.
 std::unique_ptr<SWFMatrix> CharacterMatrix(const MovingCharacter& c,
                                            double scale, double angle,
-                                           double xt, double yt) {
-  const int32_t k = MatrixField(std::cos(angle) * scale * 65536);
-  const int32_t t = MatrixField(std::sin(angle) * scale * 65536);
+                                           double xt, double yt,
+                                           FieldOverflow& overflow) {
+  const double scaleTerm = std::cos(angle) * scale * 65536;
+  const double rotateTerm = std::sin(angle) * scale * 65536;
   const double cx = (c.width / 2) * scale - c.width / 2;
   const double cy = (c.y / 2) * scale - c.y / 2;
+  overflow.Check(scaleTerm, kBitField31Min, kBitField31Max, "textScale");
+  overflow.Check(rotateTerm, kBitField31Min, kBitField31Max, "textScale");
+  overflow.Check(xt - cx, kBitField31Min, kBitField31Max, "dx");
+  overflow.Check(cy + yt, kBitField31Min, kBitField31Max, "dy");
+  const int32_t k = MatrixField(scaleTerm);
+  const int32_t t = MatrixField(rotateTerm);
   return std::make_unique<SWFMatrix>(1, k, k, 1, t, -t, MatrixField(xt - cx),
                                      MatrixField(cy + yt));
 }
 
 // T(alpha): colours unchanged, opacity alpha / 256.
-std::unique_ptr<SWFColorTransform> AlphaTransform(double alpha) {
+std::unique_ptr<SWFColorTransform> AlphaTransform(double alpha,
+                                                  FieldOverflow& overflow) {
+  overflow.Check(alpha, kCxformTermMin, kCxformTermMax, "textAlpha");
   const auto term =
       static_cast<int32_t>(TruncClamp(alpha, kCxformTermMin, kCxformTermMax));
   return std::make_unique<SWFCxform>(0, 1, 256, 256, 256, term, 0, 0, 0, 0);
@@ -166,7 +187,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
   const FontStateRelease release;
   const SWFDefineFont* font = nullptr;
-  const uint16_t fontId = SetupFont(movie, fontName, codes.codes(), &font);
+  const uint16_t fontId = EmbedFont(movie, fontName, codes, &font);
   if (font != nullptr && !font->OffsetsFit()) return ids.Refuse("text");
   const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
 
@@ -209,6 +230,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   std::vector<size_t> active;
   size_t first = 0, last = 0;
   uint16_t placed = 0;
+  FieldOverflow overflow;
   for (int64_t f = 0; f < frames; ++f) {
     while (last < n && characters[byStart[last]].startFrame <= f) ++last;
     while (first < last && characters[byStart[first]].startFrame + busy < f)
@@ -224,21 +246,23 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
       if (rel == 0) {
         if (IsSpace(c.code)) continue;  // takes its advance, never placed
         c.depth = ++placed;
+        // The matrix first, so that its options are blamed first.
+        auto matrix =
+            CharacterMatrix(c, anim.scale0, anim.angle0, c.x * 20, c.y,
+                            overflow);
         AddTextCharacter(movie, c.bytes, size, c.depth, fontId, color, codes,
-                         CharacterMatrix(c, anim.scale0, anim.angle0,
-                                         c.x * 20, c.y),
-                         AlphaTransform(anim.alpha0));
+                         std::move(matrix),
+                         AlphaTransform(anim.alpha0, overflow));
       } else if (c.depth != 0 && rel >= 1 && rel <= anim.steps) {
         const double step = static_cast<double>(rel);
         const double alpha =
             std::clamp(anim.alpha0 + step * anim.alphaStep, 0.0, 256.0);
-        movie.AddTag(SWFPlaceObject2::Modify(
-            c.depth,
-            CharacterMatrix(c, anim.scale0 + step * anim.scaleStep,
-                            anim.angle0 + step * anim.angleStep,
-                            (c.x + step * anim.dxStep) * 20,
-                            c.y + step * anim.dyStep * 20),
-            AlphaTransform(alpha)));
+        auto matrix = CharacterMatrix(c, anim.scale0 + step * anim.scaleStep,
+                                      anim.angle0 + step * anim.angleStep,
+                                      (c.x + step * anim.dxStep) * 20,
+                                      c.y + step * anim.dyStep * 20, overflow);
+        movie.AddTag(SWFPlaceObject2::Modify(c.depth, std::move(matrix),
+                                             AlphaTransform(alpha, overflow)));
       } else if (c.depth != 0 && !options.showOrFalse &&
                  rel == int64_t{anim.steps} + 1) {
         movie.Add<SWFRemoveObject2>(c.depth);
@@ -246,6 +270,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     }
     movie.Add<SWFShowFrame>();
   }
+  if (overflow.argument != nullptr) return ids.Refuse(overflow.argument);
 
   return SaveMovie(movie, path, width * 20, height,
                    static_cast<int32_t>(width),

@@ -30,12 +30,16 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
 
   const FontStateRelease release;
   const SWFDefineFont* font = nullptr;
-  const uint16_t fontId = SetupFont(movie, faceName, codes.codes(), &font);
+  const uint16_t fontId = EmbedFont(movie, faceName, codes, &font);
   if (font != nullptr && !font->OffsetsFit()) return ids.Refuse("text");
 
+  // An empty line is one height wide and has no text character: its style
+  // record would name a font the movie does not embed.
   bool fits = true;
   const int32_t width =
-      AddTextLabel(movie, text, height, color, 0, 0, 1, fontId, codes, &fits);
+      codes.size() == 0 ? height
+                        : AddTextLabel(movie, text, height, color, 0, 0, 1,
+                                       fontId, codes, &fits);
   if (!fits) return ids.Refuse("text");
 
   // The frame is one line high: ascent to descent (negative) at the 1024 em.

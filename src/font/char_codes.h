@@ -3,6 +3,7 @@
 // terminating NUL as its second byte and ends the text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,10 @@ void ForEachCode(std::string_view text, Visit&& visit) {
     }
   }
 }
+
+// The longest prefix of text, up to its first NUL, of at most limit bytes
+// that does not separate a lead byte from its trail byte.
+std::string_view CutOnCharacter(std::string_view text, size_t limit);
 
 // The distinct codes of a movie's texts in order of first appearance; a
 // code's position is its glyph index in the embedded font.

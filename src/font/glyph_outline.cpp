@@ -278,19 +278,22 @@ std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code) {
   GLYPHMETRICS metrics{};
   const uint32_t size = rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, 0, nullptr,
                                                     &flip);
-  // No block for a blank glyph or a failed query: neither holds a contour.
-  const bool hasContours = size != GDI_ERROR && size >= kPolygonHeaderSize;
   // About one edge per point, and the end record.
+  const bool hasContours = size != GDI_ERROR && size >= kPolygonHeaderSize;
   auto shape = std::make_unique<SWFShape>(hasContours ? size / kPointSize + 1 : 1);
-  if (hasContours) {
+  // A failed query asks for no block (GDI_ERROR would be a 4 GiB one); any
+  // other size, 0 for a blank glyph included, gets its block, which is
+  // unlocked and freed whether or not it could be locked.
+  if (size != GDI_ERROR) {
     if (HGLOBAL block = rasteriser.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {
       if (void* data = rasteriser.GlobalLock(block)) {
         if (rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, size, data, &flip) ==
-            size) {
+                size &&
+            size >= kPolygonHeaderSize) {
           AppendOutlineContours(static_cast<const uint8_t*>(data), size, *shape);
         }
-        rasteriser.GlobalUnlock(block);
       }
+      rasteriser.GlobalUnlock(block);
       rasteriser.GlobalFree(block);
     }
   }

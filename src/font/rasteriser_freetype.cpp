@@ -21,6 +21,7 @@
 #include <cstring>
 #include <map>
 #include <new>
+#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -701,7 +702,7 @@ HGLOBAL FreeTypeRasteriser::GlobalAlloc(uint32_t, size_t bytes) {
     HGLOBAL handle = block.get();
     impl_->memory.emplace(handle, std::move(block));
     return handle;
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // bad_alloc, or length_error for sizes beyond max_size
     return nullptr;  // as GlobalAlloc reports a failed allocation
   }
 }

@@ -32,20 +32,6 @@ uint8_t CharSetFor(std::span<const uint16_t> codes) {
   return japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
 }
 
-// The longest prefix of name, up to its first NUL, of at most limit bytes
-// that does not separate a lead byte from its trail byte.
-std::string_view CutOnCharacter(std::string_view name, size_t limit) {
-  name = name.substr(0, name.find('\0'));
-  size_t end = 0;
-  while (end < name.size()) {
-    const size_t width =
-        IsLeadByte(static_cast<uint8_t>(name[end])) && end + 1 < name.size() ? 2 : 1;
-    if (end + width > limit) break;
-    end += width;
-  }
-  return name.substr(0, end);
-}
-
 LOGFONTA FontDescription(std::string_view faceName, std::span<const uint16_t> codes) {
   LOGFONTA logFont{};
   logFont.lfPitchAndFamily = kVariableSwiss;

@@ -29,6 +29,7 @@ void SWFActionGotoFrame::Write(SWFStream& stream) const {
 }
 
 void SWFDoAction::AddAction(std::unique_ptr<SWFAction> action) {
+  if (!action) return;
   actions_.push_back(std::move(action));
 }
 

@@ -21,6 +21,7 @@ constexpr std::array<uint16_t, 10> kConditionBits = {
 }  // namespace
 
 void SWFButtonCondAction::AddAction(std::unique_ptr<SWFAction> action) {
+  if (!action) return;
   actions.push_back(std::move(action));
 }
 
@@ -82,11 +83,13 @@ void SWFButtonRecord::Write(SWFStream& stream) const {
 }
 
 void SWFDefineButton2::AddRecord(std::unique_ptr<SWFButtonRecord> record) {
+  if (!record) return;
   records_.push_back(std::move(record));
 }
 
 void SWFDefineButton2::AddCondAction(
     std::unique_ptr<SWFButtonCondAction> condAction) {
+  if (!condAction) return;
   condActions_.push_back(std::move(condAction));
 }
 

@@ -24,14 +24,7 @@ uint32_t MeasureGlyph(const SWFShape& shape) {
 // The face name up to its NUL, cut at a character boundary so that it fits
 // the one-byte length field.
 std::string FaceName(std::string_view name) {
-  name = name.substr(0, name.find('\0'));
-  std::string result;
-  bool full = false;
-  ForEachCode(name, [&](const CodeUnit& unit) {
-    full = full || result.size() + unit.bytes.size() > kMaxNameBytes;
-    if (!full) result.append(unit.bytes);
-  });
-  return result;
+  return std::string(CutOnCharacter(name, kMaxNameBytes));
 }
 
 // Encoding bits in flag order Unicode, ShiftJIS, ANSI.
@@ -47,6 +40,12 @@ unsigned EncodingBits(uint16_t encoding) {
 }  // namespace
 
 void SWFDefineFont::AddGlyph(std::unique_ptr<SWFShape> shape) {
+  // A missing glyph still takes its index, as an empty one: glyph i must
+  // stay the glyph of code i.
+  if (!shape) {
+    shape = std::make_unique<SWFShape>();
+    shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+  }
   shape->SetNumFillBits(glyphFillBits_);
   shape->SetNumLineBits(glyphLineBits_);
   // Measured once here so that the offset check needs no serialisation.
@@ -106,8 +105,8 @@ void SWFDefineFontInfo::Write(SWFStream& stream) const {
   body.WriteString(name_, false);
   body.WriteBits(0, 2);  // reserved
   body.WriteBits(EncodingBits(encoding_), 3);
-  body.WriteBits(italic_ ? 1 : 0, 1);
-  body.WriteBits(bold_ ? 1 : 0, 1);
+  body.WriteBits(italic_ & 1, 1);  // each flag as its lowest bit
+  body.WriteBits(bold_ & 1, 1);
   body.WriteBits(wide ? 1 : 0, 1);
   for (uint16_t code : codes_) {
     if (wide) {

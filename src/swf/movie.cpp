@@ -21,6 +21,8 @@ constexpr uint32_t kBytesBeforeRect = 8;
 constexpr uint32_t kBytesAfterRect = 4;
 
 unsigned FrameFieldBits(int32_t width, int32_t height) {
+  const auto fits16 = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
+  if (fits16(width) && fits16(height)) return kFrameFieldBits;
   const unsigned needed = BitsNeeded(MaxAbs4(0, width, 0, height), 1);
   return std::max(kFrameFieldBits, needed);
 }
@@ -28,6 +30,7 @@ unsigned FrameFieldBits(int32_t width, int32_t height) {
 }  // namespace
 
 uint32_t SWFMovie::AddTag(std::unique_ptr<SWFTag> tag) {
+  if (!tag) return TagCount();
   if (tag->IsShowFrame() != 0) ++frameCount_;
   tags_.push_back(std::move(tag));
   return TagCount();

@@ -4,12 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "support/fake_rasteriser.h"
+#include "support/fixtures.h"
 #include "support/swf_reader.h"
 #include "swf/movie.h"
 #include "swf/stream.h"
@@ -17,40 +16,20 @@
 
 namespace swfgen::testing {
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "swfgen-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  std::string File(const std::string& name) const {
-    return (std::filesystem::path(path_) / name).string();
-  }
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // The advance at the 1024 em of every scripted character in the examples.
 constexpr int32_t kExampleAdvance = 1366;
 
-class FakeFontTest : public ::testing::Test {
+class FakeFontTest : public ResetIdsTest {
  protected:
   void SetUp() override {
-    ResetCharacterIds();
+    ResetIdsTest::SetUp();
     fake.defaultAbc = ABC{0, static_cast<uint32_t>(kExampleAdvance), 0};
     fake.Install();
   }
   void TearDown() override {
     EXPECT_EQ(fake.liveDCs, 0) << "device context left behind";
     EXPECT_EQ(fake.liveFonts, 0) << "font left behind";
-    ResetCharacterIds();
+    ResetIdsTest::TearDown();
   }
 
   // Reads a movie written by a builder.

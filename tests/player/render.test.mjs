@@ -1,0 +1,254 @@
+// The renderer itself, on movies written by hand (no swfgen involved): that
+// the stage is drawn 1:1 with the movie's background, frames step, buttons
+// click, problems are reported, and the command line keeps its contract.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { decodePng } from '../../tools/render/png.mjs';
+import * as H from './handmade.mjs';
+import { ROOT, inkIn, isColour, loadChecked, pixel, player, run, scratch, swfgenBinary } from './harness.mjs';
+import { SwfFault, walkSwf } from './swf-walk.mjs';
+
+const CLI = `${ROOT}/tools/render/cli.mjs`;
+const RED = [255, 0, 0], GREEN = [0, 255, 0], BLUE = [0, 0, 255], WHITE = [255, 255, 255], GREY = [204, 204, 204];
+
+const square = (id, colour) => H.rectangleShape(id, [0, 0, 1000, 1000], colour);
+const RECT_MOVIE = H.movie(200, 100, [
+  H.background(0x12, 0x34, 0x56), H.rectangleShape(1, [400, 200, 1000, 800], RED), H.place(1, 1), H.showFrame(),
+]);
+// Three frames, each a different square at depth 4 + frame.
+const THREE_FRAMES = H.movie(200, 100, [
+  H.background(255, 255, 255),
+  square(10, RED), H.place(4, 10), H.showFrame(), H.removeObject2(4),
+  square(11, GREEN), H.place(5, 11), H.showFrame(), H.removeObject2(5),
+  square(12, BLUE), H.place(6, 12), H.showFrame(),
+]);
+// A slide show that stops on frame 1; a grey button at (150, 30) goes to the
+// next frame, and on the last frame back to the first.
+const SLIDES = H.movie(200, 100, [
+  H.background(255, 255, 255), H.doActionStop(),
+  H.rectangleShape(1, [-600, -200, 600, 200], GREY), H.button(2, 1), H.place(3, 2, 3000, 600),
+  square(10, RED), H.place(4, 10), H.showFrame(), H.removeObject2(4),
+  square(11, GREEN), H.place(5, 11), H.showFrame(), H.removeObject2(5),
+  square(12, BLUE), H.place(6, 12), H.removeObject2(3), H.button(13, 1, 0), H.place(3, 13, 3000, 600), H.showFrame(),
+]);
+
+describe('stage drawing', () => {
+  test('the 25-byte movie of one ShowFrame plays at its header size', async () => {
+    const { metadata } = await loadChecked(H.ONE_FRAME_MOVIE);
+    assert.deepEqual([metadata.width, metadata.height, metadata.numFrames, metadata.frameRate], [100, 50, 1, 12]);
+    const img = await (await player()).pixels();
+    assert.deepEqual([img.width, img.height], [100, 50]);
+  });
+
+  test('background fills the stage and a rectangle lands on its exact pixels', async () => {
+    await loadChecked(RECT_MOVIE);
+    const img = await (await player()).pixels();
+    const red = inkIn(img, isColour(RED));
+    assert.deepEqual(red, { count: 30 * 30, xMin: 20, xMax: 50, yMin: 10, yMax: 40 });
+    assert.equal(inkIn(img, isColour([0x12, 0x34, 0x56])).count, 200 * 100 - 900);
+  });
+});
+
+describe('stepping and clicking', () => {
+  test('Rewind and Forward reach every frame and stop there', async () => {
+    await loadChecked(THREE_FRAMES);
+    const p = await player();
+    for (const [frame, colour] of [[1, RED], [2, GREEN], [3, BLUE], [2, GREEN], [1, RED]]) {
+      await p.gotoFrame(frame);
+      await new Promise((r) => setTimeout(r, 120)); // more than a frame at 12 fps: it must stay
+      assert.deepEqual(pixel(await p.pixels(), 10, 10), colour, `frame ${frame}`);
+    }
+  });
+
+  test('clicks on a button step through the slides and wrap around', async () => {
+    await loadChecked(SLIDES);
+    const p = await player();
+    const seen = [pixel(await p.pixels(), 10, 10)];
+    for (let i = 0; i < 4; i++) {
+      await p.click(150, 30);
+      seen.push(pixel(await p.pixels(), 10, 10));
+    }
+    assert.deepEqual(seen, [RED, GREEN, BLUE, RED, GREEN]);
+  });
+
+  test('a character placed before it is defined is reported', async () => {
+    const p = await player();
+    await p.load(H.movie(200, 100, [H.place(1, 5), H.showFrame()]));
+    await p.settle();
+    assert.match(p.problems.join('\n'), /^ERROR .*character ID 5/m);
+    assert.throws(() => walkSwf(H.movie(200, 100, [H.place(1, 5), H.showFrame()])), /character 5 is not defined/);
+  });
+});
+
+describe('independent reader', () => {
+  const withLength = (bytes, delta) => {
+    const b = Uint8Array.from(bytes);
+    const n = b.length + delta;
+    b[4] = n & 255; b[5] = (n >> 8) & 255; b[6] = (n >> 16) & 255; b[7] = n >>> 24;
+    return b;
+  };
+  const cases = [
+    ['a byte after End', withLength(Uint8Array.from([...RECT_MOVIE, 0]), 0), /1 byte\(s\) after the End tag/],
+    ['file length field one too large', withLength(RECT_MOVIE, 1), /file length 71 but the file has 70/],
+    ['no End tag', withLength(RECT_MOVIE.subarray(0, RECT_MOVIE.length - 2), 0), /no End tag/],
+    ['a tag body with a byte left over', H.movie(10, 10, [H.tag(9, [1, 2, 3, 4]), H.showFrame()]), /1 byte\(s\) left unread/],
+    ['a tag body that ends early', H.movie(10, 10, [H.tag(9, [1, 2]), H.showFrame()]), /body ends early/],
+    ['a frame count that differs from the ShowFrames', (() => { const b = Uint8Array.from(H.ONE_FRAME_MOVIE); b[19] = 2; return b; })(), /frame count 2 but 1 ShowFrame/],
+    ['removing an empty depth', H.movie(10, 10, [H.removeObject2(4), H.showFrame()]), /removes depth 4/],
+    ['a DefineFont of no glyphs (players cannot read its glyph count)', H.movie(10, 10, [H.tag(10, [1, 0]), H.showFrame()]), /without glyphs/],
+  ];
+  for (const [name, bytes, message] of cases) {
+    test(`rejects ${name}`, () => {
+      assert.throws(() => walkSwf(bytes), (err) => err instanceof SwfFault && message.test(err.message));
+    });
+  }
+  test('accepts the hand-made movies', () => {
+    for (const movie of [H.ONE_FRAME_MOVIE, RECT_MOVIE, THREE_FRAMES, SLIDES]) walkSwf(movie);
+  });
+});
+
+describe('command line', () => {
+  const rect = scratch('rect.swf');
+  writeFileSync(rect, RECT_MOVIE);
+
+  test('render writes the stage as a PNG', async () => {
+    const out = scratch('rect.png');
+    const r = await run('node', [CLI, 'render', rect, '-o', out]);
+    assert.equal(r.code, 0, r.stderr);
+    const img = decodePng(readFileSync(out));
+    assert.deepEqual([img.width, img.height], [200, 100]);
+    assert.deepEqual(pixel(img, 25, 15), RED);
+  });
+
+  test('render --frame and --click reach the frames of a slide show', async () => {
+    const slides = scratch('slides.swf');
+    writeFileSync(slides, SLIDES);
+    const out = scratch('slides.png');
+    const r = await run('node', [CLI, 'render', slides, '-o', out, '--click', '150,30', '150,30']);
+    assert.equal(r.code, 0, r.stderr);
+    assert.deepEqual(pixel(decodePng(readFileSync(out)), 10, 10), BLUE);
+    const frame2 = await run('node', [CLI, 'render', slides, '-o', out, '--frame', '2']);
+    assert.equal(frame2.code, 0, frame2.stderr);
+    assert.deepEqual(pixel(decodePng(readFileSync(out)), 10, 10), GREEN);
+  });
+
+  const failures = [
+    ['no arguments', [], 2, /usage/],
+    ['no output', ['render', 'x.swf'], 2, /needs -o/],
+    ['an unknown option', ['render', 'x.swf', '-o', 'x.png', '--zoom'], 2, /unknown option --zoom/],
+    ['a bad click', ['render', 'x.swf', '-o', 'x.png', '--click', '3'], 2, /X,Y/],
+    ['frame 0', ['render', 'x.swf', '-o', 'x.png', '--frame', '0'], 2, /at least 1/],
+    ['a missing movie', ['render', '/nonexistent/x.swf', '-o', 'x.png'], 1, /cannot read/],
+  ];
+  for (const [name, args, code, message] of failures) {
+    test(`render with ${name} exits ${code}`, async () => {
+      const r = await run('node', [CLI, ...args], { cwd: scratch('.') });
+      assert.equal(r.code, code, r.stderr);
+      assert.match(r.stderr, message);
+    });
+  }
+
+  test('render fails on what the player reports and writes no PNG', async () => {
+    const broken = scratch('broken.swf');
+    writeFileSync(broken, H.movie(200, 100, [H.place(1, 5), H.showFrame()]));
+    const out = scratch('broken.png');
+    const r = await run('node', [CLI, 'render', broken, '-o', out]);
+    assert.equal(r.code, 1);
+    assert.match(r.stderr, /ERROR .*character ID 5/);
+    assert.equal(existsSync(out), false);
+  });
+
+  test('render --frame beyond the movie exits 1', async () => {
+    const r = await run('node', [CLI, 'render', rect, '-o', scratch('x.png'), '--frame', '2']);
+    assert.equal(r.code, 1);
+    assert.match(r.stderr, /has 1 frame/);
+  });
+
+  test('preview --serve serves the page on 127.0.0.1 until stopped', async () => {
+    const server = spawn('node', [CLI, 'preview', rect, '--serve'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    try {
+      const url = await new Promise((resolve, reject) => {
+        let out = '';
+        server.stdout.on('data', (d) => {
+          out += d;
+          const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(out);
+          if (m) resolve(m[0]);
+        });
+        server.once('exit', (code) => reject(new Error(`server exited with ${code}`)));
+      });
+      const { page: rendererPage } = await player();
+      const browserPage = await rendererPage.context().newPage();
+      try {
+        await browserPage.goto(url);
+        await browserPage.waitForFunction(() => document.querySelector('#stage > *')?.ruffle?.().metadata, null, { timeout: 20_000 });
+        const meta = await browserPage.evaluate(() => document.querySelector('#stage > *').ruffle().metadata);
+        assert.deepEqual([meta.width, meta.height], [200, 100]);
+      } finally {
+        await browserPage.close();
+      }
+    } finally {
+      const exited = new Promise((resolve) => server.once('exit', resolve));
+      server.kill('SIGTERM');
+      assert.equal(await exited, 0, 'the server stops cleanly on SIGTERM');
+    }
+  });
+
+  test('preview writes a page that plays the movie offline from a file', async () => {
+    const r = await run('node', [CLI, 'preview', rect]);
+    assert.equal(r.code, 0, r.stderr);
+    const page = scratch('rect.html');
+    assert.ok(existsSync(page) && existsSync(scratch('ruffle/ruffle.js')));
+    const { page: rendererPage } = await player();
+    const browserPage = await rendererPage.context().newPage();
+    try {
+      await browserPage.route('http://**', (route) => route.abort()); // offline: nothing may be fetched
+      await browserPage.route('https://**', (route) => route.abort());
+      await browserPage.goto(pathToFileURL(page).href);
+      await browserPage.waitForFunction(() => document.querySelector('#stage > *')?.ruffle?.().metadata, null, { timeout: 20_000 });
+      const meta = await browserPage.evaluate(() => document.querySelector('#stage > *').ruffle().metadata);
+      assert.deepEqual([meta.width, meta.height, meta.backgroundColor], [200, 100, '#123456']);
+    } finally {
+      await browserPage.close();
+    }
+  });
+});
+
+describe('swfgen render and preview', () => {
+  // The C++ command line hands its arguments to the same script, unchanged.
+  test('swfgen render passes every option through', async () => {
+    const slides = scratch('slides-cli.swf');
+    writeFileSync(slides, SLIDES);
+    const out = scratch('slides-cli.png');
+    const r = await run(swfgenBinary(), ['render', slides, '-o', out, '--frame', '1', '--click', '150,30', '150,30']);
+    assert.equal(r.code, 0, r.stderr);
+    assert.deepEqual(pixel(decodePng(readFileSync(out)), 10, 10), BLUE);
+  });
+
+  test('swfgen render and preview keep the exit code of bad usage', async () => {
+    for (const args of [['render', 'x.swf'], ['preview', 'x.swf', '--port', '80']]) {
+      const r = await run(swfgenBinary(), args);
+      assert.equal(r.code, 2, `${args.join(' ')}: ${r.stderr}`);
+    }
+  });
+
+  test('swfgen preview writes the page next to the movie', async () => {
+    const movie = scratch('preview-cli.swf');
+    writeFileSync(movie, RECT_MOVIE);
+    const r = await run(swfgenBinary(), ['preview', movie]);
+    assert.equal(r.code, 0, r.stderr);
+    assert.match(readFileSync(scratch('preview-cli.html'), 'utf8'), /ruffle\/ruffle\.js/);
+  });
+});
+
+describe('examples', () => {
+  // The committed sample movies stay readable and play without complaint.
+  for (const name of ['hello.swf', 'moving.swf', 'chart.swf']) {
+    test(`examples/${name}`, async () => {
+      const { metadata } = await loadChecked(readFileSync(`${ROOT}/examples/${name}`));
+      assert.ok(metadata.numFrames >= 1);
+    });
+  }
+});

@@ -1,0 +1,90 @@
+// One line of text (swfgen text) as Ruffle draws it: the background fills
+// the stage, the ink has the text colour and lies where the movie's own
+// glyph outlines, advances and placement say, and long texts are whole.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  assertExtent, between, hex, inkIn, isColour, loadChecked, makeMovie, notColour, placedGlyphs, rgbOf, textOf,
+} from './harness.mjs';
+
+const LONG_LINE = 'The quick brown fox jumps over the lazy dog; '.repeat(4).slice(0, 150);
+
+// More than 256 distinct characters: printable ASCII, half-width katakana,
+// hiragana and a few kanji, all in CP932.
+const range = (from, to) => Array.from({ length: to - from + 1 }, (_, i) => String.fromCodePoint(from + i)).join('');
+const MANY_DISTINCT = '漢字' + range(0x21, 0x7e) + range(0xff61, 0xff9f) + range(0x3041, 0x3093) + '日本語文字列表示確認東西南北春夏秋冬山川海空';
+
+const CASES = [
+  { name: 'Latin, small', text: 'Hello, World', size: 16, color: 0xc00000, bgcolor: 0xffffe0 },
+  { name: 'Latin, large', text: 'Quick brown fox', size: 48, color: 0x0000ff, bgcolor: 0xffffff },
+  { name: 'Japanese, small', text: '日本語のテキスト', size: 20, color: 0x006400, bgcolor: 0xf0f0ff },
+  { name: 'Japanese, large', text: 'こんにちは世界', size: 56, color: 0xffffff, bgcolor: 0x202020 },
+  { name: 'Japanese and Latin mixed', text: 'swfgen で作る SWF', size: 32, color: 0x000000, bgcolor: 0xffffff },
+  { name: `a line of ${LONG_LINE.length} characters`, text: LONG_LINE, size: 10, color: 0x000000, bgcolor: 0xffffff, whole: true },
+  { name: `${new Set(MANY_DISTINCT).size} distinct characters`, text: MANY_DISTINCT, size: 8, color: 0x000000, bgcolor: 0xffffff, whole: true },
+  { name: 'an empty text', text: '', size: 24, color: 0x000000, bgcolor: 0x336699, empty: true },
+];
+
+describe('SWFText in the player', () => {
+  for (const c of CASES) {
+    test(c.name, async () => {
+      const bytes = await makeMovie(`text-${CASES.indexOf(c)}.swf`, 'text', [
+        c.text, `--size=${c.size}`, `--color=${hex(rgbOf(c.color))}`, `--bgcolor=${hex(rgbOf(c.bgcolor))}`,
+      ]);
+      const { walk, player } = await loadChecked(bytes);
+      const ink = rgbOf(c.color), paper = rgbOf(c.bgcolor);
+      if (c.empty) {
+        // No characters: no font (a glyph-less DefineFont cannot be read)
+        // and no text, on a stage one text height wide.
+        assert.deepEqual(walk.tags.map((t) => t.name), ['SetBackgroundColor', 'ShowFrame']);
+        assert.equal(walk.header.width, c.size);
+        const img = await player.pixels();
+        assert.equal(inkIn(img, isColour(paper)).count, img.width * img.height, 'only background');
+        return;
+      }
+      const { glyphs, extent, entry } = placedGlyphs(walk, 0, 1);
+
+      // The movie holds the whole text, each character once in its glyph run.
+      assert.equal(textOf(glyphs), c.text);
+      const total = glyphs.reduce((sum, g) => sum + g.advance, 0);
+      assert.equal(walk.header.width, Math.trunc(total / 20) + c.size, 'stage width = advances + one text height');
+      assert.equal(entry.matrix.tx, 0);
+
+      const img = await player.pixels();
+      assert.deepEqual([img.width, img.height], [walk.header.width, Math.ceil(walk.header.height)]);
+      // Every pixel is background, text colour, or an edge blending the two.
+      const stray = inkIn(img, (p) => !between(paper, ink)(p));
+      assert.equal(stray.count, 0, `pixels of neither colour at x ${stray.xMin}..${stray.xMax}, y ${stray.yMin}..${stray.yMax}`);
+      assert.ok(inkIn(img, isColour(paper)).count > img.width * img.height / 2, 'the background fills the stage');
+      assert.ok(inkIn(img, isColour(ink)).count > 0, 'text-coloured pixels exist');
+
+      // The outlines fit the stage, and the ink is where they are.
+      assert.ok(extent.xMin >= -1 && extent.yMin >= -1 && extent.xMax <= img.width + 1 && extent.yMax <= img.height + 1,
+        `outlines leave the stage: ${JSON.stringify(extent)}`);
+      assertExtent(inkIn(img, notColour(paper)), extent, 2, 'text ink');
+      // Its right edge stays within the advances, its top within the ascent.
+      const drawn = inkIn(img, notColour(paper));
+      assert.ok(drawn.xMax <= total / 20 + 2, `ink to x ${drawn.xMax}, advances end at ${total / 20}`);
+      assert.ok(drawn.yMax <= entry.matrix.ty / 20 + c.size * 0.35, 'ink ends near the baseline');
+      assert.ok(drawn.yMin >= entry.matrix.ty / 20 - c.size * 1.05, 'ink starts within the ascent');
+
+      if (c.whole) {
+        // Drawn whole: ink where the outlines are, glyph by glyph; at 8 px
+        // strokes thinner than a pixel may vanish in a flat rendering, so
+        // there every run of eight glyphs must show ink.
+        const run = c.size >= 10 ? 1 : 8;
+        const visible = glyphs.filter((g) => g.stage && g.stage.xMax - g.stage.xMin >= 2 && g.stage.yMax - g.stage.yMin >= 2);
+        const missing = [];
+        for (let i = 0; i < visible.length; i += run) {
+          const group = visible.slice(i, i + run);
+          const region = group.reduce((e, g) => ({
+            x0: Math.min(e.x0, g.stage.xMin - 0.5), x1: Math.max(e.x1, g.stage.xMax + 0.5),
+            y0: Math.min(e.y0, g.stage.yMin - 0.5), y1: Math.max(e.y1, g.stage.yMax + 0.5),
+          }), { x0: Infinity, x1: -Infinity, y0: Infinity, y1: -Infinity });
+          if (inkIn(img, notColour(paper), region).count === 0) missing.push(textOf(group));
+        }
+        assert.deepEqual(missing, [], 'glyphs without ink');
+      }
+    });
+  }
+});

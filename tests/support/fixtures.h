@@ -1,0 +1,63 @@
+// Small fixtures the test suites share: a scratch folder removed with the
+// test, a rasteriser installed for a scope, and a test that starts and ends
+// with the character id counter at 0.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "font/rasteriser.h"
+#include "swf/tag.h"
+
+namespace swfgen::testing {
+
+// A fresh folder under the temporary directory, removed with everything in
+// it when the object goes; path() is empty when it could not be made.
+class ScratchDir {
+ public:
+  ScratchDir() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "swfgen-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const {
+    return (std::filesystem::path(path_) / name).string();
+  }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// Installs a rasteriser (nullptr: the platform's own) for the scope and puts
+// the previous one back, also when a failed assertion leaves the test early,
+// so that no later test draws with one that is gone.
+class RasteriserScope {
+ public:
+  explicit RasteriserScope(FontRasteriser* rasteriser)
+      : previous_(SetRasteriser(rasteriser)) {}
+  ~RasteriserScope() { SetRasteriser(previous_); }
+  RasteriserScope(const RasteriserScope&) = delete;
+  RasteriserScope& operator=(const RasteriserScope&) = delete;
+
+ private:
+  FontRasteriser* previous_;
+};
+
+// Character ids are drawn from one process-wide counter; each test starts
+// from 0 and leaves it at 0 for the next.
+class ResetIdsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetCharacterIds(); }
+  void TearDown() override { ResetCharacterIds(); }
+};
+
+}  // namespace swfgen::testing
