@@ -138,6 +138,20 @@ TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
   EXPECT_EQ(Text().Bounds().Xmax, 300 * 19 + 200);
 }
 
+// Characters of no advance (a height of 1, or a face without metrics): the
+// continuation still states its pen position, 0.
+TEST_F(TextLabelTest, ContinuationAtPenZeroStatesItsOffset) {
+  fake.defaultAbc = ABC{0, 1, 0};  // 1 * 1 / 51.2 = 0 twips
+  Label(std::string(130, 'A'), 1);
+  SWFStream text;
+  Text().Write(text);
+  // 127 entries of index 0 and advance 0 (1 bit each), aligned; then the
+  // continuation style 8D (font, colour, x offset) with XOffset 00 00.
+  EXPECT_EQ(text.Bytes(),
+            Hex("7F084200000003003EC29B14000001018C0100112233FF14007F" +
+                std::string(64, '0') + "8D0100112233FF00001400030000"));
+}
+
 TEST_F(TextLabelTest, ReportsWhatItsRecordsCannotCarry) {
   struct Case {
     const char* what;

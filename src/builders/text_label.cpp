@@ -22,11 +22,12 @@ struct GlyphRun {
   int64_t penX = 0;
 };
 
+// A continuation (every style record after the first) states the pen
+// position, even 0, so each record pair says where its glyphs start.
 std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId,
                                                 int64_t heightTwips,
-                                                uint32_t color,
+                                                uint32_t color, bool continuation,
                                                 int64_t penX) {
-  const bool continuation = penX != 0;
   return std::make_unique<SWFTextStyleRecord>(
       1, 1, continuation ? 1 : 0, 0, fontId,
       static_cast<uint16_t>(heightTwips),
@@ -81,7 +82,9 @@ int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
       std::make_unique<SWFMatrix>());
   const uint16_t labelId = label->GetId();
   for (GlyphRun& run : runs) {
-    label->AddRecord(StyleRecord(fontId, heightTwips, color, run.penX));
+    const bool continuation = &run != &runs.front();
+    label->AddRecord(
+        StyleRecord(fontId, heightTwips, color, continuation, run.penX));
     label->AddRecord(std::move(run.glyphs));
   }
   movie.AddTag(std::move(label));
