@@ -288,21 +288,23 @@ TEST_F(GraphTest, Refusals) {
   ExpectRefused(wide, "jsRecordSet");
 }
 
-TEST_F(GraphTest, RefusesTitleLinesItCannotWrite) {
-  // 480 twips per character at 18 pixels: after 127 characters the pen is
-  // beyond a continuation's 16-bit offset.
+TEST_F(GraphTest, LongTitleLinesAreDrawnWhole) {
+  // 480 twips per character at 18 pixels puts the pen of the continuation
+  // beyond XOffset's 16 bits (the pen carries on); with 10 twips it is
+  // stated. Either way every gathered character is drawn.
   const std::string longText(130, 'x');
-  ExpectRefused({{"h", "v"}, {"r", "1"}}, "title", longText);
-  ExpectRefused({{"h", "v"}, {"r", "1"}, {longText, "2"}}, "jsRecordSet");
-  // Long lines that stay narrow enough are drawn whole.
-  fake.defaultAbc = ABC{0, 100, 0};
-  ASSERT_EQ(Build({{"h", "v"}, {longText, "2"}}, longText).status,
-            BuildStatus::Ok);
-  const ReadMovie movie = ReadBack(path);
-  size_t drawn = 0;
-  for (const auto& r : movie.TagsOf(testing::kDefineText2)[0]->textRecords)
-    drawn += r.glyphs.size();
-  EXPECT_EQ(drawn, 262u);  // the space is not gathered
+  const uint32_t units[] = {1366, 100};
+  for (uint32_t advance : units) {
+    SCOPED_TRACE(advance);
+    fake.defaultAbc = ABC{0, advance, 0};
+    ASSERT_EQ(Build({{"h", "v"}, {longText, "2"}}, longText).status,
+              BuildStatus::Ok);
+    const ReadMovie movie = ReadBack(path);
+    size_t drawn = 0;
+    for (const auto& r : movie.TagsOf(testing::kDefineText2)[0]->textRecords)
+      drawn += r.glyphs.size();
+    EXPECT_EQ(drawn, 262u);  // the space is not gathered
+  }
 }
 
 TEST_F(GraphTest, RefusesAFontWhoseOffsetsOverflow) {

@@ -162,7 +162,6 @@ TEST_F(TextLabelTest, ReportsWhatItsRecordsCannotCarry) {
   const Case cases[] = {
       {"advance beyond 16 bits", 3000, 1366, 1},   // 80039 twips
       {"text height beyond 16 bits", 3300, 10, 1},  // 66000 twips
-      {"continuation offset beyond 16 bits", 100, 1366, 130},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -173,13 +172,37 @@ TEST_F(TextLabelTest, ReportsWhatItsRecordsCannotCarry) {
     Label(std::string(static_cast<size_t>(c.length), 'A'), c.height, 0, &fits);
     EXPECT_FALSE(fits);
   }
-  // The widest label that still fits a continuation: 127 advances of 258.
-  movie = SWFMovie();
-  codes = CodeList();
-  fake.defaultAbc = ABC{0, 1321, 0};  // 1321 * 10 / 51.2 = 258 twips
-  bool fits = false;
-  Label(std::string(128, 'A'), 10, 0, &fits);
-  EXPECT_TRUE(fits);  // pen 32766 at the continuation
+}
+
+// A continuation states its pen while XOffset (16 bits, signed) can hold it;
+// beyond that it leaves the offset out and the pen carries on, so a long
+// line is still drawn whole.
+TEST_F(TextLabelTest, ContinuationBeyondXOffsetLetsThePenCarryOn) {
+  struct Case {
+    uint32_t advanceUnits;  // at height 10: units * 10 / 51.2 twips
+    int16_t pen;            // the continuation's XOffset, or 0
+    bool statesPen;
+  };
+  const Case cases[] = {
+      {1321, 127 * 258, true},  // 258 twips each: pen 32766
+      {1327, 0, false},         // 259 twips each: pen 32893
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.advanceUnits);
+    movie = SWFMovie();
+    codes = CodeList();
+    fake.defaultAbc = ABC{0, c.advanceUnits, 0};
+    bool fits = false;
+    Label(std::string(130, 'A'), 10, 0, &fits);
+    EXPECT_TRUE(fits);
+    const ReadMovie read = ReadBackMovie(movie);
+    ASSERT_TRUE(read.ok()) << read.ErrorText();
+    const auto& records = read.TagsOf(testing::kDefineText2)[0]->textRecords;
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[2].hasX, c.statesPen);
+    EXPECT_EQ(records[2].xOffset, c.pen);
+    EXPECT_EQ(records[3].glyphs.size(), 3u);
+  }
 }
 
 }  // namespace

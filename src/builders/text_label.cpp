@@ -23,16 +23,20 @@ struct GlyphRun {
 };
 
 // A continuation (every style record after the first) states the pen
-// position, even 0, so each record pair says where its glyphs start.
+// position, even 0, so each record pair says where its glyphs start. A pen
+// beyond XOffset's signed 16 bits cannot be stated; without an XOffset a
+// player carries the pen on from the previous glyph record, which draws the
+// same line.
 std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId,
                                                 int64_t heightTwips,
                                                 uint32_t color, bool continuation,
                                                 int64_t penX) {
+  const bool statesPen = continuation && penX <= 0x7FFF;
   return std::make_unique<SWFTextStyleRecord>(
-      1, 1, continuation ? 1 : 0, 0, fontId,
+      1, 1, statesPen ? 1 : 0, 0, fontId,
       static_cast<uint16_t>(heightTwips),
       std::make_unique<SWFColor>(SWFColor::FromRGB(color)),
-      static_cast<int16_t>(penX), 0);
+      static_cast<int16_t>(statesPen ? penX : 0), 0);
 }
 
 }  // namespace
@@ -59,7 +63,6 @@ int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
     if (runs.back().glyphs->Entries().size() == SWFGlyphRecord::kMaxEntries) {
       runs.push_back(GlyphRun{});
       runs.back().penX = total;
-      if (total > 0x7FFF) writable = false;  // XOffset is 16-bit signed
     }
     runs.back().glyphs->AddGlyph(static_cast<uint16_t>(index),
                                  static_cast<uint16_t>(advance));

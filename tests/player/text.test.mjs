@@ -21,6 +21,9 @@ const CASES = [
   { name: 'Japanese, large', text: 'こんにちは世界', size: 56, color: 0xffffff, bgcolor: 0x202020 },
   { name: 'Japanese and Latin mixed', text: 'swfgen で作る SWF', size: 32, color: 0x000000, bgcolor: 0xffffff },
   { name: `a line of ${LONG_LINE.length} characters`, text: LONG_LINE, size: 10, color: 0x000000, bgcolor: 0xffffff, whole: true },
+  // 127 glyphs of 14 px put the pen past XOffset's 16 bits: the next record
+  // carries the pen on instead of stating it.
+  { name: 'a Japanese line past the 16-bit pen offset', text: 'あいうえお'.repeat(28), size: 14, color: 0x000080, bgcolor: 0xffffff, whole: true },
   { name: `${new Set(MANY_DISTINCT).size} distinct characters`, text: MANY_DISTINCT, size: 8, color: 0x000000, bgcolor: 0xffffff, whole: true },
   { name: 'an empty text', text: '', size: 24, color: 0x000000, bgcolor: 0x336699, empty: true },
 ];
