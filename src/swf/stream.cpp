@@ -4,7 +4,6 @@
 #include "swf/stream.h"
 
 #include <bit>
-#include <cstring>
 
 namespace swfgen {
 
@@ -33,7 +32,6 @@ void SWFStream::WriteBits(uint32_t value, unsigned n) {
     total -= 8;
     buffer_.push_back(static_cast<uint8_t>(bits >> total));
   }
-  completed_ = static_cast<uint32_t>(buffer_.size());
   bitsFree_ = 8 - total;
   partial_ = static_cast<uint8_t>((bits & LowBits(total)) << bitsFree_);
 }
@@ -41,7 +39,6 @@ void SWFStream::WriteBits(uint32_t value, unsigned n) {
 void SWFStream::WriteU8(uint32_t value) {
   if (IsAligned()) {
     buffer_.push_back(static_cast<uint8_t>(value));
-    ++completed_;
     return;
   }
   WriteBits(value & 0xFF, 8);
@@ -66,7 +63,6 @@ void SWFStream::Align() {
 
 void SWFStream::CompleteByte() {
   buffer_.push_back(partial_);
-  ++completed_;
   partial_ = 0;
   bitsFree_ = 8;
 }
@@ -83,20 +79,19 @@ void SWFStream::AppendBytes(const uint8_t* data, size_t size) {
   if (size == 0) return;
   if (IsAligned()) {
     buffer_.insert(buffer_.end(), data, data + size);
-    completed_ = static_cast<uint32_t>(buffer_.size());
     return;
   }
   for (size_t i = 0; i < size; ++i) WriteBits(data[i], 8);
 }
 
 uint32_t SWFStream::TotalLength() const {
-  uint32_t length = completed_;
+  uint32_t length = Completed();
   for (const ExternalBlock& block : blocks_) length += block.size;
   return length;
 }
 
 void SWFStream::AddBlock(const uint8_t* data, uint32_t size) {
-  blocks_.push_back({completed_, data, size});
+  blocks_.push_back({Completed(), data, size});
 }
 
 void SWFStream::AppendStream(SWFStream& source) {
@@ -113,7 +108,7 @@ void SWFStream::AppendStream(SWFStream& source) {
     AddBlock(block.data, block.size);
   }
   source.blocks_.clear();
-  AppendBytes(source.buffer_.data() + next, source.completed_ - next);
+  AppendBytes(source.buffer_.data() + next, source.Completed() - next);
 }
 
 bool SWFStream::WriteToFile(std::FILE* file) {
@@ -128,7 +123,7 @@ bool SWFStream::WriteToFile(std::FILE* file) {
     last = block.position;
   }
   blocks_.clear();
-  put(buffer_.data() + last, completed_ - last);
+  put(buffer_.data() + last, Completed() - last);
   return ok;
 }
 
@@ -144,7 +139,6 @@ void SWFStream::WriteTagHeader(unsigned code, uint32_t length,
 }
 
 unsigned BitsNeeded(uint32_t value, uint16_t extra) {
-  if (value == 0) return extra;
   return extra + static_cast<unsigned>(std::bit_width(value));
 }
 

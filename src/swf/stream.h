@@ -35,13 +35,11 @@ class SWFStream {
   void WriteTagHeader(unsigned code, uint32_t length, SWFStream* body);
 
   bool IsAligned() const { return bitsFree_ == 8; }
-  uint32_t Completed() const { return completed_; }
-  // The completed bytes (the spare byte and any partial byte excluded).
+  uint32_t Completed() const { return static_cast<uint32_t>(buffer_.size()); }
+  // The completed bytes (any partial byte excluded).
   const uint8_t* Data() const { return buffer_.data(); }
   uint8_t* MutableData() { return buffer_.data(); }
-  std::vector<uint8_t> Bytes() const {
-    return {buffer_.begin(), buffer_.begin() + completed_};
-  }
+  std::vector<uint8_t> Bytes() const { return buffer_; }
 
  private:
   struct ExternalBlock {
@@ -54,7 +52,6 @@ class SWFStream {
   void AppendBytes(const uint8_t* data, size_t size);
 
   std::vector<uint8_t> buffer_;  // exactly the completed bytes
-  uint32_t completed_ = 0;
   unsigned bitsFree_ = 8;
   uint8_t partial_ = 0;
   std::vector<ExternalBlock> blocks_;
