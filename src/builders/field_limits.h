@@ -49,11 +49,19 @@ constexpr bool FitsBitField31(int64_t value) {
   return value >= kBitField31Min && value <= kBitField31Max;
 }
 
+// A RECT or MATRIX field from a 64-bit value: kept within its 31-bit field.
+constexpr int32_t BitField31(int64_t value) {
+  return static_cast<int32_t>(Clamp64(value, kBitField31Min, kBitField31Max));
+}
+
 // A MATRIX field from a double: truncated, kept within its 31-bit field.
 constexpr int32_t MatrixField(double value) {
   return static_cast<int32_t>(
       TruncClamp(value, kBitField31Min, kBitField31Max));
 }
+
+// Font units of the 1024 em times a pixel size, in twips (20 / 1024).
+constexpr double kEmUnitsToTwips = 0.01953125;
 
 // The largest character id or depth a 16-bit field can name.
 constexpr int64_t kMaxCharacterId = 65535;

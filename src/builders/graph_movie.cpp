@@ -38,16 +38,11 @@ constexpr int kReleasedOver = 6;
 constexpr int64_t kFixedIds = 2 + 2 + 5;
 constexpr int64_t kBackButtonIds = 5;
 
-int32_t Field31(int64_t v) {
-  return static_cast<int32_t>(Clamp64(v, kBitField31Min, kBitField31Max));
-}
-
 std::unique_ptr<SWFStyleChangeRecord> MoveTo(int64_t x, int64_t y,
                                              uint32_t fillStyle,
                                              uint32_t lineStyle) {
-  return std::make_unique<SWFStyleChangeRecord>(0, 1, 1, 0, 1, Field31(x),
-                                                Field31(y), 0, fillStyle,
-                                                lineStyle);
+  return std::make_unique<SWFStyleChangeRecord>(
+      0, 1, 1, 0, 1, BitField31(x), BitField31(y), 0, fillStyle, lineStyle);
 }
 
 void AddEdge(SWFDefineShape& shape, int64_t dx, int64_t dy) {
@@ -116,8 +111,8 @@ uint16_t AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
   const int64_t right = int64_t{x2} * 20, bottom = int64_t{y2} * 20;
   // A margin of 10 pixels on every side.
   auto shape = std::make_unique<SWFDefineShape>(std::make_unique<SWFRect>(
-      Field31(left - 200), Field31(top - 200), Field31(right + 200),
-      Field31(bottom + 200)));
+      BitField31(left - 200), BitField31(top - 200),
+      BitField31(right + 200), BitField31(bottom + 200)));
   uint32_t lineStyle = 0, fillStyle = 0;
   if (lineColour != nullptr)
     lineStyle = shape->AddLineStyle(20, std::make_unique<SWFColor>(*lineColour));
@@ -147,7 +142,8 @@ uint16_t AddButtonStateShape(SWFMovie& movie, const SWFColor& colour,
   const int64_t x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
   // Half a pixel of margin.
   auto shape = std::make_unique<SWFDefineShape>(std::make_unique<SWFRect>(
-      Field31(x0 - 10), Field31(y0 - 10), Field31(x1 + 10), Field31(y1 + 10)));
+      BitField31(x0 - 10), BitField31(y0 - 10), BitField31(x1 + 10),
+      BitField31(y1 + 10)));
   const uint16_t id = shape->GetId();
   const uint32_t fillStyle =
       shape->AddFillStyle(std::make_unique<SWFColor>(colour));
@@ -187,7 +183,7 @@ uint16_t AddButton(SWFMovie& movie, int32_t x, int32_t y, int32_t xMin,
   movie.AddTag(SWFPlaceObject2::Place(
       kButtonDepth, id,
       std::make_unique<SWFMatrix>(SWFMatrix::Translate(
-          Field31(int64_t{x} * 20), Field31(int64_t{y} * 20)))));
+          BitField31(int64_t{x} * 20), BitField31(int64_t{y} * 20)))));
   return id;
 }
 

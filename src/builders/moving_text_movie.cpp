@@ -15,7 +15,6 @@ namespace swfgen {
 
 namespace {
 
-constexpr double kEmUnitsToTwips = 0.01953125;  // 20 / 1024
 constexpr double kDegreesToRadians = 0.01745329251388889;
 
 bool IsSpace(uint16_t code) { return code == 0x20 || code == 0x8140; }
@@ -127,12 +126,10 @@ int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
   });
 
   const int64_t margin = 20 * int64_t{size};
-  auto field = [](int64_t v) {
-    return static_cast<int32_t>(Clamp64(v, kBitField31Min, kBitField31Max));
-  };
   auto text = std::make_unique<SWFDefineText2>(
-      std::make_unique<SWFRect>(field(-margin), field(-margin),
-                                field(total + margin), field(2 * margin)),
+      std::make_unique<SWFRect>(BitField31(-margin), BitField31(-margin),
+                                BitField31(total + margin),
+                                BitField31(2 * margin)),
       std::make_unique<SWFMatrix>());
   text->AddRecord(std::make_unique<SWFTextStyleRecord>(
       1, 1, 0, 0, fontId, static_cast<uint16_t>(Clamp64(margin, 0, 0xFFFF)),

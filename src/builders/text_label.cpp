@@ -13,9 +13,6 @@ namespace swfgen {
 
 namespace {
 
-// Font units of the 1024 em times a pixel size, in twips (20 / 1024).
-constexpr double kEmUnitsToTwips = 0.01953125;
-
 // One glyph record and the pen position (twips) at which it starts.
 struct GlyphRun {
   std::unique_ptr<SWFGlyphRecord> glyphs = std::make_unique<SWFGlyphRecord>();
@@ -76,12 +73,9 @@ int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
       !FitsBitField31(yMax)) {
     writable = false;
   }
-  auto clamp = [](int64_t v) {
-    return static_cast<int32_t>(Clamp64(v, kBitField31Min, kBitField31Max));
-  };
   auto label = std::make_unique<SWFDefineText2>(
-      std::make_unique<SWFRect>(clamp(-margin), clamp(-margin), clamp(xMax),
-                                clamp(yMax)),
+      std::make_unique<SWFRect>(BitField31(-margin), BitField31(-margin),
+                                BitField31(xMax), BitField31(yMax)),
       std::make_unique<SWFMatrix>());
   const uint16_t labelId = label->GetId();
   for (GlyphRun& run : runs) {
@@ -100,7 +94,7 @@ int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
   movie.AddTag(SWFPlaceObject2::Place(
       depth, labelId,
       std::make_unique<SWFMatrix>(SWFMatrix::Translate(
-          clamp(20 * int64_t{x}), MatrixField(baseline)))));
+          BitField31(20 * int64_t{x}), MatrixField(baseline)))));
 
   const int64_t width = total / 20 + height;
   if (width > INT32_MAX || width < INT32_MIN) writable = false;

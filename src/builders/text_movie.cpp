@@ -47,7 +47,7 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
   const int64_t lineHeight =
       int64_t{metrics.otmAscent} - int64_t{metrics.otmDescent};
   const int64_t movieHeight = TruncToInt64(
-      static_cast<double>(int64_t{height} * lineHeight) * 0.01953125);
+      static_cast<double>(int64_t{height} * lineHeight) * kEmUnitsToTwips);
   movie.Add<SWFShowFrame>();
 
   const int64_t frameWidth = int64_t{width} * 20;
