@@ -239,6 +239,21 @@ MAT2 FlipMatrix() {
               FixedFromRaw(FixedFromDouble(0.0)), FixedFromRaw(FixedFromDouble(-1.0))};
 }
 
+// Fetches the size-byte outline of code into a global block and parses it.
+// The block is unlocked and freed whether or not it could be locked.
+void AppendGlyphOutline(FontRasteriser& rasteriser, HDC dc, uint16_t code, uint32_t size,
+                        const MAT2& flip, GLYPHMETRICS& metrics, SWFShape& shape) {
+  HGLOBAL block = rasteriser.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  if (block == nullptr) return;
+  if (void* data = rasteriser.GlobalLock(block)) {
+    if (rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, size, data, &flip) == size) {
+      AppendOutlineContours(static_cast<const uint8_t*>(data), size, shape);
+    }
+  }
+  rasteriser.GlobalUnlock(block);
+  rasteriser.GlobalFree(block);
+}
+
 }  // namespace
 
 int32_t FixedFromDouble(double x) {
@@ -282,21 +297,8 @@ std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code) {
   const bool hasContours = size != GDI_ERROR && size >= kPolygonHeaderSize;
   auto shape = std::make_unique<SWFShape>(hasContours ? size / kPointSize + 1 : 1);
   // A failed query asks for no block (GDI_ERROR would be a 4 GiB one); any
-  // other size, 0 for a blank glyph included, gets its block, which is
-  // unlocked and freed whether or not it could be locked.
-  if (size != GDI_ERROR) {
-    if (HGLOBAL block = rasteriser.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {
-      if (void* data = rasteriser.GlobalLock(block)) {
-        if (rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, size, data, &flip) ==
-                size &&
-            size >= kPolygonHeaderSize) {
-          AppendOutlineContours(static_cast<const uint8_t*>(data), size, *shape);
-        }
-      }
-      rasteriser.GlobalUnlock(block);
-      rasteriser.GlobalFree(block);
-    }
-  }
+  // other size, 0 for a blank glyph included, gets its block.
+  if (size != GDI_ERROR) AppendGlyphOutline(rasteriser, dc, code, size, flip, metrics, *shape);
   shape->EmplaceRecord<SWFEndShapeRecord>();
   return shape;
 }
