@@ -88,7 +88,6 @@ class CodePageDecoder {
 struct Face {
   FT_Face face = nullptr;
   std::string file;
-  std::string family;
   FT_UInt ppem = 0;  // the size currently set on face
   // Code -> glyph index per code page, -1 where not decoded yet.
   std::array<std::vector<int32_t>, 2> glyphIndex;
@@ -278,11 +277,9 @@ bool TransformLeavingFlip(FT_Outline& outline, const FT_Matrix& m) {
   return false;
 }
 
-}  // namespace
-
 // Contours of one point draw nothing and are left out.
 // flipY: negate y (in 26.6, before the conversion to FIXED).
-static void WriteNativeOutline(const FT_Outline& outline, bool flipY, std::vector<uint8_t>& out) {
+void WriteNativeOutline(const FT_Outline& outline, bool flipY, std::vector<uint8_t>& out) {
   // Per contour a header and at most one extra point; per point at most
   // itself and a record header.
   const size_t worst = 24 * static_cast<size_t>(std::max<int>(outline.n_contours, 0)) +
@@ -296,6 +293,8 @@ static void WriteNativeOutline(const FT_Outline& outline, bool flipY, std::vecto
     first = last + 1;
   }
 }
+
+}  // namespace
 
 std::vector<uint8_t> NativeOutlineBuffer(const FT_Outline& outline) {
   std::vector<uint8_t> out;
@@ -418,10 +417,6 @@ struct FreeTypeRasteriser::Impl {
     if (found != faces.end()) return found->second->face != nullptr ? found->second.get() : nullptr;
     auto face = std::make_unique<Face>();
     face->file = path;
-    if (FcChar8* family = nullptr;
-        FcPatternGetString(match, FC_FAMILY, 0, &family) == FcResultMatch) {
-      face->family = reinterpret_cast<const char*>(family);
-    }
     if (library != nullptr) {
       ++stats.faceOpens;
       if (FT_New_Face(library, path.c_str(), index, &face->face) != 0) face->face = nullptr;
@@ -729,12 +724,6 @@ std::string FreeTypeRasteriser::FaceFile(HFONT font) const {
   auto it = impl_->fonts.find(font);
   if (it == impl_->fonts.end() || it->second->face == nullptr) return {};
   return it->second->face->file;
-}
-
-std::string FreeTypeRasteriser::FaceFamily(HFONT font) const {
-  auto it = impl_->fonts.find(font);
-  if (it == impl_->fonts.end() || it->second->face == nullptr) return {};
-  return it->second->face->family;
 }
 
 FontRasteriser& DefaultRasteriser() {

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-
 #include <vector>
 
 #include "font/rasteriser.h"
@@ -52,10 +51,9 @@ class FreeTypeRasteriser final : public FontRasteriser {
   HGLOBAL GlobalFree(HGLOBAL memory) override;
 
   Stats stats() const;
-  // The file and family name of the face that font was matched to; empty
-  // when no face could be found.
+  // The file of the face that font was matched to; empty when no face could
+  // be found.
   std::string FaceFile(HFONT font) const;
-  std::string FaceFamily(HFONT font) const;
 
  private:
   struct Impl;
