@@ -220,22 +220,17 @@ void AppendContour(const FT_Outline& outline, bool flipY, int first, int last,
     const bool on = onCurve(i);
     int runEnd = i;
     while (runEnd + 1 <= end && onCurve(runEnd + 1) == on) ++runEnd;
-    if (on) {
-      writer.BeginCurve(TT_PRIM_LINE);
-      for (int k = i; k <= runEnd; ++k) writer.Point(point(k));
-      writer.EndCurve();
-      i = runEnd + 1;
-      continue;
-    }
     const bool cubic = (outline.tags[i] & FT_CURVE_TAG_CUBIC) != 0;
-    writer.BeginCurve(cubic ? TT_PRIM_CSPLINE : TT_PRIM_QSPLINE);
+    writer.BeginCurve(on ? TT_PRIM_LINE : cubic ? TT_PRIM_CSPLINE : TT_PRIM_QSPLINE);
     for (int k = i; k <= runEnd; ++k) writer.Point(point(k));
-    if (runEnd + 1 <= end) {
-      writer.Point(point(runEnd + 1));
-      i = runEnd + 2;
-    } else {
-      writer.Point(start);
-      i = runEnd + 1;
+    i = runEnd + 1;
+    if (!on) {
+      // The spline's closing on-curve point.
+      if (i <= end) {
+        writer.Point(point(i++));
+      } else {
+        writer.Point(start);
+      }
     }
     writer.EndCurve();
   }
