@@ -20,11 +20,12 @@ constexpr unsigned kMaxRectFieldBits = 31;
 constexpr uint32_t kBytesBeforeRect = 8;
 constexpr uint32_t kBytesAfterRect = 4;
 
+// The field width the frame RECT is written with, capped at what Nbits holds.
 unsigned FrameFieldBits(int32_t width, int32_t height) {
   const auto fits16 = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
   if (fits16(width) && fits16(height)) return kFrameFieldBits;
   const unsigned needed = BitsNeeded(MaxAbs4(0, width, 0, height), 1);
-  return std::max(kFrameFieldBits, needed);
+  return std::min(std::max(kFrameFieldBits, needed), kMaxRectFieldBits);
 }
 
 }  // namespace
@@ -41,7 +42,7 @@ bool SWFMovie::FrameSizeFits(int32_t width, int32_t height) {
 }
 
 uint32_t SWFMovie::HeaderSize(int32_t width, int32_t height) {
-  const unsigned n = std::min(FrameFieldBits(width, height), kMaxRectFieldBits);
+  const unsigned n = FrameFieldBits(width, height);
   const uint32_t rectBytes = (5 + 4 * n + 7) / 8;
   return kBytesBeforeRect + rectBytes + kBytesAfterRect;
 }
@@ -88,7 +89,7 @@ void SWFMovie::WriteEnd(SWFStream& stream) {
 void SWFMovie::WriteHeader(uint8_t* destination, uint32_t fileLength,
                            int32_t width, int32_t height,
                            int frameRate) const {
-  const unsigned n = std::min(FrameFieldBits(width, height), kMaxRectFieldBits);
+  const unsigned n = FrameFieldBits(width, height);
   SWFStream header;
   for (uint8_t byte : {'F', 'W', 'S'}) header.WriteU8(byte);
   header.WriteU8(kVersion);
