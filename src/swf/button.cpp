@@ -18,15 +18,6 @@ constexpr std::array<uint16_t, 10> kConditionBits = {
     0,      0x0100, 0x0080, 0x0040, 0x0020,
     0x0010, 0x0008, 0x0004, 0x0002, 0x0001};
 
-// What follows CondActionSize: the condition bits, the actions and their
-// end flag. Actions are whole bytes, so the entry stays byte-aligned.
-void WriteCondActionBody(const SWFButtonCondAction& entry,
-                         SWFStream& stream) {
-  stream.WriteU16(entry.conditions);
-  for (const auto& action : entry.actions) action->Write(stream);
-  stream.WriteU8(kEndFlag);
-}
-
 }  // namespace
 
 void SWFButtonCondAction::AddAction(std::unique_ptr<SWFAction> action) {
@@ -41,7 +32,9 @@ void SWFButtonCondAction::SetCondition(int number) {
 
 void SWFButtonCondAction::WriteEntry(SWFStream& stream) const {
   SWFStream entry;
-  WriteCondActionBody(*this, entry);
+  entry.WriteU16(conditions);
+  for (const auto& action : actions) action->Write(entry);
+  entry.WriteU8(kEndFlag);
   stream.WriteU16(entry.TotalLength() + kOffsetFieldSize);
   stream.AppendStream(entry);
 }
@@ -49,7 +42,10 @@ void SWFButtonCondAction::WriteEntry(SWFStream& stream) const {
 // CondActionSize 0 marks the last entry.
 void SWFButtonCondAction::WriteLastEntry(SWFStream& stream) const {
   stream.WriteU16(0);
-  WriteCondActionBody(*this, stream);
+  stream.WriteU16(conditions);
+  for (const auto& action : actions) action->Write(stream);
+  stream.Align();
+  stream.WriteU8(kEndFlag);
 }
 
 SWFButtonRecord::SWFButtonRecord(uint8_t hitTest, uint8_t down, uint8_t over,
