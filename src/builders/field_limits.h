@@ -68,4 +68,9 @@ constexpr int64_t kMaxCharacterId = 65535;
 constexpr int64_t kMaxDepth = 65535;
 constexpr int64_t kMaxFrames = 65535;
 
+// TextHeight is 16 bits of twips; a height of 0 or below gives no movie.
+constexpr bool TextHeightFits(int64_t pixels) {
+  return pixels > 0 && pixels * 20 <= 0xFFFF;
+}
+
 }  // namespace swfgen

@@ -147,7 +147,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
                                  uint32_t color, uint32_t bgColor,
                                  const MovingTextOptions& options) {
   // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
-  if (size <= 0 || int64_t{size} * 20 > 0xFFFF)
+  if (!TextHeightFits(size))
     return BuildResult::Refuse("szHeight");
   const int64_t frames = FrameCount(options.totalFrame);
   if (frames < 0) return BuildResult::Refuse("totalFrame");

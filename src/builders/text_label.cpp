@@ -43,7 +43,7 @@ int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
                      uint16_t fontId, const CodeList& codes, bool* fits) {
   bool writable = true;
   const int64_t heightTwips = int64_t{height} * 20;
-  if (heightTwips < 0 || heightTwips > 0xFFFF) writable = false;
+  if (height != 0 && !TextHeightFits(height)) writable = false;
 
   // A glyph record counts its entries in 7 bits: longer lines continue in
   // further records, each after a style record that moves the pen back to
