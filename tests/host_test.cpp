@@ -1,7 +1,6 @@
 // The module against a scripted host: registration, argument conversion in
 // order, one Shift-JIS message per failure, results, and the record-set walk.
 #include <gtest/gtest.h>
-#include <iconv.h>
 
 #include <deque>
 #include <filesystem>
@@ -18,26 +17,15 @@
 #include "host/host_environment.h"
 #include "host/script_functions.h"
 #include "support/fixtures.h"
+#include "support/sjis.h"
 
 namespace swfgen {
 namespace {
 
 namespace fs = std::filesystem;
 
-// The expected message bytes, converted here from the Japanese text so that
-// the module's stored bytes are checked against an independent encoder.
-std::string Sjis(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP932", "UTF-8");
-  std::string in = utf8, out(utf8.size() * 2 + 8, '\0');
-  char* inPtr = in.data();
-  char* outPtr = out.data();
-  size_t inLeft = in.size(), outLeft = out.size();
-  size_t done = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  EXPECT_NE(done, static_cast<size_t>(-1)) << utf8;
-  out.resize(out.size() - outLeft);
-  return out;
-}
+// The expected message bytes, converted here from the Japanese text.
+using testing::Sjis;
 
 std::string Conversion(const std::string& name) {
   return Sjis("メモリの確保に失敗しました\n - " + name);
@@ -194,7 +182,7 @@ class HostTest : public ::testing::Test {
   void TearDown() override { QX_InitWrapper(nullptr, 0); }
   std::string Path(const std::string& name) const { return (dir / name).string(); }
   ScriptValue Url(const std::string& name) {
-    return host.Text("file://" + Path(name));
+    return host.Text(testing::FileUrl(Path(name)));
   }
   // Valid SWFText arguments writing name.
   std::vector<ScriptValue> TextArguments(const std::string& name) {
@@ -441,16 +429,16 @@ TEST_F(HostTest, AMissingConversionSlotIsAFailedConversion) {
     ASSERT_NE(missing.Init(), 0);
     std::vector<ScriptValue> arguments;
     if (row.function == "SWFText") {
-      arguments = {missing.Text("file://" + Path("a.swf")), 0, 0, 0, 0, 0};
+      arguments = {missing.Text(testing::FileUrl(Path("a.swf"))), 0, 0, 0, 0, 0};
     } else if (row.function == "SWFMoving") {
       std::vector<ScriptValue> option(9, ScriptInteger(1));
-      arguments = {missing.Text("file://" + Path("a.swf")), missing.Text("AB"),
+      arguments = {missing.Text(testing::FileUrl(Path("a.swf"))), missing.Text("AB"),
                    missing.Text(kFace), ScriptInteger(24),
                    missing.Text("#000000"), missing.Text("#FFFFFF"),
                    missing.Array(option)};
     } else {
       arguments = {missing.Records({{"n", "A"}, {"x", "1"}}), ScriptInteger(400),
-                   ScriptInteger(300), missing.Text("file://" + Path("a.swf")),
+                   ScriptInteger(300), missing.Text(testing::FileUrl(Path("a.swf"))),
                    missing.Text("T"), ScriptInteger(0)};
     }
     ScriptValue result = 0;
@@ -649,7 +637,7 @@ TEST_F(HostTest, AFileThatCannotBeWrittenIsReported) {
 
 TEST_F(HostTest, APathLongerThanTheBufferIsAPathFailure) {
   std::vector<ScriptValue> arguments = TextArguments("out.swf");
-  arguments[0] = host.Text("file://" + Path(std::string(300, 'a') + ".swf"));
+  arguments[0] = host.Text(testing::FileUrl(Path(std::string(300, 'a') + ".swf")));
   ScriptValue result = 0;
   EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
   EXPECT_EQ(host.messages, std::vector<std::string>{kPathMessage});

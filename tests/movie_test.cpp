@@ -4,11 +4,13 @@
 #include "swf/movie.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -196,20 +198,15 @@ class SaveTest : public MovieTest {
  protected:
   void SetUp() override {
     MovieTest::SetUp();
-    std::string pattern = (fs::temp_directory_path() / "swfgen-save-XXXXXX");
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    target = folder / "movie.swf";
-  }
-  void TearDown() override {
-    fs::remove_all(folder);
-    MovieTest::TearDown();
+    ASSERT_FALSE(scratch.path().empty());
+    folder = scratch.path();
+    target = (folder / "movie.swf").string();
   }
 
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-      names.push_back(entry.path().filename());
+      names.push_back(entry.path().filename().string());
     }
     return names;
   }
@@ -218,8 +215,9 @@ class SaveTest : public MovieTest {
     for (int i = 0; i < count; ++i) movie.Add<SWFShowFrame>();
   }
 
+  testing::ScratchDir scratch;
   fs::path folder;
-  fs::path target;
+  std::string target;
 };
 
 TEST_F(SaveTest, SavedFileHoldsTheMovieAndItsLength) {
@@ -250,6 +248,7 @@ TEST_F(SaveTest, SuccessfulSaveReplacesTheOldFile) {
   EXPECT_EQ(CurrentCharacterId(), 0);
 }
 
+#ifndef _WIN32
 // A new file gets the mode an ordinary create would give it.
 TEST_F(SaveTest, NewFileHasTheUsualPermissions) {
   const mode_t previous = umask(022);
@@ -261,6 +260,7 @@ TEST_F(SaveTest, NewFileHasTheUsualPermissions) {
   ASSERT_EQ(stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
+#endif
 
 TEST_F(SaveTest, UnopenablePathsWriteNothingAndKeepTheIds) {
   WriteFile(folder / "plain", Bytes{1, 2, 3});
@@ -272,7 +272,7 @@ TEST_F(SaveTest, UnopenablePathsWriteNothingAndKeepTheIds) {
     const uint16_t idBefore = CurrentCharacterId();
     SWFMovie movie;
     AddFrames(movie, 1);
-    EXPECT_EQ(movie.Save(path.c_str(), 2000, 1000, 12),
+    EXPECT_EQ(movie.Save(path.string().c_str(), 2000, 1000, 12),
               SaveResult::OpenFailed);
     EXPECT_EQ(CurrentCharacterId(), idBefore);
   }
@@ -289,6 +289,7 @@ TEST_F(SaveTest, UnwritableFrameSizeLeavesTheOldFile) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
 }
 
+#ifndef _WIN32
 // A full disk, simulated by a file-size limit in a child process: the write
 // or the flush fails, and the save must say so and leave the old movie.
 TEST_F(SaveTest, FullDiskLeavesTheOldFileAndNoTemporary) {
@@ -321,6 +322,7 @@ TEST_F(SaveTest, FullDiskLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
   }
 }
+#endif
 
 }  // namespace
 }  // namespace swfgen

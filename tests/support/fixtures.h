@@ -4,9 +4,9 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <string>
 #include <system_error>
 
@@ -19,10 +19,15 @@ namespace swfgen::testing {
 // it when the object goes; path() is empty when it could not be made.
 class ScratchDir {
  public:
+  // A name nobody holds yet: creating the folder fails for an existing one.
   ScratchDir() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "swfgen-test-XXXXXX").string();
-    if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && !error && path_.empty(); ++attempt) {
+      const std::filesystem::path candidate = base / ("swfgen-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+    }
   }
   ~ScratchDir() {
     std::error_code ignored;
@@ -36,6 +41,12 @@ class ScratchDir {
  private:
   std::string path_;
 };
+
+// The file: URL of an absolute path: file:///tmp/a.swf, file:///C:/Temp/a.swf.
+inline std::string FileUrl(const std::filesystem::path& path) {
+  const std::string generic = path.generic_string();
+  return (generic.starts_with('/') ? "file://" : "file:///") + generic;
+}
 
 // Installs a rasteriser (nullptr: the platform's own) for the scope and puts
 // the previous one back, also when a failed assertion leaves the test early,
