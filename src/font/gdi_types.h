@@ -1,10 +1,24 @@
 // The Windows GDI data layouts that the font code speaks, declared here with
 // their Win32 field order and sizes (32-bit Windows), so that every
 // rasteriser, whatever it runs on, fills the same records.
+//
+// On Windows the constants below are <windows.h> macros of the same values.
+// That header comes first here, so that a file may include both in either
+// order, and the names it defines are then taken from it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
 
 namespace swfgen {
 
@@ -13,6 +27,7 @@ using HFONT = void*;
 using HGDIOBJ = void*;
 using HGLOBAL = void*;
 
+#ifndef _WIN32
 constexpr uint32_t GDI_ERROR = 0xFFFFFFFFu;
 constexpr uint32_t GGO_NATIVE = 2;
 constexpr uint32_t GMEM_MOVEABLE = 0x0002;
@@ -24,6 +39,12 @@ constexpr uint16_t TT_PRIM_CSPLINE = 3;
 constexpr uint8_t ANSI_CHARSET = 0;
 constexpr uint8_t SHIFTJIS_CHARSET = 128;
 constexpr int LF_FACESIZE = 32;
+#else
+static_assert(GDI_ERROR == 0xFFFFFFFFu && GGO_NATIVE == 2 && GMEM_MOVEABLE == 0x0002 &&
+              GMEM_ZEROINIT == 0x0040 && TT_POLYGON_TYPE == 24 && TT_PRIM_LINE == 1 &&
+              TT_PRIM_QSPLINE == 2 && TT_PRIM_CSPLINE == 3 && ANSI_CHARSET == 0 &&
+              SHIFTJIS_CHARSET == 128 && LF_FACESIZE == 32);
+#endif
 
 // 16.16 fixed point: the integer part is value, the fraction fract / 65536.
 struct FIXED {

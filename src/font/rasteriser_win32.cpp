@@ -1,17 +1,30 @@
 // The Windows rasteriser: GDI and the kernel's global memory, called as they
 // are. Our records are declared with the Win32 layouts, so they pass through
-// unchanged.
-#include "font/rasteriser.h"
+// unchanged; the asserts below hold them to the system's own declarations.
+#include <cstddef>
 
-#ifdef _WIN32
-// After our declarations: <windows.h> defines several of their names as
-// macros with the same values.
-#define NOMINMAX
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
+#include "font/rasteriser.h"  // brings <windows.h>
 
 namespace swfgen {
 namespace {
+
+template <class Ours, class Theirs>
+constexpr bool SameSize = sizeof(Ours) == sizeof(Theirs) && alignof(Ours) == alignof(Theirs);
+
+static_assert(SameSize<FIXED, ::FIXED> && SameSize<POINTFX, ::POINTFX> &&
+              SameSize<MAT2, ::MAT2> && SameSize<GLYPHMETRICS, ::GLYPHMETRICS> &&
+              SameSize<ABC, ::ABC> && SameSize<LOGFONTA, ::LOGFONTA> &&
+              SameSize<TTPOLYGONHEADER, ::TTPOLYGONHEADER> &&
+              SameSize<TEXTMETRICA, ::TEXTMETRICA> &&
+              SameSize<OUTLINETEXTMETRICA, ::OUTLINETEXTMETRICA>);
+static_assert(offsetof(LOGFONTA, lfCharSet) == offsetof(::LOGFONTA, lfCharSet) &&
+              offsetof(LOGFONTA, lfFaceName) == offsetof(::LOGFONTA, lfFaceName));
+static_assert(offsetof(OUTLINETEXTMETRICA, otmAscent) ==
+                  offsetof(::OUTLINETEXTMETRICA, otmAscent) &&
+              offsetof(OUTLINETEXTMETRICA, otmDescent) ==
+                  offsetof(::OUTLINETEXTMETRICA, otmDescent) &&
+              offsetof(OUTLINETEXTMETRICA, otmpFullName) ==
+                  offsetof(::OUTLINETEXTMETRICA, otmpFullName));
 
 class GdiRasteriser final : public FontRasteriser {
  public:
@@ -43,6 +56,8 @@ class GdiRasteriser final : public FontRasteriser {
     return ::GetOutlineTextMetricsA(static_cast<::HDC>(dc), size,
                                     reinterpret_cast<::OUTLINETEXTMETRICA*>(metrics));
   }
+  // A movable block is a handle, not an address: only GlobalLock gives the
+  // bytes, and the callers lock it before use.
   HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) override {
     return ::GlobalAlloc(flags, bytes);
   }
@@ -63,4 +78,3 @@ FontRasteriser& DefaultRasteriser() {
 }
 
 }  // namespace swfgen
-#endif  // _WIN32
