@@ -19,10 +19,12 @@ int main(int argc, char** argv) {
   std::vector<std::string> scriptArgs;
   app.add_option("--module", module,
                  "the module to load (default: $SWFGEN_MODULE, else the "
-                 "build tree's libswfgen.so)");
+                 "build tree's module)");
   app.add_option("script", script, "the script to run")->required();
   app.add_option("args", scriptArgs, "strings for the script's scriptArgs");
   app.positionals_at_end();
+  // On Windows CLI11 would read /path as an option; paths stay paths.
+  app.allow_windows_style_options(false);
   CLI11_PARSE(app, argc, argv);
 
   std::ifstream in(script, std::ios::binary);
