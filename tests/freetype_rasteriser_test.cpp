@@ -21,6 +21,7 @@
 #include "font/glyph_outline.h"
 #include "font/setup_font.h"
 #include "support/fixtures.h"
+#include "support/reference_fonts.h"
 #include "support/shape_reader.h"
 #include "support/shape_text.h"
 
@@ -31,11 +32,9 @@ namespace fs = std::filesystem;
 using testing::GlyphReading;
 using testing::Vec2;
 
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-constexpr const char* kFreeSans = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
-constexpr const char* kLiberation =
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+constexpr const char* kDejaVu = testing::kDejaVuFile;
+constexpr const char* kIpaGothic = testing::kIpaGothicFile;
+constexpr const char* kFreeSans = testing::kFreeSansFile;
 
 FreeTypeRasteriser& Default() { return static_cast<FreeTypeRasteriser&>(DefaultRasteriser()); }
 
@@ -95,45 +94,15 @@ class SelectedFont {
 #define REQUIRE_FONT(path) \
   if (!fs::exists(path)) GTEST_SKIP() << (path) << " is not installed"
 
-struct ReferenceRow {
-  const char* file;
-  const char* face;
-  uint16_t code;
-  uint8_t charSet;
-  uint32_t bytes;  // 0: not checked
-  int polygons;    // -1: not checked
-  ABC abc;
-  bool checkAbc;
-  int32_t ascent;  // 0: not checked
-  int32_t descent;
-};
-
-int CountPolygons(const std::vector<uint8_t>& buffer) {
-  int count = 0;
-  for (size_t p = 0; p + 16 <= buffer.size(); ++count) {
-    uint32_t cb;
-    std::memcpy(&cb, &buffer[p], 4);
-    if (cb < 16) return -1;
-    p += cb;
-  }
-  return count;
-}
-
 TEST(FreeTypeRasteriserTest, MatchesTheMeasuredReferenceRows) {
-  const ReferenceRow rows[] = {
-      {kIpaGothic, "IPAGothic", 'A', 0, 112, 2, {21, 470, 21}, true, 901, -123},
-      {kIpaGothic, "IPAGothic", 0x82A0, 128, 908, 3, {106, 807, 111}, true, 901, -123},
-      {kDejaVu, "DejaVu Sans", 'A', 0, 112, -1, {8, 684, 9}, true, 778, -246},
-      {kLiberation, "Liberation Sans", 'A', 0, 0, -1, {}, false, 0, -216},
-  };
-  for (const ReferenceRow& row : rows) {
+  for (const testing::ReferenceRow& row : testing::kReferenceRows) {
     SCOPED_TRACE(std::string(row.face) + " " + std::to_string(row.code));
     if (!fs::exists(row.file)) continue;
     SelectedFont font(Default(), row.face, row.charSet);
     ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
     const std::vector<uint8_t> native = font.Native(row.code);
     if (row.bytes != 0) { EXPECT_EQ(native.size(), row.bytes); }
-    if (row.polygons >= 0) { EXPECT_EQ(CountPolygons(native), row.polygons); }
+    if (row.polygons >= 0) { EXPECT_EQ(testing::CountPolygons(native), row.polygons); }
     ABC abc{};
     ASSERT_NE(Default().GetCharABCWidthsA(font.dc, row.code, row.code, &abc), 0);
     if (row.checkAbc) {
@@ -185,23 +154,7 @@ TEST(FreeTypeRasteriserTest, GlyphShapesReadBackInsideTheEm) {
     if (!fs::exists(row.file)) continue;
     SelectedFont font(Default(), row.face, row.charSet);
     ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
-    auto shape = GlyphOutlineToShape(font.dc, row.code);
-    const GlyphReading read = testing::ReadShapeBytes(testing::GlyphBytes(*shape));
-    ASSERT_TRUE(read.ok) << read.error;
-    if (row.contours >= 0) {
-      EXPECT_EQ(read.contours.size(), static_cast<size_t>(row.contours));
-    } else {
-      EXPECT_GE(read.contours.size(), 1u);
-    }
-    for (const auto& contour : read.contours) {
-      ASSERT_FALSE(contour.edges.empty());
-      EXPECT_EQ(contour.edges.back().anchor.x, contour.start.x);
-      EXPECT_EQ(contour.edges.back().anchor.y, contour.start.y);
-      for (const Vec2& p : testing::SampleContour(contour, 1)) {
-        EXPECT_TRUE(p.x >= -128 && p.x <= 1152 && p.y >= -1024 && p.y <= 256)
-            << p.x << "," << p.y;
-      }
-    }
+    testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc, row.code), row.contours);
   }
 }
 
@@ -217,6 +170,11 @@ TEST(FreeTypeRasteriserTest, CodesDecodeThroughTheFontsCodePage) {
   EXPECT_NE(japanese.Native(0x5C), western.Native(0xA5));
   // NEC extension: circled digit one.
   EXPECT_GT(japanese.Native(0x8740).size(), 16u);
+  // Unassigned double-byte codes draw the code page's default character,
+  // the katakana middle dot (0x8145), not the font's missing glyph.
+  for (uint16_t code : {0x81AF, 0x8540, 0x817F, 0x8100}) {
+    EXPECT_EQ(japanese.Native(code), japanese.Native(0x8145)) << code;
+  }
 }
 
 TEST(FreeTypeRasteriserTest, ShiftJisRequestForALatinFaceGetsAJapaneseFace) {

@@ -498,8 +498,13 @@ struct FreeTypeRasteriser::Impl {
     if (font.codePage == kShiftJis && code > 0xFF) bytes += static_cast<char>(code >> 8);
     bytes += static_cast<char>(code & 0xFF);
     std::u32string text = Decoder(font.codePage).Decode(bytes);
-    // Bytes CP1252 leaves undefined pass through as U+0080..U+009F.
+    // Bytes CP1252 leaves undefined pass through as U+0080..U+009F; a
+    // double-byte code CP932 leaves undefined is the code page's default
+    // character, U+30FB (katakana middle dot), as GDI converts it.
     if (text.empty() && font.codePage == kWestern) text = std::u32string(1, code & 0xFF);
+    if (text.empty() && font.codePage == kShiftJis && code > 0xFF) {
+      text = std::u32string(1, U'\u30FB');
+    }
     const FT_UInt index = text.size() == 1 ? FT_Get_Char_Index(face.face, text[0]) : 0;
     table[code] = static_cast<int32_t>(index);
     return index;

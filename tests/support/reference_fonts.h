@@ -1,0 +1,79 @@
+// What the fonts installed from Debian measure through GDI's operations at
+// the em height of 1024: the rows that the FreeType rasteriser and GDI
+// itself must both give.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "font/gdi_types.h"
+#include "support/shape_reader.h"
+#include "support/shape_text.h"
+#include "swf/shape.h"
+
+namespace swfgen::testing {
+
+inline constexpr const char* kDejaVuFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kIpaGothicFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+inline constexpr const char* kFreeSansFile = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
+inline constexpr const char* kLiberationFile =
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+
+struct ReferenceRow {
+  const char* file;
+  const char* face;
+  uint16_t code;
+  uint8_t charSet;
+  uint32_t bytes;  // 0: not checked
+  int polygons;    // -1: not checked
+  ABC abc;
+  bool checkAbc;
+  int32_t ascent;  // 0: not checked
+  int32_t descent;
+};
+
+inline constexpr ReferenceRow kReferenceRows[] = {
+    {kIpaGothicFile, "IPAGothic", 'A', 0, 112, 2, {21, 470, 21}, true, 901, -123},
+    {kIpaGothicFile, "IPAGothic", 0x82A0, 128, 908, 3, {106, 807, 111}, true, 901, -123},
+    {kDejaVuFile, "DejaVu Sans", 'A', 0, 112, -1, {8, 684, 9}, true, 778, -246},
+    {kLiberationFile, "Liberation Sans", 'A', 0, 0, -1, {}, false, 0, -216},
+};
+
+// The TTPOLYGONHEADER records of a native outline buffer; -1 when one of
+// them is too short to be walked past.
+inline int CountPolygons(const std::vector<uint8_t>& buffer) {
+  int count = 0;
+  for (size_t p = 0; p + 16 <= buffer.size(); ++count) {
+    uint32_t cb;
+    std::memcpy(&cb, &buffer[p], 4);
+    if (cb < 16) return -1;
+    p += cb;
+  }
+  return count;
+}
+
+// A glyph shape of a real font: it reads back, has contours (-1: at least
+// one), each closed on its start, and stays near the 1024 em.
+inline void ExpectGlyphInsideTheEm(SWFShape& glyph, int contours) {
+  const GlyphReading read = ReadShapeBytes(GlyphBytes(glyph));
+  ASSERT_TRUE(read.ok) << read.error;
+  if (contours >= 0) {
+    EXPECT_EQ(read.contours.size(), static_cast<size_t>(contours));
+  } else {
+    EXPECT_GE(read.contours.size(), 1u);
+  }
+  for (const auto& contour : read.contours) {
+    ASSERT_FALSE(contour.edges.empty());
+    EXPECT_EQ(contour.edges.back().anchor.x, contour.start.x);
+    EXPECT_EQ(contour.edges.back().anchor.y, contour.start.y);
+    for (const Vec2& p : SampleContour(contour, 1)) {
+      EXPECT_TRUE(p.x >= -128 && p.x <= 1152 && p.y >= -1024 && p.y <= 256)
+          << p.x << "," << p.y;
+    }
+  }
+}
+
+}  // namespace swfgen::testing
