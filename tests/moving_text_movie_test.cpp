@@ -156,6 +156,26 @@ TEST_F(MovingTextTest, TermsBeyondTheirFieldsAreRefused) {
   }
 }
 
+// Every term comes out of double arithmetic, rounded at each step. Kept in
+// the x87's extended registers instead (a 32-bit build without SSE2),
+// 100 * 2.56 lies just above 256 and 0.05 + 7 * (0.95 / 7) just below 1,
+// and both terms would truncate one lower than here.
+TEST_F(MovingTextTest, TermsTruncateTheDoubleValues) {
+  options.totalFrame = 18;  // n = 2, P = 8
+  const ReadMovie faded = (Build("AB"), ReadBack(path));
+  const auto a = AtDepth(faded, 1);
+  ASSERT_EQ(a.size(), 9u);
+  EXPECT_EQ(a[1]->cxform->mult[3], 32);  // 0 + 256 / 8
+
+  options.totalFrame = 16;  // P = 7
+  options.textScale = 5;
+  const ReadMovie scaled = (Build("AB"), ReadBack(path));
+  const auto b = AtDepth(scaled, 1);
+  ASSERT_EQ(b.size(), 8u);
+  EXPECT_EQ(b[7]->matrix->scaleX, 65536);
+  EXPECT_EQ(b[7]->matrix->scaleY, 65536);
+}
+
 TEST_F(MovingTextTest, ScalingKeepsTheCentreInPlace) {
   options.textScale = 50;
   options.dx = 10;
