@@ -1,5 +1,6 @@
-# The Windows test pieces: the notes library stand-ins, the module's tables
-# and the script host without any notes library.
+# The Windows test pieces: the notes library stand-ins, the module's tables,
+# the script host with either notes library or none, and the comparison
+# with the Linux build.
 
 # QXNOTES.DLL twice, cdecl and stdcall, ordinal 10 without a name.
 foreach(convention cdecl stdcall)
@@ -30,3 +31,36 @@ add_test(NAME windows.module_tables
 swfgen_host_script(no_notes_library ${CMAKE_CURRENT_SOURCE_DIR}/notes/no_notes_library.js
   ENVIRONMENT "WINEPATH=")
 
+# The same scenarios through the Linux build (SWFGEN_LINUX_BUILD, a build
+# tree of this source) and through this one: the same results, messages and
+# movie bytes. Both run in the host's Japanese locale and see the same three
+# font packages and no other system font (Wine adds a few of its own, which
+# the scenarios do not name), so that a face is matched the same way.
+#
+# A face that is not installed is replaced differently, so the scenarios
+# name installed faces: GDI under Wine takes the first installed of Arial,
+# Liberation Sans, ..., DejaVu Sans (FF_SWISS), fontconfig its configured
+# default. (The graph's own face is never installed: its texts are
+# Japanese here, and both take the Japanese face for the character set.)
+set(SWFGEN_LINUX_BUILD "" CACHE PATH "A Linux build tree to compare the movies with")
+if(SWFGEN_LINUX_BUILD)
+  set(fonts_conf ${CMAKE_CURRENT_BINARY_DIR}/compare-fonts.conf)
+  file(WRITE ${fonts_conf} [=[<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "urn:fontconfig:fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>
+  <dir>/usr/share/fonts/truetype/liberation</dir>
+]=] "  <cachedir>${CMAKE_CURRENT_BINARY_DIR}/fontconfig-cache</cachedir>\n</fontconfig>\n")
+  string(JOIN "|" environment "LANG=ja_JP.UTF-8" "LC_ALL=ja_JP.UTF-8"
+    "LOCPATH=${SWFGEN_LOCALES}" "FONTCONFIG_FILE=${fonts_conf}"
+    "WINEPATH=${SWFGEN_NOTES_CDECL_DIR}")
+  add_test(NAME windows.same_movies_as_linux
+    COMMAND ${CMAKE_COMMAND}
+      -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/compare/scenarios.js
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/compare
+      "-DLINUX_COMMAND=${SWFGEN_LINUX_BUILD}/tools/swfgen-host/swfgen-host"
+      "-DWINDOWS_COMMAND=${SWFGEN_RUN_PREFIX}$<TARGET_FILE:swfgen-host>"
+      "-DENVIRONMENT=${environment}"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/compare_platforms.cmake)
+endif()

@@ -1,0 +1,119 @@
+// One set of calls for both builds of the module: text, animated text and
+// graph movies in Latin and Japanese faces (installed ones: a missing face is
+// replaced by another on each platform's own terms), show and hide, and the
+// format's limits. Each call prints one line, its result or its message; the movies
+// go to the working directory (or to scriptArgs[0] through file URLs).
+// Run by the Linux and the Windows script host, both must print the same
+// lines and write the same bytes.
+var dir = scriptArgs[0];
+
+function report(name, call) {
+  var line;
+  try {
+    line = JSON.stringify(call());
+  } catch (e) {
+    line = 'error ' + JSON.stringify(e.message);
+  }
+  print(name + ': ' + line);
+}
+
+function text(name, string, face, height, color, bgcolor) {
+  report(name, function () {
+    return SWFText(name + '.swf', string, face, height, color || '#000000', bgcolor || '#FFFFFF');
+  });
+}
+
+// option: [totalFrame, textdelayFrame, textScale, textAlpha, textRotate,
+// dx, dy, ShowOrFalse, RightOrLeft]
+function moving(name, string, face, size, option) {
+  report(name, function () {
+    return SWFMoving(name + '.swf', string, face, size, '#0000FF', '#FFFFEE', option);
+  });
+}
+
+function graph(name, records, width, height, title, sub) {
+  report(name, function () {
+    return SWFGraph(records, width, height, name + '.swf', title, sub);
+  });
+}
+
+// Every distinct character of a run of codes.
+function distinct(first, count) {
+  var s = '';
+  for (var i = 0; i < count; ++i) s += String.fromCharCode(first + i);
+  return s;
+}
+
+var latin = 'The quick brown fox jumps over the lazy dog. 0123456789 !?&@';
+var japanese = '日本語のテキスト、カタカナとひらがな。漢字も';
+
+// -- Text movies --------------------------------------------------------------
+text('text-dejavu', 'Hello, World!', 'DejaVu Sans', 24, '#FF8000');
+text('text-liberation', latin, 'Liberation Sans', 32, '#123456', '#FEDCBA');
+text('text-ipagothic-latin', latin, 'IPAGothic', 18);
+text('text-ipagothic-japanese', japanese, 'IPAGothic', 40, '#800000');
+text('text-japanese-face-name', japanese, 'IPAゴシック', 40);
+text('text-ipapgothic', japanese + ' Mixed 123', 'IPAPGothic', 30);
+text('text-halfwidth-katakana', 'ｶﾀｶﾅ ﾃｽﾄ ｡｢｣', 'IPAGothic', 24);
+text('text-nec-and-ibm', '①②③ ⅠⅡⅢ ㈱ 髙﨑', 'IPAGothic', 24);
+text('text-japanese-in-latin-face', japanese, 'DejaVu Sans', 24);
+text('text-one-pixel', 'tiny', 'DejaVu Sans', 1);
+text('text-large', 'Ag', 'Liberation Sans', 1000);
+text('text-largest-height', 'A', 'DejaVu Sans', 3276);
+text('text-height-beyond', 'A', 'DejaVu Sans', 3277);
+text('text-height-text', 'AB', 'DejaVu Sans', '24px');
+text('text-spaces-only', '   ', 'DejaVu Sans', 24);
+text('text-empty', '', 'DejaVu Sans', 24);
+// ASCII, hiragana and katakana: 94 + 83 + 79 distinct characters, and one more.
+var many = distinct(0x21, 94) + distinct(0x3041, 83) + distinct(0x30A1, 79);
+text('text-256-distinct', many, 'IPAGothic', 12);
+text('text-257-distinct', many + distinct(0x30A1 + 79, 1), 'IPAGothic', 12);
+text('text-colour-lower-case', 'AB', 'DejaVu Sans', 24, '#00ff00');
+text('text-colour-empty', 'AB', 'DejaVu Sans', 24, '', '#');
+report('text-url', function () {
+  return SWFText('file://' + dir + '/text%20url.swf', 'URL', 'DejaVu Sans', 20, '#000000', '#FFFFFF');
+});
+report('text-url-other-scheme', function () {
+  return SWFText('http://example.com/a.swf', 'AB', 'DejaVu Sans', 20, '#000000', '#FFFFFF');
+});
+report('text-missing-folder', function () {
+  return SWFText('no/such/folder/a.swf', 'AB', 'DejaVu Sans', 20, '#000000', '#FFFFFF');
+});
+report('text-argument-count', function () {
+  return SWFText('a.swf', 'AB', 'DejaVu Sans', 20, '#000000');
+});
+
+// -- Animated text ------------------------------------------------------------
+moving('moving-show-left', 'Moving', 'DejaVu Sans', 32, [30, 3, 300, 100, 90, 10, 0, true, true]);
+moving('moving-show-right', 'Moving', 'Liberation Sans', 32, [30, 3, 50, 100, -45, 0, 20, true, false]);
+moving('moving-hide-left', 'Moving', 'DejaVu Sans', 32, [30, 3, 300, 100, 90, 10, 0, false, true]);
+moving('moving-hide-right', 'ムービー', 'IPAGothic', 48, [24, 2, 150, 50, 720, -30, -10, false, false]);
+moving('moving-japanese', japanese, 'IPAGothic', 24, [60, 1, 200, 100, 30, 5, 5, true, true]);
+moving('moving-alpha-step', 'AB', 'DejaVu Sans', 24, [18, 0, 100, 100, 0, 0, 0, true, true]);
+moving('moving-scale-step', 'AB', 'DejaVu Sans', 24, [16, 0, 5, 100, 0, 0, 0, true, true]);
+moving('moving-rotations', 'Spin', 'Liberation Sans', 40, [40, 4, 100, 100, 33, 0, 0, true, true]);
+moving('moving-negative-delay', 'ABCD', 'DejaVu Sans', 24, [12, -2, 100, 0, 0, 0, 0, true, true]);
+moving('moving-spaces', 'A B  C', 'DejaVu Sans', 24, [20, 2, 80, 60, 10, 3, 3, false, true]);
+moving('moving-one-frame', 'AB', 'DejaVu Sans', 24, [1, 0, 100, 100, 0, 0, 0, true, true]);
+moving('moving-no-frames', 'AB', 'DejaVu Sans', 24, [0, 0, 100, 100, 0, 0, 0, true, true]);
+moving('moving-alpha-beyond', 'AB', 'DejaVu Sans', 24, [10, 0, 100, 150, 0, 0, 0, true, true]);
+moving('moving-alpha-limit', 'AB', 'DejaVu Sans', 24, [4, 0, 100, 6500, 0, 0, 0, true, true]);
+moving('moving-scale-limit', 'AB', 'DejaVu Sans', 24, [4, 0, 1638400, 100, 0, 0, 0, true, true]);
+moving('moving-bad-option', 'AB', 'DejaVu Sans', 24, [30, 3, 'x', 100, 90, 10, 0, true, false]);
+
+// -- Graphs -------------------------------------------------------------------
+var weather = [['都市', '春', '夏', '秋', '冬'], ['東京', 12, 25, 18, 6], ['那覇', '21', '28', '25', '17'],
+               ['札幌', 6, 20, 11, -4]];
+graph('graph-japanese', weather, 400, 300, '気温の比較', 0);
+graph('graph-japanese-sub', weather, 640, 480, '気温', 2);
+graph('graph-latin-labels', [['city', 'spring', 'summer'], ['Tokyo', 12, 25], ['Naha', 21, 28]],
+      400, 300, 'Temperatures 気温', 0);
+graph('graph-decimals', [['n', 'A', 'B'], ['x', '1.5', '20.75'], ['y', '-3', '0']], 320, 240, '小数', 0);
+graph('graph-many-columns', [['n'].concat(distinct(0x41, 30).split('')),
+                             ['row'].concat(distinct(0x61, 30).split('').map(function (c, i) {
+                               return i * 7 % 50;
+                             }))], 800, 400, 'カラム', 0);
+graph('graph-header-only', [['n', 'A']], 400, 300, 'ヘッダ', 0);
+graph('graph-long-cell', [['n', 'A'], [new Array(256).join('長'), 5]], 400, 300, 'セル', 0);
+graph('graph-empty', [], 400, 300, '空', 0);
+graph('graph-too-wide', weather, 70000, 300, '幅', 0);
