@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what swfgen needs on Debian: compilers, libraries, fonts, the
-# browser and node packages of the player tests. As root it runs apt-get;
-# otherwise it prints the apt-get line and stops when something is missing.
+# browser and node packages of the player tests, and for the Windows stage
+# the mingw-w64 cross compiler, 32-bit Wine (i386 packages) and the
+# Japanese locale's sources. As root it runs apt-get; otherwise it prints
+# the commands and stops when something is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +14,7 @@ packages=(
   duktape-dev libcli11-dev nlohmann-json3-dev
   fonts-dejavu-core fonts-ipafont-gothic fonts-freefont-otf
   nodejs npm chromium
+  g++-mingw-w64-i686-posix wine wine32:i386 locales fonts-liberation
 )
 
 missing=()
@@ -22,13 +25,21 @@ for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 
+# 32-bit Wine comes from the i386 architecture's packages.
+add_i386=false
+if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  add_i386=true
+fi
+
 if ((${#missing[@]})); then
   if [[ $(id -u) -eq 0 ]]; then
     export DEBIAN_FRONTEND=noninteractive
+    if $add_i386; then dpkg --add-architecture i386; fi
     apt-get update -qq
     apt-get install -y -qq --no-install-recommends "${missing[@]}"
   else
     echo "swfgen needs these Debian packages; install them with:" >&2
+    if $add_i386; then echo "  sudo dpkg --add-architecture i386 && sudo apt-get update" >&2; fi
     echo "  sudo apt-get install -y ${missing[*]}" >&2
     exit 1
   fi

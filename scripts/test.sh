@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds once with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test: the C++ suites under the
-# sanitizers, then the player tests in headless Chromium.
+# sanitizers, then the player tests in headless Chromium, then the Windows
+# module's tests under Wine and the comparison of its movies with Linux's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,3 +13,4 @@ ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 if [[ -d tests/player ]]; then
   SWFGEN_BUILD=build-asan node --test --test-concurrency=1 tests/player/
 fi
+scripts/test-windows.sh build-asan
