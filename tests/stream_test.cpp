@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "support/bytes.h"
+#include "support/fixtures.h"
 
 namespace swfgen {
 namespace {
@@ -193,9 +194,13 @@ TEST(StreamTest, AppendingAStreamToItselfDoublesIt) {
   EXPECT_EQ(stream.Bytes(), (Bytes{0x01, 0x02, 0x01, 0x02}));
 }
 
-// Reads back what WriteToFile produced through a temporary file.
+// Reads back what WriteToFile produced through a file of a scratch folder
+// (tmpfile would put it in the drive's root on Windows).
 Bytes WrittenBytes(SWFStream& stream, bool* ok = nullptr) {
-  std::FILE* file = std::tmpfile();
+  const testing::ScratchDir dir;
+  std::FILE* file = std::fopen(dir.File("stream.bin").c_str(), "w+b");
+  EXPECT_NE(file, nullptr);
+  if (file == nullptr) return {};
   const bool written = stream.WriteToFile(file);
   if (ok != nullptr) *ok = written;
   std::rewind(file);
@@ -244,7 +249,10 @@ TEST(StreamTest, AppendMovesBlocksToTheTarget) {
 }
 
 TEST(StreamTest, WriteToFileReportsFailedWrites) {
-  std::FILE* readOnly = std::fopen("/dev/null", "rb");
+  const testing::ScratchDir dir;
+  const std::string path = dir.File("read-only.bin");
+  std::fclose(std::fopen(path.c_str(), "wb"));
+  std::FILE* readOnly = std::fopen(path.c_str(), "rb");
   ASSERT_NE(readOnly, nullptr);
   SWFStream stream;
   stream.WriteU8(1);
