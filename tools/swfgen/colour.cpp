@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <iterator>
 
+#include "text_input.h"
+
 namespace swfgen::cli {
 namespace {
 
@@ -120,11 +122,11 @@ std::optional<std::string> ModuleColour(std::string_view text) {
 }
 
 std::string ColourProblem(std::string_view text) {
-  std::string problem = "'" + std::string(text) +
-                        "' is not a colour: give #RRGGBB, #RGB or a CSS "
+  std::string problem = Quote(text) +
+                        " is not a colour: give #RRGGBB, #RGB or a CSS "
                         "colour name such as red";
   if ((text.size() == 6 || text.size() == 3) && AllHex(text))
-    problem += " (did you mean '#" + std::string(text) + "'?)";
+    problem += " (did you mean " + Quote(std::string("#").append(text)) + "?)";
   return problem;
 }
 

@@ -230,16 +230,16 @@ int PrepareText(std::string_view command, TextOptions& o, FontCatalogue& fonts) 
   const bool japanese = NeedsJapaneseFont(o.text);
   std::optional<FontCatalogue::Choice> used = fonts.FamilyUsed(o.font, japanese);
   if (!used) {
-    Warn(command, "no font answers for '" + o.font + "': the characters stay empty");
+    Warn(command, "no font answers for " + Quote(o.font) + ": the characters stay empty");
   } else if (used->japaneseSubstitute) {
-    Warn(command, "'" + o.font + "' has no Japanese characters; the text is "
-                  "drawn in '" + used->family + "' (swfgen fonts --lang ja lists the families)");
+    Warn(command, Quote(o.font) + " has no Japanese characters; the text is drawn in " +
+                      Quote(used->family) + " (swfgen fonts --lang ja lists the families)");
   } else if (!used->asked) {
     Warn(command, (LooksLikeFontFile(o.font)
                        ? "--font takes a family name, not a file"
-                       : "no font family '" + o.font + "' is installed") +
-                      "; the text is drawn in '" + used->family +
-                      "' (swfgen fonts lists the families)");
+                       : "no font family " + Quote(o.font) + " is installed") +
+                      "; the text is drawn in " + Quote(used->family) +
+                      " (swfgen fonts lists the families)");
   }
   return kSuccess;
 }
@@ -440,7 +440,7 @@ void AddGraphOptions(CLI::App& command, GraphOptions& g) {
       ->check(CLI::Validator(
           [](std::string& value) {
             return EncodingNamed(value) ? std::string()
-                                        : "'" + value + "': give utf-8, shift-jis or auto";
+                                        : Quote(value) + ": give utf-8, shift-jis or auto";
           },
           "ENCODING"));
   command.add_option_function<std::string>(
@@ -449,7 +449,13 @@ void AddGraphOptions(CLI::App& command, GraphOptions& g) {
                g.delimiter = value == "tab" || value == "\\t" ? '\t' : value[0];
              },
              "the CSV's delimiter: , ; or tab (default: the one the header uses)")
-      ->check(CLI::IsMember({",", ";", "tab", "\\t", "\t"}));
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            return value == "," || value == ";" || value == "tab" || value == "\\t" || value == "\t"
+                       ? std::string()
+                       : Quote(value) + ": give , ; or tab";
+          },
+          "DELIMITER"));
 }
 
 constexpr std::string_view kSubcommands[] = {"text", "moving", "graph", "fonts",

@@ -43,7 +43,7 @@ bool IsNumber(std::string_view text) {
 }
 
 std::string Quoted(const RecordSet& value) {
-  return value.is_string() ? "'" + value.get<std::string>() + "'" : value.dump();
+  return value.is_string() ? Quote(value.get_ref<const std::string&>()) : value.dump();
 }
 
 // "row 3, column 2 (summer)": rows count the header as row 1, as a

@@ -88,11 +88,21 @@ std::optional<std::string> ControlProblem(const CodePoint& c) {
 std::optional<std::string> EncodingProblem(const CodePoint& c) {
   if (c.value == 0) return "a NUL character cannot be passed to the module";
   if (host::Utf8ToCp932(c.bytes)) return std::nullopt;
-  return "'" + std::string(c.bytes) + "' (" + CodePointName(c.value) +
+  return Quote(c.bytes) + " (" + CodePointName(c.value) +
          ") cannot be written in Shift-JIS, the module's text encoding";
 }
 
 }  // namespace
+
+std::string Quote(std::string_view text) {
+  // Appended piece by piece: GCC 12 warns falsely about "'" + string.
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
 
 bool IsUtf8(std::string_view text) {
   return !EachCodePoint(text, [](const CodePoint&) {

@@ -9,6 +9,9 @@
 
 namespace swfgen::cli {
 
+// text in single quotes, as messages show a value.
+std::string Quote(std::string_view text);
+
 // True when text is UTF-8 throughout (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view text);
 
