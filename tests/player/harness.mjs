@@ -2,6 +2,7 @@
 // browser page per test process that plays them all, and pixel helpers.
 import { after } from 'node:test';
 import { execFile } from 'node:child_process';
+import pngjs from 'pngjs';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -89,6 +90,31 @@ export async function loadChecked(bytes) {
     throw new Error(`Ruffle reads ${JSON.stringify(metadata)}, the header says ${JSON.stringify(walk.header)}`);
   }
   return { walk, metadata, player: p };
+}
+
+// The frames of an animated image (GIF, APNG) as the browser decodes them:
+// { frameCount, frames } with the frames at indices as RGBA pixels. The
+// browser's decoder is a reader independent of the encoders that wrote it.
+export async function decodeAnimation(bytes, type, indices) {
+  const { page } = await player();
+  const { frameCount, frames } = await page.evaluate(async ([base64, type, indices]) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const decoder = new ImageDecoder({ data, type });
+    await decoder.tracks.ready;
+    const frames = [];
+    for (const frameIndex of indices) {
+      const { image } = await decoder.decode({ frameIndex });
+      const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+      canvas.getContext('2d').drawImage(image, 0, 0);
+      image.close();
+      const png = new Uint8Array(await (await canvas.convertToBlob({ type: 'image/png' })).arrayBuffer());
+      let text = '';
+      for (const byte of png) text += String.fromCharCode(byte);
+      frames.push(btoa(text));
+    }
+    return { frameCount: decoder.tracks.selectedTrack.frameCount, frames };
+  }, [Buffer.from(bytes).toString('base64'), type, indices]);
+  return { frameCount, frames: frames.map((f) => pngjs.PNG.sync.read(Buffer.from(f, 'base64'))) };
 }
 
 export function assertNoProblems(p) {
