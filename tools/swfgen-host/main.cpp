@@ -2,20 +2,13 @@
 // globals, the way the authoring application runs it.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "command_line.h"
 #include "install_layout.h"
 #include "script_host.h"
-
-namespace {
-
-// Bad usage and an unreadable script; 1 is a script that fails.
-constexpr int kUsage = 2;
-
-}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -36,23 +29,13 @@ int main(int argc, char** argv) {
   app.add_option("script", script, "the script to run")->required();
   app.add_option("args", scriptArgs, "strings for the script's scriptArgs");
   app.positionals_at_end();
-  if (argc <= 1) {
-    std::cerr << app.help();
-    return kUsage;
-  }
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return kUsage;
-  }
+  if (std::optional<int> exit = swfgen::host::ParseCommandLine(app, argc, argv))
+    return *exit;
 
   std::ifstream in(script, std::ios::binary);
   if (!in) {
     std::cerr << "swfgen-host: cannot read " << script << "\n";
-    return kUsage;
+    return swfgen::host::kUsageExit;
   }
   std::ostringstream source;
   source << in.rdbuf();

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "colour.h"
+#include "command_line.h"
 #include "install_layout.h"
 #include "movie_file.h"
 #include "platform.h"
@@ -26,7 +27,7 @@ namespace {
 using nlohmann::json;
 
 // 1 only when the module refuses; 2 for anything wrong with what was given.
-enum ExitCode { kSuccess = 0, kRefused = 1, kUsage = 2 };
+enum ExitCode { kSuccess = 0, kRefused = 1, kUsage = host::kUsageExit };
 
 constexpr const char* kDefaultText = "こんにちは swfgen";
 constexpr size_t kWarningsShown = 10;
@@ -522,26 +523,15 @@ int Main(int argc, char** argv) {
     command->set_help_flag();  // the renderer answers --help itself
   }
 
-  if (argc <= 1) {
-    std::cerr << app.help();
-    return kUsage;
-  }
-  const std::string first = argv[1];
-  if (!first.starts_with("-") &&
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (!first.empty() && !first.starts_with("-") &&
       std::find(std::begin(kSubcommands), std::end(kSubcommands), first) ==
           std::end(kSubcommands)) {
     std::cerr << "swfgen: unknown subcommand '" << first
               << "'; the subcommands are " << SubcommandList() << "\n";
     return kUsage;
   }
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::Success& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    app.exit(e);
-    return kUsage;
-  }
+  if (std::optional<int> exit = host::ParseCommandLine(app, argc, argv)) return *exit;
 
   Runner runner(module);
   try {
