@@ -72,16 +72,21 @@ GraphLayout MakeLayout(int32_t w, int32_t h, int32_t k) {
   return l;
 }
 
-// Pixels per unit value, common to all frames; a largest value of 0 (an
-// infinite quotient) gives 0.
-int32_t ValueScale(int32_t plotHeight, int32_t largest) {
-  const double scale = plotHeight * 0.8 / largest;
-  return std::isfinite(scale) ? TruncToInt32(scale) : 0;
+// Pixels per unit value, common to all frames: a whole number of pixels,
+// unless the largest value is taller than 0.8 x plotHeight, where the whole
+// number is 0 and the exact quotient keeps the tallest bar at 80 % of the
+// plot. A largest value of 0 (an infinite quotient) gives 0.
+double ValueScale(int32_t plotHeight, double largest) {
+  const double quotient = plotHeight * 0.8 / largest;
+  if (!std::isfinite(quotient)) return 0;
+  const int32_t whole = TruncToInt32(quotient);
+  return whole == 0 && largest > 0 ? quotient : whole;
 }
 
-// value x scale pixels, cut at the stage's height so that its edges fit.
-int64_t BarHeight(const std::string& cell, int32_t scale, int32_t height) {
-  return Clamp64(int64_t{LeadingInteger(cell)} * scale, -int64_t{height},
+// trunc(value x scale) pixels, cut at the stage's height so that its edges
+// fit.
+int64_t BarHeight(const std::string& cell, double scale, int32_t height) {
+  return Clamp64(TruncToInt64(LeadingDecimal(cell) * scale), -int64_t{height},
                  height);
 }
 
@@ -212,13 +217,13 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
   // the shapes' coordinate fields, however many a row holds.
   int64_t objects = 0;
   size_t mostBars = 0;
-  int32_t largest = -1000;
+  double largest = -1000;
   for (size_t r = 1; r < rows; ++r) {
     const GraphRow& row = table[r];
     objects += 1 + static_cast<int64_t>(BarCount(row));
     mostBars = std::max(mostBars, BarCount(row));
     for (size_t i = 1; i < row.size(); ++i)
-      largest = std::max(largest, LeadingInteger(row[i]));
+      largest = std::max(largest, LeadingDecimal(row[i]));
   }
   const int64_t barsEnd =
       (layout.left + static_cast<int64_t>(mostBars) * layout.barWidth) * 20 +
@@ -229,7 +234,7 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
       !ids.Reserve(kFixedIds + objects + (rows > 1 ? kBackButtonIds : 0))) {
     return BuildResult::Refuse("jsRecordSet");
   }
-  const int32_t scale = ValueScale(layout.plotHeight, largest);
+  const double scale = ValueScale(layout.plotHeight, largest);
   // A bar is cut at the stage's height; on a stage taller than one edge can
   // span, a bar that still needs a longer edge cannot be written.
   if (frameHeight > kEdgeDeltaMax) {
