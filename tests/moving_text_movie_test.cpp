@@ -81,14 +81,45 @@ TEST_F(MovingTextTest, HideScheduleOfTwoCharacters) {
   ASSERT_EQ(result.status, BuildStatus::Ok);
   const ReadMovie movie = ReadBack(path);
   EXPECT_EQ(movie.frameCount, 10);
+  // Both in frame 1, so that the line is seen whole; B's animation starts
+  // in frame 5 as it always did.
   EXPECT_EQ(Schedule(movie),
-            (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "M1 T4 P2",
+            (std::vector<std::string>{"T3 P1 T4 P2", "M1", "M1", "M1", "M1",
                                       "R1 M2", "M2", "M2", "M2", "R2"}));
   // 26 + 26 pixels wide (533.59375 twips each), one line high.
   EXPECT_EQ(result.width, 52);
   EXPECT_EQ(result.height, 21);
   EXPECT_EQ(movie.frame, (testing::ReadRect{0, 1040, 0, 432}));
   ExpectReleasedLast();
+}
+
+TEST_F(MovingTextTest, HideModeStartsWithTheWholeLine) {
+  // From the right, n = 4, P = 1, G = 1: C starts in frame 0, B in 2, A in
+  // 3; the space is never placed.
+  options.showOrFalse = false;
+  options.rightOrLeft = false;
+  options.totalFrame = 8;
+  options.textScale = 300;
+  options.dx = 10;
+  const ReadMovie movie = (Build("AB C"), ReadBack(path));
+  // Depths in the order the animations start; each character vanishes one
+  // step after its start frame and goes in the frame after that.
+  EXPECT_EQ(Schedule(movie),
+            (std::vector<std::string>{"T3 P1 T4 P2 T5 P3", "M1", "R1", "M2",
+                                      "M3 R2", "R3", "", ""}));
+  // Frame 1 shows each character as it looks before its animation: normal
+  // size, opaque, at its pen position shifted by -dx.
+  const int32_t pen[] = {68, 16, -10};  // C, B, A in pixels, from -dx on
+  for (int depth = 1; depth <= 3; ++depth) {
+    SCOPED_TRACE(depth);
+    const ReadTag& placed = *AtDepth(movie, depth)[0];
+    EXPECT_FALSE(placed.move);
+    EXPECT_EQ(placed.frame, 0u);
+    EXPECT_EQ(placed.matrix->scaleX, 65536);
+    EXPECT_EQ(placed.matrix->rotateSkew0, 0);
+    EXPECT_EQ(placed.matrix->translateX, pen[depth - 1] * 20);
+    EXPECT_EQ(placed.cxform->mult[3], 256);
+  }
 }
 
 TEST_F(MovingTextTest, ShowModeKeepsTheCharacters) {

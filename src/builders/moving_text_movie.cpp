@@ -166,13 +166,19 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
 
   // Staggered start frames: from the first character on, or from the last.
   const double stagger = anim.steps - options.textdelayFrame;  // G
+  // Show mode places a character in its start frame; hide mode places the
+  // whole line in the first frame, so that it is seen whole before it goes.
+  const bool wholeLineFirst = !options.showOrFalse;
+  const auto isPlaced = [&](const MovingCharacter& c) {
+    return !IsSpace(c.code) &&
+           (c.startFrame < frames || (wholeLineFirst && frames > 0));
+  };
   int64_t placements = 0;
   for (size_t i = 0; i < n; ++i) {
     const double position = static_cast<double>(
         options.rightOrLeft ? i : n - 1 - i);
     characters[i].startFrame = std::max(0, TruncToInt32(position * stagger));
-    if (characters[i].startFrame < frames && !IsSpace(characters[i].code))
-      ++placements;
+    if (isPlaced(characters[i])) ++placements;
   }
   // One depth and one DefineText2 per placement, after the two font ids.
   const CharacterIdScope ids;
@@ -203,8 +209,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     c.y = baseline;
     penX = TruncToInt32(penX + c.width * 0.05);
     const int64_t written = TruncToInt64(c.width);
-    if (c.startFrame < frames && !IsSpace(c.code) &&
-        (written < 0 || written > 0xFFFF)) {
+    if (isPlaced(c) && (written < 0 || written > 0xFFFF)) {
       return ids.Refuse("text");  // a glyph advance is 16 bits of twips
     }
   }
@@ -228,7 +233,23 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   size_t first = 0, last = 0;
   uint16_t placed = 0;
   FieldOverflow overflow;
+  // Defines the character and places it on the next depth, as it looks at
+  // step 0.
+  const auto place = [&](MovingCharacter& c) {
+    c.depth = ++placed;
+    // The matrix first, so that its options are blamed first.
+    auto matrix =
+        CharacterMatrix(c, anim.scale0, anim.angle0, c.x * 20, c.y, overflow);
+    AddTextCharacter(movie, c.bytes, size, c.depth, fontId, color, codes,
+                     std::move(matrix), AlphaTransform(anim.alpha0, overflow));
+  };
   for (int64_t f = 0; f < frames; ++f) {
+    // Depths follow the order in which the animations start, as in show
+    // mode, so that overlapping characters stack alike.
+    if (f == 0 && wholeLineFirst) {
+      for (size_t i : byStart)
+        if (!IsSpace(characters[i].code)) place(characters[i]);
+    }
     while (last < n && characters[byStart[last]].startFrame <= f) ++last;
     while (first < last && characters[byStart[first]].startFrame + busy < f)
       ++first;
@@ -241,15 +262,9 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
       MovingCharacter& c = characters[i];
       const int64_t rel = f - c.startFrame;
       if (rel == 0) {
-        if (IsSpace(c.code)) continue;  // takes its advance, never placed
-        c.depth = ++placed;
-        // The matrix first, so that its options are blamed first.
-        auto matrix =
-            CharacterMatrix(c, anim.scale0, anim.angle0, c.x * 20, c.y,
-                            overflow);
-        AddTextCharacter(movie, c.bytes, size, c.depth, fontId, color, codes,
-                         std::move(matrix),
-                         AlphaTransform(anim.alpha0, overflow));
+        // A space takes its advance and is never placed; in hide mode step 0
+        // is the placement of the first frame.
+        if (!IsSpace(c.code) && !wholeLineFirst) place(c);
       } else if (c.depth != 0 && rel >= 1 && rel <= anim.steps) {
         const double step = static_cast<double>(rel);
         const double alpha =

@@ -21,7 +21,9 @@ function schedule(text, { frames, delay, hide, fromRight }) {
   const placed = chars.map((ch, i) => i).filter((i) => !isSpace(chars[i]))
     .sort((a, b) => starts[a] - starts[b] || a - b);
   const depthOf = new Map(placed.map((i, rank) => [i, rank + 1]));
-  const visibleAt = (i, f) => !isSpace(chars[i]) && f >= starts[i] && (!hide || f - starts[i] <= P);
+  // Hide mode shows the whole line from the first frame until each
+  // character's animation is over.
+  const visibleAt = (i, f) => !isSpace(chars[i]) && (hide ? f - starts[i] <= P : f >= starts[i]);
   return { chars, P, starts, depthOf, visibleAt };
 }
 
