@@ -16,23 +16,31 @@ const PALETTE = [
 ];
 const BLACK = [0, 0, 0], WHITE = [255, 255, 255], GREY = [204, 204, 204];
 
+// A cell's leading decimal number: sign, digits, an optional fraction, no
+// exponent.
+const valueOf = (cell) => Number(/^\s*([+-]?(\d+\.?\d*|\.\d+))/.exec(cell)?.[1] ?? 0);
+
 // The chart's geometry in pixels, from the layout rules (integer divisions
-// truncate; the scale is a whole number of pixels per unit).
+// truncate; the scale is a whole number of pixels per unit, unless that is
+// 0 for a positive largest value: then it is the exact quotient).
 function layout(W, H, table) {
   const k = table[0].length - 1;
   const rows = table.slice(1);
-  const largest = Math.max(-1000, ...rows.flatMap((r) => r.slice(1).map((v) => parseInt(v, 10) || 0)));
+  const largest = Math.max(-1000, ...rows.flatMap((r) => r.slice(1).map(valueOf)));
   const plotHeight = H - 2 * Math.trunc(H / 20) - 40;
+  const quotient = plotHeight * 0.8 / largest;
+  const whole = Number.isFinite(quotient) ? Math.trunc(quotient) : 0;
   const g = {
     left: Math.trunc(W / 20), right: W - Math.trunc(W / 20), top: Math.trunc(H / 20) + 20,
     colourStep: k >= 26 ? 1 : Math.trunc(26 / k),
     barWidth: Math.trunc((W - 2 * Math.trunc(W / 20)) * 0.9 / k),
-    scale: largest === 0 ? 0 : Math.trunc(plotHeight * 0.8 / largest),
+    scale: whole === 0 && largest > 0 ? quotient : whole,
+    plotHeight,
   };
   g.bottom = H - g.top;
   g.bars = rows.map((r) => r.slice(1).map((v, i) => {
     const x = g.left + 5 + i * g.barWidth;
-    const h = (parseInt(v, 10) || 0) * g.scale;
+    const h = Math.trunc(valueOf(v) * g.scale);
     return { x1: x, x2: x + g.barWidth - 5, y1: g.bottom - h, y2: g.bottom, colour: rgbOf(PALETTE[(i * g.colourStep) % 26]) };
   }));
   return g;
@@ -49,6 +57,20 @@ const CASES = [
     name: 'Japanese labels, five columns on a 500 x 260 stage',
     width: 500, height: 260, title: '売上',
     table: [['支店', 'a', 'b', 'c', 'd', 'e'], ['東京', '12', '30', '7', '25', '18'], ['大阪', '30', '-6', '14', '3', '22']],
+  },
+  {
+    // The largest value, 452, is far above 0.8 x 320: the tallest bar still
+    // takes 80 % of the plot.
+    name: 'monthly rainfall in millimetres on a 640 x 400 stage',
+    width: 640, height: 400, title: '降水量mm',
+    table: [['month', 'Tokyo', 'Kagoshima', 'Sapporo'], ['Jun', '168', '452', '51'], ['Sep', '225', '224', '124'], ['Dec', '58', '80', '103']],
+    tallest: 256,
+  },
+  {
+    name: 'decimal values',
+    width: 400, height: 300, title: 'Ratio',
+    table: [['item', 'a', 'b'], ['x', '0.7', '0.25'], ['y', '12.5', '3.75']],
+    expect: { scale: 14 },
   },
 ];
 
@@ -116,6 +138,11 @@ describe('SWFGraph in the player', () => {
       const { walk, player } = await loadChecked(bytes);
       const g = layout(c.width, c.height, c.table);
       for (const [key, value] of Object.entries(c.expect ?? {})) assert.equal(g[key], value, `layout ${key}`);
+      if (c.tallest) {
+        const heights = g.bars.flat().map((b) => b.y2 - b.y1);
+        assert.equal(Math.max(...heights), c.tallest, 'the tallest bar');
+        assert.ok(Math.min(...heights) > 0, 'every bar stands');
+      }
       const rows = c.table.length - 1;
       assert.equal(walk.header.frameCount, rows);
       assert.deepEqual([walk.header.width, walk.header.height], [c.width, c.height]);
