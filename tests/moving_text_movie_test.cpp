@@ -141,6 +141,40 @@ TEST_F(MovingTextTest, ShowModeKeepsTheCharacters) {
   }
 }
 
+TEST_F(MovingTextTest, AMovieThatDoesNotLoopStopsOnItsLastFrame) {
+  struct Case {
+    bool loop;
+    double frameRate;
+    uint16_t headerRate;  // 8.8
+  };
+  const Case cases[] = {{true, 12, 0x0C00}, {false, 12, 0x0C00},
+                        {false, 1, 0x0100}, {true, 120, 0x7800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.loop) + " " + std::to_string(c.frameRate));
+    options.loop = c.loop;
+    options.frameRate = c.frameRate;
+    ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+    const ReadMovie movie = ReadBack(path);
+    EXPECT_EQ(movie.frameRate, c.headerRate);
+    EXPECT_EQ(movie.frameCount, 10);
+    const auto actions = movie.TagsOf(testing::kDoAction);
+    if (c.loop) {
+      EXPECT_TRUE(actions.empty());
+      continue;
+    }
+    // One Stop, closing the last frame after its display-list changes.
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0]->frame, 9u);
+    EXPECT_EQ(actions[0]->actions,
+              (std::vector<std::vector<uint8_t>>{{0x07}}));
+    EXPECT_EQ(movie.tags[movie.tags.size() - 2].code, testing::kDoAction);
+  }
+  // A movie without frames has no frame to stop in.
+  options.totalFrame = 0;
+  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+  EXPECT_TRUE(ReadBack(path).TagsOf(testing::kDoAction).empty());
+}
+
 TEST_F(MovingTextTest, AlphaBeyondFullFadeIsClampedAfterStepZero) {
   options.textAlpha = 150;  // a = 384, A0 = -128, dA = 96
   const ReadMovie movie = (Build("AB"), ReadBack(path));
@@ -302,6 +336,12 @@ TEST_F(MovingTextTest, Refusals) {
   ExpectRefused("AB", "totalFrame");
   options.totalFrame = std::numeric_limits<double>::infinity();
   ExpectRefused("AB", "totalFrame");
+  options.totalFrame = 10;
+  for (double rate : {0.0, -12.0, 121.0, 12.5, 256.0}) {
+    options.frameRate = rate;
+    ExpectRefused("AB", "frameRate");
+  }
+  options.frameRate = 12;
   // 70000 characters all starting in frame 0 need as many depths.
   options.totalFrame = 1;
   options.textdelayFrame = -1e9;

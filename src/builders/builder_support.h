@@ -61,12 +61,12 @@ inline uint16_t EmbedFont(SWFMovie& movie, std::string_view faceName,
 
 inline BuildResult SaveMovie(SWFMovie& movie, const char* path, int64_t width,
                              int64_t height, int32_t resultWidth,
-                             int32_t resultHeight) {
+                             int32_t resultHeight, int frameRate = 12) {
   BuildResult result;
   result.width = resultWidth;
   result.height = resultHeight;
   if (movie.Save(path, static_cast<int32_t>(width),
-                 static_cast<int32_t>(height), 12) != SaveResult::Ok) {
+                 static_cast<int32_t>(height), frameRate) != SaveResult::Ok) {
     result.status = BuildStatus::WriteFailed;
   }
   return result;

@@ -8,6 +8,7 @@
 #include "builders/builder_support.h"
 #include "font/rasteriser.h"
 #include "font/setup_font.h"
+#include "swf/actions.h"
 #include "swf/display_list.h"
 #include "swf/text.h"
 
@@ -16,6 +17,7 @@ namespace swfgen {
 namespace {
 
 constexpr double kDegreesToRadians = 0.01745329251388889;
+constexpr double kMaxFrameRate = 120;
 
 bool IsSpace(uint16_t code) { return code == 0x20 || code == 0x8140; }
 
@@ -151,6 +153,9 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     return BuildResult::Refuse("szHeight");
   const int64_t frames = FrameCount(options.totalFrame);
   if (frames < 0) return BuildResult::Refuse("totalFrame");
+  const double rate = options.frameRate;
+  if (!(rate >= 1 && rate <= kMaxFrameRate) || rate != std::trunc(rate))
+    return BuildResult::Refuse("frameRate");
 
   CodeList codes;
   std::vector<MovingCharacter> characters;
@@ -280,13 +285,18 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
         movie.Add<SWFRemoveObject2>(c.depth);
       }
     }
+    // A movie that does not loop stops on its last frame, which stays.
+    if (!options.loop && f == frames - 1) {
+      auto& stop = movie.Add<SWFDoAction>();
+      stop.AddAction(std::make_unique<SWFActionStop>());
+    }
     movie.Add<SWFShowFrame>();
   }
   if (overflow.argument != nullptr) return ids.Refuse(overflow.argument);
 
   return SaveMovie(movie, path, width * 20, height,
                    static_cast<int32_t>(width),
-                   static_cast<int32_t>(height / 20));
+                   static_cast<int32_t>(height / 20), static_cast<int>(rate));
 }
 
 }  // namespace swfgen

@@ -33,6 +33,9 @@ struct MovingTextOptions {
   double dy = 0;
   bool showOrFalse = true;
   bool rightOrLeft = true;
+  // false: the last frame stops the movie instead of starting it over.
+  bool loop = true;
+  double frameRate = 12;  // frames per second, a whole number 1..120
 };
 
 BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
