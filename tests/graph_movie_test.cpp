@@ -328,16 +328,43 @@ TEST_F(GraphTest, LongTitleLinesAreDrawnWhole) {
   }
 }
 
-TEST_F(GraphTest, RefusesAFontWhoseOffsetsOverflow) {
+TEST_F(GraphTest, TitlesBeyondOneFontAreDrawnFromSeveral) {
+  // Glyphs of 4000 edges for the digits: seven fit one font.
   testing::OutlineBuilder outline;
   outline.Contour(0, 0);
   std::vector<std::pair<double, double>> points;
   for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
   outline.Line(points);
-  for (char c = '0'; c <= '9'; ++c)
+  for (char c = '0'; c <= '9'; ++c) {
     fake.glyphs[static_cast<uint16_t>(c)].outline = outline.Build();
-  ExpectRefused({{"h", "v"}, {"r", "1"}}, "title", "0123456789");
-  ExpectRefused({{"h", "v"}, {"01234", "1"}, {"56789", "2"}}, "jsRecordSet");
+    fake.glyphs[static_cast<uint16_t>(c)].abc = fake.defaultAbc;
+  }
+  ASSERT_EQ(Build({{"h", "v"}, {"r", "1"}}, "0123456789").status,
+            BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  // Every id keeps its place; the second font comes right after the first
+  // and takes 17, after the back button's 12 to 16.
+  EXPECT_EQ(FrameLetters(movie),
+            (std::vector<std::string>{"BFIFIASPSPSSSSUPTPSPRSSSSUP", ""}));
+  EXPECT_EQ(movie.tags[3].id, 17);
+  EXPECT_EQ(movie.tags[4].codes,
+            (std::vector<uint16_t>{'7', '8', '9', '(', ')', 'r'}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{20, 35, 21, 265}));
+  EXPECT_EQ(Defined(movie, 9).code, testing::kDefineButton2);
+  EXPECT_EQ(Defined(movie, 16).code, testing::kDefineButton2);
+  std::vector<int> fonts;
+  size_t drawn = 0;
+  for (const auto& r : Defined(movie, 10).textRecords) {
+    if (r.isStyle) fonts.push_back(r.fontId);
+    drawn += r.glyphs.size();
+  }
+  EXPECT_EQ(fonts, (std::vector<int>{1, 17}));
+  EXPECT_EQ(drawn, 13u);  // 0123456789(r)
+
+  // Labels over both fonts.
+  ASSERT_EQ(Build({{"h", "v"}, {"01234", "1"}, {"56789", "2"}}).status,
+            BuildStatus::Ok);
+  EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont).size(), 2u);
 }
 
 TEST(LeadingInteger, ReadsLikeTheCLibrary) {

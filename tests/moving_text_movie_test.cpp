@@ -349,6 +349,43 @@ TEST_F(MovingTextTest, Refusals) {
   EXPECT_EQ(CurrentCharacterId(), 0);
 }
 
+TEST_F(MovingTextTest, ATextBeyondOneFontDrawsEachCharacterFromItsFont) {
+  // Glyphs of 4000 edges for the digits: seven fit one font.
+  testing::OutlineBuilder outline;
+  outline.Contour(0, 0);
+  std::vector<std::pair<double, double>> points;
+  for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
+  outline.Line(points);
+  for (char c = '0'; c <= '9'; ++c)
+    fake.glyphs[static_cast<uint16_t>(c)].outline = outline.Build();
+  options.totalFrame = 10;  // n = 10: P = 0, every character starts at once
+  ASSERT_EQ(Build("0123456789").status, BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  // Texts 3 to 12, then the second font.
+  const auto fonts = movie.TagsOf(testing::kDefineFont);
+  ASSERT_EQ(fonts.size(), 2u);
+  EXPECT_EQ(fonts[1]->id, 13);
+  const auto texts = movie.TagsOf(testing::kDefineText2);
+  ASSERT_EQ(texts.size(), 10u);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(texts[i]->id, static_cast<int32_t>(3 + i));
+    EXPECT_EQ(texts[i]->textRecords[0].fontId, i < 7 ? 1 : 13);
+    EXPECT_EQ(texts[i]->textRecords[1].glyphs[0].first, i < 7 ? i : i - 7);
+  }
+
+  // Two fonts and 65531 characters take every id up to 65535, the second
+  // font's info the last; one character more is refused.
+  options.totalFrame = 1;
+  options.textdelayFrame = -1e9;  // all placed in frame 0
+  std::string digits;
+  for (int i = 0; i < 65531; ++i) digits.push_back(static_cast<char>('0' + i % 10));
+  ASSERT_EQ(Build(digits).status, BuildStatus::Ok);
+  EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont)[1]->id, 65534);
+  ExpectRefused(digits + "0", "text");
+  EXPECT_EQ(CurrentCharacterId(), 0);
+}
+
 TEST_F(MovingTextTest, MostFramesAFileCanCount) {
   options.totalFrame = 65535;
   ASSERT_EQ(Build("A").status, BuildStatus::Ok);

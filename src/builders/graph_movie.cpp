@@ -34,7 +34,8 @@ constexpr uint16_t kFirstFrameDepth = 4;
 // The condition "released over the button" (CondOverDownToOverUp).
 constexpr int kReleasedOver = 6;
 // Ids of a graph beside its rows: font and font info, two axes, the next
-// button (four shapes and the button) and the back button.
+// button (four shapes and the button) and the back button. Fonts beyond the
+// first take theirs after all of these.
 constexpr int64_t kFixedIds = 2 + 2 + 5;
 constexpr int64_t kBackButtonIds = 5;
 
@@ -229,9 +230,11 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
       (layout.left + static_cast<int64_t>(mostBars) * layout.barWidth) * 20 +
       200;
   const CharacterIdScope ids;
+  const int64_t idCount =
+      kFixedIds + objects + (rows > 1 ? kBackButtonIds : 0);
   if (static_cast<int64_t>(rows) - 1 > kMaxFrames ||
       kButtonDepth + objects > kMaxDepth || !FitsBitField31(barsEnd) ||
-      !ids.Reserve(kFixedIds + objects + (rows > 1 ? kBackButtonIds : 0))) {
+      !ids.Reserve(idCount)) {
     return BuildResult::Refuse("jsRecordSet");
   }
   const double scale = ValueScale(layout.plotHeight, largest);
@@ -257,19 +260,10 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
   for (size_t r = 1; r < rows; ++r) codes.AddText(Label(table[r]));
 
   const FontStateRelease release;
-  const SWFDefineFont* font = nullptr;
-  const uint16_t fontId =
-      SetupFont(movie, kGraphFaceName, codes.codes(), &font);
-  if (font != nullptr && !font->OffsetsFit()) {
-    // Blame the title when its characters alone are already too many.
-    SWFMovie scratch;
-    CodeList titleOnly;
-    titleOnly.AddText(titleLine + "()");
-    const SWFDefineFont* titleFont = nullptr;
-    SetupFont(scratch, kGraphFaceName, titleOnly.codes(), &titleFont);
-    const bool titleFits = titleFont == nullptr || titleFont->OffsetsFit();
-    return ids.Refuse(titleFits ? "jsRecordSet" : "title");
-  }
+  // The ids of everything but the font and its font info.
+  const std::optional<FontSet> fonts =
+      SetupFonts(movie, kGraphFaceName, codes, idCount - 2);
+  if (!fonts) return ids.Refuse("jsRecordSet");
 
   auto& stop = movie.Add<SWFDoAction>();
   stop.AddAction(std::make_unique<SWFActionStop>());
@@ -291,13 +285,13 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
     titleLine.append(" (").append(Label(row)).append(")");
     bool fits = true;
     AddTextLabel(movie, titleLine, kTitleHeight, 0x000000, layout.left, 5,
-                 static_cast<uint16_t>(depth), fontId, codes, &fits);
+                 static_cast<uint16_t>(depth), *fonts, &fits);
     if (!fits) {
       // Tell a title too long for any row from a row label too long.
       SWFMovie scratch;
       bool titleFits = true;
       AddTextLabel(scratch, std::string(title) + " ()", kTitleHeight, 0,
-                   layout.left, 5, 0, fontId, codes, &titleFits);
+                   layout.left, 5, 0, *fonts, &titleFits);
       return ids.Refuse(titleFits ? "jsRecordSet" : "title");
     }
     ++depth;

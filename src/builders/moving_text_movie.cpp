@@ -110,19 +110,30 @@ int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
                          uint32_t color, const CodeList& codes,
                          std::unique_ptr<SWFMatrix> matrix,
                          std::unique_ptr<SWFColorTransform> cxform) {
+  return AddTextCharacter(movie, character, size, depth,
+                          FontSet(codes, fontId), color, std::move(matrix),
+                          std::move(cxform));
+}
+
+int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
+                         int32_t size, uint16_t depth, const FontSet& fonts,
+                         uint32_t color, std::unique_ptr<SWFMatrix> matrix,
+                         std::unique_ptr<SWFColorTransform> cxform) {
   GdiFontState& state = FontState();
   if (state.dc == nullptr)
     state.dc = Rasteriser().CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
 
   auto glyphs = std::make_unique<SWFGlyphRecord>();
+  uint16_t fontId = fonts.FirstFontId();
   int64_t total = 0;
   ForEachCode(character, [&](const CodeUnit& unit) {
     const int32_t advanceUnits = CharAdvance(unit.code);
-    const int index = codes.IndexOf(unit.code);
-    if (index < 0) return;
+    const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
+    if (!glyph) return;
     const int64_t advance = TruncToInt64(
         static_cast<double>(int64_t{advanceUnits} * size) * kEmUnitsToTwips);
-    glyphs->AddGlyph(static_cast<uint16_t>(index),
+    fontId = glyph->fontId;  // one character: one glyph
+    glyphs->AddGlyph(glyph->index,
                      static_cast<uint16_t>(Clamp64(advance, 0, 0xFFFF)));
     total += advance;
   });
@@ -194,9 +205,10 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   movie.Add<SWFSetBackgroundColor>(
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
   const FontStateRelease release;
-  const SWFDefineFont* font = nullptr;
-  const uint16_t fontId = EmbedFont(movie, fontName, codes, &font);
-  if (font != nullptr && !font->OffsetsFit()) return ids.Refuse("text");
+  // One DefineText2 per placement.
+  const std::optional<FontSet> fonts =
+      EmbedFonts(movie, fontName, codes, placements);
+  if (!fonts) return ids.Refuse("text");
   const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
 
   // Layout: pen positions in whole pixels, baselines in twips.
@@ -245,7 +257,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     // The matrix first, so that its options are blamed first.
     auto matrix =
         CharacterMatrix(c, anim.scale0, anim.angle0, c.x * 20, c.y, overflow);
-    AddTextCharacter(movie, c.bytes, size, c.depth, fontId, color, codes,
+    AddTextCharacter(movie, c.bytes, size, c.depth, *fonts, color,
                      std::move(matrix), AlphaTransform(anim.alpha0, overflow));
   };
   for (int64_t f = 0; f < frames; ++f) {

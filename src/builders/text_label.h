@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "font/char_codes.h"
+#include "font/setup_font.h"
 #include "swf/movie.h"
 
 namespace swfgen {
@@ -15,6 +16,12 @@ namespace swfgen {
 // false if the label holds a value its records cannot carry (a text height or
 // advance beyond 16 bits, a continuation offset beyond 16 bits, bounds beyond
 // their fields): such a movie must not be written.
+// The glyphs come from fonts; the text switches font where its characters
+// do.
+int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
+                     uint32_t color, int32_t x, int32_t y, uint16_t depth,
+                     const FontSet& fonts, bool* fits = nullptr);
+// The same with one font holding every code.
 int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
                      uint32_t color, int32_t x, int32_t y, uint16_t depth,
                      uint16_t fontId, const CodeList& codes,
