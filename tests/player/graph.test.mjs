@@ -6,7 +6,8 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import {
-  assertExtent, inkIn, isColour, loadChecked, makeMovie, placedGlyphs, rgbOf, scratch, textOf,
+  assertExtent, glyphRunsWithoutInk, inkIn, isColour, kanji, loadChecked, makeMovie, placedGlyphs, rgbOf, scratch,
+  textOf,
 } from './harness.mjs';
 
 const PALETTE = [
@@ -156,4 +157,44 @@ describe('SWFGraph in the player', () => {
       }
     });
   }
+});
+
+describe('SWFGraph in the player: labels beyond one font', () => {
+  const fontsOf = (walk) => walk.tags.filter((t) => t.name === 'DefineFont').length;
+  const titleLine = (walk, f) => {
+    const [depth] = [...walk.frames[f].entries()].find(([, e]) => walk.characters.get(e.characterId).code === 33);
+    return placedGlyphs(walk, f, depth);
+  };
+
+  test('rows of 150 distinct kanji each: the third row draws from a later font', async () => {
+    const table = [['label', 'v'], ...[0, 1, 2].map((r) => [kanji(150, 150 * r), String(r + 1)])];
+    const input = scratch('graph-long-labels.csv');
+    writeFileSync(input, csv(table));
+    const bytes = await makeMovie('graph-long-labels.swf', 'graph', [`--input=${input}`, '--width=3000', '--height=300', '--title=T']);
+    const { walk, player } = await loadChecked(bytes);
+    assert.ok(fontsOf(walk) >= 2, 'several fonts');
+    const g = layout(3000, 300, table);
+    for (let f = 0; f < 3; f++) {
+      if (f > 0) await player.click(g.right - 30, 33);
+      const { glyphs, text } = titleLine(walk, f);
+      assert.equal(textOf(glyphs), `T(${table[f + 1][0]})`);
+      if (f === 2) assert.ok(new Set(text.records.map((r) => r.fontId)).size > 1, 'the line switches font');
+      assert.deepEqual(glyphRunsWithoutInk(await player.pixels(), glyphs, WHITE, 1), [], `row ${f + 1}: glyphs without ink`);
+    }
+  });
+
+  test('2000 rows with distinct Japanese labels', async () => {
+    const all = [...kanji(2965)];
+    const table = [['label', 'v'], ...Array.from({ length: 2000 }, (_, i) => [all[i] + all[(i + 1000) % all.length], String(i % 50 + 1)])];
+    const input = scratch('graph-2000.csv');
+    writeFileSync(input, csv(table));
+    const bytes = await makeMovie('graph-2000.swf', 'graph', [`--input=${input}`, '--width=640', '--height=400', '--title=行']);
+    const { walk, player } = await loadChecked(bytes);
+    assert.equal(walk.header.frameCount, 2000);
+    assert.ok(fontsOf(walk) >= 5, 'several fonts');
+    // Every row's title line is the title and its label, whatever font its
+    // glyphs come from; the first is drawn.
+    for (let f = 0; f < 2000; f++) assert.equal(textOf(titleLine(walk, f).glyphs), `行(${table[f + 1][0]})`);
+    assert.deepEqual(glyphRunsWithoutInk(await player.pixels(), titleLine(walk, 0).glyphs, WHITE, 1), []);
+  });
 });
