@@ -329,16 +329,7 @@ TEST_F(GraphTest, LongTitleLinesAreDrawnWhole) {
 }
 
 TEST_F(GraphTest, TitlesBeyondOneFontAreDrawnFromSeveral) {
-  // Glyphs of 4000 edges for the digits: seven fit one font.
-  testing::OutlineBuilder outline;
-  outline.Contour(0, 0);
-  std::vector<std::pair<double, double>> points;
-  for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
-  outline.Line(points);
-  for (char c = '0'; c <= '9'; ++c) {
-    fake.glyphs[static_cast<uint16_t>(c)].outline = outline.Build();
-    fake.glyphs[static_cast<uint16_t>(c)].abc = fake.defaultAbc;
-  }
+  GiveDigitsLargeGlyphs();  // seven in one font
   ASSERT_EQ(Build({{"h", "v"}, {"r", "1"}}, "0123456789").status,
             BuildStatus::Ok);
   const ReadMovie movie = ReadBack(path);

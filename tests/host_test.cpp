@@ -201,6 +201,20 @@ class HostTest : public ::testing::Test {
     return {Url(name), host.Text("AB"), host.Text(kFace), host.Text("24"),
             host.Text("#FF8000"), host.Text("#FFFFFF")};
   }
+  // The options of MovingArguments, as the builder takes them.
+  static MovingTextOptions MovingOptions() {
+    MovingTextOptions options;
+    options.totalFrame = 10;
+    options.textdelayFrame = 0;
+    options.textScale = 100;
+    options.textAlpha = 100;
+    options.textRotate = 90;
+    options.dx = 5;
+    options.dy = 0;
+    options.showOrFalse = false;
+    options.rightOrLeft = true;
+    return options;
+  }
   // Valid SWFMoving arguments: 10 frames, hide mode, from the left.
   std::vector<ScriptValue> MovingArguments(const std::string& name) {
     std::vector<ScriptValue> option;
@@ -533,15 +547,7 @@ TEST_F(HostTest, WithoutMakeArrayOrWriteItemTheCallStillSucceeds) {
 }
 
 TEST_F(HostTest, SWFMovingPassesTheOptionsAndFlagsEqualToOne) {
-  MovingTextOptions options;
-  options.totalFrame = 10;
-  options.textdelayFrame = 0;
-  options.textScale = 100;
-  options.textAlpha = 100;
-  options.textRotate = 90;
-  options.dx = 5;
-  options.dy = 0;
-  options.rightOrLeft = true;
+  MovingTextOptions options = MovingOptions();
   struct Row {
     int32_t show, right;
     bool showOrFalse, rightOrLeft;
@@ -592,15 +598,7 @@ TEST_F(HostTest, SWFMovingReadsLoopAndFrameRateWhenTheArrayHoldsThem) {
   for (const Row& row : rows) {
     const std::string label = std::to_string(row.extra.size()) + " extra, " +
                               std::to_string(row.frameRate);
-    MovingTextOptions options;
-    options.totalFrame = 10;
-    options.textdelayFrame = 0;
-    options.textScale = 100;
-    options.textAlpha = 100;
-    options.textRotate = 90;
-    options.dx = 5;
-    options.dy = 0;
-    options.showOrFalse = false;
+    MovingTextOptions options = MovingOptions();
     options.loop = row.loop;
     options.frameRate = row.frameRate;
     ASSERT_EQ(BuildMovingTextMovie(Path("direct.swf").c_str(), "AB", kFace,

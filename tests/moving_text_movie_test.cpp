@@ -350,14 +350,8 @@ TEST_F(MovingTextTest, Refusals) {
 }
 
 TEST_F(MovingTextTest, ATextBeyondOneFontDrawsEachCharacterFromItsFont) {
-  // Glyphs of 4000 edges for the digits: seven fit one font.
-  testing::OutlineBuilder outline;
-  outline.Contour(0, 0);
-  std::vector<std::pair<double, double>> points;
-  for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
-  outline.Line(points);
-  for (char c = '0'; c <= '9'; ++c)
-    fake.glyphs[static_cast<uint16_t>(c)].outline = outline.Build();
+  fake.defaultAbc = ABC{0, 1, 0};  // no advance: 65532 of them fit the frame
+  GiveDigitsLargeGlyphs();         // seven in one font
   options.totalFrame = 10;  // n = 10: P = 0, every character starts at once
   ASSERT_EQ(Build("0123456789").status, BuildStatus::Ok);
   const ReadMovie movie = ReadBack(path);

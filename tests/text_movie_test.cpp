@@ -141,17 +141,7 @@ TEST_F(TextMovieTest, RefusesWhatCannotBeWritten) {
 }
 
 TEST_F(TextMovieTest, ATextBeyondOneFontIsDrawnFromSeveral) {
-  // Ten glyphs of 4000 edges each, some 90 KB: seven fit behind one font's
-  // 16-bit offsets.
-  testing::OutlineBuilder outline;
-  outline.Contour(0, 0);
-  std::vector<std::pair<double, double>> points;
-  for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
-  outline.Line(points);
-  for (char c = '0'; c <= '9'; ++c) {
-    fake.glyphs[static_cast<uint16_t>(c)].outline = outline.Build();
-    fake.glyphs[static_cast<uint16_t>(c)].abc = fake.defaultAbc;  // 533 twips
-  }
+  GiveDigitsLargeGlyphs();  // seven in one font; 533 twips each
 
   ASSERT_EQ(Build("0123456789").status, BuildStatus::Ok);
   const ReadMovie movie = ReadBack(path);
