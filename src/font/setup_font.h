@@ -36,7 +36,8 @@ uint16_t SetupFont(SWFMovie& movie, std::string_view faceName,
 
 // The DefineFonts that embed one code list. A font addresses its glyphs
 // through 16-bit offsets, so a long list fills several: each holds the next
-// codes of the list, as many as its offsets reach.
+// codes of the list, as many as its offsets reach. The set refers to the
+// list, which must outlive it.
 class FontSet {
  public:
   struct Font {
