@@ -194,8 +194,36 @@ export function placedGlyphs(walk, f, depth) {
   return { entry, text, glyphs, extent: glyphs.reduce((e, g) => union(e, g.stage), null) };
 }
 
+// The runs of run glyphs (of those large enough to see) that show no ink:
+// their texts, empty when every run is drawn.
+export function glyphRunsWithoutInk(img, glyphs, paper, run) {
+  const visible = glyphs.filter((g) => g.stage && g.stage.xMax - g.stage.xMin >= 2 && g.stage.yMax - g.stage.yMin >= 2);
+  const missing = [];
+  for (let i = 0; i < visible.length; i += run) {
+    const group = visible.slice(i, i + run);
+    const region = group.reduce((e, g) => ({
+      x0: Math.min(e.x0, g.stage.xMin - 0.5), x1: Math.max(e.x1, g.stage.xMax + 0.5),
+      y0: Math.min(e.y0, g.stage.yMin - 0.5), y1: Math.max(e.y1, g.stage.yMax + 0.5),
+    }), { x0: Infinity, x1: -Infinity, y0: Infinity, y1: -Infinity });
+    if (inkIn(img, notColour(paper), region).count === 0) missing.push(textOf(group));
+  }
+  return missing;
+}
+
 // The Shift-JIS text that a DefineText2 draws, decoded.
 const sjis = new TextDecoder('shift_jis');
+
+// count distinct kanji of JIS level 1 from 亜 on, skipping the first skip:
+// about 346 fill the 16-bit glyph offsets of one IPAGothic font.
+export function kanji(count, skip = 0) {
+  const out = [];
+  for (let lead = 0x88; lead <= 0x98 && out.length < count + skip; lead++) {
+    for (let trail = lead === 0x88 ? 0x9f : 0x40; trail <= 0xfc && out.length < count + skip; trail++) {
+      if (trail !== 0x7f) out.push(sjis.decode(Uint8Array.of(lead, trail)));
+    }
+  }
+  return out.slice(skip).join('');
+}
 export function textOf(glyphs) {
   const bytes = [];
   for (const g of glyphs) {
