@@ -147,7 +147,10 @@ class WebmWriter {
   }
 
   async add(png) {
-    if (!this.process.stdin.write(png)) await new Promise((resolve) => this.process.stdin.once('drain', resolve));
+    // An ffmpeg that has ended drains nothing: its exit ends the wait too.
+    if (!this.process.stdin.write(png)) {
+      await Promise.race([new Promise((resolve) => this.process.stdin.once('drain', resolve)), this.exited]);
+    }
   }
 
   async finish() {

@@ -84,13 +84,6 @@ bool AllHex(std::string_view digits) {
   return std::all_of(digits.begin(), digits.end(), IsHexDigit);
 }
 
-std::string Lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string Hash(uint32_t rgb) {
   char text[8];
   std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(rgb));
@@ -98,7 +91,7 @@ std::string Hash(uint32_t rgb) {
 }
 
 std::optional<uint32_t> NamedRgb(std::string_view text) {
-  const std::string name = Lower(text);
+  const std::string name = AsciiLower(text);
   const auto* end = std::end(kNamedColours);
   const auto* found = std::lower_bound(
       std::begin(kNamedColours), end, name,
@@ -111,7 +104,7 @@ std::optional<uint32_t> NamedRgb(std::string_view text) {
 
 std::optional<std::string> ModuleColour(std::string_view text) {
   if (text.size() > 1 && text[0] == '#' && AllHex(text.substr(1))) {
-    std::string digits = Lower(text.substr(1));
+    std::string digits = AsciiLower(text.substr(1));
     if (digits.size() == 3)  // #RGB: each digit twice
       digits = {digits[0], digits[0], digits[1], digits[1], digits[2], digits[2]};
     if (digits.size() != 6) return std::nullopt;

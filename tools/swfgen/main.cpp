@@ -205,9 +205,7 @@ struct MovieCall {
 };
 
 bool LooksLikeFontFile(const std::string& font) {
-  std::string lower = font;
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string lower = AsciiLower(font);
   return lower.find('/') != std::string::npos || lower.ends_with(".ttf") ||
          lower.ends_with(".otf") || lower.ends_with(".ttc");
 }
@@ -352,10 +350,14 @@ CLI::Validator ColourOption() {
       "COLOUR");
 }
 
+// A local path: the command line turns it into what the module takes.
 CLI::Validator FileNameOption() {
   return CLI::Validator(
       [](std::string& value) {
-        return value.empty() ? std::string("needs a file name") : std::string();
+        if (value.empty()) return std::string("needs a file name");
+        if (AsciiLower(value.substr(0, 5)) == "file:")
+          return std::string("takes a file path, not a file: URL");
+        return std::string();
       },
       "FILE");
 }

@@ -11,6 +11,7 @@
 #include <set>
 
 #include "platform.h"
+#include "text_input.h"
 
 namespace swfgen::cli {
 namespace {
@@ -43,11 +44,8 @@ std::vector<std::string> FamilyNames(FcPattern* pattern) {
 // either case.
 bool SameFamilyName(std::string_view a, std::string_view b) {
   const auto folded = [](std::string_view name) {
-    std::string out;
-    for (char c : name) {
-      if (c == ' ') continue;
-      out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    }
+    std::string out = AsciiLower(name);
+    std::erase(out, ' ');
     return out;
   };
   return folded(a) == folded(b);

@@ -185,9 +185,7 @@ std::optional<RecordSet> ParseJsonRecords(std::string_view text,
 }
 
 std::optional<TextEncoding> EncodingNamed(std::string_view name) {
-  std::string lower(name);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  const std::string lower = AsciiLower(name);
   if (lower == "auto") return TextEncoding::Detect;
   if (lower == "utf-8" || lower == "utf8") return TextEncoding::Utf8;
   if (lower == "shift-jis" || lower == "shift_jis" || lower == "sjis" ||
@@ -227,12 +225,10 @@ std::optional<RecordSet> ReadRecordSet(const std::string& path,
   std::optional<std::string> text = DecodeText(*bytes, options.encoding, error);
   std::optional<RecordSet> records;
   if (text) {
-    std::string extension = path.size() >= 5 ? path.substr(path.size() - 5) : "";
-    for (char& c : extension)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const bool json = AsciiLower(path).ends_with(".json");
     CsvOptions csv;
     csv.delimiter = options.delimiter.value_or(DetectDelimiter(*text));
-    records = extension == ".json" ? ParseJsonRecords(*text, error)
+    records = json ? ParseJsonRecords(*text, error)
                                    : ParseCsv(*text, error, csv);
   }
   if (!records) error = path + ": " + error;

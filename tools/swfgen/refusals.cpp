@@ -26,12 +26,14 @@ constexpr Limit kLimits[] = {
      "is out of range: a text height is 1 to 3276 px (SWF keeps it in 16 "
      "bits of twips)"},
     {"text", "text", "",
-     "the text does not fit in one movie: its outlines are more than one "
-     "embedded font can hold; use fewer or simpler characters"},
+     "the text does not fit in one movie: its characters and outlines need "
+     "more than the movie's 16-bit ids and offsets can hold; use fewer or "
+     "simpler characters"},
     {"moving", "text", "",
      "the animation does not fit in one movie: at most 65535 characters are "
      "placed, a character's advance is at most 3276 px (65535 twips), and "
-     "the outlines must fit one embedded font"},
+     "the characters and outlines must fit the movie's 16-bit ids and "
+     "offsets"},
     {"moving", "totalFrame", "--frames",
      "is out of range: a movie holds at most 65535 frames"},
     {"moving", "textScale", "--scale",
@@ -55,8 +57,8 @@ constexpr Limit kLimits[] = {
      "(one frame each), 65532 title lines and bars in all, and bars within "
      "the stage's coordinates"},
     {"graph", "title", "--title",
-     "is too long: its outlines and the labels' are more than one embedded "
-     "font can hold"},
+     "is too long: its characters and the labels' need more than the "
+     "movie's 16-bit ids and offsets can hold"},
 };
 
 // The line after " - " in the module's message.

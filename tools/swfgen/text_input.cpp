@@ -94,6 +94,13 @@ std::optional<std::string> EncodingProblem(const CodePoint& c) {
 
 }  // namespace
 
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
 std::string Quote(std::string_view text) {
   // Appended piece by piece: GCC 12 warns falsely about "'" + string.
   std::string quoted;

@@ -9,6 +9,9 @@
 
 namespace swfgen::cli {
 
+// text with A to Z as a to z: names compared in either case.
+std::string AsciiLower(std::string_view text);
+
 // text in single quotes, as messages show a value.
 std::string Quote(std::string_view text);
 
