@@ -111,7 +111,8 @@ class Runner {
  public:
   explicit Runner(const std::string& module) : module_(module) {}
 
-  // Evaluates source; on failure prints the message and gives the exit code.
+  // Evaluates source; on failure gives the exit code and prints the error,
+  // unless it is the module's refusal, which the caller explains.
   std::optional<host::Outcome> Run(const std::string& source,
                                    const std::string& name, int& exitCode,
                                    const std::vector<std::string>& args = {}) {
