@@ -11,7 +11,7 @@ packages=(
   build-essential cmake pkg-config
   libfreetype-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  duktape-dev libcli11-dev nlohmann-json3-dev
+  duktape-dev libcli11-dev nlohmann-json3-dev help2man bash-completion
   fonts-dejavu-core fonts-ipafont-gothic fonts-freefont-otf
   nodejs npm chromium
   g++-mingw-w64-i686-posix wine wine32:i386 locales fonts-liberation

@@ -8,6 +8,7 @@
 #include "builders/builder_support.h"
 #include "font/rasteriser.h"
 #include "font/setup_font.h"
+#include "swf/actions.h"
 #include "swf/display_list.h"
 #include "swf/text.h"
 
@@ -16,6 +17,7 @@ namespace swfgen {
 namespace {
 
 constexpr double kDegreesToRadians = 0.01745329251388889;
+constexpr double kMaxFrameRate = 120;
 
 bool IsSpace(uint16_t code) { return code == 0x20 || code == 0x8140; }
 
@@ -108,19 +110,30 @@ int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
                          uint32_t color, const CodeList& codes,
                          std::unique_ptr<SWFMatrix> matrix,
                          std::unique_ptr<SWFColorTransform> cxform) {
+  return AddTextCharacter(movie, character, size, depth,
+                          FontSet(codes, fontId), color, std::move(matrix),
+                          std::move(cxform));
+}
+
+int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
+                         int32_t size, uint16_t depth, const FontSet& fonts,
+                         uint32_t color, std::unique_ptr<SWFMatrix> matrix,
+                         std::unique_ptr<SWFColorTransform> cxform) {
   GdiFontState& state = FontState();
   if (state.dc == nullptr)
     state.dc = Rasteriser().CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
 
   auto glyphs = std::make_unique<SWFGlyphRecord>();
+  uint16_t fontId = fonts.FirstFontId();
   int64_t total = 0;
   ForEachCode(character, [&](const CodeUnit& unit) {
     const int32_t advanceUnits = CharAdvance(unit.code);
-    const int index = codes.IndexOf(unit.code);
-    if (index < 0) return;
+    const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
+    if (!glyph) return;
     const int64_t advance = TruncToInt64(
         static_cast<double>(int64_t{advanceUnits} * size) * kEmUnitsToTwips);
-    glyphs->AddGlyph(static_cast<uint16_t>(index),
+    fontId = glyph->fontId;  // one character: one glyph
+    glyphs->AddGlyph(glyph->index,
                      static_cast<uint16_t>(Clamp64(advance, 0, 0xFFFF)));
     total += advance;
   });
@@ -151,6 +164,9 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     return BuildResult::Refuse("szHeight");
   const int64_t frames = FrameCount(options.totalFrame);
   if (frames < 0) return BuildResult::Refuse("totalFrame");
+  const double rate = options.frameRate;
+  if (!(rate >= 1 && rate <= kMaxFrameRate) || rate != std::trunc(rate))
+    return BuildResult::Refuse("frameRate");
 
   CodeList codes;
   std::vector<MovingCharacter> characters;
@@ -166,13 +182,19 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
 
   // Staggered start frames: from the first character on, or from the last.
   const double stagger = anim.steps - options.textdelayFrame;  // G
+  // Show mode places a character in its start frame; hide mode places the
+  // whole line in the first frame, so that it is seen whole before it goes.
+  const bool wholeLineFirst = !options.showOrFalse;
+  const auto isPlaced = [&](const MovingCharacter& c) {
+    return !IsSpace(c.code) &&
+           (c.startFrame < frames || (wholeLineFirst && frames > 0));
+  };
   int64_t placements = 0;
   for (size_t i = 0; i < n; ++i) {
     const double position = static_cast<double>(
         options.rightOrLeft ? i : n - 1 - i);
     characters[i].startFrame = std::max(0, TruncToInt32(position * stagger));
-    if (characters[i].startFrame < frames && !IsSpace(characters[i].code))
-      ++placements;
+    if (isPlaced(characters[i])) ++placements;
   }
   // One depth and one DefineText2 per placement, after the two font ids.
   const CharacterIdScope ids;
@@ -183,9 +205,10 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   movie.Add<SWFSetBackgroundColor>(
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
   const FontStateRelease release;
-  const SWFDefineFont* font = nullptr;
-  const uint16_t fontId = EmbedFont(movie, fontName, codes, &font);
-  if (font != nullptr && !font->OffsetsFit()) return ids.Refuse("text");
+  // One DefineText2 per placement.
+  const std::optional<FontSet> fonts =
+      EmbedFonts(movie, fontName, codes, placements);
+  if (!fonts) return ids.Refuse("text");
   const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
 
   // Layout: pen positions in whole pixels, baselines in twips.
@@ -203,8 +226,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     c.y = baseline;
     penX = TruncToInt32(penX + c.width * 0.05);
     const int64_t written = TruncToInt64(c.width);
-    if (c.startFrame < frames && !IsSpace(c.code) &&
-        (written < 0 || written > 0xFFFF)) {
+    if (isPlaced(c) && (written < 0 || written > 0xFFFF)) {
       return ids.Refuse("text");  // a glyph advance is 16 bits of twips
     }
   }
@@ -228,7 +250,23 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   size_t first = 0, last = 0;
   uint16_t placed = 0;
   FieldOverflow overflow;
+  // Defines the character and places it on the next depth, as it looks at
+  // step 0.
+  const auto place = [&](MovingCharacter& c) {
+    c.depth = ++placed;
+    // The matrix first, so that its options are blamed first.
+    auto matrix =
+        CharacterMatrix(c, anim.scale0, anim.angle0, c.x * 20, c.y, overflow);
+    AddTextCharacter(movie, c.bytes, size, c.depth, *fonts, color,
+                     std::move(matrix), AlphaTransform(anim.alpha0, overflow));
+  };
   for (int64_t f = 0; f < frames; ++f) {
+    // Depths follow the order in which the animations start, as in show
+    // mode, so that overlapping characters stack alike.
+    if (f == 0 && wholeLineFirst) {
+      for (size_t i : byStart)
+        if (!IsSpace(characters[i].code)) place(characters[i]);
+    }
     while (last < n && characters[byStart[last]].startFrame <= f) ++last;
     while (first < last && characters[byStart[first]].startFrame + busy < f)
       ++first;
@@ -241,15 +279,9 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
       MovingCharacter& c = characters[i];
       const int64_t rel = f - c.startFrame;
       if (rel == 0) {
-        if (IsSpace(c.code)) continue;  // takes its advance, never placed
-        c.depth = ++placed;
-        // The matrix first, so that its options are blamed first.
-        auto matrix =
-            CharacterMatrix(c, anim.scale0, anim.angle0, c.x * 20, c.y,
-                            overflow);
-        AddTextCharacter(movie, c.bytes, size, c.depth, fontId, color, codes,
-                         std::move(matrix),
-                         AlphaTransform(anim.alpha0, overflow));
+        // A space takes its advance and is never placed; in hide mode step 0
+        // is the placement of the first frame.
+        if (!IsSpace(c.code) && !wholeLineFirst) place(c);
       } else if (c.depth != 0 && rel >= 1 && rel <= anim.steps) {
         const double step = static_cast<double>(rel);
         const double alpha =
@@ -265,13 +297,18 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
         movie.Add<SWFRemoveObject2>(c.depth);
       }
     }
+    // A movie that does not loop stops on its last frame, which stays.
+    if (!options.loop && f == frames - 1) {
+      auto& stop = movie.Add<SWFDoAction>();
+      stop.AddAction(std::make_unique<SWFActionStop>());
+    }
     movie.Add<SWFShowFrame>();
   }
   if (overflow.argument != nullptr) return ids.Refuse(overflow.argument);
 
   return SaveMovie(movie, path, width * 20, height,
                    static_cast<int32_t>(width),
-                   static_cast<int32_t>(height / 20));
+                   static_cast<int32_t>(height / 20), static_cast<int>(rate));
 }
 
 }  // namespace swfgen
