@@ -15,7 +15,7 @@ export WINEPREFIX=$PWD/build-win32/wineprefix
 if [[ ! -f $WINEPREFIX/.swfgen-ready ]]; then
   build-win32/wine-run wineboot --init >/dev/null 2>&1
 fi
-wineserver -w  # the one the build's test listing started, if still up
+wineserver -k 2>/dev/null || true  # one left over, or the build's, still up
 wineserver -p
 trap 'wineserver -k || true' EXIT
 # Wine's own services start with the first program and then live as long
