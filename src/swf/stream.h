@@ -2,8 +2,10 @@
 // bit first, multi-byte integers are written little-endian, as SWF requires.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +14,9 @@ namespace swfgen {
 class SWFStream {
  public:
   SWFStream();
+  // A moved-from stream is empty and grows again on its next write.
+  SWFStream(SWFStream&& other) noexcept;
+  SWFStream& operator=(SWFStream&& other) noexcept;
 
   // Appends the low n bits of value (n in 0..32), most significant first.
   void WriteBits(uint32_t value, unsigned n);
@@ -34,12 +39,12 @@ class SWFStream {
   // SWF RECORDHEADER in short or long form, then AppendStream(*body).
   void WriteTagHeader(unsigned code, uint32_t length, SWFStream* body);
 
-  bool IsAligned() const { return bitsFree_ == 8; }
-  uint32_t Completed() const { return static_cast<uint32_t>(buffer_.size()); }
+  bool IsAligned() const { return pendingBits_ == 0; }
+  uint32_t Completed() const { return static_cast<uint32_t>(size_); }
   // The completed bytes (any partial byte excluded).
-  const uint8_t* Data() const { return buffer_.data(); }
-  uint8_t* MutableData() { return buffer_.data(); }
-  std::vector<uint8_t> Bytes() const { return buffer_; }
+  const uint8_t* Data() const { return storage_.get(); }
+  uint8_t* MutableData() { return storage_.get(); }
+  std::vector<uint8_t> Bytes() const { return {Data(), Data() + size_}; }
 
  private:
   struct ExternalBlock {
@@ -48,12 +53,21 @@ class SWFStream {
     uint32_t size;
   };
 
-  void CompleteByte();
+  // Room for bytes more bytes, the partial byte included.
+  void Reserve(size_t bytes) {
+    if (bytes > capacity_ - size_) Grow(bytes);
+  }
+  void Grow(size_t bytes);
   void AppendBytes(const uint8_t* data, size_t size);
 
-  std::vector<uint8_t> buffer_;  // exactly the completed bytes
-  unsigned bitsFree_ = 8;
-  uint8_t partial_ = 0;
+  // storage_ holds capacity_ bytes and kStoreSlack more. The first size_ are
+  // the completed bytes; while pendingBits_ > 0 the byte at size_ holds the
+  // pending bits already in place (high bits first, zeros below).
+  std::unique_ptr<uint8_t[]> storage_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+  uint64_t pending_ = 0;  // the pendingBits_ (0..7) bits not yet a byte
+  unsigned pendingBits_ = 0;
   std::vector<ExternalBlock> blocks_;
 };
 
