@@ -26,6 +26,8 @@ class SWFStream {
   // Completes a partial byte with zero bits; nothing when aligned.
   void Align();
   void WriteString(std::string_view text, bool terminate);
+  // Appends bytes as they are (one copy when aligned).
+  void WriteBytes(const uint8_t* data, size_t size) { AppendBytes(data, size); }
 
   // Completed bytes plus the sizes of all external blocks.
   uint32_t TotalLength() const;
