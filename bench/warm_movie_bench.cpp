@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -35,17 +36,19 @@ std::vector<char> FileBytes(const std::string& path) {
   return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
-// CPU seconds of one save of bytes to path, as SWFMovie::Save does it
-// after serialising: open the temporary, write, commit.
-double SaveCpuSeconds(const std::string& path, const std::vector<char>& bytes, int rounds) {
-  const double start = bench::ThreadCpuSeconds();
-  for (int i = 0; i < rounds; ++i) {
-    AtomicFile file;
-    if (!file.Open(path.c_str())) return 0;
-    std::fwrite(bytes.data(), 1, bytes.size(), file.Stream());
-    file.Commit();
-  }
-  return (bench::ThreadCpuSeconds() - start) / rounds;
+// One save of bytes to path as SWFMovie::Save does it after serialising:
+// open the temporary, write, commit.
+void SaveOnly(const std::string& path, const std::vector<char>& bytes) {
+  AtomicFile file;
+  if (!file.Open(path.c_str())) return;
+  std::fwrite(bytes.data(), 1, bytes.size(), file.Stream());
+  file.Commit();
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
 }
 
 // The file of the face that font setup selects for codes.
@@ -70,14 +73,10 @@ std::unique_ptr<bench::FreeTypeReference> ReferenceFor(const char* face, const C
                                                     codes.codes());
 }
 
-double FreeTypeCpuSeconds(const bench::FreeTypeReference& reference, int rounds) {
-  if (!reference.ok()) return 0;
-  reference.Run();  // the face's first load sets up its hinting
-  const double start = bench::ThreadCpuSeconds();
-  for (int i = 0; i < rounds; ++i) benchmark::DoNotOptimize(reference.Run());
-  return (bench::ThreadCpuSeconds() - start) / rounds;
-}
-
+// Each iteration builds the movie (timed: the bench's time per movie), then
+// saves its bytes again alone and runs FreeType's load and decompose of its
+// glyphs, so that the three CPU times are taken side by side under the
+// same conditions; the counters are their medians.
 void BM_WarmTextMovie(benchmark::State& state, const TextCase& text) {
   std::filesystem::create_directories(bench::TmpfsDir());
   const std::string path = bench::TmpfsDir() + "/text.swf";
@@ -89,28 +88,54 @@ void BM_WarmTextMovie(benchmark::State& state, const TextCase& text) {
     state.SkipWithError("build failed");
     return;
   }
-  const double cpuStart = bench::ThreadCpuSeconds();
-  for (auto _ : state) benchmark::DoNotOptimize(build());
-  const double movieCpu = (bench::ThreadCpuSeconds() - cpuStart) / state.iterations();
-
   CodeList codes;
   codes.AddText(sjis);
-  constexpr int kRounds = 2000;
-  const double saveCpu = SaveCpuSeconds(path, FileBytes(path), kRounds);
-  const double freetypeCpu = FreeTypeCpuSeconds(*ReferenceFor(text.face, codes), 1000);
-  const double withoutSave = movieCpu - saveCpu;
+  const auto reference = ReferenceFor(text.face, codes);
+  if (!reference->ok()) {
+    state.SkipWithError("font not available");
+    return;
+  }
+  reference->Run();  // the face's first load sets up its hinting
+  const std::vector<char> bytes = FileBytes(path);
+  const std::string savePath = bench::TmpfsDir() + "/save-only.swf";
+  std::vector<double> movieWall, movieCpu, saveCpu, freetypeCpu;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    const double c0 = bench::ThreadCpuSeconds();
+    benchmark::DoNotOptimize(build());
+    const double c1 = bench::ThreadCpuSeconds();
+    const auto end = std::chrono::steady_clock::now();
+    SaveOnly(savePath, bytes);
+    const double c2 = bench::ThreadCpuSeconds();
+    benchmark::DoNotOptimize(reference->Run());
+    const double c3 = bench::ThreadCpuSeconds();
+    const double wall = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(wall);
+    movieWall.push_back(wall);
+    movieCpu.push_back(c1 - c0);
+    saveCpu.push_back(c2 - c1);
+    freetypeCpu.push_back(c3 - c2);
+  }
+  const double withoutSave = Median(movieCpu) - Median(saveCpu);
+  const double freetype = Median(freetypeCpu);
   state.counters["glyphs"] = static_cast<double>(codes.size());
   state.counters["tmpfs"] = bench::OnTmpfs() ? 1 : 0;
-  state.counters["movie_cpu_ms"] = movieCpu * 1e3;
-  state.counters["save_cpu_ms"] = saveCpu * 1e3;
+  state.counters["movie_ms"] = Median(movieWall) * 1e3;
+  state.counters["movie_cpu_ms"] = Median(movieCpu) * 1e3;
+  state.counters["save_cpu_ms"] = Median(saveCpu) * 1e3;
   state.counters["nosave_cpu_ms"] = withoutSave * 1e3;
-  state.counters["ft_load_decompose_ms"] = freetypeCpu * 1e3;
-  state.counters["nosave_per_ft"] = freetypeCpu > 0 ? withoutSave / freetypeCpu : 0;
+  state.counters["ft_load_decompose_ms"] = freetype * 1e3;
+  state.counters["nosave_per_ft"] = freetype > 0 ? withoutSave / freetype : 0;
   std::filesystem::remove(path);
+  std::filesystem::remove(savePath);
 }
 
-BENCHMARK_CAPTURE(BM_WarmTextMovie, IPAGothic, kJapanese)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_WarmTextMovie, DejaVuSans, kLatin)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WarmTextMovie, IPAGothic, kJapanese)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WarmTextMovie, DejaVuSans, kLatin)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // FreeType's load and decompose of each text's distinct glyphs alone.
 void BM_FreeTypeLoadDecompose(benchmark::State& state, const TextCase& text) {

@@ -17,10 +17,11 @@ uint32_t IndexBits(uint32_t styleCount) { return BitsNeeded(styleCount, 0); }
 void WriteShapeRecords(
     SWFStream& stream, uint32_t numFillBits, uint32_t numLineBits,
     const std::vector<std::unique_ptr<SWFShapeRecord>>& records) {
-  stream.WriteBits(numFillBits, 4);
-  stream.WriteBits(numLineBits, 4);
-  for (const auto& record : records) record->Write(stream);
-  stream.Align();
+  BitPacker bits(stream);
+  bits.Add(numFillBits, 4);
+  bits.Add(numLineBits, 4);
+  for (const auto& record : records) record->Pack(bits);
+  bits.Align();
 }
 
 // Styles take their colour in the RGB form.

@@ -6,7 +6,6 @@
 #include "swf/stream.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -17,25 +16,6 @@ namespace {
 constexpr size_t kInitialCapacity = 1024;
 // The accumulator's store reaches 8 bytes past the first incomplete byte.
 constexpr size_t kStoreSlack = 8;
-// One field of up to 32 bits after up to 7 pending bits: 4 completed bytes
-// and the new partial byte.
-constexpr size_t kMaxBytesPerField = 5;
-
-constexpr uint64_t LowBits(unsigned n) {
-  return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-}
-
-// The 8 bytes of v, most significant first.
-void StoreBigEndian(uint8_t* p, uint64_t v) {
-  if constexpr (std::endian::native == std::endian::little) {
-    v = __builtin_bswap64(v);
-    std::memcpy(p, &v, sizeof v);
-  } else if constexpr (std::endian::native == std::endian::big) {
-    std::memcpy(p, &v, sizeof v);
-  } else {
-    for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
-  }
-}
 
 }  // namespace
 
@@ -67,18 +47,6 @@ void SWFStream::Grow(size_t bytes) {
   if (used != 0) std::memcpy(grown.get(), storage_.get(), used);
   storage_ = std::move(grown);
   capacity_ = capacity;
-}
-
-void SWFStream::WriteBits(uint32_t value, unsigned n) {
-  if (n == 0) return;
-  if (n > 32) n = 32;
-  Reserve(kMaxBytesPerField);
-  const unsigned total = pendingBits_ + n;  // at most 39
-  const uint64_t bits = pending_ << n | (uint64_t{value} & LowBits(n));
-  StoreBigEndian(storage_.get() + size_, bits << (64 - total));
-  size_ += total / 8;
-  pendingBits_ = total % 8;
-  pending_ = bits & LowBits(pendingBits_);
 }
 
 void SWFStream::WriteU8(uint32_t value) {

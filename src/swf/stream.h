@@ -2,9 +2,11 @@
 // bit first, multi-byte integers are written little-endian, as SWF requires.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -18,8 +20,25 @@ class SWFStream {
   SWFStream(SWFStream&& other) noexcept;
   SWFStream& operator=(SWFStream&& other) noexcept;
 
+  // The widest run of bits one write takes: 57 bits, so that with up to 7
+  // pending bits they fill at most the 64-bit accumulator.
+  static constexpr unsigned kMaxWideBits = 57;
+
   // Appends the low n bits of value (n in 0..32), most significant first.
-  void WriteBits(uint32_t value, unsigned n);
+  void WriteBits(uint32_t value, unsigned n) { WriteBitsWide(value, n > 32 ? 32 : n); }
+  // The same for a run of up to kMaxWideBits bits: several fields joined.
+  // Inline: the shape records of a glyph call it for nearly every point.
+  void WriteBitsWide(uint64_t value, unsigned n) {
+    if (n == 0) return;
+    if (n > kMaxWideBits) n = kMaxWideBits;
+    Reserve(kMaxBytesPerWrite);
+    const unsigned total = pendingBits_ + n;  // at most 64
+    const uint64_t bits = pending_ << n | (value & LowBits(n));
+    StoreBigEndian(storage_.get() + size_, bits << (64 - total));
+    size_ += total / 8;
+    pendingBits_ = total % 8;
+    pending_ = bits & LowBits(pendingBits_);
+  }
   void WriteU8(uint32_t value);
   void WriteU16(uint32_t value);
   void WriteU32(uint32_t value);
@@ -49,6 +68,26 @@ class SWFStream {
   std::vector<uint8_t> Bytes() const { return {Data(), Data() + size_}; }
 
  private:
+  // A run of up to 57 bits after up to 7 pending bits: 8 completed bytes and
+  // the byte after them.
+  static constexpr size_t kMaxBytesPerWrite = 9;
+
+  static constexpr uint64_t LowBits(unsigned n) {
+    return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+  }
+  // The 8 bytes of v, most significant first, at p (the accumulator's one
+  // store: completed bytes and the partial byte land in place).
+  static void StoreBigEndian(uint8_t* p, uint64_t v) {
+    if constexpr (std::endian::native == std::endian::little) {
+      v = __builtin_bswap64(v);
+      std::memcpy(p, &v, sizeof v);
+    } else if constexpr (std::endian::native == std::endian::big) {
+      std::memcpy(p, &v, sizeof v);
+    } else {
+      for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
+    }
+  }
+
   struct ExternalBlock {
     uint32_t position;
     const uint8_t* data;
@@ -71,6 +110,49 @@ class SWFStream {
   uint64_t pending_ = 0;  // the pendingBits_ (0..7) bits not yet a byte
   unsigned pendingBits_ = 0;
   std::vector<ExternalBlock> blocks_;
+};
+
+// Joins consecutive bit fields (of a record, or of all records of a shape)
+// in a register and hands them to the stream a run of up to kMaxWideBits
+// bits at a time, instead of one stream write per field. Flushes when
+// destroyed; nothing else may write to the stream while it holds bits.
+class BitPacker {
+ public:
+  explicit BitPacker(SWFStream& stream) : stream_(stream) {}
+  ~BitPacker() { Flush(); }
+  BitPacker(const BitPacker&) = delete;
+  BitPacker& operator=(const BitPacker&) = delete;
+
+  // The low n bits of value (n in 0..32), like SWFStream::WriteBits.
+  void Add(uint32_t value, unsigned n) {
+    if (n > 32) n = 32;
+    if (count_ + n > SWFStream::kMaxWideBits) Flush();
+    bits_ = (bits_ << n) | (uint64_t{value} & ((uint64_t{1} << n) - 1));
+    count_ += n;
+  }
+  // A run of n bits (n in 0..kMaxWideBits) already joined by the caller;
+  // value has no bits above them.
+  void AddRun(uint64_t value, unsigned n) {
+    if (count_ + n > SWFStream::kMaxWideBits) Flush();
+    bits_ = (bits_ << n) | value;
+    count_ += n;
+  }
+  void Flush() {
+    if (count_ == 0) return;
+    stream_.WriteBitsWide(bits_, count_);
+    bits_ = 0;
+    count_ = 0;
+  }
+  // Hands over what it holds and completes the stream's partial byte.
+  void Align() {
+    Flush();
+    stream_.Align();
+  }
+
+ private:
+  SWFStream& stream_;
+  uint64_t bits_ = 0;
+  unsigned count_ = 0;
 };
 
 // extra plus the number of significant bits of value.
