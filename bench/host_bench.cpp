@@ -1,12 +1,13 @@
 // The module as extension scripts use it: calls through swfgen-host's script
 // engine and the service table, movies on tmpfs.
 //
-// - warm SWFText calls, next to the same build called directly, so that the
-//   host's share of a call shows;
+// - warm SWFText calls, next to the same calls through a host that costs
+//   nothing, so that the host's share of a call shows;
 // - SWFGraph of 1,000 and 10,000 rows of 5 values, per graph and per row;
 // - the first call in a fresh process (fontconfig start, face open), as the
 //   run time of a host process with one call less that of one without.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -14,12 +15,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_support.h"
-#include "builders/text_movie.h"
+#include "host/host_environment.h"
 #include "script_host.h"
 
 extern char** environ;
@@ -52,6 +54,73 @@ std::string TextCall(const TextCase& text, const std::string& path) {
          ", '32', '#000000', '#FFFFFF')";
 }
 
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// A host that costs nothing: the module's own copy of the shared library
+// (a second instance, so that its service table is its own), registered
+// with slots that hand out prepared values. A call made through it is the
+// module's whole work for that call, binding included.
+class BareHost {
+ public:
+  BareHost() {
+    const std::string copy = bench::TmpfsDir() + "/bare-module.so";
+    std::filesystem::copy_file(host::ModulePath(""), copy,
+                               std::filesystem::copy_options::overwrite_existing);
+    module_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module_ == nullptr) return;
+    auto init = reinterpret_cast<int (*)(void*, uint32_t)>(dlsym(module_, "QX_InitWrapper"));
+    void* table[kHostSlotCount] = {};
+    table[hostLibrary] = this;
+    table[registerNative] = reinterpret_cast<void*>(&Register);
+    table[toText] = reinterpret_cast<void*>(&Text);
+    table[makeArray] = reinterpret_cast<void*>(&Array);
+    table[writeItem] = reinterpret_cast<void*>(&Write);
+    if (init != nullptr) init(table, sizeof table);
+  }
+  ~BareHost() {
+    if (module_ != nullptr) dlclose(module_);
+  }
+
+  // Calls name with these texts as its arguments; true when it succeeded.
+  bool Call(const char* name, const std::vector<std::string>& texts) {
+    if (functions_.count(name) == 0) return false;
+    std::vector<ScriptValue> arguments;
+    for (size_t i = 0; i < texts.size(); ++i) arguments.push_back(2 * (i + 1));
+    texts_ = &texts;
+    ScriptValue result = 0;
+    return functions_[name](this, 0, static_cast<int>(arguments.size()), arguments.data(),
+                            &result) != 0;
+  }
+
+ private:
+  static int Register(void* library, const char* name, NativeFunction function, int) {
+    static_cast<BareHost*>(library)->functions_[name] = function;
+    return 1;
+  }
+  static const char* Text(ScriptContext context, ScriptValue value, int32_t* length) {
+    const std::string& text = (*static_cast<BareHost*>(context)->texts_)[value / 2 - 1];
+    if (length != nullptr) *length = static_cast<int32_t>(text.size());
+    return text.c_str();
+  }
+  static ScriptObject Array(ScriptContext context, uint32_t, const ScriptValue*) {
+    return context;
+  }
+  static int Write(ScriptContext, ScriptObject, uint32_t, const ScriptValue*) { return 1; }
+
+  void* module_ = nullptr;
+  std::map<std::string, NativeFunction> functions_;
+  const std::vector<std::string>* texts_ = nullptr;
+};
+
+// Each iteration times a batch of calls through the host (the bench's time,
+// per batch) and then the same batch through a host that costs nothing, so
+// that both are taken under the same conditions; the counters are medians
+// per call, and the host's share is what the script engine and the service
+// table add to a call.
 void BM_HostTextCall(benchmark::State& state, const TextCase& text) {
   host::ScriptHost* scriptHost = Host();
   if (scriptHost == nullptr) {
@@ -60,36 +129,45 @@ void BM_HostTextCall(benchmark::State& state, const TextCase& text) {
   }
   std::filesystem::create_directories(bench::TmpfsDir());
   const std::string path = bench::TmpfsDir() + "/host-text.swf";
-  constexpr int kCalls = 100;
-  const std::string loop =
-      "for (var i = 0; i < " + std::to_string(kCalls) + "; i++) " + TextCall(text, path) + ";";
-  if (!scriptHost->Evaluate(loop, "warm").ok) {
+  // The calls run in a script function defined once, so that compiling the
+  // script is not part of any call.
+  constexpr int kCalls = 20;
+  const std::string define = "function textCalls() { for (var i = 0; i < " +
+                             std::to_string(kCalls) + "; i++) " + TextCall(text, path) + "; }";
+  const std::string loop = "textCalls();";
+  BareHost bare;
+  const std::vector<std::string> arguments = {path, bench::ShiftJisOf(text.utf8), text.face,
+                                              "32", "#000000", "#FFFFFF"};
+  if (!scriptHost->Evaluate(define, "define").ok || !scriptHost->Evaluate(loop, "warm").ok ||
+      !bare.Call("SWFText", arguments)) {
     state.SkipWithError("SWFText failed");
     return;
   }
-  const auto start = Clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(scriptHost->Evaluate(loop, "bench"));
-  const double hostCall = Seconds(start) / (state.iterations() * kCalls);
-
-  // The same movie built in this process without the host.
-  const std::string sjis = bench::ShiftJisOf(text.utf8);
-  const auto direct = [&] {
-    return BuildTextMovie(path.c_str(), sjis, text.face, 32, 0x000000, 0xFFFFFF);
-  };
-  direct();
-  constexpr int kDirect = 2000;
-  const auto directStart = Clock::now();
-  for (int i = 0; i < kDirect; ++i) benchmark::DoNotOptimize(direct());
-  const double directCall = Seconds(directStart) / kDirect;
-
+  std::vector<double> hostCalls, bareCalls;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(scriptHost->Evaluate(loop, "bench"));
+    const double hostBatch = Seconds(start);
+    state.SetIterationTime(hostBatch);
+    const auto bareStart = Clock::now();
+    for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(bare.Call("SWFText", arguments));
+    hostCalls.push_back(hostBatch / kCalls);
+    bareCalls.push_back(Seconds(bareStart) / kCalls);
+  }
+  const double hostCall = Median(hostCalls);
+  const double bareCall = Median(bareCalls);
   state.counters["host_call_ms"] = hostCall * 1e3;
-  state.counters["direct_call_ms"] = directCall * 1e3;
-  state.counters["host_share"] = hostCall > 0 ? 1 - directCall / hostCall : 0;
+  state.counters["bare_call_ms"] = bareCall * 1e3;
+  state.counters["host_share"] = hostCall > 0 ? 1 - bareCall / hostCall : 0;
   std::filesystem::remove(path);
 }
 
-BENCHMARK_CAPTURE(BM_HostTextCall, IPAGothic, kJapanese)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_HostTextCall, DejaVuSans, kLatin)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostTextCall, IPAGothic, kJapanese)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_HostTextCall, DejaVuSans, kLatin)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // A table of range(0) records of 5 values each (and the header), made once
 // in the script, then charted per iteration.
@@ -138,10 +216,6 @@ double HostProcessSeconds(const std::string& script) {
   return Seconds(start);
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
 
 // One SWFText in a fresh host process, less a host process that calls
 // nothing; the two kinds of run alternate.
