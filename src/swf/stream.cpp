@@ -13,39 +13,42 @@ namespace swfgen {
 
 namespace {
 
-constexpr size_t kInitialCapacity = 1024;
-// The accumulator's store reaches 8 bytes past the first incomplete byte.
-constexpr size_t kStoreSlack = 8;
 
 }  // namespace
 
-SWFStream::SWFStream()
-    : storage_(std::make_unique_for_overwrite<uint8_t[]>(kInitialCapacity + kStoreSlack)),
-      capacity_(kInitialCapacity) {}
+SWFStream::SWFStream() : data_(inline_) {}
 
-SWFStream::SWFStream(SWFStream&& other) noexcept { *this = std::move(other); }
+SWFStream::SWFStream(SWFStream&& other) noexcept : data_(inline_) { *this = std::move(other); }
 
 SWFStream& SWFStream::operator=(SWFStream&& other) noexcept {
   if (this == &other) return *this;
-  storage_ = std::move(other.storage_);
+  if (other.heap_ != nullptr) {
+    heap_ = std::move(other.heap_);
+    data_ = heap_.get();
+  } else {
+    heap_.reset();
+    data_ = inline_;
+    std::memcpy(inline_, other.inline_, other.size_ + (other.IsAligned() ? 0 : 1));
+  }
   size_ = std::exchange(other.size_, 0);
-  capacity_ = std::exchange(other.capacity_, 0);
+  capacity_ = std::exchange(other.capacity_, kInlineCapacity);
   pending_ = std::exchange(other.pending_, 0);
   pendingBits_ = std::exchange(other.pendingBits_, 0);
   blocks_ = std::move(other.blocks_);
   other.blocks_.clear();
+  other.data_ = other.inline_;
   return *this;
 }
 
 // Geometric: the old size plus the larger of the old size and the bytes
 // being added. The partial byte moves along with the completed ones.
 void SWFStream::Grow(size_t bytes) {
-  size_t capacity = size_ + std::max(size_, bytes);
-  if (capacity_ == 0) capacity = std::max(capacity, kInitialCapacity);
+  const size_t capacity = size_ + std::max(size_, bytes);
   auto grown = std::make_unique_for_overwrite<uint8_t[]>(capacity + kStoreSlack);
   const size_t used = size_ + (IsAligned() ? 0 : 1);
-  if (used != 0) std::memcpy(grown.get(), storage_.get(), used);
-  storage_ = std::move(grown);
+  if (used != 0) std::memcpy(grown.get(), data_, used);
+  heap_ = std::move(grown);
+  data_ = heap_.get();
   capacity_ = capacity;
 }
 
@@ -55,7 +58,7 @@ void SWFStream::WriteU8(uint32_t value) {
     return;
   }
   Reserve(1);
-  storage_[size_++] = static_cast<uint8_t>(value);
+  data_[size_++] = static_cast<uint8_t>(value);
 }
 
 void SWFStream::WriteU16(uint32_t value) {
@@ -91,7 +94,7 @@ void SWFStream::AppendBytes(const uint8_t* data, size_t size) {
   if (size == 0) return;
   if (IsAligned()) {
     Reserve(size);
-    std::memcpy(storage_.get() + size_, data, size);
+    std::memcpy(data_ + size_, data, size);
     size_ += size;
     return;
   }

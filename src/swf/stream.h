@@ -16,7 +16,7 @@ namespace swfgen {
 class SWFStream {
  public:
   SWFStream();
-  // A moved-from stream is empty and grows again on its next write.
+  // A moved-from stream is empty.
   SWFStream(SWFStream&& other) noexcept;
   SWFStream& operator=(SWFStream&& other) noexcept;
 
@@ -34,7 +34,7 @@ class SWFStream {
     Reserve(kMaxBytesPerWrite);
     const unsigned total = pendingBits_ + n;  // at most 64
     const uint64_t bits = pending_ << n | (value & LowBits(n));
-    StoreBigEndian(storage_.get() + size_, bits << (64 - total));
+    StoreBigEndian(data_ + size_, bits << (64 - total));
     size_ += total / 8;
     pendingBits_ = total % 8;
     pending_ = bits & LowBits(pendingBits_);
@@ -61,10 +61,13 @@ class SWFStream {
   void WriteTagHeader(unsigned code, uint32_t length, SWFStream* body);
 
   bool IsAligned() const { return pendingBits_ == 0; }
+  // The bits of the partial byte (right-aligned) and how many there are.
+  uint32_t PartialBits() const { return static_cast<uint32_t>(pending_); }
+  unsigned PartialBitCount() const { return pendingBits_; }
   uint32_t Completed() const { return static_cast<uint32_t>(size_); }
   // The completed bytes (any partial byte excluded).
-  const uint8_t* Data() const { return storage_.get(); }
-  uint8_t* MutableData() { return storage_.get(); }
+  const uint8_t* Data() const { return data_; }
+  uint8_t* MutableData() { return data_; }
   std::vector<uint8_t> Bytes() const { return {Data(), Data() + size_}; }
 
  private:
@@ -101,15 +104,24 @@ class SWFStream {
   void Grow(size_t bytes);
   void AppendBytes(const uint8_t* data, size_t size);
 
-  // storage_ holds capacity_ bytes and kStoreSlack more. The first size_ are
+  // The first kInlineCapacity bytes live in the stream itself, enough for
+  // most tag bodies, so that a tag's local stream costs no allocation;
+  // beyond that the bytes move to the heap, growing geometrically.
+  static constexpr size_t kInlineCapacity = 1024;
+  // The accumulator's store reaches 8 bytes past the first incomplete byte.
+  static constexpr size_t kStoreSlack = 8;
+
+  // data_ holds capacity_ bytes and kStoreSlack more. The first size_ are
   // the completed bytes; while pendingBits_ > 0 the byte at size_ holds the
   // pending bits already in place (high bits first, zeros below).
-  std::unique_ptr<uint8_t[]> storage_;
+  uint8_t* data_;
+  std::unique_ptr<uint8_t[]> heap_;  // data_ once the bytes outgrow inline_
   size_t size_ = 0;
-  size_t capacity_ = 0;
+  size_t capacity_ = kInlineCapacity;
   uint64_t pending_ = 0;  // the pendingBits_ (0..7) bits not yet a byte
   unsigned pendingBits_ = 0;
   std::vector<ExternalBlock> blocks_;
+  alignas(8) uint8_t inline_[kInlineCapacity + kStoreSlack];
 };
 
 // Joins consecutive bit fields (of a record, or of all records of a shape)
