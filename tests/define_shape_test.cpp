@@ -156,7 +156,7 @@ TEST_F(DefineShapeTest, BuiltRecordsWriteAsAddedOnes) {
     shape.AddFillStyle(SWFColor(255, 0, 102));
     int n = 0;
     const auto record = [&](auto made, auto build) {
-      const bool added = way == Way::kAdded || (way == Way::kBuiltAddedBuilt && n == 2);
+      const bool added = way == Way::kAdded || (way == Way::kBuiltAddedBuilt && n == 4);
       ++n;
       if (added) {
         shape.AddRecord(made());
@@ -168,8 +168,11 @@ TEST_F(DefineShapeTest, BuiltRecordsWriteAsAddedOnes) {
            [&] { shape.EmplaceRecord<SWFStyleChangeRecord>(0, 1, 1, 0, 1, 0, 0, 0, 1, 1); });
     record([] { return std::make_unique<SWFStraightEdgeRecord>(2400, 0); },
            [&] { shape.EmplaceRecord<SWFStraightEdgeRecord>(2400, 0); });
-    record([] { return std::make_unique<SWFCurvedEdgeRecord>(3, -700, 65535, 9); },
-           [&] { shape.EmplaceRecord<SWFCurvedEdgeRecord>(3, -700, 65535, 9); });
+    // Wide curves, so that the bits outgrow any small buffer.
+    for (int i = 0; i < 3; ++i) {
+      record([] { return std::make_unique<SWFCurvedEdgeRecord>(3, -700, 65535, 9); },
+             [&] { shape.EmplaceRecord<SWFCurvedEdgeRecord>(3, -700, 65535, 9); });
+    }
     record([] { return std::make_unique<SWFStraightEdgeRecord>(-5, 6400); },
            [&] { shape.EmplaceRecord<SWFStraightEdgeRecord>(-5, 6400); });
     record([] { return std::make_unique<SWFEndShapeRecord>(); },

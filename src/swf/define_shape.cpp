@@ -1,5 +1,6 @@
 #include "swf/define_shape.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace swfgen {
@@ -49,6 +50,16 @@ void SWFSolidLineStyle::Write(SWFStream& stream) const {
   color_.Write(stream);
 }
 
+void SWFShapeWithStyle::PackedRecords::Append(const uint8_t* data, size_t size) {
+  if (heap_.empty() && size_ + size <= inline_.size()) {
+    std::copy(data, data + size, inline_.begin() + static_cast<ptrdiff_t>(size_));
+    size_ += size;
+    return;
+  }
+  if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + static_cast<ptrdiff_t>(size_));
+  heap_.insert(heap_.end(), data, data + size);
+}
+
 // FillStyles, LineStyles, NumFillBits, NumLineBits, then the records: the
 // built ones as their bits (they start on the byte boundary after the
 // widths), the added ones written now; the end record's alignment closes
@@ -58,8 +69,8 @@ void SWFShapeWithStyle::Write(SWFStream& stream) const {
   lineStyles.Write(stream);
   stream.WriteBits(numFillBits, 4);
   stream.WriteBits(numLineBits, 4);
-  stream.WriteBytes(packedBytes.data(), packedBytes.size());
-  stream.WriteBits(packedBits, packedBitCount);
+  stream.WriteBytes(packed.data(), packed.size());
+  stream.WriteBits(packed.bits, packed.bitCount);
   BitPacker bits(stream);
   for (const auto& record : records) record->Pack(bits);
   bits.Align();
@@ -115,17 +126,13 @@ void SWFDefineShape::AddRecord(std::unique_ptr<SWFShapeRecord> record) {
 // bytes inline), then the record; its completed bytes are kept, and the
 // bits after them wait for the next record.
 void SWFDefineShape::PackRecord(const SWFShapeRecord& record) {
-  SWFShapeWithStyle& s = shapeWithStyle_;
-  // Room for a rectangle's six records at once, so that they cost one
-  // allocation.
-  constexpr size_t kFirstPackedBytes = 32;
-  if (s.packedBytes.empty()) s.packedBytes.reserve(kFirstPackedBytes);
+  SWFShapeWithStyle::PackedRecords& packed = shapeWithStyle_.packed;
   SWFStream bits;
-  bits.WriteBits(s.packedBits, s.packedBitCount);
+  bits.WriteBits(packed.bits, packed.bitCount);
   record.Write(bits);
-  s.packedBytes.insert(s.packedBytes.end(), bits.Data(), bits.Data() + bits.Completed());
-  s.packedBitCount = bits.PartialBitCount();
-  s.packedBits = bits.PartialBits();
+  packed.Append(bits.Data(), bits.Completed());
+  packed.bitCount = bits.PartialBitCount();
+  packed.bits = bits.PartialBits();
 }
 
 // A shape still open has no records yet; it is written as closing would

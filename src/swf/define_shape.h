@@ -2,6 +2,7 @@
 // line styles (SHAPEWITHSTYLE).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -89,15 +90,30 @@ using SWFLineStyleArray = SWFStyleArray<SWFSolidLineStyle>;
 // a chart's bar keeps a few bytes per record instead of an object each.
 // Records handed in as objects are kept and written after those bits.
 struct SWFShapeWithStyle {
+  // The built records' completed bytes, and the bits after them. A chart's
+  // rectangle (a move, four edges and the end, some 20 bytes) stays inline.
+  class PackedRecords {
+   public:
+    void Append(const uint8_t* data, size_t size);
+    const uint8_t* data() const { return heap_.empty() ? inline_.data() : heap_.data(); }
+    size_t size() const { return heap_.empty() ? size_ : heap_.size(); }
+
+    uint32_t bits = 0;
+    unsigned bitCount = 0;
+
+   private:
+    std::array<uint8_t, 24> inline_{};
+    size_t size_ = 0;             // bytes in inline_
+    std::vector<uint8_t> heap_;   // all the bytes once they outgrow inline_
+  };
+
   void Write(SWFStream& stream) const;
 
   SWFFillStyleArray fillStyles;
   SWFLineStyleArray lineStyles;
   uint32_t numFillBits = 0;
   uint32_t numLineBits = 0;
-  std::vector<uint8_t> packedBytes;  // completed bytes of the built records
-  uint32_t packedBits = 0;           // and the bits after them
-  unsigned packedBitCount = 0;
+  PackedRecords packed;
   std::vector<std::unique_ptr<SWFShapeRecord>> records;
 };
 
@@ -107,8 +123,7 @@ struct SWFShapeWithStyle {
 // closing closes the styles first.
 //
 // Bounds, styles and colours are values and built records are bits, so a
-// chart's bars cost one allocation each for the tag and one for the bytes
-// of its records.
+// chart's bars cost one allocation each, for the tag.
 class SWFDefineShape final : public SWFCharacter {
  public:
   explicit SWFDefineShape(std::unique_ptr<SWFRect> bounds);
