@@ -2,6 +2,7 @@
 // slots, one message for the first failure, then the movie builder.
 #include "host/script_functions.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -215,6 +216,7 @@ std::optional<GraphRow> ReadRecord(const ScriptCall& call, ScriptObject record,
   row.emplace_back(text);
   std::optional<uint32_t> count = call.Count(record, "jsRecord");
   if (!count) return std::nullopt;
+  row.reserve(std::max<uint32_t>(*count, 1));
   for (uint32_t j = 0; j < *count; ++j) {
     if (j == sub) continue;
     std::optional<ScriptValue> element = call.Item(record, j, "tmp");
@@ -230,6 +232,7 @@ std::optional<GraphTable> ReadRecordSet(const ScriptCall& call,
   std::optional<uint32_t> count = call.Count(recordSet, "jsRecordSet");
   if (!count) return std::nullopt;
   GraphTable table;
+  table.reserve(*count);
   for (uint32_t i = 0; i < *count; ++i) {
     std::optional<ScriptValue> item = call.Item(recordSet, i, "jsRecord");
     if (!item) return std::nullopt;
