@@ -3,7 +3,8 @@
 //
 // - warm SWFText calls, next to the same calls through a host that costs
 //   nothing, so that the host's share of a call shows;
-// - SWFGraph of 1,000 and 10,000 rows of 5 values, per graph and per row;
+// - SWFGraph of 1,000 and 10,000 rows of 5 values, per graph and per row,
+//   in this process and in swfgen-host processes;
 // - the first call in a fresh process (fontconfig start, face open), as the
 //   run time of a host process with one call less that of one without.
 #include <benchmark/benchmark.h>
@@ -202,6 +203,21 @@ void BM_HostGraph(benchmark::State& state) {
 
 BENCHMARK(BM_HostGraph)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The table of BM_HostGraph charted calls times in one script.
+std::string GraphScript(int64_t rows, int calls, const std::string& path) {
+  std::string script =
+      "var table = [['label', 'v0', 'v1', 'v2', 'v3', 'v4']];\n"
+      "for (var r = 0; r < " + std::to_string(rows) + "; r++) {\n"
+      "  var row = ['Row ' + r];\n"
+      "  for (var v = 0; v < 5; v++) row.push(String((r * 7 + v * 13) % 100));\n"
+      "  table.push(row);\n"
+      "}\n";
+  for (int i = 0; i < calls; ++i) {
+    script += "SWFGraph(table, 640, 480, " + Quoted(path) + ", 'Sales', 0);\n";
+  }
+  return script;
+}
+
 // Runs swfgen-host on script; its wall time in seconds, or a negative value
 // when it could not run or failed.
 double HostProcessSeconds(const std::string& script) {
@@ -240,6 +256,38 @@ void BM_FirstCall(benchmark::State& state, const TextCase& text) {
   state.counters["process_ms"] = Median(idle) * 1e3;
   state.counters["first_call_ms"] = (Median(called) - Median(idle)) * 1e3;
 }
+
+// BM_HostGraph in swfgen-host processes, whose allocator is left as a host
+// leaves it (this bench's own process keeps freed memory, as the stream
+// benches need): a run with one chart and a run with six, alternating; the
+// five more charts' time per chart.
+void BM_HostGraphProcess(benchmark::State& state) {
+  std::filesystem::create_directories(bench::TmpfsDir());
+  const std::string dir = bench::TmpfsDir();
+  const auto rows = state.range(0);
+  constexpr int kMore = 5;
+  const std::string one = dir + "/graph-1.js";
+  const std::string six = dir + "/graph-6.js";
+  std::ofstream(one) << GraphScript(rows, 1, dir + "/process-graph.swf");
+  std::ofstream(six) << GraphScript(rows, 1 + kMore, dir + "/process-graph.swf");
+  std::vector<double> ones, sixes;
+  for (auto _ : state) {
+    const double a = HostProcessSeconds(one);
+    const double b = HostProcessSeconds(six);
+    if (a < 0 || b < 0) {
+      state.SkipWithError("swfgen-host failed");
+      return;
+    }
+    ones.push_back(a);
+    sixes.push_back(b);
+  }
+  const double perGraph = (Median(sixes) - Median(ones)) / kMore;
+  state.counters["rows"] = static_cast<double>(rows);
+  state.counters["graph_ms"] = perGraph * 1e3;
+  state.counters["us_per_row"] = perGraph / static_cast<double>(rows) * 1e6;
+}
+
+BENCHMARK(BM_HostGraphProcess)->Arg(1000)->Arg(10000)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_FirstCall, IPAGothic, kJapanese)
     ->Iterations(40)
