@@ -18,7 +18,9 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_support.h"
@@ -233,8 +235,27 @@ double HostProcessSeconds(const std::string& script) {
 }
 
 
+// Runs swfgen-host on scripts a and b by turns, once each per iteration;
+// the medians of their run times in seconds, or nothing when one failed.
+std::optional<std::pair<double, double>> AlternatingRuns(benchmark::State& state,
+                                                         const std::string& a,
+                                                         const std::string& b) {
+  std::vector<double> as, bs;
+  for (auto _ : state) {
+    const double timeA = HostProcessSeconds(a);
+    const double timeB = HostProcessSeconds(b);
+    if (timeA < 0 || timeB < 0) {
+      state.SkipWithError("swfgen-host failed");
+      return std::nullopt;
+    }
+    as.push_back(timeA);
+    bs.push_back(timeB);
+  }
+  return std::pair(Median(as), Median(bs));
+}
+
 // One SWFText in a fresh host process, less a host process that calls
-// nothing; the two kinds of run alternate.
+// nothing.
 void BM_FirstCall(benchmark::State& state, const TextCase& text) {
   std::filesystem::create_directories(bench::TmpfsDir());
   const std::string dir = bench::TmpfsDir();
@@ -242,25 +263,15 @@ void BM_FirstCall(benchmark::State& state, const TextCase& text) {
   const std::string without = dir + "/no-call.js";
   std::ofstream(withCall) << TextCall(text, dir + "/first.swf") << ";\n";
   std::ofstream(without) << "var nothing = 0;\n";
-  std::vector<double> called, idle;
-  for (auto _ : state) {
-    const double a = HostProcessSeconds(withCall);
-    const double b = HostProcessSeconds(without);
-    if (a < 0 || b < 0) {
-      state.SkipWithError("swfgen-host failed");
-      return;
-    }
-    called.push_back(a);
-    idle.push_back(b);
-  }
-  state.counters["process_ms"] = Median(idle) * 1e3;
-  state.counters["first_call_ms"] = (Median(called) - Median(idle)) * 1e3;
+  const auto runs = AlternatingRuns(state, withCall, without);
+  if (!runs) return;
+  state.counters["process_ms"] = runs->second * 1e3;
+  state.counters["first_call_ms"] = (runs->first - runs->second) * 1e3;
 }
 
 // BM_HostGraph in swfgen-host processes, whose allocator is left as a host
 // leaves it (this bench's own process keeps freed memory, as the stream
-// benches need): a run with one chart and a run with six, alternating; the
-// five more charts' time per chart.
+// benches need): a run with one chart less a run with six, per chart.
 void BM_HostGraphProcess(benchmark::State& state) {
   std::filesystem::create_directories(bench::TmpfsDir());
   const std::string dir = bench::TmpfsDir();
@@ -270,18 +281,9 @@ void BM_HostGraphProcess(benchmark::State& state) {
   const std::string six = dir + "/graph-6.js";
   std::ofstream(one) << GraphScript(rows, 1, dir + "/process-graph.swf");
   std::ofstream(six) << GraphScript(rows, 1 + kMore, dir + "/process-graph.swf");
-  std::vector<double> ones, sixes;
-  for (auto _ : state) {
-    const double a = HostProcessSeconds(one);
-    const double b = HostProcessSeconds(six);
-    if (a < 0 || b < 0) {
-      state.SkipWithError("swfgen-host failed");
-      return;
-    }
-    ones.push_back(a);
-    sixes.push_back(b);
-  }
-  const double perGraph = (Median(sixes) - Median(ones)) / kMore;
+  const auto runs = AlternatingRuns(state, six, one);
+  if (!runs) return;
+  const double perGraph = (runs->first - runs->second) / kMore;
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["graph_ms"] = perGraph * 1e3;
   state.counters["us_per_row"] = perGraph / static_cast<double>(rows) * 1e6;

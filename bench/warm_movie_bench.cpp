@@ -64,13 +64,18 @@ std::string FaceFileFor(const char* face, const CodeList& codes) {
 }
 
 // FreeType alone on the glyphs of codes, in the face and code page that
-// font setup selects for them.
-std::unique_ptr<bench::FreeTypeReference> ReferenceFor(const char* face, const CodeList& codes) {
+// font setup selects for them; null, with the bench skipped, when the face
+// cannot be opened.
+std::unique_ptr<bench::FreeTypeReference> ReferenceFor(benchmark::State& state, const char* face,
+                                                       const CodeList& codes) {
   const bool shiftJis = std::any_of(codes.codes().begin(), codes.codes().end(), [](uint16_t c) {
     return IsLeadByte(static_cast<uint8_t>(c >> 8)) || IsHalfWidthKatakana(c);
   });
-  return std::make_unique<bench::FreeTypeReference>(FaceFileFor(face, codes), shiftJis,
-                                                    codes.codes());
+  auto reference = std::make_unique<bench::FreeTypeReference>(FaceFileFor(face, codes), shiftJis,
+                                                              codes.codes());
+  if (reference->ok()) return reference;
+  state.SkipWithError("font not available");
+  return nullptr;
 }
 
 // Each iteration builds the movie (timed: the bench's time per movie), then
@@ -90,11 +95,8 @@ void BM_WarmTextMovie(benchmark::State& state, const TextCase& text) {
   }
   CodeList codes;
   codes.AddText(sjis);
-  const auto reference = ReferenceFor(text.face, codes);
-  if (!reference->ok()) {
-    state.SkipWithError("font not available");
-    return;
-  }
+  const auto reference = ReferenceFor(state, text.face, codes);
+  if (reference == nullptr) return;
   reference->Run();  // the face's first load sets up its hinting
   const std::vector<char> bytes = FileBytes(path);
   const std::string savePath = bench::TmpfsDir() + "/save-only.swf";
@@ -142,11 +144,8 @@ void BM_FreeTypeLoadDecompose(benchmark::State& state, const TextCase& text) {
   const std::string sjis = bench::ShiftJisOf(text.utf8);
   CodeList codes;
   codes.AddText(sjis);
-  const auto reference = ReferenceFor(text.face, codes);
-  if (!reference->ok()) {
-    state.SkipWithError("font not available");
-    return;
-  }
+  const auto reference = ReferenceFor(state, text.face, codes);
+  if (reference == nullptr) return;
   for (auto _ : state) benchmark::DoNotOptimize(reference->Run());
   state.counters["glyphs"] = static_cast<double>(reference->size());
 }
