@@ -230,6 +230,7 @@ std::optional<GraphRow> ReadRecord(const ScriptCall& call, ScriptObject record,
   row.emplace_back(text);
   std::optional<uint32_t> count = call.Count(record, "jsRecord");
   if (!count) return std::nullopt;
+  row.reserve(std::max<uint32_t>(*count, 1));
   for (uint32_t j = 0; j < *count; ++j) {
     if (j == sub) continue;
     std::optional<ScriptValue> element = call.Item(record, j, "tmp");
@@ -245,6 +246,7 @@ std::optional<GraphTable> ReadRecordSet(const ScriptCall& call,
   std::optional<uint32_t> count = call.Count(recordSet, "jsRecordSet");
   if (!count) return std::nullopt;
   GraphTable table;
+  table.reserve(*count);
   for (uint32_t i = 0; i < *count; ++i) {
     std::optional<ScriptValue> item = call.Item(recordSet, i, "jsRecord");
     if (!item) return std::nullopt;

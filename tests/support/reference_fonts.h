@@ -16,10 +16,10 @@
 
 namespace swfgen::testing {
 
-inline constexpr const char* kDejaVuFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kIpaGothicFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-inline constexpr const char* kFreeSansFile = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
-inline constexpr const char* kLiberationFile =
+inline constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+inline constexpr const char* kFreeSans = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
+inline constexpr const char* kLiberation =
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 struct ReferenceRow {
@@ -36,10 +36,10 @@ struct ReferenceRow {
 };
 
 inline constexpr ReferenceRow kReferenceRows[] = {
-    {kIpaGothicFile, "IPAGothic", 'A', 0, 112, 2, {21, 470, 21}, true, 901, -123},
-    {kIpaGothicFile, "IPAGothic", 0x82A0, 128, 908, 3, {106, 807, 111}, true, 901, -123},
-    {kDejaVuFile, "DejaVu Sans", 'A', 0, 112, -1, {8, 684, 9}, true, 778, -246},
-    {kLiberationFile, "Liberation Sans", 'A', 0, 0, -1, {}, false, 0, -216},
+    {kIpaGothic, "IPAGothic", 'A', 0, 112, 2, {21, 470, 21}, true, 901, -123},
+    {kIpaGothic, "IPAGothic", 0x82A0, 128, 908, 3, {106, 807, 111}, true, 901, -123},
+    {kDejaVu, "DejaVu Sans", 'A', 0, 112, -1, {8, 684, 9}, true, 778, -246},
+    {kLiberation, "Liberation Sans", 'A', 0, 0, -1, {}, false, 0, -216},
 };
 
 // The TTPOLYGONHEADER records of a native outline buffer; -1 when one of
