@@ -634,6 +634,43 @@ TEST_F(HostTest, ValuesTheMovieCannotHoldAreRefusedByName) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// A record set the graph must refuse is refused while it is read, before
+// the part that makes it too large takes memory: more data rows than
+// frames, more title lines and bars than ids, more text than a graph holds.
+TEST_F(HostTest, RecordSetsBeyondAGraphAreRefusedWhileRead) {
+  const ScriptValue header = host.Array({host.Text("name"), host.Text("A")});
+  const ScriptValue unread = host.Text("5");
+  const ScriptValue row = host.Array({host.Text("Tokyo"), unread});
+  std::vector<ScriptValue> wideCells(kMaxGraphObjects + 1, unread);
+  wideCells[0] = host.Text("Osaka");  // the label, read first
+  const ScriptValue wide = host.Array(wideCells);
+  const ScriptValue megabyte = host.Text(std::string(1 << 20, '7'));
+  const ScriptValue heavy =
+      host.Array(std::vector<ScriptValue>(kMaxGraphTableBytes >> 20, megabyte));
+  struct Row {
+    const char* name;
+    std::vector<ScriptValue> records;
+    ScriptValue neverConverted;  // 0: none
+  };
+  const Row rows[] = {
+      {"a frame per data row", std::vector<ScriptValue>(kMaxGraphDataRows + 2, row), row},
+      {"an id per bar", {header, wide}, unread},
+      {"the cells' bytes", {header, heavy, heavy}, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    host.messages.clear();
+    host.examined.clear();
+    std::vector<ScriptValue> arguments = GraphArguments("out.swf");
+    arguments[0] = host.Array(r.records);
+    ScriptValue result = 0;
+    EXPECT_EQ(host.Call("SWFGraph", arguments, &result), 0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{Refused("jsRecordSet")});
+    EXPECT_EQ(host.examined.count(r.neverConverted), 0u);
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
 TEST_F(HostTest, AFileThatCannotBeWrittenIsReported) {
   for (const std::string function : {"SWFText", "SWFMoving", "SWFGraph"}) {
     host.messages.clear();

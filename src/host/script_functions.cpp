@@ -204,23 +204,51 @@ std::optional<MovingTextOptions> ReadOptions(const ScriptCall& call,
   return options;
 }
 
+// What the record set read so far holds, against the bounds of a graph.
+struct TableBudget {
+  int64_t objects = 0;  // title lines and bars of the data rows
+  int64_t bytes = 0;    // cells: their strings and texts
+
+  bool Take(int64_t moreObjects, int64_t moreBytes) {
+    objects += moreObjects;
+    bytes += moreBytes;
+    return objects <= kMaxGraphObjects && bytes <= kMaxGraphTableBytes;
+  }
+};
+
+// Appends the text of value as the row's next cell, within the budget.
+bool ReadCell(const ScriptCall& call, ScriptObject record, uint32_t index,
+              TableBudget& budget, GraphRow& row) {
+  std::optional<ScriptValue> element = call.Item(record, index, "tmp");
+  const char* text = element ? call.Text(*element, "tmp") : nullptr;
+  if (text == nullptr) return false;
+  const size_t length = std::strlen(text);
+  if (!budget.Take(0, static_cast<int64_t>(sizeof(std::string) + length))) {
+    call.ValueRefused("jsRecordSet");
+    return false;
+  }
+  row.emplace_back(text, length);
+  return true;
+}
+
 // One row of the graph table: the element at sub first, then the others in
 // index order. Indices are unsigned, so a negative sub skips no element.
+// A data row's title line and bars are counted before its cells are read.
 std::optional<GraphRow> ReadRecord(const ScriptCall& call, ScriptObject record,
-                                   uint32_t sub) {
+                                   uint32_t sub, bool dataRow,
+                                   TableBudget& budget) {
   GraphRow row;
-  std::optional<ScriptValue> label = call.Item(record, sub, "tmp");
-  const char* text = label ? call.Text(*label, "tmp") : nullptr;
-  if (text == nullptr) return std::nullopt;
-  row.emplace_back(text);
+  if (!ReadCell(call, record, sub, budget, row)) return std::nullopt;
   std::optional<uint32_t> count = call.Count(record, "jsRecord");
   if (!count) return std::nullopt;
+  const int64_t bars = int64_t{*count} - (sub < *count ? 1 : 0);
+  if (!budget.Take(dataRow ? 1 + bars : 0, 0)) {
+    call.ValueRefused("jsRecordSet");
+    return std::nullopt;
+  }
   for (uint32_t j = 0; j < *count; ++j) {
     if (j == sub) continue;
-    std::optional<ScriptValue> element = call.Item(record, j, "tmp");
-    text = element ? call.Text(*element, "tmp") : nullptr;
-    if (text == nullptr) return std::nullopt;
-    row.emplace_back(text);
+    if (!ReadCell(call, record, j, budget, row)) return std::nullopt;
   }
   return row;
 }
@@ -229,14 +257,20 @@ std::optional<GraphTable> ReadRecordSet(const ScriptCall& call,
                                         ScriptObject recordSet, int32_t sub) {
   std::optional<uint32_t> count = call.Count(recordSet, "jsRecordSet");
   if (!count) return std::nullopt;
+  // One frame per data row: more than a movie counts is refused unread.
+  if (int64_t{*count} - 1 > kMaxGraphDataRows) {
+    call.ValueRefused("jsRecordSet");
+    return std::nullopt;
+  }
   GraphTable table;
+  TableBudget budget;
   for (uint32_t i = 0; i < *count; ++i) {
     std::optional<ScriptValue> item = call.Item(recordSet, i, "jsRecord");
     if (!item) return std::nullopt;
     std::optional<ScriptObject> record = call.Object(*item, "jsRecord");
     if (!record) return std::nullopt;
-    std::optional<GraphRow> row =
-        ReadRecord(call, *record, static_cast<uint32_t>(sub));
+    std::optional<GraphRow> row = ReadRecord(
+        call, *record, static_cast<uint32_t>(sub), i > 0, budget);
     if (!row) return std::nullopt;
     table.push_back(std::move(*row));
   }
