@@ -36,8 +36,8 @@ class ScriptCall {
       char message[256];
       const size_t textSize = std::min(text.size(), sizeof message - 1);
       const size_t nameSize = std::min(name.size(), sizeof message - 1 - textSize);
-      std::memcpy(message, text.data(), textSize);
-      std::memcpy(message + textSize, name.data(), nameSize);
+      text.copy(message, textSize);
+      name.copy(message + textSize, nameSize);
       message[textSize + nameSize] = '\0';
       raise(context_, message, 0);
     }
