@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds once with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test: the C++ suites under the
-# sanitizers, then the player tests in headless Chromium.
+# sanitizers, then the player tests in headless Chromium, then the fuzz
+# targets briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -11,4 +12,8 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
 if [[ -d tests/player ]]; then
   SWFGEN_BUILD=build-asan node --test --test-concurrency=1 tests/player/
+fi
+# The fuzz targets, half a minute each, where clang and libFuzzer are.
+if command -v clang++ >/dev/null; then
+  scripts/fuzz.sh 30
 fi
