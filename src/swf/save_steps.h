@@ -12,6 +12,11 @@
 //   Interrupted  the call is not made and the step sees EINTR, which it
 //                retries as it retries a real interruption (asking again).
 // Without installed faults every step answers None and runs as usual.
+//
+// The bytes go to the descriptor or handle unbuffered, so there is no flush
+// step apart from Sync. On Windows the steps are CreateFileA (CREATE_NEW),
+// WriteFile, FlushFileBuffers, CloseHandle and MoveFileExA; a write-through
+// move leaves no folder to sync.
 #pragma once
 
 #include <cstddef>
