@@ -300,6 +300,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                             arguments.empty() ? nullptr : arguments.data(),
                                             &result);
   Check(outcome == 0 || outcome == 1);
+  // To pick seeds by: SWFGEN_FUZZ_VERBOSE names each call and its outcome.
+  static const bool verbose = std::getenv("SWFGEN_FUZZ_VERBOSE") != nullptr;
+  if (verbose) std::fprintf(stderr, "call %d %d\n", which, outcome);
   const std::vector<fs::path> entries = ScratchEntries();
   if (outcome == 0) {
     Check(entries.empty());  // no movie, no temporary

@@ -26,9 +26,12 @@ for target in "${targets[@]}"; do
   seeds=()
   [[ -d fuzz/corpus/$target ]] && seeds=("fuzz/corpus/$target")
   [[ $target == record_set ]] && seeds+=(tests/data)
+  # Texts of several KB need inputs of that size.
+  extra=()
+  [[ $target == script_call ]] && extra=(-max_len=12000)
   # A call that takes a minute is a finding too; -timeout bounds one input.
   build-fuzz/fuzz/${target}_fuzz "$corpus" "${seeds[@]}" \
-    -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
+    -max_total_time="$seconds" -timeout=60 -print_final_stats=1 "${extra[@]}" \
     -artifact_prefix="$findings/" >"build-fuzz/$target.log" 2>&1 &
   pids+=($!)
 done
