@@ -1,10 +1,12 @@
 // Saving under injected faults: each step of a save made to fail, come back
 // short or be interrupted in turn, and what the target is made of after it;
-// and the targets that are links, read-only or not files at all.
+// and, on POSIX, the targets that are links, read-only or not files at all.
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -61,6 +63,28 @@ class ScriptedFaults final : public SaveFaults {
   std::map<SaveStep, int> attempts_;
 };
 
+// The steps of a clean save, and the error codes the table injects: errno
+// values on POSIX, Win32 error codes on Windows.
+#if defined(_WIN32)
+const std::vector<SaveStep> kCleanSave = {SaveStep::Create, SaveStep::Write,
+                                          SaveStep::Sync, SaveStep::Close,
+                                          SaveStep::Rename};
+constexpr int kDenied = 5;          // ERROR_ACCESS_DENIED
+constexpr int kNameTaken = 80;      // ERROR_FILE_EXISTS
+constexpr int kNoSpace = 112;       // ERROR_DISK_FULL
+constexpr int kDeviceError = 1117;  // ERROR_IO_DEVICE
+constexpr int kOtherDevice = 17;    // ERROR_NOT_SAME_DEVICE
+#else
+const std::vector<SaveStep> kCleanSave = {
+    SaveStep::Create, SaveStep::Write,  SaveStep::Sync,
+    SaveStep::Close,  SaveStep::Rename, SaveStep::FolderSync};
+constexpr int kDenied = EACCES;
+constexpr int kNameTaken = EEXIST;
+constexpr int kNoSpace = ENOSPC;
+constexpr int kDeviceError = EIO;
+constexpr int kOtherDevice = EXDEV;
+#endif
+
 StepFault Fail(int error) { return {StepFault::Fail, error, 0}; }
 StepFault Short(size_t bytes) { return {StepFault::Short, 0, bytes}; }
 constexpr StepFault kInterrupted{StepFault::Interrupted, 0, 0};
@@ -102,10 +126,7 @@ class AtomicSaveTest : public testing::ResetIdsTest {
 TEST_F(AtomicSaveTest, ACleanSaveTakesEveryStepOnceInOrder) {
   ScriptedFaults faults;
   ASSERT_EQ(Save(target), SaveResult::Ok);
-  EXPECT_EQ(faults.steps,
-            (std::vector<SaveStep>{SaveStep::Create, SaveStep::Write,
-                                   SaveStep::Sync, SaveStep::Close,
-                                   SaveStep::Rename, SaveStep::FolderSync}));
+  EXPECT_EQ(faults.steps, kCleanSave);
   EXPECT_EQ(ReadFile(target), movieBytes);
 }
 
@@ -124,30 +145,40 @@ struct FaultRow {
 TEST_F(AtomicSaveTest, EachStepFailingOrInterruptedInTurn) {
   using S = SaveStep;
   const FaultRow rows[] = {
-      {"create fails", {{{S::Create, 0}, Fail(EACCES)}}, {}, SaveResult::OpenFailed, false},
-      {"write fails", {{{S::Write, 0}, Fail(ENOSPC)}}, {}, SaveResult::WriteFailed, false},
+      {"create fails", {{{S::Create, 0}, Fail(kDenied)}}, {}, SaveResult::OpenFailed, false},
+      {"write fails", {{{S::Write, 0}, Fail(kNoSpace)}}, {}, SaveResult::WriteFailed, false},
       {"second write fails after a short one",
-       {{{S::Write, 0}, Short(100)}, {{S::Write, 1}, Fail(EIO)}}, {},
+       {{{S::Write, 0}, Short(100)}, {{S::Write, 1}, Fail(kDeviceError)}}, {},
        SaveResult::WriteFailed, false},
       {"write takes nothing", {{{S::Write, 0}, Short(0)}}, {}, SaveResult::WriteFailed, false},
-      {"sync fails", {{{S::Sync, 0}, Fail(EIO)}}, {}, SaveResult::WriteFailed, false},
-      {"close fails", {{{S::Close, 0}, Fail(EIO)}}, {}, SaveResult::WriteFailed, false},
-      {"rename fails", {{{S::Rename, 0}, Fail(EXDEV)}}, {}, SaveResult::WriteFailed, false},
-      {"folder sync fails", {{{S::FolderSync, 0}, Fail(EIO)}}, {}, SaveResult::WriteFailed, true},
+      {"sync fails", {{{S::Sync, 0}, Fail(kDeviceError)}}, {}, SaveResult::WriteFailed, false},
+      {"close fails", {{{S::Close, 0}, Fail(kDeviceError)}}, {}, SaveResult::WriteFailed, false},
+      {"rename fails", {{{S::Rename, 0}, Fail(kOtherDevice)}}, {}, SaveResult::WriteFailed, false},
+      {"folder sync fails", {{{S::FolderSync, 0}, Fail(kDeviceError)}}, {},
+       SaveResult::WriteFailed, true},
+#if !defined(_WIN32)
       {"folder cannot be synced", {{{S::FolderSync, 0}, Fail(EINVAL)}}, {}, SaveResult::Ok, true},
-      {"temporary name taken", {{{S::Create, 0}, Fail(EEXIST)}}, {}, SaveResult::Ok, true},
+#endif
+      {"temporary name taken", {{{S::Create, 0}, Fail(kNameTaken)}}, {}, SaveResult::Ok, true},
       {"every write one byte", {}, {{S::Write, Short(1)}}, SaveResult::Ok, true},
       {"writes short and interrupted",
        {{{S::Write, 0}, Short(7)}, {{S::Write, 1}, kInterrupted}, {{S::Write, 2}, Short(4000)}},
        {}, SaveResult::Ok, true},
       {"every step interrupted once",
        {{{S::Create, 0}, kInterrupted}, {{S::Write, 0}, kInterrupted}, {{S::Sync, 0}, kInterrupted},
-        {{S::Close, 0}, kInterrupted}, {{S::Rename, 0}, kInterrupted},
-        {{S::FolderSync, 0}, kInterrupted}},
+        {{S::Close, 0}, kInterrupted}, {{S::Rename, 0}, kInterrupted}},
        {}, SaveResult::Ok, true},
+      {"folder sync interrupted", {{{S::FolderSync, 0}, kInterrupted}}, {}, SaveResult::Ok, true},
+  };
+  const auto taken = [](SaveStep step) {
+    return std::find(kCleanSave.begin(), kCleanSave.end(), step) != kCleanSave.end();
   };
   for (const FaultRow& row : rows) {
     SCOPED_TRACE(row.name);
+    // A step this platform does not take cannot fail.
+    if (!std::all_of(row.once.begin(), row.once.end(),
+                     [&](const auto& fault) { return taken(fault.first.first); }))
+      continue;
     WriteFile(target, previous);
     ScriptedFaults faults;
     faults.once = row.once;
@@ -158,6 +189,7 @@ TEST_F(AtomicSaveTest, EachStepFailingOrInterruptedInTurn) {
   }
 }
 
+#if !defined(_WIN32)
 TEST_F(AtomicSaveTest, LinksAreWrittenThroughToTheFileTheyName) {
   struct Row {
     const char* name;
@@ -237,6 +269,7 @@ TEST_F(AtomicSaveTest, AnExistingFileKeepsItsMode) {
   EXPECT_EQ(info.st_mode & 07777, 0604u);
   EXPECT_EQ(ReadFile(target), movieBytes);
 }
+#endif
 
 }  // namespace
 }  // namespace swfgen
