@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Writes the sample movies with make-examples.js and renders them to PNG.
+# Writes the sample movies with make-examples.js and renders them: PNGs of
+# single frames, a GIF of the animation, and a picture of the preview page.
 # Needs a build (scripts/build.sh) and the player tools (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -9,5 +10,17 @@ swfgen=${SWFGEN:-../build/tools/swfgen/swfgen}
 "$swfgen" render hello.swf -o hello.png
 "$swfgen" render moving.swf -o moving-frame12.png --frame 12
 "$swfgen" render moving.swf -o moving.png --frame 48
+"$swfgen" render moving.swf -o moving.gif
 "$swfgen" render chart.swf -o chart.png
 "$swfgen" render chart.swf -o chart-tokyo.png --click 426,33   # the grey button: next row
+
+# The page that swfgen preview writes, as a browser shows it.
+page=$(mktemp -d)
+trap 'rm -rf "$page"' EXIT
+cp hello.swf "$page/"
+"$swfgen" preview "$page/hello.swf" >/dev/null
+sandbox=()
+[[ $(id -u) -eq 0 ]] && sandbox=(--no-sandbox)  # Chromium's sandbox refuses root
+chromium --headless "${sandbox[@]}" --use-angle=swiftshader --enable-unsafe-swiftshader \
+  --hide-scrollbars --window-size=560,200 --virtual-time-budget=8000 \
+  --screenshot="$PWD/preview.png" "file://$page/hello.html" 2>/dev/null

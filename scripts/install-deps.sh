@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config clang libclang-rt-14-dev
   libfreetype-dev libfontconfig-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  duktape-dev libcli11-dev nlohmann-json3-dev
+  duktape-dev libcli11-dev nlohmann-json3-dev help2man bash-completion
   fonts-dejavu-core fonts-ipafont-gothic fonts-freefont-otf
   nodejs npm chromium
 )

@@ -192,24 +192,45 @@ TEST_F(GraphTest, TitleLineHasOnlyTheGatheredCharacters) {
 }
 
 TEST_F(GraphTest, ScaleFromTheLargestValue) {
+  // Two value columns: at 400 x 300 the bars span x 25..182 and 187..344
+  // over the axis at y 265 (plotHeight 230); at 640 x 400 x 37..291 and
+  // 296..550 over y 360 (plotHeight 320).
   struct Case {
     const char* what;
+    int32_t width, height;
     GraphRow row;
-    Corners first;
+    Corners first, second;
   };
   const Case cases[] = {
-      {"largest 184: scale 1", {"r", "184"}, {25, 81, 344, 265}},
-      {"largest 185: scale 0", {"r", "185"}, {25, 265, 344, 265}},
-      {"all zero: scale 0", {"r", "0"}, {25, 265, 344, 265}},
-      {"all negative: upright bars", {"r", "-5"}, {25, 85, 344, 265}},
-      {"text values read as their leading integer", {"r", " 12.5kg"},
-       {25, 85, 344, 265}},
+      {"largest 184: scale 1", 400, 300, {"r", "184", "90"},
+       {25, 81, 182, 265}, {187, 175, 344, 265}},
+      {"largest 185: scale 184 / 185, the tallest bar still 184 pixels", 400,
+       300, {"r", "185", "90"}, {25, 81, 182, 265}, {187, 176, 344, 265}},
+      {"largest 185 on 640 x 400: scale 1", 640, 400, {"r", "185", "90"},
+       {37, 175, 291, 360}, {296, 270, 550, 360}},
+      {"largest 257 on 640 x 400: scale 256 / 257", 640, 400,
+       {"r", "257", "90"}, {37, 104, 291, 360}, {296, 271, 550, 360}},
+      {"decimals: largest 12.5, scale 14", 400, 300, {"r", "12.5", "0.7"},
+       {25, 90, 182, 265}, {187, 256, 344, 265}},
+      {"fractions only: scale 262", 400, 300, {"r", "0.7", "0.25"},
+       {25, 82, 182, 265}, {187, 200, 344, 265}},
+      {"no exponent: 1e3 reads as 1, scale 26", 400, 300, {"r", "1e3", "7"},
+       {25, 239, 182, 265}, {187, 83, 344, 265}},
+      {"text after the number is ignored", 400, 300, {"r", " 12.5kg", "x"},
+       {25, 90, 182, 265}, {187, 265, 344, 265}},
+      {"all zero: scale 0", 400, 300, {"r", "0", "0"}, {25, 265, 182, 265},
+       {187, 265, 344, 265}},
+      {"all negative: scale -46, upright bars", 400, 300, {"r", "-5", "-4"},
+       {25, 35, 182, 265}, {187, 81, 344, 265}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(Build({{"h", "v"}, c.row}).status, BuildStatus::Ok);
+    ASSERT_EQ(Build({{"h", "a", "b"}, c.row}, "Sales", c.width, c.height)
+                  .status,
+              BuildStatus::Ok);
     const ReadMovie movie = ReadBack(path);
     EXPECT_EQ(RectangleOf(Defined(movie, 11)), c.first);
+    EXPECT_EQ(RectangleOf(Defined(movie, 12)), c.second);
   }
 }
 
@@ -307,16 +328,34 @@ TEST_F(GraphTest, LongTitleLinesAreDrawnWhole) {
   }
 }
 
-TEST_F(GraphTest, RefusesAFontWhoseOffsetsOverflow) {
-  testing::OutlineBuilder outline;
-  outline.Contour(0, 0);
-  std::vector<std::pair<double, double>> points;
-  for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
-  outline.Line(points);
-  for (char c = '0'; c <= '9'; ++c)
-    fake.glyphs[static_cast<uint16_t>(c)].outline = outline.Build();
-  ExpectRefused({{"h", "v"}, {"r", "1"}}, "title", "0123456789");
-  ExpectRefused({{"h", "v"}, {"01234", "1"}, {"56789", "2"}}, "jsRecordSet");
+TEST_F(GraphTest, TitlesBeyondOneFontAreDrawnFromSeveral) {
+  GiveDigitsLargeGlyphs();  // seven in one font
+  ASSERT_EQ(Build({{"h", "v"}, {"r", "1"}}, "0123456789").status,
+            BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  // Every id keeps its place; the second font comes right after the first
+  // and takes 17, after the back button's 12 to 16.
+  EXPECT_EQ(FrameLetters(movie),
+            (std::vector<std::string>{"BFIFIASPSPSSSSUPTPSPRSSSSUP", ""}));
+  EXPECT_EQ(movie.tags[3].id, 17);
+  EXPECT_EQ(movie.tags[4].codes,
+            (std::vector<uint16_t>{'7', '8', '9', '(', ')', 'r'}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{20, 35, 21, 265}));
+  EXPECT_EQ(Defined(movie, 9).code, testing::kDefineButton2);
+  EXPECT_EQ(Defined(movie, 16).code, testing::kDefineButton2);
+  std::vector<int> fonts;
+  size_t drawn = 0;
+  for (const auto& r : Defined(movie, 10).textRecords) {
+    if (r.isStyle) fonts.push_back(r.fontId);
+    drawn += r.glyphs.size();
+  }
+  EXPECT_EQ(fonts, (std::vector<int>{1, 17}));
+  EXPECT_EQ(drawn, 13u);  // 0123456789(r)
+
+  // Labels over both fonts.
+  ASSERT_EQ(Build({{"h", "v"}, {"01234", "1"}, {"56789", "2"}}).status,
+            BuildStatus::Ok);
+  EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont).size(), 2u);
 }
 
 TEST(LeadingInteger, ReadsLikeTheCLibrary) {
@@ -332,6 +371,35 @@ TEST(LeadingInteger, ReadsLikeTheCLibrary) {
       {"-2147483648", -2147483647 - 1},            {"1 2", 1},
   };
   for (const Case& c : cases) EXPECT_EQ(LeadingInteger(c.text), c.value) << c.text;
+}
+
+TEST(LeadingDecimal, ReadsTheFractionButNoExponent) {
+  struct Case {
+    std::string text;
+    double value;
+  };
+  const Case cases[] = {
+      {"12.5", 12.5},
+      {"0.7", 0.7},
+      {"-0.25kg", -0.25},
+      {" +3.", 3},
+      {".5", 0.5},
+      {"1e3", 1},
+      {"1.5e3", 1.5},
+      {"abc", 0},
+      {".", 0},
+      {"-.x", 0},
+      {"+-5", 0},
+      {"99999999999.5", 2147483647},
+      {"-99999999999", -2147483648.0},
+      {std::string(400, '9'), 2147483647},
+      {"0." + std::string(400, '0') + "1", 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(LeadingDecimal(c.text), c.value) << c.text.substr(0, 20);
+  // Integers read as LeadingInteger reads them.
+  for (const char* text : {"12", " -7x", "2147483648", "-2147483649", "1 2"})
+    EXPECT_EQ(LeadingDecimal(text), LeadingInteger(text)) << text;
 }
 
 }  // namespace

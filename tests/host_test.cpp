@@ -213,6 +213,20 @@ class HostTest : public ::testing::Test {
     return {Url(name), host.Text("AB"), host.Text(kFace), host.Text("24"),
             host.Text("#FF8000"), host.Text("#FFFFFF")};
   }
+  // The options of MovingArguments, as the builder takes them.
+  static MovingTextOptions MovingOptions() {
+    MovingTextOptions options;
+    options.totalFrame = 10;
+    options.textdelayFrame = 0;
+    options.textScale = 100;
+    options.textAlpha = 100;
+    options.textRotate = 90;
+    options.dx = 5;
+    options.dy = 0;
+    options.showOrFalse = false;
+    options.rightOrLeft = true;
+    return options;
+  }
   // Valid SWFMoving arguments: 10 frames, hide mode, from the left.
   std::vector<ScriptValue> MovingArguments(const std::string& name) {
     std::vector<ScriptValue> option;
@@ -545,15 +559,7 @@ TEST_F(HostTest, WithoutMakeArrayOrWriteItemTheCallStillSucceeds) {
 }
 
 TEST_F(HostTest, SWFMovingPassesTheOptionsAndFlagsEqualToOne) {
-  MovingTextOptions options;
-  options.totalFrame = 10;
-  options.textdelayFrame = 0;
-  options.textScale = 100;
-  options.textAlpha = 100;
-  options.textRotate = 90;
-  options.dx = 5;
-  options.dy = 0;
-  options.rightOrLeft = true;
+  MovingTextOptions options = MovingOptions();
   struct Row {
     int32_t show, right;
     bool showOrFalse, rightOrLeft;
@@ -577,6 +583,75 @@ TEST_F(HostTest, SWFMovingPassesTheOptionsAndFlagsEqualToOne) {
     EXPECT_EQ(ReadFile(Path("moving.swf")), ReadFile(Path("direct.swf")))
         << row.show << " " << row.right;
   }
+}
+
+// A tenth element is the loop flag and an eleventh the frame rate, read only
+// when arrayCount says they are there: nine elements give the movie of the
+// builder's defaults.
+TEST_F(HostTest, SWFMovingReadsLoopAndFrameRateWhenTheArrayHoldsThem) {
+  struct Row {
+    std::vector<ScriptValue> extra;  // elements after the ninth
+    bool loop;
+    double frameRate;
+    bool withoutArrayCount = false;
+  };
+  const Row rows[] = {
+      {{}, true, 12},
+      {{ScriptInteger(1)}, true, 12},
+      {{ScriptInteger(0)}, false, 12},
+      {{ScriptInteger(2)}, false, 12},  // a flag is true only when it is 1
+      {{ScriptInteger(0), ScriptInteger(24)}, false, 24},
+      {{ScriptInteger(1), ScriptInteger(120)}, true, 120},
+      {{ScriptInteger(1), ScriptInteger(1), host.Unconvertible()}, true, 1},
+      // A host without arrayCount: nine elements, as before.
+      {{ScriptInteger(0), ScriptInteger(24)}, true, 12, true},
+  };
+  void* const count = host.slots[arrayCount];
+  for (const Row& row : rows) {
+    const std::string label = std::to_string(row.extra.size()) + " extra, " +
+                              std::to_string(row.frameRate);
+    MovingTextOptions options = MovingOptions();
+    options.loop = row.loop;
+    options.frameRate = row.frameRate;
+    ASSERT_EQ(BuildMovingTextMovie(Path("direct.swf").c_str(), "AB", kFace,
+                                   24, 0, 0xFFFFFF, options)
+                  .status,
+              BuildStatus::Ok);
+    host.slots[arrayCount] = row.withoutArrayCount ? nullptr : count;
+    ASSERT_NE(host.Init(), 0);
+    std::vector<ScriptValue> arguments = MovingArguments("moving.swf");
+    auto& items = host.At(arguments[6]).items;
+    items.insert(items.end(), row.extra.begin(), row.extra.end());
+    ScriptValue result = 0;
+    ASSERT_EQ(host.Call("SWFMoving", arguments, &result), 1) << label;
+    EXPECT_EQ(ReadFile(Path("moving.swf")), ReadFile(Path("direct.swf")))
+        << label;
+  }
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(HostTest, LoopAndFrameRateFailuresNameTheirElement) {
+  struct Row {
+    std::vector<ScriptValue> extra;
+    std::string message;
+  };
+  const Row rows[] = {
+      {{host.Unconvertible()}, Conversion("loop")},
+      {{ScriptInteger(1), host.Unconvertible()}, Conversion("frameRate")},
+      {{ScriptInteger(1), ScriptInteger(0)}, Refused("frameRate")},
+      {{ScriptInteger(0), ScriptInteger(121)}, Refused("frameRate")},
+  };
+  for (const Row& row : rows) {
+    host.messages.clear();
+    std::vector<ScriptValue> arguments = MovingArguments("out.swf");
+    auto& items = host.At(arguments[6]).items;
+    items.insert(items.end(), row.extra.begin(), row.extra.end());
+    ScriptValue result = 77;
+    EXPECT_EQ(host.Call("SWFMoving", arguments, &result), 0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{row.message});
+    EXPECT_EQ(result, 77u);
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
 }
 
 // The table the walk gathers is checked through the movie it gives: the

@@ -81,14 +81,45 @@ TEST_F(MovingTextTest, HideScheduleOfTwoCharacters) {
   ASSERT_EQ(result.status, BuildStatus::Ok);
   const ReadMovie movie = ReadBack(path);
   EXPECT_EQ(movie.frameCount, 10);
+  // Both in frame 1, so that the line is seen whole; B's animation starts
+  // in frame 5 as it always did.
   EXPECT_EQ(Schedule(movie),
-            (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "M1 T4 P2",
+            (std::vector<std::string>{"T3 P1 T4 P2", "M1", "M1", "M1", "M1",
                                       "R1 M2", "M2", "M2", "M2", "R2"}));
   // 26 + 26 pixels wide (533.59375 twips each), one line high.
   EXPECT_EQ(result.width, 52);
   EXPECT_EQ(result.height, 21);
   EXPECT_EQ(movie.frame, (testing::ReadRect{0, 1040, 0, 432}));
   ExpectReleasedLast();
+}
+
+TEST_F(MovingTextTest, HideModeStartsWithTheWholeLine) {
+  // From the right, n = 4, P = 1, G = 1: C starts in frame 0, B in 2, A in
+  // 3; the space is never placed.
+  options.showOrFalse = false;
+  options.rightOrLeft = false;
+  options.totalFrame = 8;
+  options.textScale = 300;
+  options.dx = 10;
+  const ReadMovie movie = (Build("AB C"), ReadBack(path));
+  // Depths in the order the animations start; each character vanishes one
+  // step after its start frame and goes in the frame after that.
+  EXPECT_EQ(Schedule(movie),
+            (std::vector<std::string>{"T3 P1 T4 P2 T5 P3", "M1", "R1", "M2",
+                                      "M3 R2", "R3", "", ""}));
+  // Frame 1 shows each character as it looks before its animation: normal
+  // size, opaque, at its pen position shifted by -dx.
+  const int32_t pen[] = {68, 16, -10};  // C, B, A in pixels, from -dx on
+  for (int depth = 1; depth <= 3; ++depth) {
+    SCOPED_TRACE(depth);
+    const ReadTag& placed = *AtDepth(movie, depth)[0];
+    EXPECT_FALSE(placed.move);
+    EXPECT_EQ(placed.frame, 0u);
+    EXPECT_EQ(placed.matrix->scaleX, 65536);
+    EXPECT_EQ(placed.matrix->rotateSkew0, 0);
+    EXPECT_EQ(placed.matrix->translateX, pen[depth - 1] * 20);
+    EXPECT_EQ(placed.cxform->mult[3], 256);
+  }
 }
 
 TEST_F(MovingTextTest, ShowModeKeepsTheCharacters) {
@@ -108,6 +139,40 @@ TEST_F(MovingTextTest, ShowModeKeepsTheCharacters) {
     EXPECT_EQ(step->matrix->rotateSkew1, 0);
     EXPECT_EQ(step->cxform->mult[0], 256);
   }
+}
+
+TEST_F(MovingTextTest, AMovieThatDoesNotLoopStopsOnItsLastFrame) {
+  struct Case {
+    bool loop;
+    double frameRate;
+    uint16_t headerRate;  // 8.8
+  };
+  const Case cases[] = {{true, 12, 0x0C00}, {false, 12, 0x0C00},
+                        {false, 1, 0x0100}, {true, 120, 0x7800}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.loop) + " " + std::to_string(c.frameRate));
+    options.loop = c.loop;
+    options.frameRate = c.frameRate;
+    ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+    const ReadMovie movie = ReadBack(path);
+    EXPECT_EQ(movie.frameRate, c.headerRate);
+    EXPECT_EQ(movie.frameCount, 10);
+    const auto actions = movie.TagsOf(testing::kDoAction);
+    if (c.loop) {
+      EXPECT_TRUE(actions.empty());
+      continue;
+    }
+    // One Stop, closing the last frame after its display-list changes.
+    ASSERT_EQ(actions.size(), 1u);
+    EXPECT_EQ(actions[0]->frame, 9u);
+    EXPECT_EQ(actions[0]->actions,
+              (std::vector<std::vector<uint8_t>>{{0x07}}));
+    EXPECT_EQ(movie.tags[movie.tags.size() - 2].code, testing::kDoAction);
+  }
+  // A movie without frames has no frame to stop in.
+  options.totalFrame = 0;
+  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+  EXPECT_TRUE(ReadBack(path).TagsOf(testing::kDoAction).empty());
 }
 
 TEST_F(MovingTextTest, AlphaBeyondFullFadeIsClampedAfterStepZero) {
@@ -271,6 +336,12 @@ TEST_F(MovingTextTest, Refusals) {
   ExpectRefused("AB", "totalFrame");
   options.totalFrame = std::numeric_limits<double>::infinity();
   ExpectRefused("AB", "totalFrame");
+  options.totalFrame = 10;
+  for (double rate : {0.0, -12.0, 121.0, 12.5, 256.0}) {
+    options.frameRate = rate;
+    ExpectRefused("AB", "frameRate");
+  }
+  options.frameRate = 12;
   // 70000 characters all starting in frame 0 need as many depths.
   options.totalFrame = 1;
   options.textdelayFrame = -1e9;
@@ -330,6 +401,37 @@ TEST_F(MovingTextTest, AMovieTooLargeToHoldIsRefusedBeforeItIsBuilt) {
       EXPECT_EQ(call.find("GetGlyphOutlineA"), std::string::npos) << call;
     EXPECT_EQ(CurrentCharacterId(), 0);
   }
+}
+
+TEST_F(MovingTextTest, ATextBeyondOneFontDrawsEachCharacterFromItsFont) {
+  fake.defaultAbc = ABC{0, 1, 0};  // no advance: 65532 of them fit the frame
+  GiveDigitsLargeGlyphs();         // seven in one font
+  options.totalFrame = 10;  // n = 10: P = 0, every character starts at once
+  ASSERT_EQ(Build("0123456789").status, BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  // Texts 3 to 12, then the second font.
+  const auto fonts = movie.TagsOf(testing::kDefineFont);
+  ASSERT_EQ(fonts.size(), 2u);
+  EXPECT_EQ(fonts[1]->id, 13);
+  const auto texts = movie.TagsOf(testing::kDefineText2);
+  ASSERT_EQ(texts.size(), 10u);
+  for (size_t i = 0; i < texts.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(texts[i]->id, static_cast<int32_t>(3 + i));
+    EXPECT_EQ(texts[i]->textRecords[0].fontId, i < 7 ? 1 : 13);
+    EXPECT_EQ(texts[i]->textRecords[1].glyphs[0].first, i < 7 ? i : i - 7);
+  }
+
+  // Two fonts and 65531 characters take every id up to 65535, the second
+  // font's info the last; one character more is refused.
+  options.totalFrame = 1;
+  options.textdelayFrame = -1e9;  // all placed in frame 0
+  std::string digits;
+  for (int i = 0; i < 65531; ++i) digits.push_back(static_cast<char>('0' + i % 10));
+  ASSERT_EQ(Build(digits).status, BuildStatus::Ok);
+  EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont)[1]->id, 65534);
+  ExpectRefused(digits + "0", "text");
+  EXPECT_EQ(CurrentCharacterId(), 0);
 }
 
 TEST_F(MovingTextTest, MostFramesAFileCanCount) {

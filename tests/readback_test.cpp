@@ -2,11 +2,14 @@
 // written to disk and read back by the independent reader.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "builders/graph_movie.h"
 #include "builders/moving_text_movie.h"
 #include "builders/text_movie.h"
+#include "font/char_codes.h"
 #include "font/rasteriser.h"
 #include "support/builder_fixture.h"
 #include "swf/tag.h"
@@ -116,6 +119,92 @@ TEST_F(ReadbackTest, GraphMovies) {
     EXPECT_EQ(movie.frameCount, c.table->size() - 1);
     EXPECT_EQ(movie.TagsOf(testing::kDefineButton2).size(), 2u);
   }
+}
+
+// count distinct kanji of JIS level 1 from 亜 (0x889F) on, in Shift-JIS.
+std::string Kanji(size_t count, size_t skip = 0) {
+  std::string text;
+  size_t n = 0;
+  for (int lead = 0x88; lead <= 0x98; ++lead) {
+    for (int trail = lead == 0x88 ? 0x9F : 0x40; trail <= 0xFC; ++trail) {
+      if (trail == 0x7F || (lead == 0x98 && trail > 0x72)) continue;
+      if (n++ < skip) continue;
+      if (text.size() == 2 * count) return text;
+      text.push_back(static_cast<char>(lead));
+      text.push_back(static_cast<char>(trail));
+    }
+  }
+  return text;
+}
+
+// The Shift-JIS text a DefineText2 draws, each glyph looked up in the font
+// info of the font its record names.
+std::string DrawnText(const ReadMovie& movie, const ReadTag& text) {
+  std::map<int, const std::vector<uint16_t>*> codesOf;
+  for (const ReadTag* info : movie.TagsOf(testing::kDefineFontInfo))
+    codesOf[info->characterId] = &info->codes;
+  std::string drawn;
+  int font = -1;
+  for (const auto& record : text.textRecords) {
+    if (record.isStyle && record.hasFont) font = record.fontId;
+    for (const auto& glyph : record.glyphs) {
+      const uint16_t code = codesOf.at(font)->at(glyph.first);
+      if (code > 0xFF) drawn.push_back(static_cast<char>(code >> 8));
+      drawn.push_back(static_cast<char>(code & 0xFF));
+    }
+  }
+  return drawn;
+}
+
+// Every glyph of every font has an outline, and the fonts hold the movie's
+// codes once each.
+void ExpectFontsHold(const ReadMovie& movie, size_t codes) {
+  std::set<uint16_t> seen;
+  for (const ReadTag* info : movie.TagsOf(testing::kDefineFontInfo))
+    seen.insert(info->codes.begin(), info->codes.end());
+  EXPECT_EQ(seen.size(), codes);
+  for (const ReadTag* font : movie.TagsOf(testing::kDefineFont))
+    for (const auto& glyph : font->glyphs) EXPECT_GT(glyph.size(), 3u);
+}
+
+// Texts beyond the 16-bit offsets of one font, in IPAGothic: about 346
+// kanji fill a font.
+TEST_F(ReadbackTest, AThousandKanjiAreWrittenWhole) {
+  const std::string path = dir.File("kanji.swf");
+  const std::string text = Kanji(1000);
+  ASSERT_EQ(BuildTextMovie(path.c_str(), text.c_str(), "IPAGothic", 8, 0, 0xFFFFFF).status,
+            BuildStatus::Ok);
+  const ReadMovie movie = testing::ReadSwfFile(path);
+  ASSERT_TRUE(movie.ok()) << movie.ErrorText();
+  EXPECT_GE(movie.TagsOf(testing::kDefineFont).size(), 3u);
+  ExpectFontsHold(movie, 1000);
+  EXPECT_EQ(DrawnText(movie, *movie.TagsOf(testing::kDefineText2)[0]), text);
+}
+
+TEST_F(ReadbackTest, TwoThousandRowsOfDistinctJapaneseLabels) {
+  const std::string path = dir.File("rows.swf");
+  const std::string kanji = Kanji(2965);
+  GraphTable table = {{"label", "value"}};
+  for (size_t i = 0; i < 2000; ++i) {
+    const size_t other = (i + 1000) % 2965;
+    table.push_back({kanji.substr(2 * i, 2) + kanji.substr(2 * other, 2),
+                     std::to_string(i % 50 + 1)});
+  }
+  const std::string title = "½­Ìs";  // 多くの行
+  ASSERT_EQ(BuildGraphMovie(table, 640, 400, path.c_str(), title).status,
+            BuildStatus::Ok);
+  const ReadMovie movie = testing::ReadSwfFile(path);
+  ASSERT_TRUE(movie.ok()) << movie.ErrorText();
+  EXPECT_EQ(movie.frameCount, 2000);
+  EXPECT_GE(movie.TagsOf(testing::kDefineFont).size(), 5u);
+  CodeList codes;
+  codes.AddText(title + "()");
+  for (size_t r = 1; r < table.size(); ++r) codes.AddText(table[r][0]);
+  ExpectFontsHold(movie, codes.size());
+  const auto lines = movie.TagsOf(testing::kDefineText2);
+  ASSERT_EQ(lines.size(), 2000u);
+  for (size_t r = 1; r < table.size(); r += 97)
+    EXPECT_EQ(DrawnText(movie, *lines[r - 1]), title + "(" + table[r][0] + ")") << r;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 #include "font/char_codes.h"
 #include "support/bytes.h"
@@ -251,6 +252,123 @@ TEST_F(SetupFontTest, MetricsComeFromTheSelectedFontAndAreZeroWithout) {
   EXPECT_EQ(CharAdvance('A'), 0);
   EXPECT_EQ(CharABCWidths('A').abcB, 0u);
   EXPECT_EQ(OutlineTextMetrics().otmAscent, 0);
+}
+
+// Glyphs of many edges for the codes 'A' onwards, growing from 1000 edges by
+// 300 a letter (some 4 to 22 KB each): the first font holds 11 of them.
+class SetupFontsTest : public SetupFontTest {
+ protected:
+  CodeList BigGlyphs(int count) {
+    CodeList codes;
+    for (int i = 0; i < count; ++i) {
+      OutlineBuilder outline;
+      outline.Contour(0, 0);
+      std::vector<std::pair<double, double>> points;
+      for (int e = 0; e < 1000 + 300 * i; ++e) points.emplace_back(e % 2 ? 700 : 5, e * 0.2);
+      outline.Line(points);
+      const auto code = static_cast<uint16_t>('A' + i);
+      fake_.glyphs[code].outline = outline.Build();
+      codes.Add(code);
+    }
+    return codes;
+  }
+  struct Font {
+    const SWFDefineFont* font;
+    const SWFDefineFontInfo* info;
+  };
+  // The font tags in the movie, in order.
+  std::vector<Font> Fonts() const {
+    std::vector<Font> fonts;
+    for (size_t i = 0; i + 1 < movie_.TagCount(); i += 2) {
+      fonts.push_back({dynamic_cast<const SWFDefineFont*>(movie_.Tags()[i].get()),
+                       dynamic_cast<const SWFDefineFontInfo*>(movie_.Tags()[i + 1].get())});
+    }
+    return fonts;
+  }
+};
+
+TEST_F(SetupFontsTest, AListThatOneFontHoldsGivesSetupFontsTags) {
+  const CodeList codes = BigGlyphs(5);
+  SWFMovie single;
+  SetupFont(single, "Sans", codes.codes());
+  ResetCharacterIds();
+  const std::optional<FontSet> fonts = SetupFonts(movie_, "Sans", codes, 7);
+  ASSERT_TRUE(fonts.has_value());
+  ASSERT_EQ(movie_.TagCount(), 2u);
+  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(TagBytes(*movie_.Tags()[i]), TagBytes(*single.Tags()[i]));
+  EXPECT_EQ(CurrentCharacterId(), 2);
+  const auto glyph = fonts->Find('C');
+  ASSERT_TRUE(glyph.has_value());
+  EXPECT_EQ(glyph->fontId, 1);
+  EXPECT_EQ(glyph->index, 2);
+  EXPECT_FALSE(fonts->Find('z').has_value());
+}
+
+TEST_F(SetupFontsTest, LongListsFillFontAfterFont) {
+  const CodeList codes = BigGlyphs(26);
+  const std::optional<FontSet> fonts = SetupFonts(movie_, "Sans", codes, 7);
+  ASSERT_TRUE(fonts.has_value());
+  const std::vector<Font> tags = Fonts();
+  ASSERT_GT(tags.size(), 2u);
+  ASSERT_EQ(tags.size(), fonts->Fonts().size());
+  // The first pair takes ids 1 and 2; the others follow the 7 ids the
+  // builder draws next (3 to 9): 10, 12, ...
+  EXPECT_EQ(CurrentCharacterId(), 2);
+  std::vector<uint16_t> listed;
+  for (size_t j = 0; j < tags.size(); ++j) {
+    SCOPED_TRACE(j);
+    ASSERT_NE(tags[j].font, nullptr);
+    ASSERT_NE(tags[j].info, nullptr);
+    const uint16_t id = j == 0 ? 1 : static_cast<uint16_t>(8 + 2 * j);
+    EXPECT_EQ(tags[j].font->GetId(), id);
+    const Bytes info = TagBytes(*tags[j].info);  // short header, then FontID
+    EXPECT_EQ(info[2] | info[3] << 8, id);
+    EXPECT_EQ(fonts->Fonts()[j].id, id);
+    EXPECT_EQ(fonts->Fonts()[j].firstCode, listed.size());
+    listed.insert(listed.end(), tags[j].info->Codes().begin(), tags[j].info->Codes().end());
+    EXPECT_EQ(tags[j].font->GlyphCount(), tags[j].info->Codes().size());
+    // Every font is written, and every one but the last is full: its body
+    // (id, offsets, glyphs) is as long as the next glyph's offset would be.
+    EXPECT_TRUE(tags[j].font->OffsetsFit());
+    const Bytes bytes = TagBytes(*tags[j].font);
+    const uint32_t body = bytes[2] | bytes[3] << 8 | bytes[4] << 16 | bytes[5] << 24;
+    if (j + 1 < tags.size()) {
+      EXPECT_GE(body, 65536u);
+    }
+  }
+  EXPECT_EQ(listed, codes.codes());  // the list in order, each code once
+  for (size_t j = 0; j < tags.size(); ++j) {
+    const uint16_t code = tags[j].info->Codes().back();
+    EXPECT_EQ(fonts->Find(code)->fontId, tags[j].font->GetId());
+    EXPECT_EQ(fonts->Find(code)->index, tags[j].info->Codes().size() - 1);
+  }
+}
+
+TEST_F(SetupFontsTest, IdsBeyond65535RenumberOrRefuse) {
+  const CodeList codes = BigGlyphs(14);  // two fonts
+  // Five ids (two pairs and one more) fit from 65530 on; from 65531 they
+  // would run past 65535, and the movie numbers from 1.
+  struct Case {
+    uint16_t counter;
+    uint16_t first, second;
+  };
+  for (const Case& c : {Case{65530, 65531, 65534}, Case{65531, 1, 4}}) {
+    SCOPED_TRACE(c.counter);
+    SWFMovie movie;
+    SetCurrentCharacterId(c.counter);
+    const std::optional<FontSet> fonts = SetupFonts(movie, "Sans", codes, 1);
+    ASSERT_TRUE(fonts.has_value());
+    ASSERT_EQ(fonts->Fonts().size(), 2u);
+    EXPECT_EQ(fonts->Fonts()[0].id, c.first);
+    EXPECT_EQ(fonts->Fonts()[1].id, c.second);
+    EXPECT_EQ(CurrentCharacterId(), c.first + 1);
+  }
+  // Two pairs and 65532 more are one id too many for any movie.
+  SWFMovie other;
+  ResetCharacterIds();
+  EXPECT_FALSE(SetupFonts(other, "Sans", codes, 65532).has_value());
+  ResetCharacterIds();
+  EXPECT_TRUE(SetupFonts(other, "Sans", codes, 65531).has_value());
 }
 
 TEST(CodeListTest, DistinctCodesInOrderOfFirstAppearance) {

@@ -138,6 +138,46 @@ TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
   EXPECT_EQ(Text().Bounds().Xmax, 300 * 19 + 200);
 }
 
+// Codes split over two fonts: a and b in font 1, c in font 3. Each change of
+// font opens a record pair whose style names the font and states the pen;
+// glyph indices count within their font.
+TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
+  codes.AddText("abc");
+  const FontStateRelease release;
+  SetupFont(movie, "Face", {codes.codes().begin(), codes.codes().begin() + 2});
+  SetupFont(movie, "Face", {codes.codes().begin() + 2, codes.codes().end()});
+  const FontSet fonts(codes, {{1, 0}, {3, 2}});
+  bool fits = false;
+  EXPECT_EQ(AddTextLabel(movie, "abcab", 20, 0x112233, 0, 0, 1, fonts, &fits),
+            5 * 533 / 20 + 20);
+  EXPECT_TRUE(fits);
+
+  const ReadMovie read = ReadBackMovie(movie);
+  ASSERT_TRUE(read.ok()) << read.ErrorText();
+  const auto& records = read.TagsOf(testing::kDefineText2)[0]->textRecords;
+  ASSERT_EQ(records.size(), 6u);
+  struct Pair {
+    uint16_t fontId;
+    bool hasX;
+    int16_t pen;
+    std::vector<uint32_t> indices;
+  };
+  const Pair pairs[] = {{1, false, 0, {0, 1}}, {3, true, 2 * 533, {0}},
+                        {1, true, 3 * 533, {0, 1}}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const auto& style = records[2 * i];
+    EXPECT_TRUE(style.isStyle && style.hasFont && style.hasColor);
+    EXPECT_EQ(style.fontId, pairs[i].fontId);
+    EXPECT_EQ(style.height, 400);
+    EXPECT_EQ(style.hasX, pairs[i].hasX);
+    EXPECT_EQ(style.xOffset, pairs[i].pen);
+    std::vector<uint32_t> indices;
+    for (const auto& glyph : records[2 * i + 1].glyphs) indices.push_back(glyph.first);
+    EXPECT_EQ(indices, pairs[i].indices);
+  }
+}
+
 // Characters of no advance (a height of 1, or a face without metrics): the
 // continuation still states its pen position, 0.
 TEST_F(TextLabelTest, ContinuationAtPenZeroStatesItsOffset) {

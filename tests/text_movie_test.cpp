@@ -140,24 +140,34 @@ TEST_F(TextMovieTest, RefusesWhatCannotBeWritten) {
   }
 }
 
-TEST_F(TextMovieTest, RefusesAFontWhoseOffsetsOverflow) {
-  // Ten glyphs of 4000 edges each: about 115 KB of glyph data.
-  testing::OutlineBuilder outline;
-  outline.Contour(0, 0);
-  std::vector<std::pair<double, double>> points;
-  for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
-  outline.Line(points);
-  for (char c = '0'; c <= '9'; ++c) fake.glyphs[static_cast<uint16_t>(c)].outline = outline.Build();
+TEST_F(TextMovieTest, ATextBeyondOneFontIsDrawnFromSeveral) {
+  GiveDigitsLargeGlyphs();  // seven in one font; 533 twips each
 
-  const BuildResult result = Build("0123456789");
-  EXPECT_EQ(result.status, BuildStatus::ValueRefused);
-  EXPECT_STREQ(result.argument, "text");
-  EXPECT_FALSE(std::filesystem::exists(path));
+  ASSERT_EQ(Build("0123456789").status, BuildStatus::Ok);
+  const ReadMovie movie = ReadBack(path);
+  // The second font right after the first, with the id after the text's.
+  EXPECT_EQ(movie.Codes(),
+            (std::vector<uint16_t>{testing::kSetBackgroundColor, testing::kDefineFont,
+                                   testing::kDefineFontInfo, testing::kDefineFont,
+                                   testing::kDefineFontInfo, testing::kDefineText2,
+                                   testing::kPlaceObject2, testing::kShowFrame}));
+  EXPECT_EQ(movie.tags[1].id, 1);
+  EXPECT_EQ(movie.tags[3].id, 4);
+  EXPECT_EQ(movie.tags[5].id, 3);
+  EXPECT_EQ(movie.tags[2].codes, (std::vector<uint16_t>{'0', '1', '2', '3', '4', '5', '6'}));
+  EXPECT_EQ(movie.tags[4].codes, (std::vector<uint16_t>{'7', '8', '9'}));
+  const auto& records = movie.tags[5].textRecords;
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_EQ(records[0].fontId, 1);
+  EXPECT_EQ(records[2].fontId, 4);
+  EXPECT_EQ(records[2].xOffset, 7 * 533);
+  ASSERT_EQ(records[3].glyphs.size(), 3u);
+  EXPECT_EQ(records[3].glyphs[2].first, 2u);
   ExpectReleasedLast();
 
-  // The same glyphs fit when fewer.
-  EXPECT_EQ(Build("01234").status, BuildStatus::Ok);
-  EXPECT_TRUE(ReadBack(path).ok());
+  // The same glyphs in one font when fewer.
+  ASSERT_EQ(Build("0123456").status, BuildStatus::Ok);
+  EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont).size(), 1u);
 }
 
 // A save that failed leaves the id counter where it was; a movie whose ids

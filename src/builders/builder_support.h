@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "builders/build_result.h"
 #include "builders/field_limits.h"
@@ -47,26 +50,28 @@ inline bool FrameFits(int64_t width, int64_t height) {
                                  static_cast<int32_t>(height));
 }
 
-// SetupFont for a movie's code list. A DefineFont without glyphs has no
-// offset table, the only place a reader finds the glyph count, so players
-// reject it: a movie without characters embeds no font (the face is still
-// selected, for its metrics) and *font stays null.
-inline uint16_t EmbedFont(SWFMovie& movie, std::string_view faceName,
-                          const CodeList& codes, const SWFDefineFont** font) {
-  *font = nullptr;
-  if (codes.size() != 0) return SetupFont(movie, faceName, codes.codes(), font);
+// SetupFonts for a movie's code list; movieIds as there. A DefineFont
+// without glyphs has no offset table, the only place a reader finds the
+// glyph count, so players reject it: a movie without characters embeds no
+// font (the face is still selected, for its metrics).
+inline std::optional<FontSet> EmbedFonts(SWFMovie& movie,
+                                         std::string_view faceName,
+                                         const CodeList& codes,
+                                         int64_t movieIds) {
+  if (codes.size() != 0) return SetupFonts(movie, faceName, codes, movieIds);
   SWFMovie fontless;
-  return SetupFont(fontless, faceName, codes.codes());
+  SetupFont(fontless, faceName, codes.codes());
+  return FontSet(codes, std::vector<FontSet::Font>{});
 }
 
 inline BuildResult SaveMovie(SWFMovie& movie, const char* path, int64_t width,
                              int64_t height, int32_t resultWidth,
-                             int32_t resultHeight) {
+                             int32_t resultHeight, int frameRate = 12) {
   BuildResult result;
   result.width = resultWidth;
   result.height = resultHeight;
   if (movie.Save(path, static_cast<int32_t>(width),
-                 static_cast<int32_t>(height), 12) != SaveResult::Ok) {
+                 static_cast<int32_t>(height), frameRate) != SaveResult::Ok) {
     result.status = BuildStatus::WriteFailed;
   }
   return result;

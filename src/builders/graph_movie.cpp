@@ -34,7 +34,8 @@ constexpr uint16_t kFirstFrameDepth = 4;
 // The condition "released over the button" (CondOverDownToOverUp).
 constexpr int kReleasedOver = 6;
 // Ids of a graph beside its rows: font and font info, two axes, the next
-// button (four shapes and the button) and the back button.
+// button (four shapes and the button) and the back button. Fonts beyond the
+// first take theirs after all of these.
 constexpr int64_t kFixedIds = 2 + 2 + 5;
 constexpr int64_t kBackButtonIds = 5;
 
@@ -72,16 +73,21 @@ GraphLayout MakeLayout(int32_t w, int32_t h, int32_t k) {
   return l;
 }
 
-// Pixels per unit value, common to all frames; a largest value of 0 (an
-// infinite quotient) gives 0.
-int32_t ValueScale(int32_t plotHeight, int32_t largest) {
-  const double scale = plotHeight * 0.8 / largest;
-  return std::isfinite(scale) ? TruncToInt32(scale) : 0;
+// Pixels per unit value, common to all frames: a whole number of pixels,
+// unless the largest value is taller than 0.8 x plotHeight, where the whole
+// number is 0 and the exact quotient keeps the tallest bar at 80 % of the
+// plot. A largest value of 0 (an infinite quotient) gives 0.
+double ValueScale(int32_t plotHeight, double largest) {
+  const double quotient = plotHeight * 0.8 / largest;
+  if (!std::isfinite(quotient)) return 0;
+  const int32_t whole = TruncToInt32(quotient);
+  return whole == 0 && largest > 0 ? quotient : whole;
 }
 
-// value x scale pixels, cut at the stage's height so that its edges fit.
-int64_t BarHeight(const std::string& cell, int32_t scale, int32_t height) {
-  return Clamp64(int64_t{LeadingInteger(cell)} * scale, -int64_t{height},
+// trunc(value x scale) pixels, cut at the stage's height so that its edges
+// fit.
+int64_t BarHeight(const std::string& cell, double scale, int32_t height) {
+  return Clamp64(TruncToInt64(LeadingDecimal(cell) * scale), -int64_t{height},
                  height);
 }
 
@@ -212,24 +218,26 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
   // the shapes' coordinate fields, however many a row holds.
   int64_t objects = 0;
   size_t mostBars = 0;
-  int32_t largest = -1000;
+  double largest = -1000;
   for (size_t r = 1; r < rows; ++r) {
     const GraphRow& row = table[r];
     objects += 1 + static_cast<int64_t>(BarCount(row));
     mostBars = std::max(mostBars, BarCount(row));
     for (size_t i = 1; i < row.size(); ++i)
-      largest = std::max(largest, LeadingInteger(row[i]));
+      largest = std::max(largest, LeadingDecimal(row[i]));
   }
   const int64_t barsEnd =
       (layout.left + static_cast<int64_t>(mostBars) * layout.barWidth) * 20 +
       200;
   const CharacterIdScope ids;
+  const int64_t idCount =
+      kFixedIds + objects + (rows > 1 ? kBackButtonIds : 0);
   if (static_cast<int64_t>(rows) - 1 > kMaxFrames ||
       kButtonDepth + objects > kMaxDepth || !FitsBitField31(barsEnd) ||
-      !ids.Reserve(kFixedIds + objects + (rows > 1 ? kBackButtonIds : 0))) {
+      !ids.Reserve(idCount)) {
     return BuildResult::Refuse("jsRecordSet");
   }
-  const int32_t scale = ValueScale(layout.plotHeight, largest);
+  const double scale = ValueScale(layout.plotHeight, largest);
   // A bar is cut at the stage's height; on a stage taller than one edge can
   // span, a bar that still needs a longer edge cannot be written.
   if (frameHeight > kEdgeDeltaMax) {
@@ -252,19 +260,10 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
   for (size_t r = 1; r < rows; ++r) codes.AddText(Label(table[r]));
 
   const FontStateRelease release;
-  const SWFDefineFont* font = nullptr;
-  const uint16_t fontId =
-      SetupFont(movie, kGraphFaceName, codes.codes(), &font);
-  if (font != nullptr && !font->OffsetsFit()) {
-    // Blame the title when its characters alone are already too many.
-    SWFMovie scratch;
-    CodeList titleOnly;
-    titleOnly.AddText(titleLine + "()");
-    const SWFDefineFont* titleFont = nullptr;
-    SetupFont(scratch, kGraphFaceName, titleOnly.codes(), &titleFont);
-    const bool titleFits = titleFont == nullptr || titleFont->OffsetsFit();
-    return ids.Refuse(titleFits ? "jsRecordSet" : "title");
-  }
+  // The ids of everything but the font and its font info.
+  const std::optional<FontSet> fonts =
+      SetupFonts(movie, kGraphFaceName, codes, idCount - 2);
+  if (!fonts) return ids.Refuse("jsRecordSet");
 
   auto& stop = movie.Add<SWFDoAction>();
   stop.AddAction(std::make_unique<SWFActionStop>());
@@ -286,13 +285,13 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
     titleLine.append(" (").append(Label(row)).append(")");
     bool fits = true;
     AddTextLabel(movie, titleLine, kTitleHeight, 0x000000, layout.left, 5,
-                 static_cast<uint16_t>(depth), fontId, codes, &fits);
+                 static_cast<uint16_t>(depth), *fonts, &fits);
     if (!fits) {
       // Tell a title too long for any row from a row label too long.
       SWFMovie scratch;
       bool titleFits = true;
       AddTextLabel(scratch, std::string(title) + " ()", kTitleHeight, 0,
-                   layout.left, 5, 0, fontId, codes, &titleFits);
+                   layout.left, 5, 0, *fonts, &titleFits);
       return ids.Refuse(titleFits ? "jsRecordSet" : "title");
     }
     ++depth;

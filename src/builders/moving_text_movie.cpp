@@ -8,6 +8,7 @@
 #include "builders/builder_support.h"
 #include "font/rasteriser.h"
 #include "font/setup_font.h"
+#include "swf/actions.h"
 #include "swf/display_list.h"
 #include "swf/text.h"
 
@@ -16,6 +17,7 @@ namespace swfgen {
 namespace {
 
 constexpr double kDegreesToRadians = 0.01745329251388889;
+constexpr double kMaxFrameRate = 120;
 
 bool IsSpace(uint16_t code) { return code == 0x20 || code == 0x8140; }
 
@@ -108,15 +110,17 @@ int32_t StartFrame(size_t i, size_t n, double stagger, bool rightOrLeft) {
   return std::max(0, TruncToInt32(position * stagger));
 }
 
-// A space is never placed, and a character that starts after the last
-// frame is cut off.
-bool IsPlaced(uint16_t code, int32_t startFrame, int64_t frames) {
-  return startFrame < frames && !IsSpace(code);
+// A space is never placed. In show mode a character that starts after the
+// last frame is cut off; hide mode places the whole line in the first frame.
+bool IsPlaced(uint16_t code, int32_t startFrame, int64_t frames,
+              const MovingTextOptions& o) {
+  return !IsSpace(code) &&
+         (startFrame < frames || (!o.showOrFalse && frames > 0));
 }
 
-// Counts from the start frames alone: each placed character is modified on
-// steps 1..P and, in hide mode, removed on step P + 1, as far as the frames
-// reach.
+// Counts from the start frames alone: each placed character whose start
+// frame comes is modified on steps 1..P and, in hide mode, removed on step
+// P + 1, as far as the frames reach.
 MovingSchedule CountSchedule(std::string_view text, size_t n,
                              const Animation& anim, double stagger,
                              int64_t frames, const MovingTextOptions& o) {
@@ -124,9 +128,10 @@ MovingSchedule CountSchedule(std::string_view text, size_t n,
   size_t i = 0;
   ForEachCode(text, [&](const CodeUnit& unit) {
     const int32_t start = StartFrame(i++, n, stagger, o.rightOrLeft);
-    if (!IsPlaced(unit.code, start, frames)) return;
-    const int64_t later = frames - 1 - start;  // frames after the start
+    if (!IsPlaced(unit.code, start, frames, o)) return;
     ++count.placements;
+    if (start >= frames) return;
+    const int64_t later = frames - 1 - start;  // frames after the start
     count.modifications += std::clamp<int64_t>(anim.steps, 0, later);
     if (!o.showOrFalse && anim.steps >= 0 && anim.steps < later)
       ++count.removals;
@@ -175,19 +180,30 @@ int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
                          uint32_t color, const CodeList& codes,
                          std::unique_ptr<SWFMatrix> matrix,
                          std::unique_ptr<SWFColorTransform> cxform) {
+  return AddTextCharacter(movie, character, size, depth,
+                          FontSet(codes, fontId), color, std::move(matrix),
+                          std::move(cxform));
+}
+
+int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
+                         int32_t size, uint16_t depth, const FontSet& fonts,
+                         uint32_t color, std::unique_ptr<SWFMatrix> matrix,
+                         std::unique_ptr<SWFColorTransform> cxform) {
   GdiFontState& state = FontState();
   if (state.dc == nullptr)
     state.dc = Rasteriser().CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
 
   auto glyphs = std::make_unique<SWFGlyphRecord>();
+  uint16_t fontId = fonts.FirstFontId();
   int64_t total = 0;
   ForEachCode(character, [&](const CodeUnit& unit) {
     const int32_t advanceUnits = CharAdvance(unit.code);
-    const int index = codes.IndexOf(unit.code);
-    if (index < 0) return;
+    const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
+    if (!glyph) return;
     const int64_t advance = TruncToInt64(
         static_cast<double>(int64_t{advanceUnits} * size) * kEmUnitsToTwips);
-    glyphs->AddGlyph(static_cast<uint16_t>(index),
+    fontId = glyph->fontId;  // one character: one glyph
+    glyphs->AddGlyph(glyph->index,
                      static_cast<uint16_t>(Clamp64(advance, 0, 0xFFFF)));
     total += advance;
   });
@@ -218,12 +234,18 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     return BuildResult::Refuse("szHeight");
   const int64_t frames = FrameCount(options.totalFrame);
   if (frames < 0) return BuildResult::Refuse("totalFrame");
+  const double rate = options.frameRate;
+  if (!(rate >= 1 && rate <= kMaxFrameRate) || rate != std::trunc(rate))
+    return BuildResult::Refuse("frameRate");
 
   CodeList codes;
   codes.AddText(text);
   const size_t n = CharacterCount(text);
   const Animation anim = MakeAnimation(options, n);
   const double stagger = anim.steps - options.textdelayFrame;  // G
+  // Show mode places a character in its start frame; hide mode places the
+  // whole line in the first frame, so that it is seen whole before it goes.
+  const bool wholeLineFirst = !options.showOrFalse;
 
   // The schedule's size is known from the start frames: a movie too large
   // to hold is refused before anything is built. Without a delay the steps
@@ -243,9 +265,10 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   movie.Add<SWFSetBackgroundColor>(
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
   const FontStateRelease release;
-  const SWFDefineFont* font = nullptr;
-  const uint16_t fontId = EmbedFont(movie, fontName, codes, &font);
-  if (font != nullptr && !font->OffsetsFit()) return ids.Refuse("text");
+  // One DefineText2 per placement.
+  const std::optional<FontSet> fonts =
+      EmbedFonts(movie, fontName, codes, count.placements);
+  if (!fonts) return ids.Refuse("text");
   const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
 
   // Layout: pen positions in whole pixels, baselines in twips. Every
@@ -271,7 +294,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     c.x = penX;
     c.y = baseline;
     penX = TruncToInt32(penX + c.width * 0.05);
-    if (!IsPlaced(c.code, c.startFrame, frames)) return;
+    if (!IsPlaced(c.code, c.startFrame, frames, options)) return;
     const int64_t written = TruncToInt64(c.width);
     // A glyph advance is 16 bits of twips.
     if (written < 0 || written > 0xFFFF) advancesFit = false;
@@ -298,7 +321,22 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   size_t first = 0, last = 0;
   uint16_t placed = 0;
   FieldOverflow overflow;
+  // Defines the character and places it on the next depth, as it looks at
+  // step 0.
+  const auto place = [&](MovingCharacter& c) {
+    c.depth = ++placed;
+    // The matrix first, so that its options are blamed first.
+    auto matrix =
+        CharacterMatrix(c, anim.scale0, anim.angle0, c.x * 20, c.y, overflow);
+    AddTextCharacter(movie, c.bytes, size, c.depth, *fonts, color,
+                     std::move(matrix), AlphaTransform(anim.alpha0, overflow));
+  };
   for (int64_t f = 0; f < frames; ++f) {
+    // Depths follow the order in which the animations start, as in show
+    // mode, so that overlapping characters stack alike.
+    if (f == 0 && wholeLineFirst) {
+      for (size_t i : byStart) place(characters[i]);
+    }
     while (last < byStart.size() && characters[byStart[last]].startFrame <= f)
       ++last;
     while (first < last && characters[byStart[first]].startFrame + busy < f)
@@ -312,14 +350,8 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
       MovingCharacter& c = characters[i];
       const int64_t rel = f - c.startFrame;
       if (rel == 0) {
-        c.depth = ++placed;
-        // The matrix first, so that its options are blamed first.
-        auto matrix =
-            CharacterMatrix(c, anim.scale0, anim.angle0, c.x * 20, c.y,
-                            overflow);
-        AddTextCharacter(movie, c.bytes, size, c.depth, fontId, color, codes,
-                         std::move(matrix),
-                         AlphaTransform(anim.alpha0, overflow));
+        // In hide mode step 0 is the placement of the first frame.
+        if (!wholeLineFirst) place(c);
       } else if (c.depth != 0 && rel >= 1 && rel <= anim.steps) {
         const double step = static_cast<double>(rel);
         const double alpha =
@@ -335,13 +367,18 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
         movie.Add<SWFRemoveObject2>(c.depth);
       }
     }
+    // A movie that does not loop stops on its last frame, which stays.
+    if (!options.loop && f == frames - 1) {
+      auto& stop = movie.Add<SWFDoAction>();
+      stop.AddAction(std::make_unique<SWFActionStop>());
+    }
     movie.Add<SWFShowFrame>();
   }
   if (overflow.argument != nullptr) return ids.Refuse(overflow.argument);
 
   return SaveMovie(movie, path, width * 20, height,
                    static_cast<int32_t>(width),
-                   static_cast<int32_t>(height / 20));
+                   static_cast<int32_t>(height / 20), static_cast<int>(rate));
 }
 
 }  // namespace swfgen

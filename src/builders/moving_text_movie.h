@@ -8,6 +8,7 @@
 
 #include "builders/build_result.h"
 #include "font/char_codes.h"
+#include "font/setup_font.h"
 #include "swf/movie.h"
 #include "swf/records.h"
 
@@ -33,6 +34,9 @@ struct MovingTextOptions {
   double dy = 0;
   bool showOrFalse = true;
   bool rightOrLeft = true;
+  // false: the last frame stops the movie instead of starting it over.
+  bool loop = true;
+  double frameRate = 12;  // frames per second, a whole number 1..120
 };
 
 // What the schedule of a text writes beyond the font and the ShowFrames,
@@ -51,8 +55,14 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
                                  uint32_t color, uint32_t bgColor,
                                  const MovingTextOptions& options);
 
-// Defines character as a one-glyph DefineText2 and places it at depth with
-// matrix and cxform. Returns its width in pixels.
+// Defines character as a one-glyph DefineText2 from the font of fonts that
+// holds it and places it at depth with matrix and cxform. Returns its width
+// in pixels.
+int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
+                         int32_t size, uint16_t depth, const FontSet& fonts,
+                         uint32_t color, std::unique_ptr<SWFMatrix> matrix,
+                         std::unique_ptr<SWFColorTransform> cxform);
+// The same with one font holding every code.
 int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
                          int32_t size, uint16_t depth, uint16_t fontId,
                          uint32_t color, const CodeList& codes,

@@ -13,9 +13,11 @@ namespace swfgen {
 
 namespace {
 
-// One glyph record and the pen position (twips) at which it starts.
+// One glyph record, its font and the pen position (twips) at which it
+// starts.
 struct GlyphRun {
   std::unique_ptr<SWFGlyphRecord> glyphs = std::make_unique<SWFGlyphRecord>();
+  uint16_t fontId = 0;
   int64_t penX = 0;
 };
 
@@ -41,28 +43,41 @@ std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId,
 int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
                      uint32_t color, int32_t x, int32_t y, uint16_t depth,
                      uint16_t fontId, const CodeList& codes, bool* fits) {
+  return AddTextLabel(movie, text, height, color, x, y, depth,
+                      FontSet(codes, fontId), fits);
+}
+
+int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
+                     uint32_t color, int32_t x, int32_t y, uint16_t depth,
+                     const FontSet& fonts, bool* fits) {
   bool writable = true;
   const int64_t heightTwips = int64_t{height} * 20;
   if (height != 0 && !TextHeightFits(height)) writable = false;
 
-  // A glyph record counts its entries in 7 bits: longer lines continue in
-  // further records, each after a style record that moves the pen back to
-  // where the previous record left it.
+  // A glyph record counts its entries in 7 bits and draws from one font:
+  // longer lines, and lines whose characters lie in another font, continue
+  // in further records, each after a style record that names the font and
+  // moves the pen back to where the previous record left it.
   std::vector<GlyphRun> runs(1);
+  runs.back().fontId = fonts.FirstFontId();
   int64_t total = 0;
   ForEachCode(text, [&](const CodeUnit& unit) {
     const int32_t width = CharAdvance(unit.code);
-    const int index = codes.IndexOf(unit.code);
-    if (index < 0) return;  // not in the font: drawn as nothing
+    const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
+    if (!glyph) return;  // not in the font: drawn as nothing
     const int64_t advance = TruncToInt64(
         static_cast<double>(int64_t{width} * height) * kEmUnitsToTwips);
     if (advance < 0 || advance > 0xFFFF) writable = false;
-    if (runs.back().glyphs->Entries().size() == SWFGlyphRecord::kMaxEntries) {
+    GlyphRun& run = runs.back();
+    if (run.glyphs->Entries().empty()) {
+      run.fontId = glyph->fontId;  // the first run starts in any font
+    } else if (run.glyphs->Entries().size() == SWFGlyphRecord::kMaxEntries ||
+               run.fontId != glyph->fontId) {
       runs.push_back(GlyphRun{});
+      runs.back().fontId = glyph->fontId;
       runs.back().penX = total;
     }
-    runs.back().glyphs->AddGlyph(static_cast<uint16_t>(index),
-                                 static_cast<uint16_t>(advance));
+    runs.back().glyphs->AddGlyph(glyph->index, static_cast<uint16_t>(advance));
     total += advance;
   });
 
@@ -81,7 +96,7 @@ int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
   for (GlyphRun& run : runs) {
     const bool continuation = &run != &runs.front();
     label->AddRecord(
-        StyleRecord(fontId, heightTwips, color, continuation, run.penX));
+        StyleRecord(run.fontId, heightTwips, color, continuation, run.penX));
     label->AddRecord(std::move(run.glyphs));
   }
   movie.AddTag(std::move(label));

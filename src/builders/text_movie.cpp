@@ -29,9 +29,9 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgcolor)));
 
   const FontStateRelease release;
-  const SWFDefineFont* font = nullptr;
-  const uint16_t fontId = EmbedFont(movie, faceName, codes, &font);
-  if (font != nullptr && !font->OffsetsFit()) return ids.Refuse("text");
+  const std::optional<FontSet> fonts =
+      EmbedFonts(movie, faceName, codes, 1);  // the line's DefineText2
+  if (!fonts) return ids.Refuse("text");
 
   // An empty line is one height wide and has no text character: its style
   // record would name a font the movie does not embed.
@@ -39,7 +39,7 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
   const int32_t width =
       codes.size() == 0 ? height
                         : AddTextLabel(movie, text, height, color, 0, 0, 1,
-                                       fontId, codes, &fits);
+                                       *fonts, &fits);
   if (!fits) return ids.Refuse("text");
 
   // The frame is one line high: ascent to descent (negative) at the 1024 em.

@@ -10,6 +10,7 @@
 #include "font/char_codes.h"
 #include "font/glyph_outline.h"
 #include "font/rasteriser.h"
+#include "swf/stream.h"
 
 namespace swfgen {
 namespace {
@@ -45,6 +46,69 @@ LOGFONTA FontDescription(std::string_view faceName, std::span<const uint16_t> co
   return logFont;
 }
 
+// A new display DC with the face selected at the 1024 em, for codes.
+void SelectFont(std::string_view faceName, std::span<const uint16_t> codes) {
+  // A state still live from an earlier setup would otherwise leak its DC.
+  ReleaseFont();
+  FontRasteriser& rasteriser = Rasteriser();
+  GdiFontState& state = FontState();
+  state.dc = rasteriser.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  state.logFont = FontDescription(faceName, codes);
+  state.font = rasteriser.CreateFontIndirectA(&state.logFont);
+  state.previousObject = rasteriser.SelectObject(state.dc, state.font);
+}
+
+struct FontTags {
+  std::unique_ptr<SWFDefineFont> font;
+  std::unique_ptr<SWFDefineFontInfo> info;
+};
+
+// The glyphs of codes from the selected font; draws the font's id and the
+// font info's.
+FontTags MakeFontTags(std::string_view faceName, std::span<const uint16_t> codes) {
+  FontTags tags;
+  tags.font = std::make_unique<SWFDefineFont>();
+  // Constructed right after the font: it draws the next id, never written.
+  tags.info = std::make_unique<SWFDefineFontInfo>(
+      CutOnCharacter(faceName, kFontInfoNameLimit), tags.font->GetId(), ShiftJIS, 0, 0);
+  for (const uint16_t code : codes) {
+    tags.font->AddGlyph(GlyphOutlineToShape(FontState().dc, code));
+    tags.info->AddCode(code);
+  }
+  return tags;
+}
+
+// DefineFont directly before its DefineFontInfo.
+uint16_t AddFontTags(SWFMovie& movie, FontTags tags) {
+  const uint16_t id = tags.font->GetId();
+  movie.AddTag(std::move(tags.font));
+  movie.AddTag(std::move(tags.info));
+  return id;
+}
+
+// Where each font of a split list starts. Glyph k of a font sits at offset
+// 2N + the bytes of glyphs 0 to k - 1 from the font's N-entry offset table,
+// and an offset is 16 bits: a font ends before the glyph whose offset would
+// reach 65536.
+std::vector<size_t> FontStarts(const SWFDefineFont& whole) {
+  constexpr uint64_t kOffsetLimit = 65536;
+  std::vector<size_t> starts = {0};
+  uint64_t glyphBytes = 0;  // of the current font's glyphs so far
+  uint64_t count = 0;
+  for (size_t i = 0; i < whole.GlyphCount(); ++i) {
+    if (count > 0 && 2 * (count + 1) + glyphBytes >= kOffsetLimit) {
+      starts.push_back(i);
+      glyphBytes = 0;
+      count = 0;
+    }
+    SWFStream glyph;
+    whole.Glyphs()[i]->Write(glyph);
+    glyphBytes += glyph.TotalLength();
+    ++count;
+  }
+  return starts;
+}
+
 }  // namespace
 
 GdiFontState& FontState() {
@@ -58,30 +122,62 @@ void CopyFaceName(std::string_view faceName, char (&field)[LF_FACESIZE]) {
   std::memcpy(field, name.data(), name.size());
 }
 
+FontSet::FontSet(const CodeList& codes, uint16_t fontId)
+    : codes_(&codes), fonts_{{fontId, 0}} {}
+
+FontSet::FontSet(const CodeList& codes, std::vector<Font> fonts)
+    : codes_(&codes), fonts_(std::move(fonts)) {}
+
+std::optional<FontSet::Glyph> FontSet::Find(uint16_t code) const {
+  const int index = codes_->IndexOf(code);
+  if (index < 0 || fonts_.empty()) return std::nullopt;
+  const auto position = static_cast<size_t>(index);
+  // The last font that starts at or before the code.
+  auto font = std::upper_bound(
+      fonts_.begin(), fonts_.end(), position,
+      [](size_t p, const Font& f) { return p < f.firstCode; });
+  --font;
+  return Glyph{font->id, static_cast<uint16_t>(position - font->firstCode)};
+}
+
+uint16_t FontSet::FirstFontId() const { return fonts_.empty() ? 0 : fonts_.front().id; }
+
 uint16_t SetupFont(SWFMovie& movie, std::string_view faceName, std::span<const uint16_t> codes,
                    const SWFDefineFont** fontOut) {
-  // A state still live from an earlier setup would otherwise leak its DC.
-  ReleaseFont();
-  FontRasteriser& rasteriser = Rasteriser();
-  GdiFontState& state = FontState();
-  state.dc = rasteriser.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-  state.logFont = FontDescription(faceName, codes);
-  state.font = rasteriser.CreateFontIndirectA(&state.logFont);
-  state.previousObject = rasteriser.SelectObject(state.dc, state.font);
+  SelectFont(faceName, codes);
+  FontTags tags = MakeFontTags(faceName, codes);
+  if (fontOut != nullptr) *fontOut = tags.font.get();
+  return AddFontTags(movie, std::move(tags));
+}
 
-  auto font = std::make_unique<SWFDefineFont>();
-  const uint16_t fontId = font->GetId();
-  // Constructed right after the font: it draws the next id, never written.
-  auto fontInfo = std::make_unique<SWFDefineFontInfo>(
-      CutOnCharacter(faceName, kFontInfoNameLimit), fontId, ShiftJIS, 0, 0);
-  for (const uint16_t code : codes) {
-    font->AddGlyph(GlyphOutlineToShape(state.dc, code));
-    fontInfo->AddCode(code);
+std::optional<FontSet> SetupFonts(SWFMovie& movie, std::string_view faceName,
+                                  const CodeList& codes, int64_t movieIds) {
+  const std::span<const uint16_t> all(codes.codes());
+  const uint16_t before = CurrentCharacterId();
+  SelectFont(faceName, all);
+  FontTags whole = MakeFontTags(faceName, all);
+  if (whole.font->OffsetsFit()) return FontSet(codes, AddFontTags(movie, std::move(whole)));
+
+  // Too many glyph bytes for one font: the list is split where the offsets
+  // run out and each part drawn again into a font of its own.
+  const std::vector<size_t> starts = FontStarts(*whole.font);
+  whole = FontTags{};
+  const int64_t needed = 2 * static_cast<int64_t>(starts.size()) + movieIds;
+  if (needed > 0xFFFF) return std::nullopt;
+  const uint16_t first = before + needed <= 0xFFFF ? before : 0;
+  std::vector<FontSet::Font> fonts;
+  for (size_t j = 0; j < starts.size(); ++j) {
+    const size_t end = j + 1 < starts.size() ? starts[j + 1] : all.size();
+    // Font j > 0 after the first font and the movie's other characters.
+    SetCurrentCharacterId(static_cast<uint16_t>(
+        j == 0 ? first : first + 2 + movieIds + 2 * static_cast<int64_t>(j - 1)));
+    FontTags part = MakeFontTags(faceName, all.subspan(starts[j], end - starts[j]));
+    // A font that still overflowed would be left out of the file.
+    if (!part.font->OffsetsFit()) return std::nullopt;
+    fonts.push_back({AddFontTags(movie, std::move(part)), starts[j]});
   }
-  if (fontOut != nullptr) *fontOut = font.get();
-  movie.AddTag(std::move(font));
-  movie.AddTag(std::move(fontInfo));
-  return fontId;
+  SetCurrentCharacterId(static_cast<uint16_t>(first + 2));
+  return FontSet(codes, std::move(fonts));
 }
 
 void ReleaseFont() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "builders/build_result.h"
@@ -99,6 +100,11 @@ class ScriptCall {
     ScriptValue value = 0;
     read(context_, object, index, &value);
     return value;
+  }
+  // The host's element count, or assumed when it has no arrayCount.
+  uint32_t CountOr(ScriptObject object, uint32_t assumed) const {
+    auto count = host_.Get<ArrayCountFn>(arrayCount);
+    return count != nullptr ? count(context_, object) : assumed;
   }
   std::optional<uint32_t> Count(ScriptObject object,
                                 std::string_view name) const {
@@ -221,14 +227,22 @@ constexpr OptionElement kOptionElements[] = {
     {"dy", &MovingTextOptions::dy, nullptr},
     {"ShowOrFalse", nullptr, &MovingTextOptions::showOrFalse},
     {"RightOrLeft", nullptr, &MovingTextOptions::rightOrLeft},
+    // Read only when the array holds them.
+    {"loop", nullptr, &MovingTextOptions::loop},
+    {"frameRate", &MovingTextOptions::frameRate, nullptr},
 };
+// The first nine are always read, even from a shorter array.
+constexpr uint32_t kRequiredOptions = 9;
 
 std::optional<MovingTextOptions> ReadOptions(const ScriptCall& call,
                                              ScriptObject option) {
   MovingTextOptions options;
-  uint32_t index = 0;
-  for (const OptionElement& element : kOptionElements) {
-    std::optional<ScriptValue> value = call.Item(option, index++, element.name);
+  const uint32_t count = std::clamp<uint32_t>(
+      call.CountOr(option, kRequiredOptions), kRequiredOptions,
+      static_cast<uint32_t>(std::size(kOptionElements)));
+  for (uint32_t index = 0; index < count; ++index) {
+    const OptionElement& element = kOptionElements[index];
+    std::optional<ScriptValue> value = call.Item(option, index, element.name);
     if (!value) return std::nullopt;
     if (element.number != nullptr) {
       std::optional<int32_t> number = call.Int32(*value, element.name);

@@ -20,6 +20,8 @@ uint16_t CurrentCharacterId() { return characterIdCounter; }
 
 void ResetCharacterIds() { characterIdCounter = 0; }
 
+void SetCurrentCharacterId(uint16_t id) { characterIdCounter = id; }
+
 SWFCharacter::SWFCharacter() : id_(NextCharacterId()) {}
 
 void SWFShowFrame::Write(SWFStream& stream) const {

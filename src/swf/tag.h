@@ -37,5 +37,8 @@ uint16_t NextCharacterId();
 // The last id handed out (0 after a reset).
 uint16_t CurrentCharacterId();
 void ResetCharacterIds();
+// Makes id the last id handed out: the next character draws id + 1. For
+// characters whose ids a builder has set aside after those it draws now.
+void SetCurrentCharacterId(uint16_t id);
 
 }  // namespace swfgen

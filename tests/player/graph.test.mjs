@@ -6,7 +6,8 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import {
-  assertExtent, inkIn, isColour, loadChecked, makeMovie, placedGlyphs, rgbOf, scratch, textOf,
+  assertExtent, glyphRunsWithoutInk, inkIn, isColour, kanji, loadChecked, makeMovie, placedGlyphs, rgbOf, scratch,
+  textOf,
 } from './harness.mjs';
 
 const PALETTE = [
@@ -16,23 +17,31 @@ const PALETTE = [
 ];
 const BLACK = [0, 0, 0], WHITE = [255, 255, 255], GREY = [204, 204, 204];
 
+// A cell's leading decimal number: sign, digits, an optional fraction, no
+// exponent.
+const valueOf = (cell) => Number(/^\s*([+-]?(\d+\.?\d*|\.\d+))/.exec(cell)?.[1] ?? 0);
+
 // The chart's geometry in pixels, from the layout rules (integer divisions
-// truncate; the scale is a whole number of pixels per unit).
+// truncate; the scale is a whole number of pixels per unit, unless that is
+// 0 for a positive largest value: then it is the exact quotient).
 function layout(W, H, table) {
   const k = table[0].length - 1;
   const rows = table.slice(1);
-  const largest = Math.max(-1000, ...rows.flatMap((r) => r.slice(1).map((v) => parseInt(v, 10) || 0)));
+  const largest = Math.max(-1000, ...rows.flatMap((r) => r.slice(1).map(valueOf)));
   const plotHeight = H - 2 * Math.trunc(H / 20) - 40;
+  const quotient = plotHeight * 0.8 / largest;
+  const whole = Number.isFinite(quotient) ? Math.trunc(quotient) : 0;
   const g = {
     left: Math.trunc(W / 20), right: W - Math.trunc(W / 20), top: Math.trunc(H / 20) + 20,
     colourStep: k >= 26 ? 1 : Math.trunc(26 / k),
     barWidth: Math.trunc((W - 2 * Math.trunc(W / 20)) * 0.9 / k),
-    scale: largest === 0 ? 0 : Math.trunc(plotHeight * 0.8 / largest),
+    scale: whole === 0 && largest > 0 ? quotient : whole,
+    plotHeight,
   };
   g.bottom = H - g.top;
   g.bars = rows.map((r) => r.slice(1).map((v, i) => {
     const x = g.left + 5 + i * g.barWidth;
-    const h = (parseInt(v, 10) || 0) * g.scale;
+    const h = Math.trunc(valueOf(v) * g.scale);
     return { x1: x, x2: x + g.barWidth - 5, y1: g.bottom - h, y2: g.bottom, colour: rgbOf(PALETTE[(i * g.colourStep) % 26]) };
   }));
   return g;
@@ -49,6 +58,20 @@ const CASES = [
     name: 'Japanese labels, five columns on a 500 x 260 stage',
     width: 500, height: 260, title: '売上',
     table: [['支店', 'a', 'b', 'c', 'd', 'e'], ['東京', '12', '30', '7', '25', '18'], ['大阪', '30', '-6', '14', '3', '22']],
+  },
+  {
+    // The largest value, 452, is far above 0.8 x 320: the tallest bar still
+    // takes 80 % of the plot.
+    name: 'monthly rainfall in millimetres on a 640 x 400 stage',
+    width: 640, height: 400, title: '降水量mm',
+    table: [['month', 'Tokyo', 'Kagoshima', 'Sapporo'], ['Jun', '168', '452', '51'], ['Sep', '225', '224', '124'], ['Dec', '58', '80', '103']],
+    tallest: 256,
+  },
+  {
+    name: 'decimal values',
+    width: 400, height: 300, title: 'Ratio',
+    table: [['item', 'a', 'b'], ['x', '0.7', '0.25'], ['y', '12.5', '3.75']],
+    expect: { scale: 14 },
   },
 ];
 
@@ -116,6 +139,11 @@ describe('SWFGraph in the player', () => {
       const { walk, player } = await loadChecked(bytes);
       const g = layout(c.width, c.height, c.table);
       for (const [key, value] of Object.entries(c.expect ?? {})) assert.equal(g[key], value, `layout ${key}`);
+      if (c.tallest) {
+        const heights = g.bars.flat().map((b) => b.y2 - b.y1);
+        assert.equal(Math.max(...heights), c.tallest, 'the tallest bar');
+        assert.ok(Math.min(...heights) > 0, 'every bar stands');
+      }
       const rows = c.table.length - 1;
       assert.equal(walk.header.frameCount, rows);
       assert.deepEqual([walk.header.width, walk.header.height], [c.width, c.height]);
@@ -129,4 +157,44 @@ describe('SWFGraph in the player', () => {
       }
     });
   }
+});
+
+describe('SWFGraph in the player: labels beyond one font', () => {
+  const fontsOf = (walk) => walk.tags.filter((t) => t.name === 'DefineFont').length;
+  const titleLine = (walk, f) => {
+    const [depth] = [...walk.frames[f].entries()].find(([, e]) => walk.characters.get(e.characterId).code === 33);
+    return placedGlyphs(walk, f, depth);
+  };
+
+  test('rows of 150 distinct kanji each: the third row draws from a later font', async () => {
+    const table = [['label', 'v'], ...[0, 1, 2].map((r) => [kanji(150, 150 * r), String(r + 1)])];
+    const input = scratch('graph-long-labels.csv');
+    writeFileSync(input, csv(table));
+    const bytes = await makeMovie('graph-long-labels.swf', 'graph', [`--input=${input}`, '--width=3000', '--height=300', '--title=T']);
+    const { walk, player } = await loadChecked(bytes);
+    assert.ok(fontsOf(walk) >= 2, 'several fonts');
+    const g = layout(3000, 300, table);
+    for (let f = 0; f < 3; f++) {
+      if (f > 0) await player.click(g.right - 30, 33);
+      const { glyphs, text } = titleLine(walk, f);
+      assert.equal(textOf(glyphs), `T(${table[f + 1][0]})`);
+      if (f === 2) assert.ok(new Set(text.records.map((r) => r.fontId)).size > 1, 'the line switches font');
+      assert.deepEqual(glyphRunsWithoutInk(await player.pixels(), glyphs, WHITE, 1), [], `row ${f + 1}: glyphs without ink`);
+    }
+  });
+
+  test('2000 rows with distinct Japanese labels', async () => {
+    const all = [...kanji(2965)];
+    const table = [['label', 'v'], ...Array.from({ length: 2000 }, (_, i) => [all[i] + all[(i + 1000) % all.length], String(i % 50 + 1)])];
+    const input = scratch('graph-2000.csv');
+    writeFileSync(input, csv(table));
+    const bytes = await makeMovie('graph-2000.swf', 'graph', [`--input=${input}`, '--width=640', '--height=400', '--title=行']);
+    const { walk, player } = await loadChecked(bytes);
+    assert.equal(walk.header.frameCount, 2000);
+    assert.ok(fontsOf(walk) >= 5, 'several fonts');
+    // Every row's title line is the title and its label, whatever font its
+    // glyphs come from; the first is drawn.
+    for (let f = 0; f < 2000; f++) assert.equal(textOf(titleLine(walk, f).glyphs), `行(${table[f + 1][0]})`);
+    assert.deepEqual(glyphRunsWithoutInk(await player.pixels(), titleLine(walk, 0).glyphs, WHITE, 1), []);
+  });
 });

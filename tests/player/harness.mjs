@@ -2,6 +2,7 @@
 // browser page per test process that plays them all, and pixel helpers.
 import { after } from 'node:test';
 import { execFile } from 'node:child_process';
+import pngjs from 'pngjs';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
@@ -91,6 +92,31 @@ export async function loadChecked(bytes) {
   return { walk, metadata, player: p };
 }
 
+// The frames of an animated image (GIF, APNG) as the browser decodes them:
+// { frameCount, frames } with the frames at indices as RGBA pixels. The
+// browser's decoder is a reader independent of the encoders that wrote it.
+export async function decodeAnimation(bytes, type, indices) {
+  const { page } = await player();
+  const { frameCount, frames } = await page.evaluate(async ([base64, type, indices]) => {
+    const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const decoder = new ImageDecoder({ data, type });
+    await decoder.tracks.ready;
+    const frames = [];
+    for (const frameIndex of indices) {
+      const { image } = await decoder.decode({ frameIndex });
+      const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+      canvas.getContext('2d').drawImage(image, 0, 0);
+      image.close();
+      const png = new Uint8Array(await (await canvas.convertToBlob({ type: 'image/png' })).arrayBuffer());
+      let text = '';
+      for (const byte of png) text += String.fromCharCode(byte);
+      frames.push(btoa(text));
+    }
+    return { frameCount: decoder.tracks.selectedTrack.frameCount, frames };
+  }, [Buffer.from(bytes).toString('base64'), type, indices]);
+  return { frameCount, frames: frames.map((f) => pngjs.PNG.sync.read(Buffer.from(f, 'base64'))) };
+}
+
 export function assertNoProblems(p) {
   if (p.problems.length) throw new Error(`Ruffle reported:\n${p.problems.join('\n')}`);
 }
@@ -168,8 +194,36 @@ export function placedGlyphs(walk, f, depth) {
   return { entry, text, glyphs, extent: glyphs.reduce((e, g) => union(e, g.stage), null) };
 }
 
+// The runs of run glyphs (of those large enough to see) that show no ink:
+// their texts, empty when every run is drawn.
+export function glyphRunsWithoutInk(img, glyphs, paper, run) {
+  const visible = glyphs.filter((g) => g.stage && g.stage.xMax - g.stage.xMin >= 2 && g.stage.yMax - g.stage.yMin >= 2);
+  const missing = [];
+  for (let i = 0; i < visible.length; i += run) {
+    const group = visible.slice(i, i + run);
+    const region = group.reduce((e, g) => ({
+      x0: Math.min(e.x0, g.stage.xMin - 0.5), x1: Math.max(e.x1, g.stage.xMax + 0.5),
+      y0: Math.min(e.y0, g.stage.yMin - 0.5), y1: Math.max(e.y1, g.stage.yMax + 0.5),
+    }), { x0: Infinity, x1: -Infinity, y0: Infinity, y1: -Infinity });
+    if (inkIn(img, notColour(paper), region).count === 0) missing.push(textOf(group));
+  }
+  return missing;
+}
+
 // The Shift-JIS text that a DefineText2 draws, decoded.
 const sjis = new TextDecoder('shift_jis');
+
+// count distinct kanji of JIS level 1 from 亜 on, skipping the first skip:
+// about 346 fill the 16-bit glyph offsets of one IPAGothic font.
+export function kanji(count, skip = 0) {
+  const out = [];
+  for (let lead = 0x88; lead <= 0x98 && out.length < count + skip; lead++) {
+    for (let trail = lead === 0x88 ? 0x9f : 0x40; trail <= 0xfc && out.length < count + skip; trail++) {
+      if (trail !== 0x7f) out.push(sjis.decode(Uint8Array.of(lead, trail)));
+    }
+  }
+  return out.slice(skip).join('');
+}
 export function textOf(glyphs) {
   const bytes = [];
   for (const g of glyphs) {

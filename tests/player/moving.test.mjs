@@ -3,8 +3,9 @@
 // character stands once its animation is over.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import {
-  assertExtent, hex, inkIn, isColour, loadChecked, makeMovie, notColour, placedGlyphs, rgbOf, textOf,
+  assertExtent, hex, inkIn, isColour, loadChecked, makeMovie, notColour, placedGlyphs, rgbOf, runScript, scratch, textOf,
 } from './harness.mjs';
 
 const isSpace = (ch) => ch === ' ' || ch === '\u3000';
@@ -21,7 +22,9 @@ function schedule(text, { frames, delay, hide, fromRight }) {
   const placed = chars.map((ch, i) => i).filter((i) => !isSpace(chars[i]))
     .sort((a, b) => starts[a] - starts[b] || a - b);
   const depthOf = new Map(placed.map((i, rank) => [i, rank + 1]));
-  const visibleAt = (i, f) => !isSpace(chars[i]) && f >= starts[i] && (!hide || f - starts[i] <= P);
+  // Hide mode shows the whole line from the first frame until each
+  // character's animation is over.
+  const visibleAt = (i, f) => !isSpace(chars[i]) && (hide ? f - starts[i] <= P : f >= starts[i]);
   return { chars, P, starts, depthOf, visibleAt };
 }
 
@@ -118,6 +121,47 @@ describe('SWFMoving in the player: the last frame of show mode', () => {
       assert.ok(Math.abs(walk.header.width - Math.trunc(x - c.dx)) <= 1, 'the stage ends at the pen');
       // Nothing else is drawn and nothing is cut off.
       assertExtent(inkIn(img, notColour(paper)), all, 2, 'all ink');
+    });
+  }
+});
+
+describe('SWFMoving in the player: the loop flag and the frame rate', () => {
+  // Option elements 10 and 11 from an extension script: a title of 8 frames
+  // at 30 frames per second (0.27 s) that plays once and then stays, and the
+  // same title looping.
+  const pictures = async (player) => {
+    const seen = [];
+    for (let i = 0; i < 6; i++) {
+      await new Promise((resolve) => setTimeout(resolve, 70));
+      seen.push(Buffer.from((await player.pixels()).data).toString('base64'));
+    }
+    return seen;
+  };
+  for (const loop of [false, true]) {
+    test(loop ? 'a looping movie keeps moving' : 'a movie that does not loop stays on its last frame', async () => {
+      await runScript(`loop-${loop}.js`, `SWFMoving('loop-${loop}.swf', 'Stay', 'IPAGothic', 32, '#000000', '#FFFFFF', ` +
+        `[8, 2, 300, 100, 90, 0, 0, true, true, ${loop}, 30]);`);
+      const { walk, metadata, player } = await loadChecked(readFileSync(scratch(`loop-${loop}.swf`)));
+      assert.equal(metadata.frameRate, 30);
+      assert.equal(walk.header.frameCount, 8);
+      const actions = walk.tags.filter((t) => t.name === 'DoAction');
+      assert.equal(actions.length, loop ? 0 : 1);
+      if (!loop) assert.equal(walk.tags.at(-2), actions[0], 'the DoAction closes the last frame');
+
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const seen = await pictures(player);
+      if (loop) {
+        assert.ok(new Set(seen).size > 1, 'the picture changes');
+        return;
+      }
+      assert.equal(new Set(seen).size, 1, 'the picture stays');
+      const img = await player.pixels();
+      const chars = [...'Stay'];
+      const shown = chars.map((ch, i) => {
+        const e = placedGlyphs(walk, 7, i + 1).extent;
+        return inkIn(img, notColour([255, 255, 255]), { x0: e.xMin, x1: e.xMax, y0: e.yMin, y1: e.yMax }).count > 0 ? ch : '_';
+      });
+      assert.equal(shown.join(''), 'Stay', 'the whole title shows');
     });
   }
 });

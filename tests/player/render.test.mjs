@@ -4,14 +4,21 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
+import { deflateSync } from 'node:zlib';
 import { pathToFileURL } from 'node:url';
-import { decodePng } from '../../tools/render/png.mjs';
+import pngjs from 'pngjs';
+import { findOnPath } from '../../tools/render/animation.mjs';
 import * as H from './handmade.mjs';
-import { ROOT, inkIn, isColour, loadChecked, pixel, player, run, scratch, swfgenBinary } from './harness.mjs';
+import {
+  ROOT, decodeAnimation, inkIn, isColour, loadChecked, makeMovie, notColour, pixel, player, run, same, scratch, swfgenBinary,
+} from './harness.mjs';
 import { SwfFault, walkSwf } from './swf-walk.mjs';
 
 const CLI = `${ROOT}/tools/render/cli.mjs`;
+const decodePng = (bytes) => pngjs.PNG.sync.read(bytes);
+// Previews write their shared player folder into the cache: a scratch one.
+const PREVIEW_ENV = { env: { ...process.env, XDG_CACHE_HOME: scratch('cache') } };
 const RED = [255, 0, 0], GREEN = [0, 255, 0], BLUE = [0, 0, 255], WHITE = [255, 255, 255], GREY = [204, 204, 204];
 
 const square = (id, colour) => H.rectangleShape(id, [0, 0, 1000, 1000], colour);
@@ -141,7 +148,13 @@ describe('command line', () => {
     ['an unknown option', ['render', 'x.swf', '-o', 'x.png', '--zoom'], 2, /unknown option --zoom/],
     ['a bad click', ['render', 'x.swf', '-o', 'x.png', '--click', '3'], 2, /X,Y/],
     ['frame 0', ['render', 'x.swf', '-o', 'x.png', '--frame', '0'], 2, /at least 1/],
-    ['a missing movie', ['render', '/nonexistent/x.swf', '-o', 'x.png'], 1, /cannot read/],
+    ['a missing movie', ['render', '/nonexistent/x.swf', '-o', 'x.png'], 2, /cannot read/],
+    ['an output of no known kind', ['render', 'x.swf', '-o', 'x.bmp'], 2, /give \.png, \.gif/],
+    ['--frames with one PNG', ['render', 'x.swf', '-o', 'x.png', '--frames', 'all'], 2, /--frames makes several pictures/],
+    ['--click with an animation', ['render', 'x.swf', '-o', 'x.gif', '--click', '1,1'], 2, /--click makes one picture/],
+    ['a backward frame range', ['render', 'x.swf', '-o', 'x.gif', '--frames', '3-2'], 2, /A-B with 1 <= A <= B/],
+    ['an unknown quality', ['render', 'x.swf', '-o', 'x.png', '--quality', 'best'], 2, /low, medium or high/],
+    ['scale 0', ['render', 'x.swf', '-o', 'x.png', '--scale', '0'], 2, /above 0 and up to 8/],
   ];
   for (const [name, args, code, message] of failures) {
     test(`render with ${name} exits ${code}`, async () => {
@@ -161,10 +174,27 @@ describe('command line', () => {
     assert.equal(existsSync(out), false);
   });
 
-  test('render --frame beyond the movie exits 1', async () => {
-    const r = await run('node', [CLI, 'render', rect, '-o', scratch('x.png'), '--frame', '2']);
-    assert.equal(r.code, 1);
-    assert.match(r.stderr, /has 1 frame/);
+  // What the movie cannot give is known from its header, before any browser.
+  const movieFailures = [
+    ['--frame beyond the movie', ['--frame', '2'], 'x.png', /has 1 frame/],
+    ['--frames beyond the movie', ['--frames', '1-2'], 'x.gif', /has 1 frame/],
+    ['a click outside the stage', ['--click', '200,50'], 'x.png', /--click 200,50 is outside the stage of .* \(200 x 100 px\)/],
+  ];
+  for (const [name, args, output, message] of movieFailures) {
+    test(`render with ${name} exits 2`, async () => {
+      const r = await run('node', [CLI, 'render', rect, '-o', scratch(output), ...args]);
+      assert.equal(r.code, 2, r.stderr);
+      assert.match(r.stderr, message);
+      assert.equal(existsSync(scratch(output)), false);
+    });
+  }
+
+  test('render of a file that is no movie exits 2', async () => {
+    const junk = scratch('junk.swf');
+    writeFileSync(junk, 'not a movie at all');
+    const r = await run('node', [CLI, 'render', junk, '-o', scratch('junk.png')]);
+    assert.equal(r.code, 2);
+    assert.match(r.stderr, /not an SWF movie/);
   });
 
   test('preview --serve serves the page on 127.0.0.1 until stopped', async () => {
@@ -197,10 +227,11 @@ describe('command line', () => {
   });
 
   test('preview writes a page that plays the movie offline from a file', async () => {
-    const r = await run('node', [CLI, 'preview', rect]);
+    const r = await run('node', [CLI, 'preview', rect, '--player-dir', scratch('site-player')]);
     assert.equal(r.code, 0, r.stderr);
     const page = scratch('rect.html');
-    assert.ok(existsSync(page) && existsSync(scratch('ruffle/ruffle.js')));
+    assert.ok(existsSync(page) && existsSync(scratch('site-player/ruffle.js')));
+    assert.match(readFileSync(page, 'utf8'), /src="site-player\/ruffle\.js"/, 'a named folder is referred to relatively');
     const { page: rendererPage } = await player();
     const browserPage = await rendererPage.context().newPage();
     try {
@@ -234,12 +265,140 @@ describe('swfgen render and preview', () => {
     }
   });
 
-  test('swfgen preview writes the page next to the movie', async () => {
-    const movie = scratch('preview-cli.swf');
-    writeFileSync(movie, RECT_MOVIE);
-    const r = await run(swfgenBinary(), ['preview', movie]);
+  test('swfgen preview writes only the page, and every page shares one player folder', async () => {
+    const pages = ['preview-a', 'preview-b'].map((name) => {
+      writeFileSync(scratch(`${name}.swf`), RECT_MOVIE);
+      return name;
+    });
+    for (const name of pages) {
+      const r = await run(swfgenBinary(), ['preview', scratch(`${name}.swf`)], PREVIEW_ENV);
+      assert.equal(r.code, 0, r.stderr);
+    }
+    const shared = pathToFileURL(scratch('cache/swfgen/')).href;
+    for (const name of pages) {
+      const html = readFileSync(scratch(`${name}.html`), 'utf8');
+      assert.ok(html.includes(`src="${shared}player-`), `${name}.html refers to the folder in the cache`);
+    }
+    assert.equal(readdirSync(scratch('cache/swfgen')).length, 1);
+  });
+});
+
+describe('frames in one pass', () => {
+  const NAVY = [0, 0, 128];
+  const reddish = ([r, g, b]) => r > 200 && g < 80 && b < 80;
+  // Three characters fading in, each over three frames: frame 1 is bare
+  // background (the first character starts transparent), frame 12 shows all.
+  const TITLE = ['SWF', '--frames=12', '--delay=0', '--alpha=100', '--scale=100', '--rotate=0',
+    '--size=40', '--color=red', '--bgcolor=navy'];
+  let titlePath;
+  const title = async () => {
+    if (!titlePath) {
+      await makeMovie('title.swf', 'moving', TITLE);
+      titlePath = scratch('title.swf');
+    }
+    return titlePath;
+  };
+
+  test('a moving title as a GIF: every frame, the first bare, the last with the whole title', async () => {
+    const out = scratch('title.gif');
+    const r = await run(swfgenBinary(), ['render', await title(), '-o', out]);
     assert.equal(r.code, 0, r.stderr);
-    assert.match(readFileSync(scratch('preview-cli.html'), 'utf8'), /ruffle\/ruffle\.js/);
+    assert.match(r.stdout, /12 frame\(s\), 1-12 of 12, at 12 fps/);
+    const { frameCount, frames: [first, last] } = await decodeAnimation(readFileSync(out), 'image/gif', [0, 11]);
+    assert.equal(frameCount, 12);
+    assert.equal(inkIn(first, notColour(NAVY)).count, 0, 'frame 1 shows only the background');
+    const ink = inkIn(last, reddish);
+    assert.ok(ink.count > 200, `frame 12 shows the title in red (${ink.count} px)`);
+    assert.ok(ink.xMin < last.width / 3 && ink.xMax > (2 * last.width) / 3, 'from its first character to its last');
+  });
+
+  test('--frames all to a PNG series: one file per frame, numbered by frame', async () => {
+    const r = await run(swfgenBinary(), ['render', await title(), '-o', scratch('title-%03d.png'), '--frames', 'all']);
+    assert.equal(r.code, 0, r.stderr);
+    const files = readdirSync(scratch('.')).filter((f) => /^title-\d{3}\.png$/.test(f)).sort();
+    assert.deepEqual(files, Array.from({ length: 12 }, (_, i) => `title-${String(i + 1).padStart(3, '0')}.png`));
+    assert.equal(inkIn(decodePng(readFileSync(scratch(files[0]))), notColour(NAVY)).count, 0);
+    assert.ok(inkIn(decodePng(readFileSync(scratch(files[11]))), reddish).count > 200);
+  });
+
+  test('an APNG of hand-made frames holds each frame in its colour', async () => {
+    const movie = scratch('three.swf');
+    writeFileSync(movie, THREE_FRAMES);
+    const out = scratch('three.apng');
+    const r = await run('node', [CLI, 'render', movie, '-o', out, '--quality', 'low']);
+    assert.equal(r.code, 0, r.stderr);
+    const { frameCount, frames } = await decodeAnimation(readFileSync(out), 'image/png', [0, 1, 2]);
+    assert.equal(frameCount, 3);
+    assert.deepEqual(frames.map((img) => pixel(img, 10, 10)), [RED, GREEN, BLUE]);
+  });
+
+  test('--frames A-B writes those frames alone', async () => {
+    const movie = scratch('three-range.swf');
+    writeFileSync(movie, THREE_FRAMES);
+    const r = await run('node', [CLI, 'render', movie, '-o', scratch('range-%d.png'), '--frames', '2-3']);
+    assert.equal(r.code, 0, r.stderr);
+    assert.deepEqual(readdirSync(scratch('.')).filter((f) => f.startsWith('range-')).sort(), ['range-2.png', 'range-3.png']);
+    assert.deepEqual(pixel(decodePng(readFileSync(scratch('range-2.png'))), 10, 10), GREEN);
+  });
+});
+
+describe('one frame, as people render it', () => {
+  const rect = scratch('rect-people.swf');
+  writeFileSync(rect, RECT_MOVIE);
+
+  test('after a click the line names the frame the click led to', async () => {
+    const slides = scratch('slides-frame.swf');
+    writeFileSync(slides, SLIDES);
+    const r = await run('node', [CLI, 'render', slides, '-o', scratch('slides-frame.png'), '--click', '150,30']);
+    assert.equal(r.code, 0, r.stderr);
+    assert.match(r.stdout, /frame 2 of 3, after 1 click/);
+    assert.deepEqual(pixel(decodePng(readFileSync(scratch('slides-frame.png'))), 10, 10), GREEN);
+  });
+
+  test('--transparent leaves the background out', async () => {
+    const out = scratch('rect-transparent.png');
+    const r = await run('node', [CLI, 'render', rect, '-o', out, '--transparent']);
+    assert.equal(r.code, 0, r.stderr);
+    const img = decodePng(readFileSync(out));
+    assert.equal(img.data[(5 * img.width + 5) * 4 + 3], 0, 'the background is transparent');
+    assert.equal(img.data[(25 * img.width + 35) * 4 + 3], 255, 'the rectangle is opaque');
+  });
+
+  test('--scale 2 draws every stage pixel as 2 x 2', async () => {
+    const out = scratch('rect-scaled.png');
+    const r = await run('node', [CLI, 'render', rect, '-o', out, '--scale', '2']);
+    assert.equal(r.code, 0, r.stderr);
+    assert.match(r.stdout, /400 x 200 px/);
+    const img = decodePng(readFileSync(out));
+    assert.deepEqual([img.width, img.height], [400, 200]);
+    assert.equal(inkIn(img, isColour(RED)).xMin, 40);
+  });
+
+  test('a CWS movie renders as its uncompressed original', async () => {
+    const bytes = Uint8Array.from(RECT_MOVIE);
+    const cws = Buffer.concat([Buffer.from('CWS'), Buffer.from([6]), bytes.subarray(4, 8), deflateSync(bytes.subarray(8))]);
+    const movie = scratch('rect-cws.swf');
+    writeFileSync(movie, cws);
+    const r = await run('node', [CLI, 'render', movie, '-o', scratch('rect-cws.png'), '--quality', 'low']);
+    assert.equal(r.code, 0, r.stderr);
+    assert.ok(same(pixel(decodePng(readFileSync(scratch('rect-cws.png'))), 25, 15), RED));
+  });
+
+  test('WebM without ffmpeg says what to install and writes nothing', async () => {
+    const out = scratch('rect.webm');
+    const r = await run(process.execPath, [CLI, 'render', rect, '-o', out], { env: { ...process.env, PATH: '/nonexistent' } });
+    assert.equal(r.code, 1);
+    assert.match(r.stderr, /WebM needs ffmpeg on PATH/);
+    assert.equal(existsSync(out), false);
+  });
+
+  test('WebM through ffmpeg', { skip: !findOnPath('ffmpeg') && 'ffmpeg is not installed' }, async () => {
+    const movie = scratch('three-webm.swf');
+    writeFileSync(movie, THREE_FRAMES);
+    const out = scratch('three.webm');
+    const r = await run('node', [CLI, 'render', movie, '-o', out]);
+    assert.equal(r.code, 0, r.stderr);
+    assert.deepEqual([...readFileSync(out).subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], 'an EBML (Matroska/WebM) file');
   });
 });
 

@@ -4,7 +4,8 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  assertExtent, between, hex, inkIn, isColour, loadChecked, makeMovie, notColour, placedGlyphs, rgbOf, textOf,
+  assertExtent, between, glyphRunsWithoutInk, hex, inkIn, isColour, kanji, loadChecked, makeMovie, notColour,
+  placedGlyphs, rgbOf, textOf,
 } from './harness.mjs';
 
 const LONG_LINE = 'The quick brown fox jumps over the lazy dog; '.repeat(4).slice(0, 150);
@@ -25,6 +26,7 @@ const CASES = [
   // carries the pen on instead of stating it.
   { name: 'a Japanese line past the 16-bit pen offset', text: 'あいうえお'.repeat(28), size: 14, color: 0x000080, bgcolor: 0xffffff, whole: true },
   { name: `${new Set(MANY_DISTINCT).size} distinct characters`, text: MANY_DISTINCT, size: 8, color: 0x000000, bgcolor: 0xffffff, whole: true },
+  { name: '1000 distinct kanji, more than one font holds', text: kanji(1000), size: 8, color: 0x000000, bgcolor: 0xffffff, whole: true, minFonts: 2 },
   { name: 'an empty text', text: '', size: 24, color: 0x000000, bgcolor: 0x336699, empty: true },
 ];
 
@@ -76,18 +78,9 @@ describe('SWFText in the player', () => {
         // strokes thinner than a pixel may vanish in a flat rendering, so
         // there every run of eight glyphs must show ink.
         const run = c.size >= 10 ? 1 : 8;
-        const visible = glyphs.filter((g) => g.stage && g.stage.xMax - g.stage.xMin >= 2 && g.stage.yMax - g.stage.yMin >= 2);
-        const missing = [];
-        for (let i = 0; i < visible.length; i += run) {
-          const group = visible.slice(i, i + run);
-          const region = group.reduce((e, g) => ({
-            x0: Math.min(e.x0, g.stage.xMin - 0.5), x1: Math.max(e.x1, g.stage.xMax + 0.5),
-            y0: Math.min(e.y0, g.stage.yMin - 0.5), y1: Math.max(e.y1, g.stage.yMax + 0.5),
-          }), { x0: Infinity, x1: -Infinity, y0: Infinity, y1: -Infinity });
-          if (inkIn(img, notColour(paper), region).count === 0) missing.push(textOf(group));
-        }
-        assert.deepEqual(missing, [], 'glyphs without ink');
+        assert.deepEqual(glyphRunsWithoutInk(img, glyphs, paper, run), [], 'glyphs without ink');
       }
+      if (c.minFonts) assert.ok(walk.tags.filter((t) => t.name === 'DefineFont').length >= c.minFonts, 'several fonts');
     });
   }
 });

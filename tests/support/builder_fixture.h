@@ -39,6 +39,21 @@ class FakeFontTest : public ResetIdsTest {
     return movie;
   }
 
+  // Outlines of 4000 edges, about 9 KB each, for the digits 0 to 9, which
+  // keep the default advance: seven fill the 16-bit offsets of one font.
+  void GiveDigitsLargeGlyphs() {
+    OutlineBuilder outline;
+    outline.Contour(0, 0);
+    std::vector<std::pair<double, double>> points;
+    for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
+    outline.Line(points);
+    for (char c = '0'; c <= '9'; ++c) {
+      FakeGlyph& glyph = fake.glyphs[static_cast<uint16_t>(c)];
+      glyph.outline = outline.Build();
+      glyph.abc = fake.defaultAbc;
+    }
+  }
+
   // The three release calls, in their order, end the call log.
   void ExpectReleasedLast() {
     ASSERT_GE(fake.calls.size(), 3u);

@@ -2,6 +2,7 @@
 # its exit code, output and the movies it leaves.
 #   -DWORK_DIR=dir          scratch directory (emptied first; the command's cwd)
 #   -DCOMMAND=a|b|c         the command and its arguments, separated by |
+#   -DINPUT=file            standard input (default: none)
 #   -DEXPECT_EXIT=n         expected exit code (default 0)
 #   -DEXPECT_STDOUT=a|b     texts stdout must contain
 #   -DEXPECT_STDERR=a|b     texts stderr must contain
@@ -25,7 +26,12 @@ endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
 split(command "${COMMAND}")
+set(input "")
+if(DEFINED INPUT)
+  set(input INPUT_FILE "${INPUT}")
+endif()
 execute_process(COMMAND ${command}
+  ${input}
   WORKING_DIRECTORY "${WORK_DIR}"
   RESULT_VARIABLE exit_code
   OUTPUT_VARIABLE stdout

@@ -4,7 +4,7 @@
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
-import { decodePng } from './png.mjs';
+import pngjs from 'pngjs';
 import { readStageSize } from './swf-header.mjs';
 
 const ORIGIN = 'http://swfgen.localhost';
@@ -15,6 +15,7 @@ export const RUFFLE_DIR = dirname(require.resolve('@ruffle-rs/ruffle/package.jso
 // wgpu one opens a dialog over the stage without a GPU), low quality for flat
 // colours and exact edges, and the stage at 1:1 in the top left corner. No
 // background colour is set so that the movie's own SetBackgroundColor shows.
+// These are the tests' settings; people's renders choose their quality.
 export const RUFFLE_CONFIG = {
   preferredRenderer: 'webgl',
   quality: 'low',
@@ -33,13 +34,14 @@ export const RUFFLE_CONFIG = {
   openUrlMode: 'deny',
 };
 
-const PAGE = `<!doctype html>
+// The page around the player; a transparent stage shows through to nothing.
+const pageHtml = (config, transparent) => `<!doctype html>
 <html><head><meta charset="utf-8"><style>
-html, body { margin: 0; padding: 0; overflow: hidden; background: #808080; }
+html, body { margin: 0; padding: 0; overflow: hidden; background: ${transparent ? 'transparent' : '#808080'}; }
 #stage { position: absolute; left: 0; top: 0; }
 #stage > * { display: block; }
 </style>
-<script>window.RufflePlayer = { config: ${JSON.stringify(RUFFLE_CONFIG)} };</script>
+<script>window.RufflePlayer = { config: ${JSON.stringify(config)} };</script>
 <script src="/ruffle/ruffle.js"></script>
 <script>
 const nextFrame = () => new Promise((resolve) => requestAnimationFrame(() => resolve()));
@@ -96,6 +98,21 @@ window.swfgen = {
 </script></head>
 <body><div id="stage"></div></body></html>`;
 
+const QUALITIES = ['low', 'medium', 'high'];
+
+// The player's settings from the renderer's options: quality (default low,
+// the tests' setting), transparent (no stage background), and stepRate, a
+// frame rate that replaces the movie's so that a frame chosen from the menu
+// is drawn within a display frame; stepping stops the movie, so its own
+// rate never shows in what is captured.
+function playerConfig({ quality = 'low', transparent = false, stepRate } = {}) {
+  if (!QUALITIES.includes(quality)) throw new Error(`unknown quality ${quality}`);
+  const config = { ...RUFFLE_CONFIG, quality };
+  if (transparent) config.wmode = 'transparent';
+  if (stepRate) config.frameRate = stepRate;
+  return config;
+}
+
 // Ruffle's log lines carry CSS for the console: "%cERROR%c source%c message
 // color: ...". Keeps the level, source and message.
 export function cleanLogLine(text) {
@@ -104,17 +121,24 @@ export function cleanLogLine(text) {
 }
 
 export class MoviePlayer {
-  static async open(browser) {
-    const context = await browser.newContext({ viewport: { width: 320, height: 240 }, deviceScaleFactor: 1 });
+  // options: quality, transparent and stepRate (see playerConfig), and
+  // scale, the device pixels per stage pixel of the captures.
+  static async open(browser, options = {}) {
+    const config = playerConfig(options);
+    const context = await browser.newContext({
+      viewport: { width: 320, height: 240 }, deviceScaleFactor: options.scale ?? 1,
+    });
     const page = await context.newPage();
-    const self = new MoviePlayer(context, page);
+    const self = new MoviePlayer(context, page, options);
+    self.html = pageHtml(config, Boolean(options.transparent));
     await self.#start();
     return self;
   }
 
-  constructor(context, page) {
+  constructor(context, page, options = {}) {
     this.context = context;
     this.page = page;
+    this.options = options;
     this.movies = new Map();
     this.problems = [];
     this.serial = 0;
@@ -136,7 +160,7 @@ export class MoviePlayer {
 
   async #serve(route) {
     const path = new URL(route.request().url()).pathname;
-    if (path === '/') return route.fulfill({ contentType: 'text/html; charset=utf-8', body: PAGE });
+    if (path === '/') return route.fulfill({ contentType: 'text/html; charset=utf-8', body: this.html });
     if (this.movies.has(path)) {
       return route.fulfill({ contentType: 'application/x-shockwave-flash', body: this.movies.get(path) });
     }
@@ -199,6 +223,15 @@ export class MoviePlayer {
     return !forward.disabled;
   }
 
+  // The frame that shows (1-based), found by stepping back to frame 1: the
+  // player tells no frame number, but its menu offers Back from every
+  // other frame. Leaves the movie on frame 1.
+  async currentFrame() {
+    let frame = 1;
+    while (!(await this.#menu('Back')).disabled) frame++;
+    return frame;
+  }
+
   // Shows frame n (1-based) and stops there: Rewind, then n - 1 Forwards.
   async gotoFrame(n) {
     const frames = this.metadata?.numFrames ?? 1;
@@ -227,19 +260,21 @@ export class MoviePlayer {
   // on the next tick (a click that comes before it is lost), and a frame
   // chosen from the menu can reach the screen a tick late.
   async tick() {
-    const period = Math.min(250, 1000 / (this.metadata?.frameRate || 12));
+    const period = Math.min(250, 1000 / (this.options.stepRate || this.metadata?.frameRate || 12));
     await this.page.waitForTimeout(period + 10);
     await this.settle();
   }
 
   async screenshot() {
     const { width, height } = this.stage;
-    return this.page.screenshot({ clip: { x: 0, y: 0, width, height }, type: 'png' });
+    return this.page.screenshot({
+      clip: { x: 0, y: 0, width, height }, type: 'png', omitBackground: Boolean(this.options.transparent),
+    });
   }
 
   // The stage as RGBA pixels: { width, height, data }.
   async pixels() {
-    return decodePng(await this.screenshot());
+    return pngjs.PNG.sync.read(await this.screenshot());
   }
 
   async close() {

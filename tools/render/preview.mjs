@@ -1,11 +1,17 @@
 // Writes a page that plays a movie with Ruffle for people to look at. The
 // page works offline from a file: URL: the movie is inlined, and Ruffle's
-// scripts sit in a ruffle/ folder beside it. Browsers refuse fetch() on file:
-// URLs, so Ruffle's wasm is stored as a script that hands its bytes to a small
-// fetch stand-in.
+// scripts come from one shared player folder (the installed one, a folder
+// of the user's cache, or one named with --player-dir), so that no page
+// needs a copy of its own. Browsers refuse fetch() on file: URLs, so
+// Ruffle's wasm is stored as a script that hands its bytes to a small fetch
+// stand-in.
+import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { copyFile, mkdir, readdir, readFile, rename, writeFile } from 'node:fs/promises';
-import { basename, dirname, extname, join } from 'node:path';
+import { copyFile, mkdir, readdir, readFile } from 'node:fs/promises';
+import { homedir } from 'node:os';
+import { basename, dirname, extname, isAbsolute, join, relative, resolve, sep } from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { writeAtomically } from './animation.mjs';
 import { RUFFLE_CONFIG, RUFFLE_DIR } from './player.mjs';
 import { readStageSize } from './swf-header.mjs';
 
@@ -13,7 +19,8 @@ const PREVIEW_CONFIG = { ...RUFFLE_CONFIG, quality: 'high', logLevel: 'error' };
 
 const escapeHtml = (s) => s.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 
-export function previewPage(movieName, bytes) {
+// playerUrl: where the page finds Ruffle, ending in a slash.
+export function previewPage(movieName, bytes, playerUrl = 'ruffle/') {
   const { width, height } = readStageSize(bytes);
   const w = Math.max(1, Math.ceil(width)), h = Math.max(1, Math.ceil(height));
   const data = Buffer.from(bytes).toString('base64');
@@ -26,7 +33,7 @@ body { margin: 0; min-height: 100vh; display: flex; flex-direction: column; alig
 #stage > * { display: block; width: ${w}px; height: ${h}px; box-shadow: 0 1px 6px rgba(0, 0, 0, 0.3); }
 </style>
 <script>
-window.RufflePlayer = { config: ${JSON.stringify({ ...PREVIEW_CONFIG, publicPath: 'ruffle/' })} };
+window.RufflePlayer = { config: ${JSON.stringify({ ...PREVIEW_CONFIG, publicPath: playerUrl })} };
 (function () {
   // Ruffle fetches its wasm; serve it from ruffle/NAME.wasm.js instead so
   // that the page also works when opened as a file.
@@ -48,14 +55,14 @@ window.RufflePlayer = { config: ${JSON.stringify({ ...PREVIEW_CONFIG, publicPath
         resolve(new Response(bytes, { headers: { 'Content-Type': 'application/wasm' } }));
       };
       const script = document.createElement('script');
-      script.src = 'ruffle/' + name + '.js';
+      script.src = ${JSON.stringify(playerUrl)} + name + '.js';
       script.onerror = function () { reject(new Error('cannot load ' + script.src)); };
       document.head.append(script);
     });
   };
 })();
 </script>
-<script src="ruffle/ruffle.js"></script>
+<script src="${escapeHtml(playerUrl)}ruffle.js"></script>
 </head><body>
 <div id="stage"></div>
 <div>${escapeHtml(movieName)} — ${w} × ${h} px</div>
@@ -74,37 +81,71 @@ window.addEventListener('load', function () {
 `;
 }
 
-// Copies Ruffle's scripts into dir/ruffle, the wasm files as scripts.
-export async function writeRuffleFolder(dir) {
-  const target = join(dir, 'ruffle');
-  await mkdir(target, { recursive: true });
+const RUFFLE_VERSION = JSON.parse(readFileSync(join(RUFFLE_DIR, 'package.json'), 'utf8')).version;
+// Written last into a player folder: the folder is complete, for this Ruffle.
+const STAMP = 'swfgen-player.json';
+
+function isPlayerFolder(dir) {
+  try {
+    return JSON.parse(readFileSync(join(dir, STAMP), 'utf8')).ruffle === RUFFLE_VERSION;
+  } catch {
+    return false;
+  }
+}
+
+// Fills dir with Ruffle's scripts, the wasm files as scripts; returns dir.
+export async function writePlayerFolder(dir) {
+  await mkdir(dir, { recursive: true });
   for (const name of await readdir(RUFFLE_DIR)) {
     const source = join(RUFFLE_DIR, name);
     if (name.endsWith('.js') || name.startsWith('LICENSE')) {
-      await copyFile(source, join(target, name));
+      await copyFile(source, join(dir, name));
     } else if (name.endsWith('.wasm')) {
       const base64 = (await readFile(source)).toString('base64');
-      await writeAtomically(join(target, name + '.js'), `window.__swfgenWasm(${JSON.stringify(name)}, "${base64}");\n`);
+      await writeAtomically(join(dir, name + '.js'), `window.__swfgenWasm(${JSON.stringify(name)}, "${base64}");\n`);
     }
   }
-  return target;
+  await writeAtomically(join(dir, STAMP), JSON.stringify({ ruffle: RUFFLE_VERSION }) + '\n');
+  return dir;
 }
 
-async function writeAtomically(path, data) {
-  const temporary = `${path}.${process.pid}.tmp`;
-  await writeFile(temporary, data);
-  await rename(temporary, path);
+// The installed player folder beside the render tools, when there is one.
+export const INSTALLED_PLAYER_DIR = resolve(fileURLToPath(new URL('../player/', import.meta.url)));
+
+function cachePlayerDir() {
+  const cache = process.env.XDG_CACHE_HOME || join(homedir(), '.cache');
+  return join(cache, 'swfgen', `player-${RUFFLE_VERSION}`);
 }
 
-// Writes MOVIE.html and ruffle/ next to the movie; returns the page's path.
-export async function writePreview(moviePath) {
+// The player folder that previews use: explicit (made when it is not one
+// yet), else the installed one, else one in the user's cache.
+export async function playerFolder(explicit) {
+  if (!explicit && isPlayerFolder(INSTALLED_PLAYER_DIR)) return INSTALLED_PLAYER_DIR;
+  const dir = resolve(explicit || cachePlayerDir());
+  if (!isPlayerFolder(dir)) await writePlayerFolder(dir);
+  return dir;
+}
+
+// The address of a player folder as the page at pagePath refers to it. A
+// folder named for the page is referred to relatively, so that the two can
+// be published or moved together; the installed or cached one by its file:
+// URL, so that the page can be moved alone.
+export function folderUrl(pagePath, dir, relatively) {
+  const path = relative(dirname(resolve(pagePath)), dir);
+  if (!relatively || isAbsolute(path)) return pathToFileURL(dir).href + '/';
+  const parts = path.split(sep).filter(Boolean).map(encodeURIComponent);
+  return parts.length ? parts.join('/') + '/' : './';
+}
+
+// Writes MOVIE.html next to the movie, using the shared player folder;
+// returns the page's path and the folder.
+export async function writePreview(moviePath, explicitPlayerDir) {
   const bytes = await readFile(moviePath);
-  const dir = dirname(moviePath);
-  const page = join(dir, basename(moviePath, extname(moviePath)) + '.html');
-  const html = previewPage(basename(moviePath), bytes);
-  await writeRuffleFolder(dir);
-  await writeAtomically(page, html);
-  return page;
+  const page = join(dirname(moviePath), basename(moviePath, extname(moviePath)) + '.html');
+  const dir = await playerFolder(explicitPlayerDir);
+  const url = folderUrl(page, dir, Boolean(explicitPlayerDir));
+  await writeAtomically(page, previewPage(basename(moviePath), bytes, url));
+  return { page, playerDir: dir };
 }
 
 const CONTENT_TYPES = {

@@ -1,19 +1,38 @@
-// Reads the stage size from an SWF file header (uncompressed FWS only, which
-// is what the renderer needs to size the page before the player starts).
-export function readStageSize(bytes) {
-  const buf = Buffer.from(bytes.buffer ?? bytes, bytes.byteOffset ?? 0, bytes.byteLength ?? bytes.length);
-  if (buf.length < 9) throw new Error('file too short for an SWF header');
+// Reads the header of an SWF file: the stage size, frame rate and frame
+// count, which the renderer needs before the player starts. Uncompressed
+// (FWS) and zlib-compressed (CWS) movies; the header of a CWS movie is the
+// start of its compressed body.
+import { inflateSync } from 'node:zlib';
+
+export class SwfHeaderError extends Error {}
+
+// The body after the 8-byte signature, version and length, uncompressed.
+function body(buf) {
   const signature = buf.toString('latin1', 0, 3);
-  if (signature !== 'FWS') {
-    throw new Error(`not an uncompressed SWF file (signature ${JSON.stringify(signature)})`);
+  if (signature === 'FWS') return buf.subarray(8);
+  if (signature === 'CWS') {
+    try {
+      // A movie whose stream ends early still has its header in front.
+      return inflateSync(buf.subarray(8), { finishFlush: 2 /* Z_SYNC_FLUSH */ });
+    } catch (err) {
+      throw new SwfHeaderError(`a CWS movie whose compressed body cannot be read (${err.message})`);
+    }
   }
+  if (signature === 'ZWS') throw new SwfHeaderError('an LZMA-compressed (ZWS) movie, which this renderer cannot read');
+  throw new SwfHeaderError(`not an SWF movie (it starts with ${JSON.stringify(signature)})`);
+}
+
+export function readHeader(bytes) {
+  const buf = Buffer.from(bytes.buffer ?? bytes, bytes.byteOffset ?? 0, bytes.byteLength ?? bytes.length);
+  if (buf.length < 9) throw new SwfHeaderError('too short for an SWF header');
+  const rest = body(buf);
   // RECT: 5-bit field width, then Xmin, Xmax, Ymin, Ymax, most significant bit first.
-  let bit = 8 * 8;
+  let bit = 0;
   const read = (n) => {
     let v = 0;
     for (let i = 0; i < n; i++, bit++) {
-      const byte = buf[bit >> 3];
-      if (byte === undefined) throw new Error('file too short for its frame rectangle');
+      const byte = rest[bit >> 3];
+      if (byte === undefined) throw new SwfHeaderError('too short for its frame rectangle');
       v = v * 2 + ((byte >> (7 - (bit & 7))) & 1);
     }
     return v;
@@ -24,5 +43,18 @@ export function readStageSize(bytes) {
   };
   const nbits = read(5);
   const xMin = signed(nbits), xMax = signed(nbits), yMin = signed(nbits), yMax = signed(nbits);
-  return { width: (xMax - xMin) / 20, height: (yMax - yMin) / 20 };
+  const at = (bit + 7) >> 3;
+  if (rest.length < at + 4) throw new SwfHeaderError('too short for its frame rate and count');
+  return {
+    width: (xMax - xMin) / 20,
+    height: (yMax - yMin) / 20,
+    frameRate: rest.readUInt16LE(at) / 256,
+    frameCount: rest.readUInt16LE(at + 2),
+  };
+}
+
+// The stage size alone, as the player page needs it.
+export function readStageSize(bytes) {
+  const { width, height } = readHeader(bytes);
+  return { width, height };
 }

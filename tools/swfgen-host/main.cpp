@@ -2,33 +2,40 @@
 // globals, the way the authoring application runs it.
 #include <CLI/CLI.hpp>
 
-#include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "command_line.h"
+#include "install_layout.h"
 #include "script_host.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
       "Runs an extension script (UTF-8 JavaScript) with SWFText, SWFMoving "
       "and SWFGraph as globals. A function that fails throws an Error with "
-      "the module's message; an uncaught error ends the run with exit code 1."};
+      "the module's message; an uncaught error ends the run with exit code 1.",
+      "swfgen-host"};
   std::string module;
   std::string script;
   std::vector<std::string> scriptArgs;
   app.add_option("--module", module,
                  "the module to load (default: $SWFGEN_MODULE, else the "
-                 "build tree's libswfgen.so)");
+                 "module installed beside this program)");
+  app.set_version_flag("--version", [&module] {
+    return swfgen::host::VersionText("swfgen-host",
+                                     swfgen::host::ModulePath(module));
+  });
   app.add_option("script", script, "the script to run")->required();
   app.add_option("args", scriptArgs, "strings for the script's scriptArgs");
   app.positionals_at_end();
-  CLI11_PARSE(app, argc, argv);
+  if (std::optional<int> exit = swfgen::host::ParseCommandLine(app, argc, argv))
+    return *exit;
 
   std::ifstream in(script, std::ios::binary);
   if (!in) {
     std::cerr << "swfgen-host: cannot read " << script << "\n";
-    return 2;
+    return swfgen::host::kUsageExit;
   }
   std::ostringstream source;
   source << in.rdbuf();

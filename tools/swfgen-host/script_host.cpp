@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "host/host_environment.h"
+#include "install_layout.h"
 #include "platform.h"
 
 namespace swfgen::host {
@@ -434,7 +435,7 @@ const std::vector<std::string>& ScriptHost::Functions() const {
 std::string ModulePath(const std::string& option) {
   if (!option.empty()) return option;
   if (const char* env = std::getenv("SWFGEN_MODULE"); env && *env) return env;
-  return SWFGEN_DEFAULT_MODULE;
+  return BesideExecutable({SWFGEN_INSTALLED_MODULE, SWFGEN_BUILD_TREE_MODULE});
 }
 
 }  // namespace swfgen::host

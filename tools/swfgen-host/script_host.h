@@ -48,7 +48,7 @@ class ScriptHost {
 };
 
 // The module to load: the option if given, else $SWFGEN_MODULE, else the
-// module of the build tree this host was built in.
+// module beside the running program, installed or in its build tree.
 std::string ModulePath(const std::string& option);
 
 }  // namespace swfgen::host

@@ -1,32 +1,49 @@
 // swfgen: the module's three functions from the command line. Every
 // subcommand runs through the script host and the module, as an extension
-// script would call them.
+// script would call them; the command line checks what it is given before
+// the call and explains a refusal after it.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "colour.h"
+#include "command_line.h"
+#include "install_layout.h"
+#include "movie_file.h"
 #include "platform.h"
 #include "record_set.h"
+#include "refusals.h"
 #include "script_host.h"
+#include "text_input.h"
 
 namespace swfgen::cli {
 namespace {
 
 using nlohmann::json;
 
-enum ExitCode { kSuccess = 0, kRefused = 1, kUsage = 2 };
+// 1 only when the module refuses; 2 for anything wrong with what was given.
+enum ExitCode { kSuccess = 0, kRefused = 1, kUsage = host::kUsageExit };
 
 constexpr const char* kDefaultText = "こんにちは swfgen";
+constexpr size_t kWarningsShown = 10;
+
+// Where a movie subcommand writes its movie and how it reports it.
+struct MovieOutput {
+  std::string path;
+  bool json = false;
+  bool printCall = false;
+};
 
 // Options shared by the text subcommands.
 struct TextOptions {
-  std::string output;
+  MovieOutput output;
   std::string text = kDefaultText;
+  std::string textFile;
   std::string font;
   int size = 32;
   std::string color = "#000000";
@@ -43,15 +60,19 @@ struct MovingOptions {
   int dy = 0;
   bool hide = false;
   bool fromRight = false;
+  bool noLoop = false;
+  std::optional<int> rate;
 };
 
 struct GraphOptions {
-  std::string output = "graph.swf";
+  MovieOutput output{"graph.swf"};
   std::string input;
   std::string label = "0";
   int width = 400;
   int height = 300;
   std::string title = "swfgen";
+  std::string encoding = "auto";
+  std::optional<char> delimiter;
 };
 
 // The record set of `swfgen graph` without --input.
@@ -77,11 +98,21 @@ std::string Call(const std::string& function, const json& arguments) {
   return call + ")";
 }
 
+int Usage(std::string_view command, const std::string& problem) {
+  std::cerr << "swfgen " << command << ": " << problem << "\n";
+  return kUsage;
+}
+
+void Warn(std::string_view command, const std::string& warning) {
+  std::cerr << "swfgen " << command << ": warning: " << warning << "\n";
+}
+
 class Runner {
  public:
   explicit Runner(const std::string& module) : module_(module) {}
 
-  // Evaluates source; on failure prints the message and gives the exit code.
+  // Evaluates source; on failure gives the exit code and prints the error,
+  // unless it is the module's refusal, which the caller explains.
   std::optional<host::Outcome> Run(const std::string& source,
                                    const std::string& name, int& exitCode,
                                    const std::vector<std::string>& args = {}) {
@@ -95,123 +126,367 @@ class Runner {
     scriptHost->SetScriptArguments(args);
     host::Outcome outcome = scriptHost->Evaluate(source, name);
     if (!outcome.ok) {
-      std::cerr << (outcome.refused ? "swfgen: " : name + ": ") << outcome.error
-                << "\n";
       exitCode = kRefused;
+      lastError_ = outcome.error;
+      if (!outcome.refused) std::cerr << name << ": " << outcome.error << "\n";
+      refused_ = outcome.refused;
       return std::nullopt;
     }
     exitCode = kSuccess;
     return outcome;
   }
 
+  // After a failed Run: the module's own message, when it refused the call.
+  bool Refused() const { return refused_; }
+  const std::string& ModuleMessage() const { return lastError_; }
+
  private:
   std::string module_;
+  std::string lastError_;
+  bool refused_ = false;
 };
 
-// Runs a call that returns [width, height] and reports the movie.
-int RunSizedCall(Runner& runner, const std::string& call,
-                 const std::string& output) {
-  int exitCode = kSuccess;
-  std::optional<host::Outcome> outcome = runner.Run(call, "swfgen", exitCode);
-  if (!outcome) return exitCode;
-  json size = json::parse(outcome->json, nullptr, false);
-  if (size.is_array() && size.size() == 2)
-    std::cout << "wrote " << output << ": " << size[0].dump() << " x "
-              << size[1].dump() << " px\n";
-  else
-    std::cout << "wrote " << output << "\n";
+// A whole frame rate as an integer, the rest as they are.
+json FrameRateValue(double rate) {
+  if (rate == static_cast<double>(static_cast<int64_t>(rate)))
+    return static_cast<int64_t>(rate);
+  return rate;
+}
+
+// One movie call of a subcommand: runs it, explains a refusal in the
+// user's words with the module's message after it, and reports the movie.
+struct MovieCall {
+  std::string_view command;
+  MovieOutput output;
+  OptionValues values;  // for the explanation of a refusal
+
+  int Run(Runner& runner, const std::string& source) const {
+    if (output.printCall) {
+      std::cout << source << ";\n";
+      return kSuccess;
+    }
+    int exitCode = kSuccess;
+    if (!runner.Run(source, "swfgen", exitCode)) {
+      if (runner.Refused()) {
+        std::cerr << "swfgen " << command << ": "
+                  << ExplainRefusal(command, runner.ModuleMessage(), values, output.path)
+                  << "\nmodule: " << runner.ModuleMessage() << "\n";
+      }
+      return exitCode;
+    }
+    Report();
+    return kSuccess;
+  }
+
+  void Report() const {
+    std::optional<MovieHeader> header = ReadMovieHeader(output.path);
+    if (!header) {
+      std::cout << "wrote " << output.path << "\n";
+      return;
+    }
+    if (output.json) {
+      json::object_t fields = {{"path", output.path},
+                               {"width", header->width},
+                               {"height", header->height},
+                               {"frames", header->frames},
+                               {"frameRate", FrameRateValue(header->frameRate)},
+                               {"bytes", header->bytes}};
+      std::cout << nlohmann::json(fields).dump(-1, ' ', false,
+                                                json::error_handler_t::replace)
+                << "\n";
+      return;
+    }
+    std::ostringstream rate;
+    rate << header->frameRate;
+    std::cout << "wrote " << output.path << ": " << header->width << " x "
+              << header->height << " px, " << header->frames
+              << (header->frames == 1 ? " frame" : " frames") << " at "
+              << rate.str() << " fps, " << header->bytes << " bytes\n";
+  }
+};
+
+bool LooksLikeFontFile(const std::string& font) {
+  const std::string lower = AsciiLower(font);
+  return lower.find('/') != std::string::npos || lower.ends_with(".ttf") ||
+         lower.ends_with(".otf") || lower.ends_with(".ttc");
+}
+
+// The text and font of a text subcommand, checked: the text from its file
+// or standard input when asked, one line the module can draw, and a warning
+// when the face drawn is not the one asked for.
+int PrepareText(std::string_view command, TextOptions& o, FontCatalogue& fonts) {
+  std::string error;
+  if (!o.textFile.empty() || o.text == "-") {
+    std::optional<std::string> text =
+        ReadTextFile(o.textFile.empty() ? "-" : o.textFile, error);
+    if (!text) return Usage(command, error);
+    o.text = std::move(*text);
+  }
+  if (std::optional<std::string> problem = LineProblem(o.text))
+    return Usage(command, "the text: " + *problem);
+  if (std::optional<std::string> problem = LineProblem(o.font))
+    return Usage(command, "--font: " + *problem);
+
+  const bool japanese = NeedsJapaneseFont(o.text);
+  std::optional<FontCatalogue::Choice> used = fonts.FamilyUsed(o.font, japanese);
+  if (!used) {
+    Warn(command, "no font answers for " + Quote(o.font) + ": the characters stay empty");
+  } else if (used->japaneseSubstitute) {
+    Warn(command, Quote(o.font) + " has no Japanese characters; the text is drawn in " +
+                      Quote(used->family) + " (swfgen fonts --lang ja lists the families)");
+  } else if (!used->asked) {
+    Warn(command, (LooksLikeFontFile(o.font)
+                       ? "--font takes a family name, not a file"
+                       : "no font family " + Quote(o.font) + " is installed") +
+                      "; the text is drawn in " + Quote(used->family) +
+                      " (swfgen fonts lists the families)");
+  }
   return kSuccess;
 }
 
-json TextArguments(const TextOptions& o) {
-  return json::array({o.output, o.text, o.font, o.size, o.color, o.bgcolor});
+MovieCall TextCall(std::string_view command, const TextOptions& o) {
+  return {command, o.output, {{"--size", std::to_string(o.size)}}};
 }
 
-int RunText(Runner& runner, const TextOptions& o) {
+json TextArguments(const TextOptions& o) {
+  return json::array({ModuleFileArgument(o.output.path), o.text, o.font, o.size,
+                      o.color, o.bgcolor});
+}
+
+int RunText(Runner& runner, TextOptions& o, FontCatalogue& fonts) {
+  if (int code = PrepareText("text", o, fonts)) return code;
   // height goes through the module's decimal-text reading, as a script's
   // "32" or "32px" would.
   json arguments = TextArguments(o);
   arguments[3] = std::to_string(o.size);
-  return RunSizedCall(runner, Call("SWFText", arguments), o.output);
+  return TextCall("text", o).Run(runner, Call("SWFText", arguments));
 }
 
-int RunMoving(Runner& runner, const TextOptions& o, const MovingOptions& m) {
+// The option array: nine elements as scripts have always passed them; the
+// loop flag (and after it the frame rate) only when asked for, so that a
+// default call stays what it was.
+json MovingOptionArray(const MovingOptions& m) {
+  json options = json::array({m.frames, m.delay, m.scale, m.alpha, m.rotate,
+                              m.dx, m.dy, !m.hide, !m.fromRight});
+  if (m.noLoop || m.rate) options.push_back(!m.noLoop);
+  if (m.rate) options.push_back(*m.rate);
+  return options;
+}
+
+int RunMoving(Runner& runner, TextOptions& o, const MovingOptions& m,
+              FontCatalogue& fonts) {
+  if (int code = PrepareText("moving", o, fonts)) return code;
   json arguments = TextArguments(o);
-  arguments.push_back(json::array({m.frames, m.delay, m.scale, m.alpha,
-                                   m.rotate, m.dx, m.dy, !m.hide,
-                                   !m.fromRight}));
-  return RunSizedCall(runner, Call("SWFMoving", arguments), o.output);
+  arguments.push_back(MovingOptionArray(m));
+  MovieCall call = TextCall("moving", o);
+  call.values.insert({{"--frames", std::to_string(m.frames)},
+                      {"--scale", std::to_string(m.scale)},
+                      {"--alpha", std::to_string(m.alpha)},
+                      {"--dx", std::to_string(m.dx)},
+                      {"--dy", std::to_string(m.dy)}});
+  return call.Run(runner, Call("SWFMoving", arguments));
 }
 
 int RunGraph(Runner& runner, const GraphOptions& g) {
   std::string error;
+  ReadOptions read;
+  read.encoding = EncodingNamed(g.encoding).value_or(TextEncoding::Detect);
+  read.delimiter = g.delimiter;
   std::optional<json> records =
-      g.input.empty() ? SampleRecords() : ReadRecordSet(g.input, error);
-  std::optional<int> sub;
-  if (records) sub = LabelIndex(*records, g.label, error);
-  if (!records || !sub) {
-    std::cerr << "swfgen graph: " << error << "\n";
-    return kUsage;
-  }
-  json arguments =
-      json::array({*records, g.width, g.height, g.output, g.title, *sub});
-  int exitCode = kSuccess;
-  if (!runner.Run(Call("SWFGraph", arguments), "swfgen", exitCode))
-    return exitCode;
-  size_t frames = records->empty() ? 0 : records->size() - 1;
-  std::cout << "wrote " << g.output << ": " << g.width << " x " << g.height
-            << " px, " << frames << " frames\n";
+      g.input.empty() ? SampleRecords() : ReadRecordSet(g.input, read, error);
+  if (!records) return Usage("graph", error);
+  ChartCheck check = CheckChartRecords(*records, g.label);
+  const std::string source = g.input.empty() ? "the sample table" : g.input;
+  if (check.error) return Usage("graph", source + ": " + *check.error);
+  if (std::optional<std::string> problem = LineProblem(g.title))
+    return Usage("graph", "--title: " + *problem);
+  for (size_t i = 0; i < check.warnings.size() && i < kWarningsShown; ++i)
+    Warn("graph", source + ": " + check.warnings[i]);
+  if (check.warnings.size() > kWarningsShown)
+    Warn("graph", std::to_string(check.warnings.size() - kWarningsShown) +
+                      " more like these");
+
+  json arguments = json::array({*records, g.width, g.height,
+                                ModuleFileArgument(g.output.path), g.title,
+                                check.label});
+  MovieCall call{"graph", g.output,
+                 {{"--width", std::to_string(g.width)},
+                  {"--height", std::to_string(g.height)},
+                  {"--title", g.title}}};
+  return call.Run(runner, Call("SWFGraph", arguments));
+}
+
+int RunFonts(FontCatalogue& fonts, const std::string& lang) {
+  for (const std::string& family : fonts.Families(lang)) std::cout << family << "\n";
   return kSuccess;
 }
 
 int RunScript(Runner& runner, const std::string& script,
               const std::vector<std::string>& args) {
-  std::ifstream in(script, std::ios::binary);
-  if (!in) {
-    std::cerr << "swfgen run: cannot read " << script << "\n";
-    return kUsage;
-  }
-  std::ostringstream source;
-  source << in.rdbuf();
+  std::string error;
+  std::optional<std::string> source = ReadFile(script, error);
+  if (!source) return Usage("run", error);
   int exitCode = kSuccess;
-  runner.Run(source.str(), script, exitCode, args);
+  if (!runner.Run(*source, script, exitCode, args) && runner.Refused())
+    std::cerr << script << ": " << runner.ModuleMessage() << "\n";
   return exitCode;
 }
 
-// The renderer script of the player tools.
+// The render tools: installed beside the program, or in the source tree of
+// its build.
 std::string RendererPath() {
   if (const char* env = std::getenv("SWFGEN_RENDERER"); env && *env) return env;
-  return std::string(SWFGEN_SOURCE_DIR) + "/tools/render/cli.mjs";
+  return host::BesideExecutable({SWFGEN_INSTALLED_RENDERER, SWFGEN_BUILD_TREE_RENDERER});
+}
+
+// Colours as the module reads them: #RRGGBB.
+CLI::Validator ColourOption() {
+  return CLI::Validator(
+      [](std::string& value) {
+        std::optional<std::string> colour = ModuleColour(value);
+        if (!colour) return ColourProblem(value);
+        value = *colour;
+        return std::string();
+      },
+      "COLOUR");
+}
+
+// A local path: the command line turns it into what the module takes.
+CLI::Validator FileNameOption() {
+  return CLI::Validator(
+      [](std::string& value) {
+        if (value.empty()) return std::string("needs a file name");
+        if (AsciiLower(value.substr(0, 5)) == "file:")
+          return std::string("takes a file path, not a file: URL");
+        return std::string();
+      },
+      "FILE");
+}
+
+void AddMovieOptions(CLI::App& command, MovieOutput& output) {
+  command.add_option("-o,--output", output.path, "the movie file to write")
+      ->capture_default_str()
+      ->transform(FileNameOption());
+  command.add_flag("--json", output.json,
+                   "print the path, width, height, frames, frame rate and "
+                   "bytes written as one JSON object");
+  command.add_flag("--print-call", output.printCall,
+                   "print the extension-script call instead of making the movie");
 }
 
 void AddTextOptions(CLI::App& command, TextOptions& o,
                     const std::string& defaultOutput) {
-  o.output = defaultOutput;
-  command.add_option("text", o.text, "the line of text (UTF-8)")
+  o.output.path = defaultOutput;
+  CLI::Option* text =
+      command.add_option("text", o.text, "the line of text (UTF-8; - reads it from standard input)")
+          ->capture_default_str();
+  command.add_option("--text-file", o.textFile,
+                     "read the text from this file (UTF-8, one line)")
+      ->excludes(text);
+  AddMovieOptions(command, o.output);
+  command.add_option("--font", o.font,
+                     "font family name (swfgen fonts lists them; default: a "
+                     "Japanese sans-serif family)");
+  command.add_option("--size", o.size, "text height in pixels, 1 to 3276")
       ->capture_default_str();
-  command.add_option("-o,--output", o.output, "the movie file to write")
+  command.add_option("--color", o.color, "text colour: #RRGGBB, #RGB or a CSS name")
+      ->capture_default_str()
+      ->transform(ColourOption());
+  command.add_option("--bgcolor", o.bgcolor, "background colour, as --color")
+      ->capture_default_str()
+      ->transform(ColourOption());
+}
+
+void AddMovingOptions(CLI::App& command, MovingOptions& m) {
+  command.add_option("--frames", m.frames, "total number of frames")
       ->capture_default_str();
-  command.add_option("--font", o.font, "font family name")
+  command.add_option("--delay", m.delay,
+                     "frames each character's animation overlaps the next")
       ->capture_default_str();
-  command.add_option("--size", o.size, "text height in pixels")
+  command.add_option("--scale", m.scale, "scale (percent) at the animated end")
       ->capture_default_str();
-  command.add_option("--color", o.color, "text colour #RRGGBB")
+  command.add_option("--alpha", m.alpha,
+                     "fade (percent; 100 = from/to transparent)")
       ->capture_default_str();
-  command.add_option("--bgcolor", o.bgcolor, "background colour #RRGGBB")
+  command.add_option("--rotate", m.rotate,
+                     "rotation (degrees) at the animated end")
       ->capture_default_str();
+  command.add_option("--dx", m.dx, "horizontal offset (pixels)")
+      ->capture_default_str();
+  command.add_option("--dy", m.dy, "vertical offset (pixels)")
+      ->capture_default_str();
+  command.add_flag("--hide", m.hide, "characters vanish instead of appearing");
+  command.add_flag("--from-right", m.fromRight,
+                   "the last character moves first");
+  command.add_flag("--no-loop", m.noLoop,
+                   "play once and stop on the last frame (default: loop)");
+  command.add_option("--rate", m.rate, "frames per second, 1 to 120 (default 12)")
+      ->check(CLI::Range(1, 120));
+}
+
+void AddGraphOptions(CLI::App& command, GraphOptions& g) {
+  AddMovieOptions(command, g.output);
+  command.add_option("-i,--input", g.input,
+                     "records: CSV (first row the header) or a .json array of "
+                     "arrays; - reads CSV from standard input; a sample table "
+                     "when omitted");
+  command.add_option("--label", g.label, "label column: header name or index")
+      ->capture_default_str();
+  command.add_option("--width", g.width, "movie width in pixels, 0 to 3640")
+      ->capture_default_str();
+  command.add_option("--height", g.height, "movie height in pixels, 0 to 3684")
+      ->capture_default_str();
+  command.add_option("--title", g.title, "title line")->capture_default_str();
+  command.add_option("--encoding", g.encoding,
+                     "the CSV's encoding: utf-8, shift-jis (cp932) or auto "
+                     "(valid UTF-8 is UTF-8, else Shift-JIS)")
+      ->capture_default_str()
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            return EncodingNamed(value) ? std::string()
+                                        : Quote(value) + ": give utf-8, shift-jis or auto";
+          },
+          "ENCODING"));
+  command.add_option_function<std::string>(
+             "--delimiter",
+             [&g](const std::string& value) {
+               g.delimiter = value == "tab" || value == "\\t" ? '\t' : value[0];
+             },
+             "the CSV's delimiter: , ; or tab (default: the one the header uses)")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            return value == "," || value == ";" || value == "tab" || value == "\\t" || value == "\t"
+                       ? std::string()
+                       : Quote(value) + ": give , ; or tab";
+          },
+          "DELIMITER"));
+}
+
+constexpr std::string_view kSubcommands[] = {"text", "moving", "graph", "fonts",
+                                             "run", "render", "preview"};
+
+std::string SubcommandList() {
+  std::string list;
+  for (std::string_view name : kSubcommands) list += (list.empty() ? "" : ", ") + std::string(name);
+  return list;
 }
 
 int Main(int argc, char** argv) {
   CLI::App app{"swfgen writes SWF movies of text, animated text and bar "
-               "charts through the swfgen module."};
+               "charts through the swfgen module, and renders and previews "
+               "them.",
+               "swfgen"};
   app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "print the help of every subcommand");
   std::string module;
   app.add_option("--module", module,
                  "the module to load (default: $SWFGEN_MODULE, else the "
-                 "build tree's libswfgen.so)");
+                 "module installed beside this program)");
+  app.set_version_flag("--version", [&module] {
+    return host::VersionText("swfgen", host::ModulePath(module));
+  });
 
   TextOptions text, moving;
-  text.font = moving.font = DefaultFontFamily();
   CLI::App* textCommand =
       app.add_subcommand("text", "one line of text as a one-frame movie");
   AddTextOptions(*textCommand, text, "text.swf");
@@ -220,48 +495,19 @@ int Main(int argc, char** argv) {
   CLI::App* movingCommand = app.add_subcommand(
       "moving", "characters that appear (or vanish) one after another");
   AddTextOptions(*movingCommand, moving, "moving.swf");
-  movingCommand->add_option("--frames", m.frames, "total number of frames")
-      ->capture_default_str();
-  movingCommand->add_option("--delay", m.delay,
-                            "frames each character's animation overlaps the next")
-      ->capture_default_str();
-  movingCommand->add_option("--scale", m.scale,
-                            "scale (percent) at the animated end")
-      ->capture_default_str();
-  movingCommand->add_option("--alpha", m.alpha,
-                            "fade (percent; 100 = from/to transparent)")
-      ->capture_default_str();
-  movingCommand->add_option("--rotate", m.rotate,
-                            "rotation (degrees) at the animated end")
-      ->capture_default_str();
-  movingCommand->add_option("--dx", m.dx, "horizontal offset (pixels)")
-      ->capture_default_str();
-  movingCommand->add_option("--dy", m.dy, "vertical offset (pixels)")
-      ->capture_default_str();
-  movingCommand->add_flag("--hide", m.hide,
-                          "characters vanish instead of appearing");
-  movingCommand->add_flag("--from-right", m.fromRight,
-                          "the last character moves first");
+  AddMovingOptions(*movingCommand, m);
 
   GraphOptions g;
   CLI::App* graphCommand = app.add_subcommand(
       "graph", "a bar-chart slide show, one frame per data record");
-  graphCommand->add_option("-o,--output", g.output, "the movie file to write")
-      ->capture_default_str();
-  graphCommand
-      ->add_option("-i,--input", g.input,
-                   "records: CSV (UTF-8, first row the header) or a .json "
-                   "array of arrays; a sample table when omitted")
-      ->check(CLI::ExistingFile);
-  graphCommand->add_option("--label", g.label,
-                           "label column: header name or index")
-      ->capture_default_str();
-  graphCommand->add_option("--width", g.width, "movie width in pixels")
-      ->capture_default_str();
-  graphCommand->add_option("--height", g.height, "movie height in pixels")
-      ->capture_default_str();
-  graphCommand->add_option("--title", g.title, "title line")
-      ->capture_default_str();
+  AddGraphOptions(*graphCommand, g);
+
+  std::string lang;
+  CLI::App* fontsCommand =
+      app.add_subcommand("fonts", "list the font families that can be used");
+  fontsCommand->add_option("--lang", lang,
+                           "only families that cover this language (ja: "
+                           "Japanese)");
 
   std::string script;
   std::vector<std::string> scriptArgs;
@@ -272,31 +518,34 @@ int Main(int argc, char** argv) {
   runCommand->positionals_at_end();
 
   CLI::App* renderCommand = app.add_subcommand(
-      "render", "render a frame to PNG: render MOVIE.swf -o OUT.png "
-                "[--frame N] [--click X,Y ...] [--browser PATH]");
+      "render", "render frames to PNG, GIF, APNG or WebM (render --help)");
   CLI::App* previewCommand = app.add_subcommand(
-      "preview", "an HTML page that plays the movie: preview MOVIE.swf "
-                 "[--serve]");
+      "preview", "a web page that plays the movie (preview --help)");
   for (CLI::App* command : {renderCommand, previewCommand}) {
     command->prefix_command();
     command->set_help_flag();  // the renderer answers --help itself
   }
 
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
-  } catch (const CLI::ParseError& e) {
-    app.exit(e);
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (!first.empty() && !first.starts_with("-") &&
+      std::find(std::begin(kSubcommands), std::end(kSubcommands), first) ==
+          std::end(kSubcommands)) {
+    std::cerr << "swfgen: unknown subcommand '" << first
+              << "'; the subcommands are " << SubcommandList() << "\n";
     return kUsage;
   }
+  if (std::optional<int> exit = host::ParseCommandLine(app, argc, argv)) return *exit;
 
   Runner runner(module);
   try {
-    if (*textCommand) return RunText(runner, text);
-    if (*movingCommand) return RunMoving(runner, moving, m);
+    if (*textCommand || *movingCommand || *fontsCommand) {
+      FontCatalogue fonts;
+      if (*fontsCommand) return RunFonts(fonts, lang);
+      TextOptions& o = *textCommand ? text : moving;
+      if (o.font.empty() && !textCommand->count("--font") && !movingCommand->count("--font"))
+        o.font = fonts.DefaultFamily();
+      return *textCommand ? RunText(runner, o, fonts) : RunMoving(runner, o, m, fonts);
+    }
     if (*graphCommand) return RunGraph(runner, g);
     if (*runCommand) return RunScript(runner, script, scriptArgs);
   } catch (const json::exception&) {
@@ -310,8 +559,8 @@ int Main(int argc, char** argv) {
     for (const std::string& arg : command->remaining()) args.push_back(arg);
     std::string renderer = RendererPath();
     if (!std::filesystem::exists(renderer)) {
-      std::cerr << "swfgen: the renderer " << renderer
-                << " is missing (SWFGEN_RENDERER names another)\n";
+      std::cerr << "swfgen: the render tools are missing: no " << renderer
+                << " (SWFGEN_RENDERER names another)\n";
       return kRefused;
     }
     return ExecRenderer(renderer, args);

@@ -1,13 +1,48 @@
-// What the command line needs from the system.
+// What the command line needs from the system: its fonts as the module's
+// rasteriser finds them, why a file cannot be written, and node for the
+// render tools.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace swfgen::cli {
 
-// A Japanese-capable sans-serif family that the system's fonts provide.
-std::string DefaultFontFamily();
+// The system's font families, through one font configuration for the run.
+class FontCatalogue {
+ public:
+  FontCatalogue();
+  ~FontCatalogue();
+  FontCatalogue(const FontCatalogue&) = delete;
+  FontCatalogue& operator=(const FontCatalogue&) = delete;
+
+  // A Japanese-capable sans-serif family.
+  std::string DefaultFamily();
+
+  // The names of the outline families, sorted, each once (a family may
+  // have several: IPAGothic and IPAゴシック); only those that cover lang
+  // when it is not empty.
+  std::vector<std::string> Families(const std::string& lang);
+
+  // The family the module draws a text in when asked for family, with the
+  // Shift-JIS character set when japanese; nothing when there is no font.
+  struct Choice {
+    std::string family;  // what is drawn
+    bool asked = false;  // it is the family asked for
+    bool japaneseSubstitute = false;  // asked has no Japanese, family has
+  };
+  std::optional<Choice> FamilyUsed(const std::string& family, bool japanese);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// Why path cannot be written, in the system's words where it has some.
+std::string WriteProblem(const std::string& path);
 
 // Replaces the process with `node RENDERER args...`; returns only on
 // failure, with the exit code to use.

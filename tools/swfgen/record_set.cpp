@@ -1,12 +1,96 @@
 #include "record_set.h"
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <array>
+
+#include "swfgen-host/platform.h"
+#include "text_input.h"
 
 namespace swfgen::cli {
+namespace {
 
-std::optional<RecordSet> ParseCsv(std::string_view text, std::string& error) {
-  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // BOM
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+constexpr std::array<char, 3> kDelimiters = {',', ';', '\t'};
+
+bool IsBlank(std::string_view field) {
+  return field.find_first_not_of(" \r") == std::string_view::npos;
+}
+
+std::string_view WithoutBom(std::string_view text) {
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  return text;
+}
+
+// A decimal number as a person writes one in a chart: digits, a sign and a
+// fraction allowed, spaces around it.
+bool IsNumber(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text[0] == '+' || text[0] == '-') text.remove_prefix(1);
+  const auto digits = [&text] {
+    const size_t n = std::min(text.find_first_not_of("0123456789"), text.size());
+    text.remove_prefix(n);
+    return n;
+  };
+  if (digits() == 0) return false;
+  if (text.starts_with('.')) {
+    text.remove_prefix(1);
+    if (digits() == 0) return false;
+  }
+  return text.empty();
+}
+
+std::string Quoted(const RecordSet& value) {
+  return value.is_string() ? Quote(value.get_ref<const std::string&>()) : value.dump();
+}
+
+// "row 3, column 2 (summer)": rows count the header as row 1, as a
+// spreadsheet shows them.
+std::string CellName(const RecordSet& records, size_t row, size_t column) {
+  std::string name = "row " + std::to_string(row + 1) + ", column " +
+                     std::to_string(column + 1);
+  const RecordSet& header = records[0];
+  if (row != 0 && column < header.size() && header[column].is_string() &&
+      !header[column].get<std::string>().empty())
+    name += " (" + header[column].get<std::string>() + ")";
+  return name;
+}
+
+std::string ColumnList(const RecordSet& header) {
+  std::string list;
+  for (size_t i = 0; i < header.size(); ++i) {
+    if (i) list += ", ";
+    list += std::to_string(i) + " " + Quoted(header[i]);
+  }
+  return list;
+}
+
+}  // namespace
+
+char DetectDelimiter(std::string_view text) {
+  text = WithoutBom(text);
+  std::array<size_t, kDelimiters.size()> counts{};
+  bool quoted = false, lineHasText = false;
+  for (char c : text) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '\n') {
+      if (lineHasText) break;  // the header is the first line with text
+      continue;
+    }
+    if (c != ' ' && c != '\r') lineHasText = true;
+    for (size_t i = 0; i < kDelimiters.size(); ++i)
+      if (c == kDelimiters[i]) ++counts[i];
+  }
+  const auto most = std::max_element(counts.begin(), counts.end());
+  return *most == 0 ? ',' : kDelimiters[static_cast<size_t>(most - counts.begin())];
+}
+
+std::optional<RecordSet> ParseCsv(std::string_view text, std::string& error,
+                                  const CsvOptions& options) {
+  text = WithoutBom(text);
   RecordSet records = RecordSet::array();
   RecordSet record = RecordSet::array();
   std::string field;
@@ -19,6 +103,11 @@ std::optional<RecordSet> ParseCsv(std::string_view text, std::string& error) {
     wasQuoted = false;
   };
   auto endRecord = [&] {
+    // A line with nothing on it (or only spaces) is no record.
+    if (record.empty() && !wasQuoted && IsBlank(field)) {
+      field.clear();
+      return;
+    }
     endField();
     records.push_back(std::move(record));
     record = RecordSet::array();
@@ -45,7 +134,7 @@ std::optional<RecordSet> ParseCsv(std::string_view text, std::string& error) {
         return std::nullopt;
       }
       quoted = wasQuoted = true;
-    } else if (c == ',') {
+    } else if (c == options.delimiter) {
       endField();
     } else if (c == '\r' || c == '\n') {
       if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
@@ -64,7 +153,7 @@ std::optional<RecordSet> ParseCsv(std::string_view text, std::string& error) {
     return std::nullopt;
   }
   // A last line without its line break still counts.
-  if (!field.empty() || wasQuoted || !record.empty()) endRecord();
+  endRecord();
   return records;
 }
 
@@ -95,35 +184,131 @@ std::optional<RecordSet> ParseJsonRecords(std::string_view text,
   return records;
 }
 
-std::optional<RecordSet> ReadRecordSet(const std::string& path,
-                                       std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path;
+std::optional<TextEncoding> EncodingNamed(std::string_view name) {
+  const std::string lower = AsciiLower(name);
+  if (lower == "auto") return TextEncoding::Detect;
+  if (lower == "utf-8" || lower == "utf8") return TextEncoding::Utf8;
+  if (lower == "shift-jis" || lower == "shift_jis" || lower == "sjis" ||
+      lower == "cp932" || lower == "windows-31j")
+    return TextEncoding::ShiftJis;
+  return std::nullopt;
+}
+
+std::optional<std::string> DecodeText(std::string_view bytes,
+                                      TextEncoding encoding,
+                                      std::string& error) {
+  const bool utf8 = IsUtf8(bytes);
+  if (encoding == TextEncoding::Utf8 || (encoding == TextEncoding::Detect && utf8)) {
+    if (!utf8) {
+      error = "not UTF-8 text (--encoding shift-jis reads Shift-JIS)";
+      return std::nullopt;
+    }
+    return std::string(bytes);
+  }
+  // Code page 932 has no U+FFFD: one in the result marks a byte that does
+  // not decode.
+  std::string text = host::Cp932ToUtf8(bytes);
+  if (text.find(kReplacement) != std::string::npos) {
+    error = encoding == TextEncoding::Detect
+                ? "neither UTF-8 nor Shift-JIS text"
+                : "not Shift-JIS text";
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  bool json = path.size() >= 5 && path.compare(path.size() - 5, 5, ".json") == 0;
-  std::optional<RecordSet> records =
-      json ? ParseJsonRecords(text.str(), error) : ParseCsv(text.str(), error);
+  return text;
+}
+
+std::optional<RecordSet> ReadRecordSet(const std::string& path,
+                                       const ReadOptions& options,
+                                       std::string& error) {
+  std::optional<std::string> bytes = ReadFile(path, error);
+  if (!bytes) return std::nullopt;
+  std::optional<std::string> text = DecodeText(*bytes, options.encoding, error);
+  std::optional<RecordSet> records;
+  if (text) {
+    const bool json = AsciiLower(path).ends_with(".json");
+    CsvOptions csv;
+    csv.delimiter = options.delimiter.value_or(DetectDelimiter(*text));
+    records = json ? ParseJsonRecords(*text, error)
+                                   : ParseCsv(*text, error, csv);
+  }
   if (!records) error = path + ": " + error;
   return records;
 }
 
 std::optional<int> LabelIndex(const RecordSet& records, const std::string& label,
                               std::string& error) {
-  if (!records.empty()) {
-    const RecordSet& header = records[0];
-    for (size_t i = 0; i < header.size(); ++i)
-      if (header[i].is_string() && header[i].get<std::string>() == label)
-        return static_cast<int>(i);
-  }
+  const RecordSet header = records.empty() ? RecordSet::array() : records[0];
+  for (size_t i = 0; i < header.size(); ++i)
+    if (header[i].is_string() && header[i].get<std::string>() == label)
+      return static_cast<int>(i);
   if (!label.empty() && label.size() < 10 &&
-      label.find_first_not_of("0123456789") == std::string::npos)
-    return std::stoi(label);
-  error = "no column named " + label;
+      label.find_first_not_of("0123456789") == std::string::npos) {
+    const int index = std::stoi(label);
+    if (static_cast<size_t>(index) < header.size()) return index;
+    error = "--label " + label + ": the header has " +
+            std::to_string(header.size()) + " columns";
+  } else {
+    error = "no column named " + label;
+  }
+  error += "; the columns are " + ColumnList(header);
   return std::nullopt;
+}
+
+ChartCheck CheckChartRecords(const RecordSet& records,
+                             const std::string& label) {
+  ChartCheck check;
+  if (records.empty()) {
+    check.error = "no records: a chart needs a header row and data rows";
+    return check;
+  }
+  const size_t columns = records[0].size();
+  if (columns < 2) {
+    check.error =
+        std::string(columns == 0 ? "the header is empty" : "the header has one column") +
+        ": a chart needs a label column and at least one value column (is "
+        "the delimiter right? --delimiter chooses it)";
+    return check;
+  }
+  if (records.size() < 2) {
+    check.error = "a header but no data rows: each data row makes a frame";
+    return check;
+  }
+  std::string error;
+  const std::optional<int> index = LabelIndex(records, label, error);
+  if (!index) {
+    check.error = error;
+    return check;
+  }
+  check.label = *index;
+  const auto column = static_cast<size_t>(*index);
+  for (size_t r = 0; r < records.size(); ++r) {
+    const RecordSet& record = records[r];
+    if (record.size() <= column) {
+      check.error = "row " + std::to_string(r + 1) + " has no cell in the label column " +
+                    std::to_string(column) + " (" + Quoted(records[0][column]) + ")";
+      return check;
+    }
+    for (size_t j = 0; j < record.size(); ++j) {
+      if (!record[j].is_string()) continue;
+      const std::string& text = record[j].get_ref<const std::string&>();
+      const bool drawn = r != 0 && j == column;  // a label in a title line
+      if (auto problem = drawn ? LineProblem(text) : ShiftJisProblem(text)) {
+        check.error = CellName(records, r, j) + ": " + *problem;
+        return check;
+      }
+      if (r != 0 && j != column && !IsNumber(text))
+        check.warnings.push_back(
+            CellName(records, r, j) + ": " + Quoted(record[j]) +
+            " is not a number; the chart reads its leading number (0 when "
+            "there is none)");
+    }
+    if (r != 0 && record.size() > columns)
+      check.warnings.push_back(
+          "row " + std::to_string(r + 1) + " has " + std::to_string(record.size()) +
+          " cells, the header " + std::to_string(columns) +
+          ": its extra bars stand beyond the end of the axis");
+  }
+  return check;
 }
 
 }  // namespace swfgen::cli

@@ -1,5 +1,6 @@
 // The record set of `swfgen graph`: rows of values read from a CSV file
-// (RFC 4180, UTF-8, first row the header) or a JSON array of arrays.
+// (UTF-8 or Shift-JIS, comma, semicolon or tab separated, first row the
+// header) or a JSON array of arrays, and the checks a chart's rows must pass.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -7,24 +8,67 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace swfgen::cli {
 
 // An array of arrays of strings and numbers, ready to be handed to a script.
 using RecordSet = nlohmann::json;
 
-// Parses CSV text; nothing with error set ("line 3: ...") when malformed.
-std::optional<RecordSet> ParseCsv(std::string_view text, std::string& error);
+struct CsvOptions {
+  char delimiter = ',';
+};
+
+// The delimiter that the first line of CSV text (outside quotes) holds most
+// often of ',', ';' and tab; ',' when it holds none of them.
+char DetectDelimiter(std::string_view text);
+
+// Parses CSV text (RFC 4180 with the given delimiter; a leading byte-order
+// mark and blank lines are skipped); nothing with error set ("line 3: ...")
+// when malformed.
+std::optional<RecordSet> ParseCsv(std::string_view text, std::string& error,
+                                  const CsvOptions& options = {});
 // Parses JSON text that must be an array of arrays of strings and numbers.
 std::optional<RecordSet> ParseJsonRecords(std::string_view text,
                                           std::string& error);
-// Reads path as JSON when it ends in .json, else as CSV.
+
+enum class TextEncoding { Detect, Utf8, ShiftJis };
+
+// The encoding named by --encoding (utf-8, shift-jis, sjis, cp932, auto).
+std::optional<TextEncoding> EncodingNamed(std::string_view name);
+
+// The UTF-8 text of a file's bytes in the given encoding; Detect takes
+// valid UTF-8 as UTF-8 and anything else as Shift-JIS (code page 932).
+std::optional<std::string> DecodeText(std::string_view bytes,
+                                      TextEncoding encoding,
+                                      std::string& error);
+
+struct ReadOptions {
+  TextEncoding encoding = TextEncoding::Detect;
+  std::optional<char> delimiter;  // detected from the header when unset
+};
+
+// Reads path as JSON when it ends in .json (in any case), else as CSV.
 std::optional<RecordSet> ReadRecordSet(const std::string& path,
+                                       const ReadOptions& options,
                                        std::string& error);
 
 // The index of the label column: a header cell equal to label, else label
-// as a decimal index.
+// as a decimal index within the header; the error lists the columns.
 std::optional<int> LabelIndex(const RecordSet& records, const std::string& label,
                               std::string& error);
+
+struct ChartCheck {
+  int label = 0;                      // the label column
+  std::optional<std::string> error;   // the rows cannot make a chart
+  std::vector<std::string> warnings;  // they can, but not as they look
+};
+
+// What the rows of a chart come to, with its labels in the column that
+// label names (LabelIndex): a header with a label and at least one value
+// column, data rows below it, every text in Shift-JIS, labels on one line;
+// values that are not numbers and rows wider than the header are warned
+// about.
+ChartCheck CheckChartRecords(const RecordSet& records, const std::string& label);
 
 }  // namespace swfgen::cli

@@ -1,0 +1,202 @@
+// Writers for a run of rendered frames: an animated GIF (gifenc), an
+// animated PNG (upng-js), WebM (ffmpeg, when installed), or one PNG per
+// frame named by a printf-style pattern (frame-%03d.png). Every writer
+// takes the frames in order as PNG bytes and leaves nothing at the output
+// path unless it finishes.
+import { spawn } from 'node:child_process';
+import { accessSync, constants } from 'node:fs';
+import { rename, rm, writeFile } from 'node:fs/promises';
+import { delimiter, join } from 'node:path';
+import gifenc from 'gifenc';
+import pngjs from 'pngjs';
+import UPNG from 'upng-js';
+
+const PATTERN = /%(0?)(\d*)d/;
+
+// What an output path asks for, by its extension and pattern.
+export function outputKind(path) {
+  const lower = path.toLowerCase();
+  if (lower.endsWith('.gif')) return 'gif';
+  if (lower.endsWith('.apng')) return 'apng';
+  if (lower.endsWith('.webm')) return 'webm';
+  if (lower.endsWith('.png')) return PATTERN.test(path) ? 'png-sequence' : 'png';
+  return null;
+}
+
+export const ANIMATED = new Set(['gif', 'apng', 'webm', 'png-sequence']);
+
+// The file of frame n of a pattern: %03d becomes n with three digits.
+export function framePath(pattern, n) {
+  return pattern.replace(PATTERN, (_, zero, width) => String(n).padStart(Number(width || 0), zero ? '0' : ' '));
+}
+
+// Frame delays in milliseconds, in the whole hundredths of a second that a
+// GIF holds, spread so that the run keeps the movie's pace.
+export function gifDelays(count, frameRate) {
+  const at = (i) => Math.round((i * 100) / frameRate);
+  return Array.from({ length: count }, (_, i) => (at(i + 1) - at(i)) * 10);
+}
+
+export function findOnPath(name) {
+  for (const dir of (process.env.PATH || '').split(delimiter)) {
+    if (!dir) continue;
+    try {
+      accessSync(join(dir, name), constants.X_OK);
+      return join(dir, name);
+    } catch {
+      // not here
+    }
+  }
+  return null;
+}
+
+export async function writeAtomically(path, data) {
+  const temporary = `${path}.${process.pid}.tmp`;
+  await writeFile(temporary, data);
+  await rename(temporary, path);
+}
+
+class GifWriter {
+  constructor(path, { frameRate, frameCount, transparent }) {
+    Object.assign(this, { path, transparent, delays: gifDelays(frameCount, frameRate), index: 0 });
+    this.gif = gifenc.GIFEncoder();
+  }
+
+  add(png) {
+    const { width, height, data } = pngjs.PNG.sync.read(png);
+    const options = { delay: this.delays[this.index++] };
+    let palette;
+    if (this.transparent) {
+      // One index for every pixel that is mostly transparent.
+      palette = gifenc.quantize(data, 256, { format: 'rgba4444', oneBitAlpha: true });
+      const clear = palette.findIndex((c) => c[3] === 0);
+      if (clear >= 0) Object.assign(options, { transparent: true, transparentIndex: clear });
+    } else {
+      palette = gifenc.quantize(data, 256);
+    }
+    const index = gifenc.applyPalette(data, palette, this.transparent ? 'rgba4444' : 'rgb565');
+    this.gif.writeFrame(index, width, height, { palette, ...options });
+  }
+
+  async finish() {
+    this.gif.finish();
+    await writeAtomically(this.path, this.gif.bytes());
+  }
+
+  async abandon() {}
+}
+
+class ApngWriter {
+  constructor(path, { frameRate }) {
+    Object.assign(this, { path, delay: Math.round(1000 / frameRate), frames: [], size: null });
+  }
+
+  add(png) {
+    const { width, height, data } = pngjs.PNG.sync.read(png);
+    this.size ??= { width, height };
+    this.frames.push(data.buffer.slice(data.byteOffset, data.byteOffset + data.byteLength));
+  }
+
+  async finish() {
+    const { width, height } = this.size;
+    const delays = this.frames.map(() => this.delay);
+    await writeAtomically(this.path, Buffer.from(UPNG.encode(this.frames, width, height, 0, delays)));
+  }
+
+  async abandon() {}
+}
+
+class PngSequenceWriter {
+  constructor(pattern, { firstFrame }) {
+    Object.assign(this, { pattern, frame: firstFrame, written: [] });
+  }
+
+  async add(png) {
+    const path = framePath(this.pattern, this.frame++);
+    await writeAtomically(path, png);
+    this.written.push(path);
+  }
+
+  async finish() {}
+
+  async abandon() {
+    await Promise.all(this.written.map((path) => rm(path, { force: true })));
+  }
+}
+
+// Frames go to ffmpeg's standard input as PNG images; ffmpeg writes VP9.
+class WebmWriter {
+  constructor(path, { frameRate, transparent, ffmpeg }) {
+    this.path = path;
+    this.temporary = `${path}.${process.pid}.tmp.webm`;
+    this.stderr = '';
+    this.process = spawn(ffmpeg, [
+      '-hide_banner', '-loglevel', 'error', '-y',
+      '-f', 'image2pipe', '-framerate', String(frameRate), '-c:v', 'png', '-i', '-',
+      // VP9 wants even sizes; the padding is transparent or black.
+      '-vf', 'pad=ceil(iw/2)*2:ceil(ih/2)*2',
+      '-c:v', 'libvpx-vp9', '-pix_fmt', transparent ? 'yuva420p' : 'yuv420p', '-b:v', '0', '-crf', '30',
+      this.temporary,
+    ], { stdio: ['pipe', 'ignore', 'pipe'] });
+    this.process.stderr.on('data', (d) => { this.stderr += d; });
+    this.exited = new Promise((resolve) => {
+      this.process.on('error', (err) => resolve({ code: -1, error: err }));
+      this.process.on('exit', (code) => resolve({ code }));
+    });
+    this.process.stdin.on('error', () => {}); // a failed ffmpeg is reported at finish()
+  }
+
+  async add(png) {
+    // An ffmpeg that has ended drains nothing: its exit ends the wait too.
+    if (!this.process.stdin.write(png)) {
+      await Promise.race([new Promise((resolve) => this.process.stdin.once('drain', resolve)), this.exited]);
+    }
+  }
+
+  async finish() {
+    this.process.stdin.end();
+    const { code, error } = await this.exited;
+    if (code !== 0) {
+      await rm(this.temporary, { force: true });
+      throw new Error(`ffmpeg failed${error ? `: ${error.message}` : ` (exit ${code})`}: ${this.stderr.trim()}`);
+    }
+    await rename(this.temporary, this.path);
+  }
+
+  async abandon() {
+    this.process.kill();
+    await this.exited;
+    await rm(this.temporary, { force: true });
+  }
+}
+
+// A writer for kind; options: frameRate, frameCount, firstFrame,
+// transparent, and ffmpeg (its path) for WebM.
+export function openWriter(kind, path, options) {
+  switch (kind) {
+    case 'gif': return new GifWriter(path, options);
+    case 'apng': return new ApngWriter(path, options);
+    case 'png-sequence': return new PngSequenceWriter(path, options);
+    case 'webm': return new WebmWriter(path, options);
+    default: throw new Error(`no writer for ${kind}`);
+  }
+}
+
+// A progress bar on stderr while it is a terminal; nothing otherwise, so
+// that logs of batch runs stay clean.
+export class Progress {
+  constructor(total, label, stream = process.stderr) {
+    Object.assign(this, { total, label, stream, shown: Boolean(stream.isTTY) });
+  }
+
+  update(done) {
+    if (!this.shown) return;
+    const width = 30;
+    const filled = Math.round((done / this.total) * width);
+    this.stream.write(`\r${this.label} [${'#'.repeat(filled)}${' '.repeat(width - filled)}] ${done}/${this.total}`);
+  }
+
+  end() {
+    if (this.shown) this.stream.write('\n');
+  }
+}

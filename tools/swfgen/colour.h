@@ -1,0 +1,17 @@
+// Colours as people write them, turned into the module's form.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace swfgen::cli {
+
+// "#RRGGBB" (upper case, what the module reads) for #RRGGBB, #RGB or a CSS
+// colour name in any case; nothing for anything else.
+std::optional<std::string> ModuleColour(std::string_view text);
+
+// Why text is not a colour, for the option's message.
+std::string ColourProblem(std::string_view text);
+
+}  // namespace swfgen::cli

@@ -1,0 +1,176 @@
+#include "text_input.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+#include "swfgen-host/platform.h"
+
+namespace swfgen::cli {
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+struct CodePoint {
+  char32_t value;
+  std::string_view bytes;
+};
+
+// The code point at the start of text, or nothing when the bytes there are
+// not UTF-8 (overlong forms and surrogates included).
+std::optional<CodePoint> DecodeOne(std::string_view text) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(0);
+  size_t length = 0;
+  char32_t value = 0, least = 0;
+  if (lead < 0x80) return CodePoint{lead, text.substr(0, 1)};
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07, least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() < length) return std::nullopt;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
+    value = value << 6 | (byte(i) & 0x3F);
+  }
+  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    return std::nullopt;
+  return CodePoint{value, text.substr(0, length)};
+}
+
+std::string CodePointName(char32_t value) {
+  char name[16];
+  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(value));
+  return name;
+}
+
+// Calls check for every code point; the first problem it names (or that
+// the text is not UTF-8) ends the walk.
+template <class Check>
+std::optional<std::string> EachCodePoint(std::string_view text, Check check) {
+  for (size_t at = 0; at < text.size();) {
+    std::optional<CodePoint> c = DecodeOne(text.substr(at));
+    if (!c) {
+      char problem[64];
+      std::snprintf(problem, sizeof problem,
+                    "not UTF-8 text (byte 0x%02X at offset %zu)",
+                    static_cast<unsigned char>(text[at]), at);
+      return problem;
+    }
+    if (std::optional<std::string> problem = check(*c)) return problem;
+    at += c->bytes.size();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> ControlProblem(const CodePoint& c) {
+  if (c.value == '\n' || c.value == '\r')
+    return "a line break cannot be drawn: the text must be one line";
+  if (c.value == '\t')
+    return "a tab cannot be drawn (it would show as an empty box): use "
+           "spaces";
+  if (c.value < 0x20 || c.value == 0x7F)
+    return "the control character " + CodePointName(c.value) +
+           " cannot be drawn";
+  return std::nullopt;
+}
+
+std::optional<std::string> EncodingProblem(const CodePoint& c) {
+  if (c.value == 0) return "a NUL character cannot be passed to the module";
+  if (host::Utf8ToCp932(c.bytes)) return std::nullopt;
+  return Quote(c.bytes) + " (" + CodePointName(c.value) +
+         ") cannot be written in Shift-JIS, the module's text encoding";
+}
+
+}  // namespace
+
+std::string AsciiLower(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+std::string Quote(std::string_view text) {
+  // Appended piece by piece: GCC 12 warns falsely about "'" + string.
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
+bool IsUtf8(std::string_view text) {
+  return !EachCodePoint(text, [](const CodePoint&) {
+    return std::optional<std::string>();
+  });
+}
+
+std::optional<std::string> ShiftJisProblem(std::string_view utf8) {
+  // One conversion of the whole text settles the usual case.
+  if (utf8.find('\0') == std::string_view::npos && host::Utf8ToCp932(utf8))
+    return std::nullopt;
+  return EachCodePoint(utf8, EncodingProblem);
+}
+
+std::optional<std::string> LineProblem(std::string_view utf8) {
+  std::optional<std::string> problem = EachCodePoint(utf8, ControlProblem);
+  return problem ? problem : ShiftJisProblem(utf8);
+}
+
+bool NeedsJapaneseFont(std::string_view utf8) {
+  const std::optional<std::string> bytes = host::Utf8ToCp932(utf8);
+  if (!bytes) return false;
+  // Lead bytes of double-byte characters, and the half-width katakana.
+  return std::any_of(bytes->begin(), bytes->end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ||
+           (b >= 0xA1 && b <= 0xDF);
+  });
+}
+
+std::optional<std::string> ReadFile(const std::string& path,
+                                    std::string& error) {
+  if (path == "-")
+    return std::string(std::istreambuf_iterator<char>(std::cin),
+                       std::istreambuf_iterator<char>());
+  std::error_code code;
+  if (std::filesystem::is_directory(path, code)) {
+    error = "cannot read " + path + ": it is a folder";
+    return std::nullopt;
+  }
+  errno = 0;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + path + ": " +
+            (errno ? std::strerror(errno) : "cannot open it");
+    return std::nullopt;
+  }
+  return std::string(std::istreambuf_iterator<char>(in),
+                     std::istreambuf_iterator<char>());
+}
+
+std::optional<std::string> ReadTextFile(const std::string& path,
+                                        std::string& error) {
+  std::optional<std::string> text = ReadFile(path, error);
+  if (!text) return std::nullopt;
+  if (text->starts_with(kByteOrderMark)) text->erase(0, kByteOrderMark.size());
+  if (text->ends_with("\r\n"))
+    text->resize(text->size() - 2);
+  else if (text->ends_with('\n'))
+    text->pop_back();
+  return text;
+}
+
+}  // namespace swfgen::cli

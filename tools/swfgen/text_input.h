@@ -1,0 +1,43 @@
+// The texts of the command line as the module can take them: UTF-8 that
+// code page 932 (Shift-JIS, the module's text encoding) can hold, and for
+// anything drawn, one line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace swfgen::cli {
+
+// text with A to Z as a to z: names compared in either case.
+std::string AsciiLower(std::string_view text);
+
+// text in single quotes, as messages show a value.
+std::string Quote(std::string_view text);
+
+// True when text is UTF-8 throughout (no overlong forms, no surrogates).
+bool IsUtf8(std::string_view text);
+
+// Why utf8 cannot reach the module as Shift-JIS text, or nothing.
+std::optional<std::string> ShiftJisProblem(std::string_view utf8);
+
+// The same, and also a line break, tab or other control character, which
+// the module would draw as an empty box.
+std::optional<std::string> LineProblem(std::string_view utf8);
+
+// True when the module draws utf8 with the Shift-JIS character set: it
+// holds a double-byte character or a half-width katakana.
+bool NeedsJapaneseFont(std::string_view utf8);
+
+// The bytes of a file ("-": standard input); nothing with error set ("cannot
+// read PATH: REASON") when it cannot be read.
+std::optional<std::string> ReadFile(const std::string& path,
+                                    std::string& error);
+
+// The text of a file ("-": standard input) without a leading byte-order
+// mark and without one trailing line break; nothing with error set when it
+// cannot be read.
+std::optional<std::string> ReadTextFile(const std::string& path,
+                                        std::string& error);
+
+}  // namespace swfgen::cli
