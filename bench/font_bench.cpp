@@ -1,14 +1,11 @@
 // Glyph conversion cost next to FreeType's own load-and-decompose of the
 // same glyphs, and font setup for a short text on a warm cache.
 #include <benchmark/benchmark.h>
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include <iconv.h>
 
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "font/char_codes.h"
 #include "font/glyph_outline.h"
 #include "font/rasteriser.h"
@@ -33,19 +30,6 @@ std::vector<uint16_t> KanjiCodes() {
   std::vector<uint16_t> codes;
   for (uint16_t c = 0x889F; codes.size() < 50; ++c) codes.push_back(c);
   return codes;
-}
-
-uint32_t UnicodeOf(uint16_t code, bool shiftJis) {
-  iconv_t cd = iconv_open("UTF-32LE", shiftJis ? "CP932" : "CP1252");
-  char in[2] = {static_cast<char>(code >> 8), static_cast<char>(code)};
-  char* inPtr = code > 0xFF ? in : in + 1;
-  size_t inLeft = code > 0xFF ? 2 : 1;
-  unsigned char out[4] = {};
-  char* outPtr = reinterpret_cast<char*>(out);
-  size_t outLeft = 4;
-  iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-  iconv_close(cd);
-  return out[0] | out[1] << 8 | out[2] << 16 | static_cast<uint32_t>(out[3]) << 24;
 }
 
 // The font is selected as font setup selects it (the codes decide the
@@ -87,39 +71,13 @@ void NativeOutlineOnly(benchmark::State& state, const char* face,
 
 void LoadAndDecompose(benchmark::State& state, const char* file, bool shiftJis,
                       const std::vector<uint16_t>& codes) {
-  FT_Library library;
-  FT_Face face;
-  if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, file, 0, &face) != 0) {
+  const bench::FreeTypeReference reference(file, shiftJis, codes);
+  if (!reference.ok()) {
     state.SkipWithError("font not available");
     return;
   }
-  FT_Set_Pixel_Sizes(face, 0, 1024);
-  std::vector<FT_UInt> indices;
-  for (uint16_t code : codes) indices.push_back(FT_Get_Char_Index(face, UnicodeOf(code, shiftJis)));
-  FT_Outline_Funcs funcs{};
-  funcs.move_to = [](const FT_Vector*, void* n) { ++*static_cast<int*>(n); return 0; };
-  funcs.line_to = [](const FT_Vector*, void* n) { ++*static_cast<int*>(n); return 0; };
-  funcs.conic_to = [](const FT_Vector*, const FT_Vector*, void* n) {
-    ++*static_cast<int*>(n);
-    return 0;
-  };
-  funcs.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void* n) {
-    ++*static_cast<int*>(n);
-    return 0;
-  };
-  const FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_PEDANTIC |
-                         FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
-  for (auto _ : state) {
-    int segments = 0;
-    for (FT_UInt index : indices) {
-      FT_Load_Glyph(face, index, flags);
-      FT_Outline_Decompose(&face->glyph->outline, &funcs, &segments);
-    }
-    benchmark::DoNotOptimize(segments);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(reference.Run());
   state.SetItemsProcessed(state.iterations() * codes.size());
-  FT_Done_Face(face);
-  FT_Done_FreeType(library);
 }
 
 void BM_GlyphOutlineToShape_Latin(benchmark::State& state) {

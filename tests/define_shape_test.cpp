@@ -144,6 +144,46 @@ TEST_F(DefineShapeTest, RecordsGetTheWidthsWhenAdded) {
   EXPECT_EQ(view->lineBits, 0u);
 }
 
+// Records built in place are kept as their bits, records handed in as
+// objects; in any mix the shape must write what it writes for the objects,
+// the bits of one record running on into the next.
+TEST_F(DefineShapeTest, BuiltRecordsWriteAsAddedOnes) {
+  enum class Way { kAdded, kBuilt, kBuiltAddedBuilt };
+  const auto shapeBytes = [](Way way) {
+    ResetCharacterIds();
+    SWFDefineShape shape(SWFRect(-200, -200, 2600, 6600));
+    shape.AddLineStyle(20, SWFColor(0, 0, 0));
+    shape.AddFillStyle(SWFColor(255, 0, 102));
+    int n = 0;
+    const auto record = [&](auto made, auto build) {
+      const bool added = way == Way::kAdded || (way == Way::kBuiltAddedBuilt && n == 4);
+      ++n;
+      if (added) {
+        shape.AddRecord(made());
+      } else {
+        build();
+      }
+    };
+    record([] { return std::make_unique<SWFStyleChangeRecord>(0, 1, 1, 0, 1, 0, 0, 0, 1, 1); },
+           [&] { shape.EmplaceRecord<SWFStyleChangeRecord>(0, 1, 1, 0, 1, 0, 0, 0, 1, 1); });
+    record([] { return std::make_unique<SWFStraightEdgeRecord>(2400, 0); },
+           [&] { shape.EmplaceRecord<SWFStraightEdgeRecord>(2400, 0); });
+    // Wide curves, so that the bits outgrow any small buffer.
+    for (int i = 0; i < 3; ++i) {
+      record([] { return std::make_unique<SWFCurvedEdgeRecord>(3, -700, 65535, 9); },
+             [&] { shape.EmplaceRecord<SWFCurvedEdgeRecord>(3, -700, 65535, 9); });
+    }
+    record([] { return std::make_unique<SWFStraightEdgeRecord>(-5, 6400); },
+           [&] { shape.EmplaceRecord<SWFStraightEdgeRecord>(-5, 6400); });
+    record([] { return std::make_unique<SWFEndShapeRecord>(); },
+           [&] { shape.EmplaceRecord<SWFEndShapeRecord>(); });
+    return TagBytes(shape);
+  };
+  const auto added = shapeBytes(Way::kAdded);
+  EXPECT_EQ(shapeBytes(Way::kBuilt), added);
+  EXPECT_EQ(shapeBytes(Way::kBuiltAddedBuilt), added);
+}
+
 TEST_F(DefineShapeTest, WriteBeforeCloseWritesTheShapeAsClosed) {
   auto open = EmptyShape();
   open->AddLineStyle(20, Black());

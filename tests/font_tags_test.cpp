@@ -96,6 +96,19 @@ TEST_F(FontTags, OffsetsCountFromTheTableStart) {
             Hex("06 00 1A 00 2B 00"));
 }
 
+// The body goes out behind a header written first: from 63 bytes on that
+// header must be the long one, with the length the body then has.
+TEST_F(FontTags, LongBodyTakesTheLongHeader) {
+  SWFDefineFont font;
+  font.AddGlyph(GlyphOfSize(60));
+  font.AddGlyph(EmptyGlyph());
+  const auto bytes = TagBytes(font);
+  ASSERT_EQ(bytes.size(), 6u + 2 + 4 + 60 + 2);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 12),
+            Hex("BF 02 44 00 00 00 01 00 04 00 40 00"));
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 2, bytes.end()), Hex("10 00"));
+}
+
 struct FontInfoCase {
   const char* name;
   std::vector<uint16_t> codes;

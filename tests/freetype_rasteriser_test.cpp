@@ -21,6 +21,7 @@
 #include "font/glyph_outline.h"
 #include "font/setup_font.h"
 #include "support/fixtures.h"
+#include "support/freetype_fonts.h"
 #include "support/shape_reader.h"
 #include "support/shape_text.h"
 
@@ -28,72 +29,16 @@ namespace swfgen {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Default;
+using testing::Flip;
 using testing::GlyphReading;
+using testing::kDejaVu;
+using testing::kFreeSans;
+using testing::kIpaGothic;
+using testing::kLiberation;
+using testing::SameFile;
+using testing::SelectedFont;
 using testing::Vec2;
-
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-constexpr const char* kFreeSans = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
-constexpr const char* kLiberation =
-    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
-
-FreeTypeRasteriser& Default() { return static_cast<FreeTypeRasteriser&>(DefaultRasteriser()); }
-
-bool SameFile(const std::string& a, const char* b) {
-  std::error_code error;
-  return !a.empty() && fs::equivalent(a, b, error);
-}
-
-MAT2 Flip() {
-  MAT2 m{};
-  m.eM11.value = 1;
-  m.eM22.value = -1;
-  return m;
-}
-
-// A dc with a font selected as font setup selects it.
-class SelectedFont {
- public:
-  SelectedFont(FreeTypeRasteriser& r, const char* face, uint8_t charSet) : r_(r) {
-    LOGFONTA lf{};
-    lf.lfHeight = -1024;
-    lf.lfWeight = 400;
-    lf.lfCharSet = charSet;
-    lf.lfOutPrecision = 3;
-    lf.lfClipPrecision = 2;
-    lf.lfQuality = 1;
-    lf.lfPitchAndFamily = 0x22;
-    CopyFaceName(face, lf.lfFaceName);
-    dc = r_.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-    font = r_.CreateFontIndirectA(&lf);
-    previous_ = r_.SelectObject(dc, font);
-  }
-  ~SelectedFont() {
-    r_.SelectObject(dc, previous_);
-    r_.DeleteObject(font);
-    r_.DeleteDC(dc);
-  }
-  std::string File() const { return r_.FaceFile(font); }
-  std::vector<uint8_t> Native(uint16_t code) {
-    const MAT2 flip = Flip();
-    GLYPHMETRICS gm;
-    const uint32_t size = r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, 0, nullptr, &flip);
-    if (size == GDI_ERROR) return {};
-    std::vector<uint8_t> buffer(size);
-    EXPECT_EQ(r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, size, buffer.data(), &flip), size);
-    return buffer;
-  }
-
-  HDC dc = nullptr;
-  HFONT font = nullptr;
-
- private:
-  FreeTypeRasteriser& r_;
-  HGDIOBJ previous_ = nullptr;
-};
-
-#define REQUIRE_FONT(path) \
-  if (!fs::exists(path)) GTEST_SKIP() << (path) << " is not installed"
 
 struct ReferenceRow {
   const char* file;
@@ -560,6 +505,8 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   const auto first = rasteriser.stats();
   EXPECT_GE(first.fontQueries, 1u);
   EXPECT_EQ(first.faceOpens, 1u);
+  // One load per glyph: the size query and the fill share it.
+  EXPECT_EQ(first.glyphLoads, codes.size());
   {
     SWFMovie movie;
     FontStateRelease release;
@@ -569,9 +516,9 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   const auto second = rasteriser.stats();
   EXPECT_EQ(second.fontQueries, first.fontQueries);
   EXPECT_EQ(second.faceOpens, first.faceOpens);
-  // One load per glyph: the size query and the fill share it, and the
-  // widths were kept from that load.
-  EXPECT_EQ(second.glyphLoads - first.glyphLoads, codes.size());
+  // The outlines come from the cache and the widths were kept from the
+  // first loads: the repeat loads nothing.
+  EXPECT_EQ(second.glyphLoads, first.glyphLoads);
 }
 
 TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {

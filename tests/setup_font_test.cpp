@@ -391,5 +391,15 @@ TEST(CodeListTest, ThousandsOfCodesKeepTheirIndices) {
   EXPECT_EQ(list.size(), 8000u);
 }
 
+// Every 16-bit code, 0 included, in a scrambled order: each keeps the index
+// of its first appearance however the table's slots collide.
+TEST(CodeListTest, EveryCodeOfTheRange) {
+  CodeList list;
+  const auto nth = [](uint32_t i) { return static_cast<uint16_t>(i * 40503u + 7); };
+  for (uint32_t i = 0; i < 0x10000; ++i) ASSERT_EQ(list.Add(nth(i)), static_cast<int>(i));
+  for (uint32_t i = 0; i < 0x10000; ++i) ASSERT_EQ(list.IndexOf(nth(i)), static_cast<int>(i));
+  EXPECT_EQ(list.size(), 0x10000u);
+}
+
 }  // namespace
 }  // namespace swfgen

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bytes.h"
@@ -64,6 +65,47 @@ TEST(StraightEdgeRecord, ClassifiesMovementAndSizesDeltas) {
     // The delta lands in the field of its form, the others stay 0.
     EXPECT_EQ(edge.generalDeltaX + edge.deltaX, c.dx);
     EXPECT_EQ(edge.generalDeltaY + edge.deltaY, c.dy);
+  }
+}
+
+// Edge records are written as joined runs of bits. At every delta width,
+// up to the 17 bits of the format and past them (where each delta is cut
+// to its field), and after any number of bits already in the byte, they
+// must give the fields of the layout written one by one.
+TEST(EdgeRecords, JoinedRunsMatchTheFieldLayout) {
+  using Fields = std::vector<std::pair<uint32_t, unsigned>>;
+  const auto reference = [](unsigned offset, const Fields& fields) {
+    SWFStream stream;
+    stream.WriteBits(0x55, offset);
+    for (const auto& [value, width] : fields) stream.WriteBits(value, width);
+    stream.Align();
+    return stream.Bytes();
+  };
+  const auto written = [](unsigned offset, const SWFShapeRecord& record) {
+    SWFStream stream;
+    stream.WriteBits(0x55, offset);
+    record.Write(stream);
+    stream.Align();
+    return stream.Bytes();
+  };
+  const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
+  for (const int32_t d : {1, -2, 300, 32767, -65536, 65535, 65536, -1000000, INT32_MAX}) {
+    for (unsigned offset = 0; offset < 8; ++offset) {
+      SCOPED_TRACE(::testing::Message() << "delta " << d << " offset " << offset);
+      const SWFStraightEdgeRecord horizontal(d, 0), vertical(0, d), general(d, 7);
+      const SWFCurvedEdgeRecord curve(d, 1, -3, d / 2);
+      const unsigned h = horizontal.numBits, v = vertical.numBits, g = general.numBits;
+      const unsigned c = curve.numBits;
+      EXPECT_EQ(written(offset, horizontal),
+                reference(offset, {{3, 2}, {h - 2, 4}, {0, 1}, {0, 1}, {u(d), h}}));
+      EXPECT_EQ(written(offset, vertical),
+                reference(offset, {{3, 2}, {v - 2, 4}, {0, 1}, {1, 1}, {u(d), v}}));
+      EXPECT_EQ(written(offset, general),
+                reference(offset, {{3, 2}, {g - 2, 4}, {1, 1}, {u(d), g}, {7, g}}));
+      EXPECT_EQ(written(offset, curve),
+                reference(offset, {{2, 2}, {c - 2, 4}, {u(d), c}, {1, c}, {u(-3), c},
+                                   {u(d / 2), c}}));
+    }
   }
 }
 

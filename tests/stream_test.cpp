@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bytes.h"
@@ -184,6 +185,43 @@ TEST(StreamTest, GrowsPastInitialReservation) {
   for (uint32_t i = 0; i < 5000; ++i) stream.WriteU8(i);
   ASSERT_EQ(stream.TotalLength(), 5000u);
   for (uint32_t i = 0; i < 5000; ++i) ASSERT_EQ(stream.Data()[i], i & 0xFF);
+}
+
+// The buffer grows while a partial byte is pending, at each of the eight bit
+// offsets, and an unaligned run of bytes is shifted in across the growth:
+// every bit must come out as a one-bit-at-a-time reference writes it.
+TEST(StreamTest, GrowthKeepsThePendingBits) {
+  for (unsigned prefix = 1016; prefix <= 1024; ++prefix) {
+    SWFStream fast;
+    SWFStream reference;
+    for (unsigned i = 0; i < prefix; ++i) {
+      fast.WriteU8(i);
+      reference.WriteU8(i);
+    }
+    const Bytes run = Body(40).Bytes();
+    for (unsigned k = 0; k < 12; ++k) {
+      fast.WriteBits(0b101, 3);
+      fast.WriteString(std::string(run.begin(), run.begin() + k * 3), false);
+      for (unsigned bit = 3; bit-- > 0;) reference.WriteBits(0b101 >> bit, 1);
+      for (unsigned i = 0; i < k * 3; ++i) {
+        for (unsigned bit = 8; bit-- > 0;) reference.WriteBits(run[i] >> bit, 1);
+      }
+    }
+    fast.Align();
+    reference.Align();
+    ASSERT_EQ(fast.Bytes(), reference.Bytes()) << "prefix " << prefix;
+  }
+}
+
+// A stream handed on by move keeps its bytes and its pending bits.
+TEST(StreamTest, MovedStreamKeepsItsPartialByte) {
+  SWFStream source;
+  source.WriteU8(0xAB);
+  source.WriteBits(0b11, 2);
+  SWFStream moved(std::move(source));
+  moved.WriteBits(0b1, 1);
+  moved.Align();
+  EXPECT_EQ(moved.Bytes(), (Bytes{0xAB, 0xE0}));
 }
 
 TEST(StreamTest, AppendingAStreamToItselfDoublesIt) {

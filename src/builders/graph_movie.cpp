@@ -39,17 +39,16 @@ constexpr int kReleasedOver = 6;
 constexpr int64_t kFixedIds = 2 + 2 + 5;
 constexpr int64_t kBackButtonIds = 5;
 
-std::unique_ptr<SWFStyleChangeRecord> MoveTo(int64_t x, int64_t y,
-                                             uint32_t fillStyle,
-                                             uint32_t lineStyle) {
-  return std::make_unique<SWFStyleChangeRecord>(
-      0, 1, 1, 0, 1, BitField31(x), BitField31(y), 0, fillStyle, lineStyle);
+void MoveTo(SWFDefineShape& shape, int64_t x, int64_t y, uint32_t fillStyle,
+            uint32_t lineStyle) {
+  shape.EmplaceRecord<SWFStyleChangeRecord>(0, 1, 1, 0, 1, BitField31(x), BitField31(y), 0,
+                                            fillStyle, lineStyle);
 }
 
 void AddEdge(SWFDefineShape& shape, int64_t dx, int64_t dy) {
-  shape.AddRecord(std::make_unique<SWFStraightEdgeRecord>(
+  shape.EmplaceRecord<SWFStraightEdgeRecord>(
       static_cast<int32_t>(Clamp64(dx, -kEdgeDeltaMax, kEdgeDeltaMax)),
-      static_cast<int32_t>(Clamp64(dy, -kEdgeDeltaMax, kEdgeDeltaMax))));
+      static_cast<int32_t>(Clamp64(dy, -kEdgeDeltaMax, kEdgeDeltaMax)));
 }
 
 // The layout of the plot in pixels, from the stage size and the header.
@@ -116,23 +115,21 @@ uint16_t AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
   const int64_t left = int64_t{x1} * 20, top = int64_t{y1} * 20;
   const int64_t right = int64_t{x2} * 20, bottom = int64_t{y2} * 20;
   // A margin of 10 pixels on every side.
-  auto shape = std::make_unique<SWFDefineShape>(std::make_unique<SWFRect>(
-      BitField31(left - 200), BitField31(top - 200),
-      BitField31(right + 200), BitField31(bottom + 200)));
+  auto shape = std::make_unique<SWFDefineShape>(
+      SWFRect(BitField31(left - 200), BitField31(top - 200),
+              BitField31(right + 200), BitField31(bottom + 200)));
   uint32_t lineStyle = 0, fillStyle = 0;
-  if (lineColour != nullptr)
-    lineStyle = shape->AddLineStyle(20, std::make_unique<SWFColor>(*lineColour));
-  if (fillColour != nullptr)
-    fillStyle = shape->AddFillStyle(std::make_unique<SWFColor>(*fillColour));
+  if (lineColour != nullptr) lineStyle = shape->AddLineStyle(20, *lineColour);
+  if (fillColour != nullptr) fillStyle = shape->AddFillStyle(*fillColour);
   if (lineColour != nullptr || fillColour != nullptr) shape->CloseStyles();
 
   // Clockwise from the first corner: right, down, left, up.
-  shape->AddRecord(MoveTo(left, top, fillStyle, lineStyle));
+  MoveTo(*shape, left, top, fillStyle, lineStyle);
   AddEdge(*shape, right - left, 0);
   AddEdge(*shape, 0, bottom - top);
   AddEdge(*shape, left - right, 0);
   AddEdge(*shape, 0, top - bottom);
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+  shape->EmplaceRecord<SWFEndShapeRecord>();
 
   const uint16_t id = shape->GetId();
   movie.AddTag(std::move(shape));
@@ -147,20 +144,19 @@ uint16_t AddButtonStateShape(SWFMovie& movie, const SWFColor& colour,
                              int32_t yMax) {
   const int64_t x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
   // Half a pixel of margin.
-  auto shape = std::make_unique<SWFDefineShape>(std::make_unique<SWFRect>(
-      BitField31(x0 - 10), BitField31(y0 - 10), BitField31(x1 + 10),
-      BitField31(y1 + 10)));
+  auto shape = std::make_unique<SWFDefineShape>(
+      SWFRect(BitField31(x0 - 10), BitField31(y0 - 10), BitField31(x1 + 10),
+              BitField31(y1 + 10)));
   const uint16_t id = shape->GetId();
-  const uint32_t fillStyle =
-      shape->AddFillStyle(std::make_unique<SWFColor>(colour));
+  const uint32_t fillStyle = shape->AddFillStyle(colour);
   shape->CloseStyles();
   // From the corner (xMax, yMin): down, left, up, right.
-  shape->AddRecord(MoveTo(x1, y0, fillStyle, 0));
+  MoveTo(*shape, x1, y0, fillStyle, 0);
   AddEdge(*shape, 0, y1 - y0);
   AddEdge(*shape, x0 - x1, 0);
   AddEdge(*shape, 0, y0 - y1);
   AddEdge(*shape, x1 - x0, 0);
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+  shape->EmplaceRecord<SWFEndShapeRecord>();
   movie.AddTag(std::move(shape));
   return id;
 }

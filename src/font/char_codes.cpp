@@ -1,19 +1,46 @@
-// CodeList keeps a full 16-bit index table next to the ordered codes, so
-// that looking a code up costs the same for the first and the ten-thousandth
-// distinct character.
+// CodeList keeps a small hash table next to the ordered codes: looking a
+// code up costs the same for the first and the ten-thousandth distinct
+// character, and a text of twenty codes touches a few hundred bytes instead
+// of a table of every 16-bit code.
 #include "font/char_codes.h"
 
 namespace swfgen {
 
-CodeList::CodeList() : index_(0x10000, -1) {}
+namespace {
+
+// Enough for the codes of a typical text at half load; a power of two.
+constexpr size_t kFirstSlotCount = 64;
+
+}  // namespace
+
+CodeList::CodeList() : slots_(kFirstSlotCount) {}
+
+// Fibonacci hashing spreads neighbouring codes (a text's kana, a run of
+// digits) over the table.
+size_t CodeList::Find(uint16_t code) const {
+  const size_t mask = slots_.size() - 1;
+  size_t i = (code * size_t{0x9E3779B1}) >> 16 & mask;
+  while (slots_[i].index >= 0 && slots_[i].code != code) i = (i + 1) & mask;
+  return i;
+}
+
+void CodeList::Rehash(size_t slotCount) {
+  slots_.assign(slotCount, Slot{});
+  for (size_t index = 0; index < codes_.size(); ++index) {
+    slots_[Find(codes_[index])] = Slot{static_cast<int32_t>(index), codes_[index]};
+  }
+}
+
+int CodeList::IndexOf(uint16_t code) const { return slots_[Find(code)].index; }
 
 int CodeList::Add(uint16_t code) {
-  int32_t& slot = index_[code];
-  if (slot < 0) {
-    slot = static_cast<int32_t>(codes_.size());
-    codes_.push_back(code);
-  }
-  return slot;
+  Slot& slot = slots_[Find(code)];
+  if (slot.index >= 0) return slot.index;
+  const auto index = static_cast<int32_t>(codes_.size());
+  slot = Slot{index, code};
+  codes_.push_back(code);
+  if (2 * codes_.size() > slots_.size()) Rehash(2 * slots_.size());
+  return index;
 }
 
 std::string_view CutOnCharacter(std::string_view text, size_t limit) {

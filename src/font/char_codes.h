@@ -60,14 +60,24 @@ class CodeList {
   // Adds every code of text.
   void AddText(std::string_view text);
   // The index of code, or -1.
-  int IndexOf(uint16_t code) const { return index_[code]; }
+  int IndexOf(uint16_t code) const;
   size_t size() const { return codes_.size(); }
   const std::vector<uint16_t>& codes() const { return codes_; }
   const uint16_t* data() const { return codes_.data(); }
 
  private:
+  // The slot where code is, or the empty slot where it would go.
+  size_t Find(uint16_t code) const;
+  void Rehash(size_t slotCount);
+
+  struct Slot {
+    int32_t index = -1;  // -1: empty
+    uint16_t code = 0;
+  };
+
   std::vector<uint16_t> codes_;
-  std::vector<int32_t> index_;  // 65536 entries, -1 where absent
+  // Open addressing with linear probing, at most half full.
+  std::vector<Slot> slots_;
 };
 
 }  // namespace swfgen

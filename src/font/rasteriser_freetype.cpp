@@ -2,9 +2,10 @@
 //
 // Handles are addresses of our own objects, checked against the live sets
 // before use, so a stale or foreign handle fails like it does under GDI
-// instead of being dereferenced. Everything that costs a query or a file
-// open is cached for the process: face matches by request, opened faces by
-// file, and code-to-glyph decoding per face and code page.
+// instead of being dereferenced. Everything that costs a query, a file open
+// or a glyph load is cached for the process: face matches by request,
+// opened faces by file, code-to-glyph decoding per face and code page, ABC
+// widths, and a bounded set of recently used outlines.
 #include "font/rasteriser_freetype.h"
 
 #include <fontconfig/fontconfig.h>
@@ -19,10 +20,12 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
+#include <list>
 #include <map>
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "font/char_codes.h"
@@ -89,6 +92,9 @@ struct Face {
   FT_Face face = nullptr;
   std::string file;
   FT_UInt ppem = 0;  // the size currently set on face
+  // The face's OS/2 table (FreeType finds it by searching its modules);
+  // null without one.
+  const TT_OS2* os2 = nullptr;
   // Code -> glyph index per code page, -1 where not decoded yet.
   std::array<std::vector<int32_t>, 2> glyphIndex;
   // ABC widths by ppem << 32 | glyph index, from the loads made so far.
@@ -105,6 +111,104 @@ struct Font {
 
 struct DeviceContext {
   Font* selected = nullptr;
+};
+
+// An outline as GetGlyphOutlineA answers for it: the size (or GDI_ERROR),
+// the GGO_NATIVE buffer and the metrics.
+struct NativeGlyph {
+  uint32_t result = GDI_ERROR;
+  GLYPHMETRICS metrics{};
+  std::vector<uint8_t> outline;
+};
+
+// Everything an outline depends on: the opened face, the size and style the
+// font asked for, the code page that maps the code to a glyph, the code and
+// the MAT2.
+struct GlyphKey {
+  const Face* face = nullptr;
+  FT_UInt ppem = 0;
+  int32_t weight = 0;
+  uint8_t italic = 0;
+  CodePage codePage = kWestern;
+  uint32_t code = 0;
+  FT_Matrix matrix{};
+
+  bool operator==(const GlyphKey& o) const {
+    return face == o.face && ppem == o.ppem && weight == o.weight && italic == o.italic &&
+           codePage == o.codePage && code == o.code && matrix.xx == o.matrix.xx &&
+           matrix.xy == o.matrix.xy && matrix.yx == o.matrix.yx && matrix.yy == o.matrix.yy;
+  }
+};
+
+struct GlyphKeyHash {
+  size_t operator()(const GlyphKey& k) const {
+    size_t h = std::hash<const void*>()(k.face);
+    const auto mix = [&h](uint64_t v) { h = (h ^ v) * 0x100000001B3ull; };
+    mix(k.ppem);
+    mix(static_cast<uint64_t>(k.weight) << 8 | k.italic);
+    mix(static_cast<uint64_t>(k.codePage) << 32 | k.code);
+    for (FT_Fixed f : {k.matrix.xx, k.matrix.xy, k.matrix.yx, k.matrix.yy}) {
+      mix(static_cast<uint64_t>(f));
+    }
+    return h;
+  }
+};
+
+// Outlines kept across calls, so that a repeated text costs no FreeType
+// load. Bounded by a glyph count and a byte budget; the least recently used
+// outline goes first. Limits of 0 keep nothing.
+class GlyphCache {
+ public:
+  static constexpr size_t kDefaultGlyphs = 4096;
+  static constexpr size_t kDefaultBytes = size_t{8} << 20;
+
+  void SetLimits(size_t glyphs, size_t bytes) {
+    maxGlyphs_ = glyphs;
+    maxBytes_ = bytes;
+    EvictToLimits();
+  }
+
+  // The outline for key, now the most recently used; null when not kept.
+  std::shared_ptr<const NativeGlyph> Find(const GlyphKey& key) {
+    const auto found = index_.find(key);
+    if (found == index_.end()) return nullptr;
+    order_.splice(order_.begin(), order_, found->second);
+    return found->second->second;
+  }
+
+  void Insert(const GlyphKey& key, std::shared_ptr<const NativeGlyph> glyph) {
+    if (maxGlyphs_ == 0 || Cost(*glyph) > maxBytes_ || index_.count(key) != 0) return;
+    bytes_ += Cost(*glyph);
+    order_.emplace_front(key, std::move(glyph));
+    index_.emplace(key, order_.begin());
+    EvictToLimits();
+  }
+
+  size_t glyphs() const { return order_.size(); }
+  size_t bytes() const { return bytes_; }
+
+ private:
+  using Entry = std::pair<GlyphKey, std::shared_ptr<const NativeGlyph>>;
+
+  // The buffer and what keeping it costs besides: the glyph, its list node
+  // and its index entry.
+  static size_t Cost(const NativeGlyph& glyph) {
+    return glyph.outline.capacity() + sizeof(NativeGlyph) + 2 * sizeof(Entry) + 64;
+  }
+
+  void EvictToLimits() {
+    while (!order_.empty() && (order_.size() > maxGlyphs_ || bytes_ > maxBytes_)) {
+      bytes_ -= Cost(*order_.back().second);
+      index_.erase(order_.back().first);
+      order_.pop_back();
+    }
+  }
+
+  std::list<Entry> order_;  // most recently used first
+  std::unordered_map<GlyphKey, std::list<Entry>::iterator, GlyphKeyHash> index_;
+  size_t maxGlyphs_ = kDefaultGlyphs;
+  size_t maxBytes_ = kDefaultBytes;
+  size_t bytes_ = 0;
 };
 
 // FIXED from a 26.6 value: the integer part by arithmetic shift, the six
@@ -305,26 +409,34 @@ struct FreeTypeRasteriser::Impl {
   CodePageDecoder shiftJis{"CP932"};
   CodePageDecoder western{"CP1252"};
 
-  std::map<std::string, Face*> matches;               // request -> face (or none)
+  std::unordered_map<std::string, Face*> matches;     // request -> face (or none)
   std::map<std::string, std::unique_ptr<Face>> faces;  // "file\0index" -> face
   std::unordered_map<void*, std::unique_ptr<Font>> fonts;
   std::unordered_map<void*, std::unique_ptr<DeviceContext>> dcs;
-  std::unordered_map<void*, std::unique_ptr<std::vector<uint8_t>>> memory;
-  // The last freed block with its map entry, kept for the next allocation:
-  // every glyph asks for one block and frees it again.
-  decltype(memory)::node_type spareBlock;
+  // Live global blocks; a block's address is its handle. Glyph conversion
+  // holds one block at a time, so a short list is searched, not hashed.
+  std::vector<std::unique_ptr<std::vector<uint8_t>>> memory;
+  // The last freed block, kept for the next allocation: every glyph asks
+  // for one block and frees it again.
+  std::unique_ptr<std::vector<uint8_t>> spareBlock;
   Font stock;  // what a new DC starts with: no outline font
   uint64_t nextSerial = 1;
 
-  // The last outline built, so that the size query and the fill that
-  // follows it load the glyph once.
+  // The live block of handle, or memory.end().
+  auto Block(HGLOBAL handle) {
+    return std::find_if(memory.begin(), memory.end(),
+                        [handle](const auto& block) { return block.get() == handle; });
+  }
+
+  GlyphCache glyphCache;
+  // The outline of the last request, so that the size query and the fill
+  // that follows it find it without a lookup (and load the glyph once when
+  // the cache keeps nothing).
   struct {
     uint64_t serial = 0;
     uint32_t code = 0;
     FT_Matrix matrix{};
-    GLYPHMETRICS metrics{};
-    uint32_t result = GDI_ERROR;
-    std::vector<uint8_t> outline;
+    std::shared_ptr<const NativeGlyph> glyph;
   } last;
 
   ~Impl() {
@@ -416,6 +528,10 @@ struct FreeTypeRasteriser::Impl {
       ++stats.faceOpens;
       if (FT_New_Face(library, path.c_str(), index, &face->face) != 0) face->face = nullptr;
     }
+    if (face->face != nullptr) {
+      const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
+      if (os2 != nullptr && os2->version != 0xFFFF) face->os2 = os2;
+    }
     Face* result = face->face != nullptr ? face.get() : nullptr;
     faces.emplace(std::move(key), std::move(face));
     return result;
@@ -424,17 +540,22 @@ struct FreeTypeRasteriser::Impl {
   // The face GDI would map logFont to. As in GDI the character set wins over
   // the name: a Shift-JIS request for a face without Japanese gets the best
   // Japanese face instead.
+  //
+  // Requests are remembered by the face name's own bytes, so that a repeated
+  // request costs one lookup and no decoding.
   Face* FaceFor(const LOGFONTA& logFont, CodePage page) {
     const int weight = logFont.lfWeight > 0 ? std::min(logFont.lfWeight, 1000) : kNormalWeight;
     const bool italic = logFont.lfItalic != 0;
     const bool japanese = page == kShiftJis;
-    const std::string family = Utf8FaceName(logFont);
-    std::string key = family;
+    std::string key(logFont.lfFaceName, strnlen(logFont.lfFaceName, sizeof logFont.lfFaceName));
     key += '\0';
-    key += std::to_string(weight) + (italic ? "i" : "r") + (japanese ? "j" : "w");
+    key.append(reinterpret_cast<const char*>(&weight), sizeof weight);
+    key += italic ? 'i' : 'r';
+    key += japanese ? 'j' : 'w';
     auto cached = matches.find(key);
     if (cached != matches.end()) return cached->second;
 
+    const std::string family = Utf8FaceName(logFont);
     Face* face = nullptr;
     FcPattern* match = Match(family, weight, italic, false);
     if (match != nullptr && japanese && !CoversJapanese(match)) {
@@ -527,27 +648,48 @@ struct FreeTypeRasteriser::Impl {
     return face->glyph;
   }
 
-  void BuildOutline(Font& font, uint32_t character, const FT_Matrix& matrix) {
-    last.serial = font.serial;
-    last.code = character;
-    last.matrix = matrix;
-    last.metrics = GLYPHMETRICS{};
-    last.outline.clear();
-    last.result = GDI_ERROR;
+  std::shared_ptr<const NativeGlyph> BuildOutline(Font& font, uint32_t character,
+                                                  const FT_Matrix& matrix) {
+    auto glyph = std::make_shared<NativeGlyph>();
     FT_GlyphSlot slot = Load(font, character);
-    if (slot == nullptr || slot->format != FT_GLYPH_FORMAT_OUTLINE) return;
+    if (slot == nullptr || slot->format != FT_GLYPH_FORMAT_OUTLINE) return glyph;
     const bool flipY = TransformLeavingFlip(slot->outline, matrix);
-    WriteNativeOutline(slot->outline, flipY, last.outline);
-    last.result = static_cast<uint32_t>(last.outline.size());
+    WriteNativeOutline(slot->outline, flipY, glyph->outline);
+    glyph->outline.shrink_to_fit();
+    glyph->result = static_cast<uint32_t>(glyph->outline.size());
 
     // The box as loaded (before the MAT2); the module never reads it.
     const FT_Glyph_Metrics& gm = slot->metrics;
-    GLYPHMETRICS& m = last.metrics;
+    GLYPHMETRICS& m = glyph->metrics;
     m.gmBlackBoxX = static_cast<uint32_t>(std::max(1, Ceil26Dot6(gm.width)));
     m.gmBlackBoxY = static_cast<uint32_t>(std::max(1, Ceil26Dot6(gm.height)));
     m.gmptGlyphOrigin = POINT{Floor26Dot6(gm.horiBearingX), Ceil26Dot6(gm.horiBearingY)};
     m.gmCellIncX = static_cast<int16_t>(Ceil26Dot6(gm.horiAdvance));
     m.gmCellIncY = 0;
+    return glyph;
+  }
+
+  // The outline of character in font: the last one asked for, else the
+  // cached one, else a fresh load (then kept).
+  const NativeGlyph& OutlineOf(Font& font, uint32_t character, const FT_Matrix& matrix) {
+    if (last.glyph != nullptr && last.serial == font.serial && last.code == character &&
+        std::memcmp(&last.matrix, &matrix, sizeof matrix) == 0) {
+      return *last.glyph;
+    }
+    const GlyphKey key{font.face, font.ppem, font.logFont.lfWeight, font.logFont.lfItalic,
+                       font.codePage, character, matrix};
+    std::shared_ptr<const NativeGlyph> glyph = glyphCache.Find(key);
+    if (glyph != nullptr) {
+      ++stats.glyphCacheHits;
+    } else {
+      glyph = BuildOutline(font, character, matrix);
+      glyphCache.Insert(key, glyph);
+    }
+    last.serial = font.serial;
+    last.code = character;
+    last.matrix = matrix;
+    last.glyph = std::move(glyph);
+    return *last.glyph;
   }
 
   uint32_t Outline(HDC dc, uint32_t character, uint32_t format, GLYPHMETRICS* metrics,
@@ -555,16 +697,13 @@ struct FreeTypeRasteriser::Impl {
     if (format != GGO_NATIVE || mat2 == nullptr) return GDI_ERROR;
     Font* font = SelectedFont(dc);
     if (font == nullptr) return GDI_ERROR;
-    const FT_Matrix matrix = MatrixFrom(*mat2);
-    const bool cached = last.serial == font->serial && last.code == character &&
-                        std::memcmp(&last.matrix, &matrix, sizeof matrix) == 0;
-    if (!cached) BuildOutline(*font, character, matrix);
-    if (last.result == GDI_ERROR) return GDI_ERROR;
-    if (metrics != nullptr) *metrics = last.metrics;
-    if (buffer == nullptr) return last.result;
-    if (bufferSize < last.result) return GDI_ERROR;
-    if (!last.outline.empty()) std::memcpy(buffer, last.outline.data(), last.outline.size());
-    return last.result;
+    const NativeGlyph& glyph = OutlineOf(*font, character, MatrixFrom(*mat2));
+    if (glyph.result == GDI_ERROR) return GDI_ERROR;
+    if (metrics != nullptr) *metrics = glyph.metrics;
+    if (buffer == nullptr) return glyph.result;
+    if (bufferSize < glyph.result) return GDI_ERROR;
+    if (!glyph.outline.empty()) std::memcpy(buffer, glyph.outline.data(), glyph.outline.size());
+    return glyph.result;
   }
 
   int Widths(HDC dc, uint32_t first, uint32_t lastCode, ABC* widths) {
@@ -591,8 +730,8 @@ struct FreeTypeRasteriser::Impl {
     // Font units to pixels of this size; halves round away from zero.
     const FT_Fixed scale = FT_MulDiv(font->ppem, 0x10000, face->units_per_EM);
     const auto S = [scale](FT_Long units) { return static_cast<int32_t>(FT_MulFix(units, scale)); };
-    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    const bool hasOs2 = os2 != nullptr && os2->version != 0xFFFF;
+    const TT_OS2* os2 = font->face->os2;
+    const bool hasOs2 = os2 != nullptr;
 
     OUTLINETEXTMETRICA m{};
     m.otmSize = sizeof m;
@@ -683,14 +822,12 @@ uint32_t FreeTypeRasteriser::GetOutlineTextMetricsA(HDC dc, uint32_t size,
 // Global memory is plain heap memory here; the handle is the block itself.
 HGLOBAL FreeTypeRasteriser::GlobalAlloc(uint32_t, size_t bytes) {
   try {
-    if (!impl_->spareBlock.empty()) {
-      // The block keeps its address, so its map entry is put back as it was.
-      impl_->spareBlock.mapped()->assign(bytes, 0);
-      return impl_->memory.insert(std::move(impl_->spareBlock)).position->first;
-    }
-    auto block = std::make_unique<std::vector<uint8_t>>(bytes, 0);
+    impl_->memory.reserve(impl_->memory.size() + 1);
+    auto block = impl_->spareBlock != nullptr ? std::move(impl_->spareBlock)
+                                              : std::make_unique<std::vector<uint8_t>>();
+    block->assign(bytes, 0);
     HGLOBAL handle = block.get();
-    impl_->memory.emplace(handle, std::move(block));
+    impl_->memory.push_back(std::move(block));
     return handle;
   } catch (const std::exception&) {  // bad_alloc, or length_error for sizes beyond max_size
     return nullptr;  // as GlobalAlloc reports a failed allocation
@@ -699,21 +836,32 @@ HGLOBAL FreeTypeRasteriser::GlobalAlloc(uint32_t, size_t bytes) {
 
 // A zero-size block has a handle but nothing to lock.
 void* FreeTypeRasteriser::GlobalLock(HGLOBAL memory) {
-  auto it = impl_->memory.find(memory);
-  if (it == impl_->memory.end() || it->second->empty()) return nullptr;
-  return it->second->data();
+  const auto it = impl_->Block(memory);
+  if (it == impl_->memory.end() || (*it)->empty()) return nullptr;
+  return (*it)->data();
 }
 
 int FreeTypeRasteriser::GlobalUnlock(HGLOBAL) { return 0; }
 
 HGLOBAL FreeTypeRasteriser::GlobalFree(HGLOBAL memory) {
-  auto it = impl_->memory.find(memory);
+  const auto it = impl_->Block(memory);
   if (it == impl_->memory.end()) return memory;
-  impl_->spareBlock = impl_->memory.extract(it);
+  impl_->spareBlock = std::move(*it);
+  *it = std::move(impl_->memory.back());
+  impl_->memory.pop_back();
   return nullptr;
 }
 
-FreeTypeRasteriser::Stats FreeTypeRasteriser::stats() const { return impl_->stats; }
+FreeTypeRasteriser::Stats FreeTypeRasteriser::stats() const {
+  Stats stats = impl_->stats;
+  stats.cachedGlyphs = impl_->glyphCache.glyphs();
+  stats.cachedGlyphBytes = impl_->glyphCache.bytes();
+  return stats;
+}
+
+void FreeTypeRasteriser::SetGlyphCacheLimits(size_t glyphs, size_t bytes) {
+  impl_->glyphCache.SetLimits(glyphs, bytes);
+}
 
 std::string FreeTypeRasteriser::FaceFile(HFONT font) const {
   auto it = impl_->fonts.find(font);

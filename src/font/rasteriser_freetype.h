@@ -3,6 +3,7 @@
 // (Shift-JIS and Western code pages), answering in GDI's own layouts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,9 +23,12 @@ class FreeTypeRasteriser final : public FontRasteriser {
  public:
   // Work done so far, for checking that the caches hold.
   struct Stats {
-    uint64_t fontQueries = 0;  // fontconfig matches
-    uint64_t faceOpens = 0;    // font files opened
-    uint64_t glyphLoads = 0;   // FreeType glyph loads
+    uint64_t fontQueries = 0;     // fontconfig matches
+    uint64_t faceOpens = 0;       // font files opened
+    uint64_t glyphLoads = 0;      // FreeType glyph loads
+    uint64_t glyphCacheHits = 0;  // outlines served without a load
+    size_t cachedGlyphs = 0;      // outlines kept now
+    size_t cachedGlyphBytes = 0;  // what keeping them costs, in bytes
   };
 
   FreeTypeRasteriser();
@@ -51,6 +55,10 @@ class FreeTypeRasteriser final : public FontRasteriser {
   HGLOBAL GlobalFree(HGLOBAL memory) override;
 
   Stats stats() const;
+  // Bounds of the outline cache: at most glyphs outlines and bytes bytes
+  // (by default a few thousand glyphs, a few MB); 0 keeps none, every
+  // request then loads its glyph again.
+  void SetGlyphCacheLimits(size_t glyphs, size_t bytes);
   // The file of the face that font was matched to; empty when no face could
   // be found.
   std::string FaceFile(HFONT font) const;

@@ -299,6 +299,7 @@ std::optional<GraphRow> ReadRecord(const ScriptCall& call, ScriptObject record,
     call.ValueRefused("jsRecordSet");
     return std::nullopt;
   }
+  row.reserve(std::max<uint32_t>(*count, 1));
   for (uint32_t j = 0; j < *count; ++j) {
     if (j == sub) continue;
     if (!ReadCell(call, record, j, budget, row)) return std::nullopt;
@@ -317,6 +318,7 @@ std::optional<GraphTable> ReadRecordSet(const ScriptCall& call,
   }
   GraphTable table;
   TableBudget budget;
+  table.reserve(*count);
   for (uint32_t i = 0; i < *count; ++i) {
     std::optional<ScriptValue> item = call.Item(recordSet, i, "jsRecord");
     if (!item) return std::nullopt;

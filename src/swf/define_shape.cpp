@@ -1,5 +1,6 @@
 #include "swf/define_shape.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace swfgen {
@@ -13,97 +14,140 @@ constexpr uint32_t kFillStyleSolid = 0x00;
 // largest index, no sign bit.
 uint32_t IndexBits(uint32_t styleCount) { return BitsNeeded(styleCount, 0); }
 
-// The part of SHAPEWITHSTYLE that follows the style arrays.
-void WriteShapeRecords(
-    SWFStream& stream, uint32_t numFillBits, uint32_t numLineBits,
-    const std::vector<std::unique_ptr<SWFShapeRecord>>& records) {
-  stream.WriteBits(numFillBits, 4);
-  stream.WriteBits(numLineBits, 4);
-  for (const auto& record : records) record->Write(stream);
-  stream.Align();
+// Styles take their colour in the RGB form.
+SWFColor OpaqueColor(const SWFColor& color) {
+  SWFColor opaque = color;
+  opaque.hasAlpha = false;
+  return opaque;
 }
 
-// Styles take their colour in the RGB form.
-std::unique_ptr<SWFColor> OpaqueColor(std::unique_ptr<SWFColor> color) {
-  if (!color) color = std::make_unique<SWFColor>(0, 0, 0);
-  color->hasAlpha = false;
-  return color;
+SWFColor OpaqueColor(const std::unique_ptr<SWFColor>& color) {
+  return color ? OpaqueColor(*color) : SWFColor(0, 0, 0);
 }
 
 }  // namespace
 
 SWFSolidFillStyle::SWFSolidFillStyle(std::unique_ptr<SWFColor> color)
-    : color_(OpaqueColor(std::move(color))) {}
+    : color_(OpaqueColor(color)) {}
+
+SWFSolidFillStyle::SWFSolidFillStyle(const SWFColor& color)
+    : color_(OpaqueColor(color)) {}
 
 void SWFSolidFillStyle::Write(SWFStream& stream) const {
   stream.WriteU8(kFillStyleSolid);
-  color_->Write(stream);
+  color_.Write(stream);
 }
 
 SWFSolidLineStyle::SWFSolidLineStyle(int32_t width,
                                      std::unique_ptr<SWFColor> color)
-    : width_(width), color_(OpaqueColor(std::move(color))) {}
+    : width_(width), color_(OpaqueColor(color)) {}
+
+SWFSolidLineStyle::SWFSolidLineStyle(int32_t width, const SWFColor& color)
+    : width_(width), color_(OpaqueColor(color)) {}
 
 void SWFSolidLineStyle::Write(SWFStream& stream) const {
   stream.WriteU16(static_cast<uint32_t>(width_));
-  color_->Write(stream);
+  color_.Write(stream);
 }
 
+void SWFShapeWithStyle::PackedRecords::Append(const uint8_t* data, size_t size) {
+  if (heap_.empty() && size_ + size <= inline_.size()) {
+    std::copy(data, data + size, inline_.begin() + static_cast<ptrdiff_t>(size_));
+    size_ += size;
+    return;
+  }
+  if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + static_cast<ptrdiff_t>(size_));
+  heap_.insert(heap_.end(), data, data + size);
+}
+
+// FillStyles, LineStyles, NumFillBits, NumLineBits, then the records: the
+// built ones as their bits (they start on the byte boundary after the
+// widths), the added ones written now; the end record's alignment closes
+// them.
 void SWFShapeWithStyle::Write(SWFStream& stream) const {
-  fillStyles->Write(stream);
-  lineStyles->Write(stream);
-  WriteShapeRecords(stream, numFillBits, numLineBits, records);
+  fillStyles.Write(stream);
+  lineStyles.Write(stream);
+  stream.WriteBits(numFillBits, 4);
+  stream.WriteBits(numLineBits, 4);
+  stream.WriteBytes(packed.data(), packed.size());
+  stream.WriteBits(packed.bits, packed.bitCount);
+  BitPacker bits(stream);
+  for (const auto& record : records) record->Pack(bits);
+  bits.Align();
 }
 
 SWFDefineShape::SWFDefineShape(std::unique_ptr<SWFRect> bounds)
-    : bounds_(bounds ? std::move(bounds)
-                     : std::make_unique<SWFRect>(0, 0, 0, 0)),
-      fillStyles_(std::make_unique<SWFFillStyleArray>()),
-      lineStyles_(std::make_unique<SWFLineStyleArray>()) {}
+    : SWFDefineShape(bounds ? *bounds : SWFRect(0, 0, 0, 0)) {}
+
+SWFDefineShape::SWFDefineShape(const SWFRect& bounds) : bounds_(bounds) {}
 
 uint32_t SWFDefineShape::AddLineStyle(int32_t width,
                                       std::unique_ptr<SWFColor> color) {
   if (IsClosed()) return 0;  // the index widths are fixed already
-  return lineStyles_->Add(
-      std::make_unique<SWFSolidLineStyle>(width, std::move(color)));
+  return shapeWithStyle_.lineStyles.Add(width, std::move(color));
+}
+
+uint32_t SWFDefineShape::AddLineStyle(int32_t width, const SWFColor& color) {
+  if (IsClosed()) return 0;
+  return shapeWithStyle_.lineStyles.Add(width, color);
 }
 
 uint32_t SWFDefineShape::AddFillStyle(std::unique_ptr<SWFColor> color) {
   if (IsClosed()) return 0;
-  return fillStyles_->Add(std::make_unique<SWFSolidFillStyle>(std::move(color)));
+  return shapeWithStyle_.fillStyles.Add(std::move(color));
+}
+
+uint32_t SWFDefineShape::AddFillStyle(const SWFColor& color) {
+  if (IsClosed()) return 0;
+  return shapeWithStyle_.fillStyles.Add(color);
 }
 
 void SWFDefineShape::CloseStyles() {
   if (IsClosed()) return;
-  auto shape = std::make_unique<SWFShapeWithStyle>();
-  shape->numFillBits = IndexBits(fillStyles_->count());
-  shape->numLineBits = IndexBits(lineStyles_->count());
-  shape->fillStyles = std::move(fillStyles_);
-  shape->lineStyles = std::move(lineStyles_);
-  shapeWithStyle_ = std::move(shape);
+  shapeWithStyle_.numFillBits = IndexBits(shapeWithStyle_.fillStyles.count());
+  shapeWithStyle_.numLineBits = IndexBits(shapeWithStyle_.lineStyles.count());
+  closed_ = true;
+}
+
+void SWFDefineShape::GiveIndexWidths(SWFShapeRecord& record) const {
+  record.SetFillBits(shapeWithStyle_.numFillBits);
+  record.SetLineBits(shapeWithStyle_.numLineBits);
 }
 
 void SWFDefineShape::AddRecord(std::unique_ptr<SWFShapeRecord> record) {
   if (!record) return;
   CloseStyles();
-  record->SetFillBits(shapeWithStyle_->numFillBits);
-  record->SetLineBits(shapeWithStyle_->numLineBits);
-  shapeWithStyle_->records.push_back(std::move(record));
+  GiveIndexWidths(*record);
+  shapeWithStyle_.records.push_back(std::move(record));
 }
 
+// The record's bits join those of the records built before it: the bits
+// left over from them go first into a scratch stream (which holds its
+// bytes inline), then the record; its completed bytes are kept, and the
+// bits after them wait for the next record.
+void SWFDefineShape::PackRecord(const SWFShapeRecord& record) {
+  SWFShapeWithStyle::PackedRecords& packed = shapeWithStyle_.packed;
+  SWFStream bits;
+  bits.WriteBits(packed.bits, packed.bitCount);
+  record.Write(bits);
+  packed.Append(bits.Data(), bits.Completed());
+  packed.bitCount = bits.PartialBitCount();
+  packed.bits = bits.PartialBits();
+}
+
+// A shape still open has no records yet; it is written as closing would
+// leave it, its widths taken from the style counts.
 void SWFDefineShape::Write(SWFStream& stream) const {
   SWFStream body;
   body.WriteU16(id_);
-  bounds_->Write(body);
+  bounds_.Write(body);
   if (IsClosed()) {
-    shapeWithStyle_->Write(body);
+    shapeWithStyle_.Write(body);
   } else {
-    // Still open, hence without records: written as CloseStyles would
-    // leave it.
-    fillStyles_->Write(body);
-    lineStyles_->Write(body);
-    WriteShapeRecords(body, IndexBits(fillStyles_->count()),
-                      IndexBits(lineStyles_->count()), {});
+    shapeWithStyle_.fillStyles.Write(body);
+    shapeWithStyle_.lineStyles.Write(body);
+    body.WriteBits(IndexBits(shapeWithStyle_.fillStyles.count()), 4);
+    body.WriteBits(IndexBits(shapeWithStyle_.lineStyles.count()), 4);
   }
   stream.WriteTagHeader(kDefineShape, body.TotalLength(), &body);
 }

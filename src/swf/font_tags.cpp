@@ -15,12 +15,6 @@ constexpr unsigned kDefineFontInfo = 13;
 // The name's length is one byte.
 constexpr size_t kMaxNameBytes = 255;
 
-uint32_t MeasureGlyph(const SWFShape& shape) {
-  SWFStream scratch;
-  shape.Write(scratch);
-  return scratch.TotalLength();
-}
-
 // The face name up to its NUL, cut at a character boundary so that it fits
 // the one-byte length field.
 std::string FaceName(std::string_view name) {
@@ -48,8 +42,10 @@ void SWFDefineFont::AddGlyph(std::unique_ptr<SWFShape> shape) {
   }
   shape->SetNumFillBits(glyphFillBits_);
   shape->SetNumLineBits(glyphLineBits_);
-  // Measured once here so that the offset check needs no serialisation.
-  glyphSizes_.push_back(MeasureGlyph(*shape));
+  // Serialised once here: the offset check and Write use these bytes.
+  const uint32_t start = glyphBytes_.TotalLength();
+  shape->Write(glyphBytes_);
+  glyphSizes_.push_back(glyphBytes_.TotalLength() - start);
   glyphs_.push_back(std::move(shape));
 }
 
@@ -66,17 +62,18 @@ void SWFDefineFont::Write(SWFStream& stream) const {
   // Wrapped offsets would point players into the wrong glyphs; such a font
   // is left out entirely (callers check OffsetsFit first).
   if (!OffsetsFit()) return;
+  // The body's length is known beforehand, so it goes straight into the
+  // movie's stream behind its header: id, offset table, glyphs.
   const auto tableBytes = static_cast<uint32_t>(2 * glyphs_.size());
-  SWFStream shapes;
-  SWFStream body;
-  body.WriteU16(id_);
-  for (const auto& glyph : glyphs_) {
-    // Offsets count from the start of the table.
-    body.WriteU16(tableBytes + shapes.TotalLength());
-    glyph->Write(shapes);
+  const uint32_t glyphBytes = glyphBytes_.Completed();
+  stream.WriteTagHeader(kDefineFont, 2 + tableBytes + glyphBytes, nullptr);
+  stream.WriteU16(id_);
+  uint32_t offset = tableBytes;  // offsets count from the start of the table
+  for (const uint32_t size : glyphSizes_) {
+    stream.WriteU16(offset);
+    offset += size;
   }
-  body.AppendStream(shapes);
-  stream.WriteTagHeader(kDefineFont, body.TotalLength(), &body);
+  stream.WriteBytes(glyphBytes_.Data(), glyphBytes);
 }
 
 SWFDefineFontInfo::SWFDefineFontInfo(std::string_view name, uint16_t fontId,
@@ -99,23 +96,26 @@ void SWFDefineFontInfo::Write(SWFStream& stream) const {
   const bool wide = std::any_of(codes_.begin(), codes_.end(), [](uint16_t c) {
     return IsLeadByte(static_cast<uint8_t>(c >> 8));
   });
-  SWFStream body;
-  body.WriteU16(fontId_);
-  body.WriteU8(static_cast<uint32_t>(name_.size()));
-  body.WriteString(name_, false);
-  body.WriteBits(0, 2);  // reserved
-  body.WriteBits(EncodingBits(encoding_), 3);
-  body.WriteBits(italic_ & 1, 1);  // each flag as its lowest bit
-  body.WriteBits(bold_ & 1, 1);
-  body.WriteBits(wide ? 1 : 0, 1);
+  // Font id, name length, name, flags, codes: known beforehand, so the body
+  // goes straight behind its header.
+  const auto length = static_cast<uint32_t>(2 + 1 + name_.size() + 1 +
+                                            codes_.size() * (wide ? 2 : 1));
+  stream.WriteTagHeader(kDefineFontInfo, length, nullptr);
+  stream.WriteU16(fontId_);
+  stream.WriteU8(static_cast<uint32_t>(name_.size()));
+  stream.WriteString(name_, false);
+  stream.WriteBits(0, 2);  // reserved
+  stream.WriteBits(EncodingBits(encoding_), 3);
+  stream.WriteBits(italic_ & 1, 1);  // each flag as its lowest bit
+  stream.WriteBits(bold_ & 1, 1);
+  stream.WriteBits(wide ? 1 : 0, 1);
   for (uint16_t code : codes_) {
     if (wide) {
-      body.WriteU16(code);
+      stream.WriteU16(code);
     } else {
-      body.WriteU8(code);
+      stream.WriteU8(code);
     }
   }
-  stream.WriteTagHeader(kDefineFontInfo, body.TotalLength(), &body);
 }
 
 }  // namespace swfgen

@@ -30,6 +30,10 @@ class SWFDefineFont final : public SWFCharacter {
 
  private:
   std::vector<std::unique_ptr<SWFShape>> glyphs_;
+  // Every glyph serialised once, when it was added, back to back (each ends
+  // byte-aligned); Write copies these bytes instead of writing the shapes
+  // again.
+  SWFStream glyphBytes_;
   std::vector<uint32_t> glyphSizes_;  // bytes of each glyph as written
   uint32_t glyphFillBits_ = 1;
   uint32_t glyphLineBits_ = 0;

@@ -11,6 +11,15 @@ namespace {
 // glyph's outline (mostly edges, one style change per contour).
 constexpr size_t kArenaBytesPerRecord = sizeof(SWFStraightEdgeRecord) + 8;
 
+// The widest edge deltas (17 bits, the 4-bit NumBits field's limit) keep a
+// whole edge record within two runs of BitPacker::AddRun.
+constexpr uint32_t kMaxEdgeBits = 17;
+
+// v as an n-bit two's-complement field.
+uint64_t Field(int32_t v, uint32_t n) {
+  return static_cast<uint32_t>(v) & ((uint64_t{1} << n) - 1);
+}
+
 }  // namespace
 
 SWFStyleChangeRecord::SWFStyleChangeRecord(
@@ -31,53 +40,71 @@ SWFStyleChangeRecord::SWFStyleChangeRecord(
       fillStyle1(fillStyle1),
       lineStyle(lineStyle) {}
 
-void SWFStyleChangeRecord::Write(SWFStream& stream) const {
-  stream.WriteBits(0, 1);  // TypeFlag: non-edge record
-  stream.WriteBits(stateNewStyles ? 1 : 0, 1);
-  stream.WriteBits(stateLineStyle ? 1 : 0, 1);
-  stream.WriteBits(stateFillStyle1 ? 1 : 0, 1);
-  stream.WriteBits(stateFillStyle0 ? 1 : 0, 1);
-  stream.WriteBits(stateMoveTo ? 1 : 0, 1);
+// The fields go through a BitPacker: a shape's records reach the stream in
+// runs of up to 57 bits, not one write per field.
+void SWFStyleChangeRecord::Pack(BitPacker& bits) const {
+  bits.Add(0, 1);  // TypeFlag: non-edge record
+  bits.Add(stateNewStyles ? 1 : 0, 1);
+  bits.Add(stateLineStyle ? 1 : 0, 1);
+  bits.Add(stateFillStyle1 ? 1 : 0, 1);
+  bits.Add(stateFillStyle0 ? 1 : 0, 1);
+  bits.Add(stateMoveTo ? 1 : 0, 1);
   if (stateMoveTo) {
-    stream.WriteBits(moveBits, 5);
-    stream.WriteBits(static_cast<uint32_t>(moveDeltaX), moveBits);
-    stream.WriteBits(static_cast<uint32_t>(moveDeltaY), moveBits);
+    bits.Add(moveBits, 5);
+    bits.Add(static_cast<uint32_t>(moveDeltaX), moveBits);
+    bits.Add(static_cast<uint32_t>(moveDeltaY), moveBits);
   }
-  if (stateFillStyle0) stream.WriteBits(fillStyle0, fillBits);
-  if (stateFillStyle1) stream.WriteBits(fillStyle1, fillBits);
-  if (stateLineStyle) stream.WriteBits(lineStyle, lineBits);
+  if (stateFillStyle0) bits.Add(fillStyle0, fillBits);
+  if (stateFillStyle1) bits.Add(fillStyle1, fillBits);
+  if (stateLineStyle) bits.Add(lineStyle, lineBits);
 }
 
-void SWFStraightEdgeRecord::Write(SWFStream& stream) const {
-  stream.WriteBits(1, 1);  // TypeFlag: edge
-  stream.WriteBits(1, 1);  // StraightFlag
-  stream.WriteBits(numBits - 2, 4);
-  stream.WriteBits(generalLineFlag ? 1 : 0, 1);
-  if (generalLineFlag) {
-    stream.WriteBits(static_cast<uint32_t>(generalDeltaX), numBits);
-    stream.WriteBits(static_cast<uint32_t>(generalDeltaY), numBits);
+// Edges are nearly every record of a glyph: within the format's widths a
+// record is joined here into one or two runs; wider (invalid) deltas take
+// the field-by-field path, which cuts them as the stream does.
+void SWFStraightEdgeRecord::Pack(BitPacker& bits) const {
+  const uint32_t n = numBits;
+  // TypeFlag 1, StraightFlag 1, NumBits - 2, GeneralLineFlag
+  const uint64_t head = uint64_t{0b11} << 5 | uint64_t{(n - 2) & 0xF} << 1 | (generalLineFlag ? 1 : 0);
+  if (n <= kMaxEdgeBits) {
+    if (generalLineFlag) {
+      bits.AddRun(head << 2 * n | Field(generalDeltaX, n) << n | Field(generalDeltaY, n), 7 + 2 * n);
+    } else {
+      const int32_t delta = vertLineFlag ? deltaY : deltaX;
+      bits.AddRun((head << 1 | (vertLineFlag ? 1 : 0)) << n | Field(delta, n), 8 + n);
+    }
     return;
   }
-  stream.WriteBits(vertLineFlag ? 1 : 0, 1);
-  const int32_t delta = vertLineFlag ? deltaY : deltaX;
-  stream.WriteBits(static_cast<uint32_t>(delta), numBits);
+  bits.AddRun(head, 7);
+  if (generalLineFlag) {
+    bits.Add(static_cast<uint32_t>(generalDeltaX), n);
+    bits.Add(static_cast<uint32_t>(generalDeltaY), n);
+    return;
+  }
+  bits.Add(vertLineFlag ? 1 : 0, 1);
+  bits.Add(static_cast<uint32_t>(vertLineFlag ? deltaY : deltaX), n);
 }
 
-void SWFCurvedEdgeRecord::Write(SWFStream& stream) const {
-  stream.WriteBits(1, 1);  // TypeFlag: edge
-  stream.WriteBits(0, 1);  // StraightFlag: curve
-  stream.WriteBits(numBits - 2, 4);
-  for (int32_t delta :
-       {controlDeltaX, controlDeltaY, anchorDeltaX, anchorDeltaY}) {
-    stream.WriteBits(static_cast<uint32_t>(delta), numBits);
+void SWFCurvedEdgeRecord::Pack(BitPacker& bits) const {
+  const uint32_t n = numBits;
+  // TypeFlag 1, StraightFlag 0 (a curve), NumBits - 2
+  const uint64_t head = uint64_t{0b10} << 4 | ((n - 2) & 0xF);
+  if (n <= kMaxEdgeBits) {
+    bits.AddRun(head << 2 * n | Field(controlDeltaX, n) << n | Field(controlDeltaY, n), 6 + 2 * n);
+    bits.AddRun(Field(anchorDeltaX, n) << n | Field(anchorDeltaY, n), 2 * n);
+    return;
+  }
+  bits.AddRun(head, 6);
+  for (int32_t delta : {controlDeltaX, controlDeltaY, anchorDeltaX, anchorDeltaY}) {
+    bits.Add(static_cast<uint32_t>(delta), n);
   }
 }
 
-void SWFEndShapeRecord::Write(SWFStream& stream) const {
+void SWFEndShapeRecord::Pack(BitPacker& bits) const {
   // TypeFlag 0 with all five state flags clear marks the end; it is the one
   // record that aligns, so a shape always ends on a byte boundary.
-  stream.WriteBits(0, 6);
-  stream.Align();
+  bits.Add(0, 6);
+  bits.Align();
 }
 
 void SWFShapeRecordArena::AddBlock(size_t atLeast) {
@@ -100,16 +127,40 @@ SWFShape::SWFShape(size_t recordHint)
 }
 
 void SWFShape::AddRecord(std::unique_ptr<SWFShapeRecord> record) {
-  records_.push_back(SWFShapeRecordPtr(record.release(), SWFShapeRecordDeleter{true}));
+  records_.push_back(SWFShapeRecordPtr(record.release(), SWFShapeRecordDeleter{}));
 }
 
+// A glyph has a record for nearly every outline point: the records the
+// shape built itself are written by their known kind (direct calls of the
+// final classes), those handed in through their virtual operations.
 void SWFShape::Write(SWFStream& stream) const {
-  stream.WriteBits(numFillBits, 4);
-  stream.WriteBits(numLineBits, 4);
+  BitPacker bits(stream);
+  bits.Add(numFillBits, 4);
+  bits.Add(numLineBits, 4);
   for (const auto& record : records_) {
-    record->SetFillBits(numFillBits);
-    record->SetLineBits(numLineBits);
-    record->Write(stream);
+    switch (record.get_deleter().kind) {
+      case SWFShapeRecordKind::kStyleChange: {
+        auto& style = static_cast<SWFStyleChangeRecord&>(*record);
+        style.SetFillBits(numFillBits);
+        style.SetLineBits(numLineBits);
+        style.Pack(bits);
+        break;
+      }
+      case SWFShapeRecordKind::kStraightEdge:
+        static_cast<const SWFStraightEdgeRecord&>(*record).Pack(bits);
+        break;
+      case SWFShapeRecordKind::kCurvedEdge:
+        static_cast<const SWFCurvedEdgeRecord&>(*record).Pack(bits);
+        break;
+      case SWFShapeRecordKind::kEnd:
+        static_cast<const SWFEndShapeRecord&>(*record).Pack(bits);
+        break;
+      case SWFShapeRecordKind::kHeap:
+        record->SetFillBits(numFillBits);
+        record->SetLineBits(numLineBits);
+        record->Pack(bits);
+        break;
+    }
   }
 }
 

@@ -41,7 +41,14 @@ inline uint32_t EdgeBits(int32_t a, int32_t b, int32_t c, int32_t d) {
 class SWFShapeRecord {
  public:
   virtual ~SWFShapeRecord() = default;
-  virtual void Write(SWFStream& stream) const = 0;
+  // Appends the record's bits to the stream.
+  virtual void Write(SWFStream& stream) const {
+    BitPacker bits(stream);
+    Pack(bits);
+  }
+  // The same through a packer that the records of one shape share, so that
+  // consecutive records reach the stream in a few wide writes.
+  virtual void Pack(BitPacker& bits) const = 0;
   // The containing shape's style-index widths; only style changes use them.
   virtual void SetFillBits(unsigned) {}
   virtual void SetLineBits(unsigned) {}
@@ -56,7 +63,7 @@ class SWFStyleChangeRecord final : public SWFShapeRecord {
                        int32_t stateMoveTo, int32_t moveDeltaX,
                        int32_t moveDeltaY, uint32_t fillStyle0,
                        uint32_t fillStyle1, uint32_t lineStyle);
-  void Write(SWFStream& stream) const override;
+  void Pack(BitPacker& bits) const override;
   void SetFillBits(unsigned n) override { fillBits = n; }
   void SetLineBits(unsigned n) override { lineBits = n; }
 
@@ -91,7 +98,7 @@ class SWFStraightEdgeRecord final : public SWFShapeRecord {
     }
     numBits = shape_bits::EdgeBits(generalDeltaX, generalDeltaY, deltaX, deltaY);
   }
-  void Write(SWFStream& stream) const override;
+  void Pack(BitPacker& bits) const override;
 
   uint32_t numBits;
   int32_t generalLineFlag = 0;
@@ -111,7 +118,7 @@ class SWFCurvedEdgeRecord final : public SWFShapeRecord {
         controlDeltaY(controlDeltaY),
         anchorDeltaX(anchorDeltaX),
         anchorDeltaY(anchorDeltaY) {}
-  void Write(SWFStream& stream) const override;
+  void Pack(BitPacker& bits) const override;
 
   uint32_t numBits;
   int32_t controlDeltaX;
@@ -122,16 +129,19 @@ class SWFCurvedEdgeRecord final : public SWFShapeRecord {
 
 class SWFEndShapeRecord final : public SWFShapeRecord {
  public:
-  void Write(SWFStream& stream) const override;
+  void Pack(BitPacker& bits) const override;
 };
 
 // Owns one record of a shape. Records handed in were made on the heap and
 // are deleted; records the shape built itself hold only numbers and simply
-// end with the arena that stores them.
+// end with the arena that stores them. Their kind is kept as well, so that
+// the shape writes them without a virtual call per record.
+enum class SWFShapeRecordKind : uint8_t { kHeap, kStyleChange, kStraightEdge, kCurvedEdge, kEnd };
+
 struct SWFShapeRecordDeleter {
-  bool fromHeap = true;
+  SWFShapeRecordKind kind = SWFShapeRecordKind::kHeap;
   void operator()(SWFShapeRecord* record) const {
-    if (fromHeap) delete record;
+    if (kind == SWFShapeRecordKind::kHeap) delete record;
   }
 };
 using SWFShapeRecordPtr = std::unique_ptr<SWFShapeRecord, SWFShapeRecordDeleter>;
@@ -180,14 +190,17 @@ class SWFShape {
   void EmplaceRecord(Args&&... args) {
     // The records whose members need no destruction, so that leaving their
     // destructors out changes nothing.
-    static_assert(std::is_same_v<Record, SWFStyleChangeRecord> ||
-                  std::is_same_v<Record, SWFStraightEdgeRecord> ||
-                  std::is_same_v<Record, SWFCurvedEdgeRecord> ||
-                  std::is_same_v<Record, SWFEndShapeRecord>);
+    constexpr SWFShapeRecordKind kind =
+        std::is_same_v<Record, SWFStyleChangeRecord>    ? SWFShapeRecordKind::kStyleChange
+        : std::is_same_v<Record, SWFStraightEdgeRecord> ? SWFShapeRecordKind::kStraightEdge
+        : std::is_same_v<Record, SWFCurvedEdgeRecord>   ? SWFShapeRecordKind::kCurvedEdge
+        : std::is_same_v<Record, SWFEndShapeRecord>     ? SWFShapeRecordKind::kEnd
+                                                        : SWFShapeRecordKind::kHeap;
+    static_assert(kind != SWFShapeRecordKind::kHeap);
     static_assert(SWFShapeRecordArena::kAlignment % alignof(Record) == 0);
     void* place = arena_.Allocate(sizeof(Record));
     SWFShapeRecordPtr record(new (place) Record(std::forward<Args>(args)...),
-                             SWFShapeRecordDeleter{false});
+                             SWFShapeRecordDeleter{kind});
     records_.push_back(std::move(record));
   }
   void SetNumFillBits(unsigned n) { numFillBits = n; }

@@ -1,47 +1,64 @@
-// Bit packing and byte output for SWF. The partial byte is kept apart from
-// the buffer, so the buffer holds exactly the completed bytes and aligned
-// byte runs can be copied into it in one go.
+// Bit packing and byte output for SWF. The bytes live in one buffer with a
+// few spare bytes past its capacity, so that a bit field, joined to the
+// pending bits in a 64-bit accumulator, is stored with one 8-byte write:
+// its completed bytes land in place and the new partial byte is already
+// left-aligned behind them. Aligned byte runs are copied in one go.
 #include "swf/stream.h"
 
-#include <bit>
+#include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace swfgen {
 
 namespace {
 
-constexpr size_t kInitialCapacity = 1024;
-
-constexpr uint64_t LowBits(unsigned n) {
-  return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-}
 
 }  // namespace
 
-SWFStream::SWFStream() { buffer_.reserve(kInitialCapacity); }
+SWFStream::SWFStream() : data_(inline_) {}
 
-void SWFStream::WriteBits(uint32_t value, unsigned n) {
-  if (n == 0) return;
-  if (n > 32) n = 32;
-  // Join the bits already in the partial byte with the new field, then emit
-  // every whole byte from the top; at most 7 + 32 bits are in flight.
-  const unsigned used = 8 - bitsFree_;
-  unsigned total = used + n;
-  const uint64_t pending = (uint64_t{partial_} >> bitsFree_) << n;
-  const uint64_t bits = pending | (uint64_t{value} & LowBits(n));
-  while (total >= 8) {
-    total -= 8;
-    buffer_.push_back(static_cast<uint8_t>(bits >> total));
+SWFStream::SWFStream(SWFStream&& other) noexcept : data_(inline_) { *this = std::move(other); }
+
+SWFStream& SWFStream::operator=(SWFStream&& other) noexcept {
+  if (this == &other) return *this;
+  if (other.heap_ != nullptr) {
+    heap_ = std::move(other.heap_);
+    data_ = heap_.get();
+  } else {
+    heap_.reset();
+    data_ = inline_;
+    std::memcpy(inline_, other.inline_, other.size_ + (other.IsAligned() ? 0 : 1));
   }
-  bitsFree_ = 8 - total;
-  partial_ = static_cast<uint8_t>((bits & LowBits(total)) << bitsFree_);
+  size_ = std::exchange(other.size_, 0);
+  capacity_ = std::exchange(other.capacity_, kInlineCapacity);
+  pending_ = std::exchange(other.pending_, 0);
+  pendingBits_ = std::exchange(other.pendingBits_, 0);
+  blocks_ = std::move(other.blocks_);
+  other.blocks_.clear();
+  other.data_ = other.inline_;
+  return *this;
+}
+
+// Geometric: the old size plus the larger of the old size and the bytes
+// being added. The partial byte moves along with the completed ones.
+void SWFStream::Grow(size_t bytes) {
+  const size_t capacity = size_ + std::max(size_, bytes);
+  auto grown = std::make_unique_for_overwrite<uint8_t[]>(capacity + kStoreSlack);
+  const size_t used = size_ + (IsAligned() ? 0 : 1);
+  if (used != 0) std::memcpy(grown.get(), data_, used);
+  heap_ = std::move(grown);
+  data_ = heap_.get();
+  capacity_ = capacity;
 }
 
 void SWFStream::WriteU8(uint32_t value) {
-  if (IsAligned()) {
-    buffer_.push_back(static_cast<uint8_t>(value));
+  if (!IsAligned()) {
+    WriteBits(value & 0xFF, 8);
     return;
   }
-  WriteBits(value & 0xFF, 8);
+  Reserve(1);
+  data_[size_++] = static_cast<uint8_t>(value);
 }
 
 void SWFStream::WriteU16(uint32_t value) {
@@ -57,14 +74,13 @@ void SWFStream::WriteU32(uint32_t value) {
   AppendBytes(bytes, sizeof bytes);
 }
 
+// The partial byte is already in place with zero low bits: completing it
+// only counts it.
 void SWFStream::Align() {
-  if (!IsAligned()) CompleteByte();
-}
-
-void SWFStream::CompleteByte() {
-  buffer_.push_back(partial_);
-  partial_ = 0;
-  bitsFree_ = 8;
+  if (IsAligned()) return;
+  ++size_;
+  pending_ = 0;
+  pendingBits_ = 0;
 }
 
 void SWFStream::WriteString(std::string_view text, bool terminate) {
@@ -72,16 +88,23 @@ void SWFStream::WriteString(std::string_view text, bool terminate) {
   if (terminate) WriteU8(0);
 }
 
-// Aligned runs are one bulk copy (the vector grows by max(size, added), the
-// geometric growth the stream relies on); unaligned runs are shifted in byte
-// by byte, bit-exact at any position.
+// Aligned runs are one bulk copy; unaligned runs are shifted in four bytes
+// a field, bit-exact at any position.
 void SWFStream::AppendBytes(const uint8_t* data, size_t size) {
   if (size == 0) return;
   if (IsAligned()) {
-    buffer_.insert(buffer_.end(), data, data + size);
+    Reserve(size);
+    std::memcpy(data_ + size_, data, size);
+    size_ += size;
     return;
   }
-  for (size_t i = 0; i < size; ++i) WriteBits(data[i], 8);
+  size_t i = 0;
+  for (; i + 4 <= size; i += 4) {
+    WriteBits(uint32_t{data[i]} << 24 | uint32_t{data[i + 1]} << 16 |
+                  uint32_t{data[i + 2]} << 8 | data[i + 3],
+              32);
+  }
+  for (; i < size; ++i) WriteBits(data[i], 8);
 }
 
 uint32_t SWFStream::TotalLength() const {
@@ -103,12 +126,12 @@ void SWFStream::AppendStream(SWFStream& source) {
   }
   uint32_t next = 0;
   for (const ExternalBlock& block : source.blocks_) {
-    AppendBytes(source.buffer_.data() + next, block.position - next);
+    AppendBytes(source.Data() + next, block.position - next);
     next = block.position;
     AddBlock(block.data, block.size);
   }
   source.blocks_.clear();
-  AppendBytes(source.buffer_.data() + next, source.Completed() - next);
+  AppendBytes(source.Data() + next, source.Completed() - next);
 }
 
 bool SWFStream::WriteTo(ByteSink& sink) {
@@ -118,12 +141,12 @@ bool SWFStream::WriteTo(ByteSink& sink) {
   };
   uint32_t last = 0;
   for (const ExternalBlock& block : blocks_) {
-    put(buffer_.data() + last, block.position - last);
+    put(Data() + last, block.position - last);
     put(block.data, block.size);
     last = block.position;
   }
   blocks_.clear();
-  put(buffer_.data() + last, Completed() - last);
+  put(Data() + last, Completed() - last);
   return ok;
 }
 

@@ -47,6 +47,9 @@ void SWFTextStyleRecord::Write(SWFStream& stream, unsigned,
 
 bool SWFGlyphRecord::AddGlyph(uint16_t index, uint16_t advance) {
   if (entries_.size() >= kMaxEntries) return false;
+  // A line's glyphs at one allocation: a chart adds a line every frame.
+  constexpr size_t kFirstEntries = 32;
+  if (entries_.empty()) entries_.reserve(kFirstEntries);
   entries_.push_back({index, advance});
   return true;
 }

@@ -26,54 +26,76 @@ InitWrapperFn LoadModule(const std::string& path, std::string& error) {
 
 namespace {
 
-// One iconv conversion; with replace, an undecodable byte becomes U+FFFD
-// (only meaningful towards UTF-8), otherwise it fails the conversion.
-std::optional<std::string> Convert(const char* to, const char* from,
-                                   std::string_view text, bool replace) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-  std::string out;
-  std::string input(text);
-  char* in = input.data();
-  size_t inLeft = input.size();
-  bool ok = true;
-  char chunk[256];
-  while (inLeft > 0) {
-    char* outPtr = chunk;
-    size_t outLeft = sizeof(chunk);
-    size_t done = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    out.append(chunk, sizeof(chunk) - outLeft);
-    if (done != static_cast<size_t>(-1)) continue;
-    if (errno == E2BIG) continue;
-    if (!replace) {
-      ok = false;
-      break;
-    }
-    // EILSEQ or EINVAL (truncated sequence at the end): skip one byte.
-    out += "\xEF\xBF\xBD";
-    ++in;
-    --inLeft;
+// One direction of conversion, opened on first use and kept for the life of
+// the host (per thread: a descriptor carries state); each conversion starts
+// from the initial shift state.
+class Converter {
+ public:
+  Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+  ~Converter() {
+    if (ok()) iconv_close(cd_);
   }
-  if (ok) {
+  Converter(const Converter&) = delete;
+  Converter& operator=(const Converter&) = delete;
+
+  // With replace, an undecodable byte becomes U+FFFD (only meaningful towards
+  // UTF-8), otherwise it fails the conversion.
+  std::optional<std::string> Convert(std::string_view text, bool replace) {
+    if (!ok()) return std::nullopt;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    std::string input(text);
+    char* in = input.data();
+    size_t inLeft = input.size();
+    char chunk[256];
+    while (inLeft > 0) {
+      char* outPtr = chunk;
+      size_t outLeft = sizeof(chunk);
+      size_t done = iconv(cd_, &in, &inLeft, &outPtr, &outLeft);
+      out.append(chunk, sizeof(chunk) - outLeft);
+      if (done != static_cast<size_t>(-1)) continue;
+      if (errno == E2BIG) continue;
+      if (!replace) return std::nullopt;
+      // EILSEQ or EINVAL (truncated sequence at the end): skip one byte.
+      out += "\xEF\xBF\xBD";
+      ++in;
+      --inLeft;
+    }
     // Flush any shift state.
     char* outPtr = chunk;
     size_t outLeft = sizeof(chunk);
-    iconv(cd, nullptr, nullptr, &outPtr, &outLeft);
+    iconv(cd_, nullptr, nullptr, &outPtr, &outLeft);
     out.append(chunk, sizeof(chunk) - outLeft);
+    return out;
   }
-  iconv_close(cd);
-  if (!ok) return std::nullopt;
-  return out;
+
+ private:
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+
+  iconv_t cd_;
+};
+
+// Code page 932 keeps the ASCII range as it is (0x5C stays the backslash),
+// so such a text needs no conversion: most texts of a chart are numbers.
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 std::optional<std::string> Utf8ToCp932(std::string_view text) {
-  return Convert("CP932", "UTF-8", text, false);
+  if (IsAscii(text)) return std::string(text);
+  thread_local Converter toCp932("CP932", "UTF-8");
+  return toCp932.Convert(text, false);
 }
 
 std::string Cp932ToUtf8(std::string_view text) {
-  return Convert("UTF-8", "CP932", text, true).value_or(std::string());
+  if (IsAscii(text)) return std::string(text);
+  thread_local Converter toUtf8("UTF-8", "CP932");
+  return toUtf8.Convert(text, true).value_or(std::string());
 }
 
 }  // namespace swfgen::host

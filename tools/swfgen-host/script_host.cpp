@@ -11,6 +11,7 @@
 
 #include <duktape.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +28,6 @@ namespace swfgen::host {
 namespace {
 
 constexpr const char* kValueTable = "swfgenValues";
-#define SWFGEN_KEY_FUNCTION DUK_HIDDEN_SYMBOL("swfgenFunction")
 #define SWFGEN_KEY_ENGINE DUK_HIDDEN_SYMBOL("swfgenEngine")
 #define SWFGEN_KEY_REFUSED DUK_HIDDEN_SYMBOL("swfgenRefused")
 
@@ -41,10 +41,12 @@ void Fatal(void*, const char* message) {
 // service.
 struct CallFrame {
   duk_context* ctx;
+  duk_idx_t table;                // the value table's index in the call
   duk_uarridx_t tableBase;        // table length when the call began
   std::deque<std::string> texts;  // CP932 texts handed to the module
   std::string message;            // decoded message of raiseMessage
   bool raised = false;
+  std::vector<ScriptObject> madeArrays;  // arrays made for the module this call
 };
 
 CallFrame& Frame(ScriptContext context) {
@@ -53,24 +55,27 @@ CallFrame& Frame(ScriptContext context) {
 
 // -- The value table ------------------------------------------------------
 
-void PushTable(duk_context* ctx) {
-  duk_push_global_stash(ctx);
-  duk_get_prop_string(ctx, -1, kValueTable);
-  duk_remove(ctx, -2);
+// What the host keeps with its heap (as the heap's user data): the value
+// table's address, so that reaching the table is one push and not a lookup
+// through the stash (which keeps it alive), and the module's registered
+// functions, found by the magic number of the script function that stands
+// for each.
+struct HeapState {
+  void* valueTable = nullptr;
+  std::vector<NativeFunction> natives;
+};
+
+HeapState& StateOf(duk_context* ctx) {
+  duk_memory_functions functions{};
+  duk_get_memory_functions(ctx, &functions);
+  return *static_cast<HeapState*>(functions.udata);
 }
 
-duk_uarridx_t TableLength(duk_context* ctx) {
-  PushTable(ctx);
-  auto length = static_cast<duk_uarridx_t>(duk_get_length(ctx, -1));
-  duk_pop(ctx);
-  return length;
-}
-
-void TruncateTable(duk_context* ctx, duk_uarridx_t length) {
-  PushTable(ctx);
-  duk_push_uint(ctx, length);
-  duk_put_prop_string(ctx, -2, "length");
-  duk_pop(ctx);
+// Pushes the value table; returns its index. A module call pushes it once,
+// a protected call (a frame of its own) once more.
+duk_idx_t PushTable(duk_context* ctx) {
+  duk_push_heapptr(ctx, StateOf(ctx).valueTable);
+  return duk_get_top_index(ctx);
 }
 
 bool IsScriptInteger(double d, int32_t& v) {
@@ -80,31 +85,31 @@ bool IsScriptInteger(double d, int32_t& v) {
   return true;
 }
 
-// The one-word value of the script value at index.
-ScriptValue TakeValue(duk_context* ctx, duk_idx_t index) {
+// The one-word value of the script value at index (the table at table).
+ScriptValue TakeValue(duk_context* ctx, duk_idx_t table, duk_idx_t index) {
   int32_t v = 0;
   if (duk_is_number(ctx, index) && IsScriptInteger(duk_get_number(ctx, index), v))
     return ScriptInteger(v);
   if (duk_is_undefined(ctx, index)) return 0;
   index = duk_normalize_index(ctx, index);
-  PushTable(ctx);
-  duk_uarridx_t slot = static_cast<duk_uarridx_t>(duk_get_length(ctx, -1));
+  const auto slot = static_cast<duk_uarridx_t>(duk_get_length(ctx, table));
   duk_dup(ctx, index);
-  duk_put_prop_index(ctx, -2, slot);
-  duk_pop(ctx);
+  duk_put_prop_index(ctx, table, slot);
   return static_cast<ScriptValue>(slot + 1) * 2;
 }
 
-void PushValue(duk_context* ctx, ScriptValue value) {
+void PushValue(duk_context* ctx, duk_idx_t table, ScriptValue value) {
   if (value & 1) {
     duk_push_int(ctx, static_cast<duk_int_t>(static_cast<intptr_t>(value) >> 1));
   } else if (value == 0) {
     duk_push_undefined(ctx);
   } else {
-    PushTable(ctx);
-    duk_get_prop_index(ctx, -1, static_cast<duk_uarridx_t>(value / 2 - 1));
-    duk_remove(ctx, -2);
+    duk_get_prop_index(ctx, table, static_cast<duk_uarridx_t>(value / 2 - 1));
   }
+}
+
+void PushValue(const CallFrame& frame, ScriptValue value) {
+  PushValue(frame.ctx, frame.table, value);
 }
 
 // Runs body in a protected call that takes the nargs topmost values (body
@@ -125,22 +130,20 @@ bool Protected(duk_context* ctx, duk_idx_t nargs, Body body) {
 const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
   CallFrame& frame = Frame(context);
   duk_context* ctx = frame.ctx;
-  PushValue(ctx, value);
-  std::string utf8;
-  bool convertible = true;
-  if (duk_is_string(ctx, -1)) {
+  PushValue(frame, value);
+  std::optional<std::string> cp932;
+  // Numbers and booleans become their text; no script code runs for these
+  // types. Any other value is no text.
+  const duk_int_t type = duk_get_type(ctx, -1);
+  if (type == DUK_TYPE_NUMBER || type == DUK_TYPE_BOOLEAN) duk_to_string(ctx, -1);
+  if (type == DUK_TYPE_STRING || type == DUK_TYPE_NUMBER || type == DUK_TYPE_BOOLEAN) {
     duk_size_t size = 0;
     const char* bytes = duk_get_lstring(ctx, -1, &size);
-    utf8.assign(bytes, size);
-  } else if (duk_is_number(ctx, -1) || duk_is_boolean(ctx, -1)) {
-    utf8 = duk_to_string(ctx, -1);  // no script code runs for these types
-  } else {
-    convertible = false;
+    const std::string_view utf8(bytes, size);
+    // A NUL inside would cut the module's text short.
+    if (utf8.find('\0') == std::string_view::npos) cp932 = Utf8ToCp932(utf8);
   }
   duk_pop(ctx);
-  // A NUL inside would cut the module's text short.
-  if (!convertible || utf8.find('\0') != std::string::npos) return nullptr;
-  std::optional<std::string> cp932 = Utf8ToCp932(utf8);
   if (!cp932) return nullptr;
   if (length != nullptr) *length = static_cast<int32_t>(cp932->size());
   return frame.texts.emplace_back(std::move(*cp932)).c_str();
@@ -154,8 +157,9 @@ bool ToNumber(ScriptContext context, ScriptValue value, int32_t* out,
     *out = static_cast<int32_t>(static_cast<intptr_t>(value) >> 1);
     return true;
   }
-  duk_context* ctx = Frame(context).ctx;
-  PushValue(ctx, value);
+  const CallFrame& frame = Frame(context);
+  duk_context* ctx = frame.ctx;
+  PushValue(frame, value);
   bool ok = false;
   if (duk_is_number(ctx, -1)) {
     double d = std::trunc(duk_get_number(ctx, -1));
@@ -181,8 +185,9 @@ int ToFlag(ScriptContext context, ScriptValue value, int32_t* out) {
 
 int ToObjectRef(ScriptContext context, ScriptValue value, ScriptObject* out) {
   if (out == nullptr || (value & 1) || value == 0) return 0;
-  duk_context* ctx = Frame(context).ctx;
-  PushValue(ctx, value);
+  const CallFrame& frame = Frame(context);
+  duk_context* ctx = frame.ctx;
+  PushValue(frame, value);
   bool object = duk_is_object(ctx, -1) != 0;
   duk_pop(ctx);
   if (!object) return 0;
@@ -190,29 +195,60 @@ int ToObjectRef(ScriptContext context, ScriptValue value, ScriptObject* out) {
   return 1;
 }
 
+// Stores value at index of the array on top of the stack as an own data
+// property: defining, unlike assigning, consults no prototype, so no setter
+// a script put on Array.prototype runs. For the host's own arrays only.
+void DefineItem(const CallFrame& frame, uint32_t index, ScriptValue value) {
+  duk_context* ctx = frame.ctx;
+  duk_push_uint(ctx, index);
+  PushValue(frame, value);
+  duk_def_prop(ctx, -3,
+               DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
+                   DUK_DEFPROP_SET_CONFIGURABLE);
+}
+
 ScriptObject MakeArray(ScriptContext context, uint32_t count,
                        const ScriptValue* initialValues) {
-  duk_context* ctx = Frame(context).ctx;
+  CallFrame& frame = Frame(context);
+  duk_context* ctx = frame.ctx;
   duk_push_array(ctx);
   for (uint32_t i = 0; initialValues != nullptr && i < count; ++i) {
-    PushValue(ctx, initialValues[i]);
-    duk_put_prop_index(ctx, -2, i);
+    DefineItem(frame, i, initialValues[i]);
   }
   duk_push_uint(ctx, count);
   duk_put_prop_string(ctx, -2, "length");
-  ScriptValue array = TakeValue(ctx, -1);
+  ScriptValue array = TakeValue(ctx, frame.table, -1);
   duk_pop(ctx);
-  return reinterpret_cast<ScriptObject>(array);
+  auto object = reinterpret_cast<ScriptObject>(array);
+  frame.madeArrays.push_back(object);
+  return object;
 }
 
 ScriptValue ObjectValue(ScriptObject object) {
   return reinterpret_cast<ScriptValue>(object);
 }
 
+// A genuine Array's length is its own data property, so reading it runs no
+// script code. A proxy (which has no prototype of its own here) or any other
+// object is asked through the protected path.
+bool IsGenuineArray(duk_context* ctx, duk_idx_t index) {
+  if (!duk_is_array(ctx, index)) return false;
+  duk_get_prototype(ctx, index);
+  const bool hasPrototype = !duk_is_undefined(ctx, -1);
+  duk_pop(ctx);
+  return hasPrototype;
+}
+
 uint32_t ArrayCount(ScriptContext context, ScriptObject object) {
-  duk_context* ctx = Frame(context).ctx;
+  const CallFrame& frame = Frame(context);
+  duk_context* ctx = frame.ctx;
   uint32_t count = 0;
-  PushValue(ctx, ObjectValue(object));
+  PushValue(frame, ObjectValue(object));
+  if (IsGenuineArray(ctx, -1)) {
+    count = static_cast<uint32_t>(duk_get_length(ctx, -1));
+    duk_pop(ctx);
+    return count;
+  }
   Protected(ctx, 1, [&count](duk_context* c) {
     duk_get_prop_string(c, -1, "length");
     count = duk_to_uint32(c, -1);
@@ -224,25 +260,37 @@ uint32_t ArrayCount(ScriptContext context, ScriptObject object) {
 int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
              ScriptValue* out) {
   if (out == nullptr) return 0;
-  duk_context* ctx = Frame(context).ctx;
+  const CallFrame& frame = Frame(context);
+  duk_context* ctx = frame.ctx;
   *out = 0;
-  PushValue(ctx, ObjectValue(object));
+  PushValue(frame, ObjectValue(object));
   bool ok = Protected(ctx, 1, [&](duk_context* c) {
     duk_get_prop_index(c, -1, index);
-    *out = TakeValue(c, -1);
+    *out = TakeValue(c, PushTable(c), -2);
   });
   duk_pop(ctx);
   return ok;
 }
 
+// An array the host made for the module in this call is written without a
+// protected call (nothing of the script can be reached from it); any other
+// object through the protected path.
 int WriteItem(ScriptContext context, ScriptObject object, uint32_t index,
               const ScriptValue* value) {
   if (value == nullptr) return 0;
-  duk_context* ctx = Frame(context).ctx;
-  PushValue(ctx, ObjectValue(object));
+  CallFrame& frame = Frame(context);
+  duk_context* ctx = frame.ctx;
+  PushValue(frame, ObjectValue(object));
+  if (std::find(frame.madeArrays.begin(), frame.madeArrays.end(), object) !=
+      frame.madeArrays.end()) {
+    DefineItem(frame, index, *value);
+    duk_pop(ctx);
+    return 1;
+  }
   bool ok = Protected(ctx, 1, [&](duk_context* c) {
-    PushValue(c, *value);
-    duk_put_prop_index(c, -2, index);
+    const duk_idx_t table = PushTable(c);
+    PushValue(c, table, *value);
+    duk_put_prop_index(c, -3, index);
   });
   duk_pop(ctx);
   return ok;
@@ -257,6 +305,7 @@ void RaiseMessage(ScriptContext context, const char* message, int) {
 }  // namespace
 
 struct ScriptHost::Engine {
+  HeapState heapState;
   duk_context* ctx = nullptr;
   std::vector<std::string> functions;
   ~Engine() {
@@ -270,21 +319,20 @@ namespace {
 // and turns a failure into a thrown Error carrying the module's message.
 duk_ret_t CallNative(duk_context* ctx) {
   duk_idx_t argc = duk_get_top(ctx);
-  duk_push_current_function(ctx);
-  duk_get_prop_string(ctx, -1, SWFGEN_KEY_FUNCTION);
-  auto function = reinterpret_cast<NativeFunction>(duk_get_pointer(ctx, -1));
-  duk_pop_2(ctx);
+  const NativeFunction function = StateOf(ctx).natives[duk_get_current_magic(ctx)];
 
   bool failed = false;
   {
-    CallFrame frame{ctx, TableLength(ctx), {}, {}, false};
+    const duk_idx_t table = PushTable(ctx);
+    CallFrame frame{ctx, table, static_cast<duk_uarridx_t>(duk_get_length(ctx, table)),
+                    {}, {}, false, {}};
     std::vector<ScriptValue> arguments(static_cast<size_t>(argc));
-    for (duk_idx_t i = 0; i < argc; ++i) arguments[i] = TakeValue(ctx, i);
+    for (duk_idx_t i = 0; i < argc; ++i) arguments[i] = TakeValue(ctx, table, i);
     ScriptValue result = 0;
     int ok = function(&frame, 0, static_cast<int>(argc), arguments.data(),
                       &result);
     if (ok) {
-      PushValue(ctx, result);
+      PushValue(frame, result);
     } else {
       failed = true;
       std::string message =
@@ -293,7 +341,9 @@ duk_ret_t CallNative(duk_context* ctx) {
       duk_push_true(ctx);
       duk_put_prop_string(ctx, -2, SWFGEN_KEY_REFUSED);
     }
-    TruncateTable(ctx, frame.tableBase);
+    // The call's values go; the table keeps those of the calls around it.
+    duk_push_uint(ctx, frame.tableBase);
+    duk_put_prop_string(ctx, table, "length");
   }
   if (failed) return duk_throw(ctx);
   return 1;
@@ -303,10 +353,12 @@ int RegisterNative(void* hostLibrary, const char* name,
                    NativeFunction function, int) {
   auto* engine = static_cast<ScriptHost::Engine*>(hostLibrary);
   if (engine == nullptr || name == nullptr || function == nullptr) return 0;
+  std::vector<NativeFunction>& natives = engine->heapState.natives;
+  if (natives.size() > INT16_MAX) return 0;  // the magic number is 16 bits
   duk_context* ctx = engine->ctx;
   duk_push_c_function(ctx, CallNative, DUK_VARARGS);
-  duk_push_pointer(ctx, reinterpret_cast<void*>(function));
-  duk_put_prop_string(ctx, -2, SWFGEN_KEY_FUNCTION);
+  duk_set_magic(ctx, -1, static_cast<duk_int_t>(natives.size()));
+  natives.push_back(function);
   duk_put_global_string(ctx, name);
   engine->functions.emplace_back(name);
   return 1;
@@ -367,7 +419,7 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const std::string& modulePath,
   InitWrapperFn init = LoadModule(modulePath, error);
   if (init == nullptr) return nullptr;
   auto engine = std::make_unique<Engine>();
-  engine->ctx = duk_create_heap(nullptr, nullptr, nullptr, nullptr, Fatal);
+  engine->ctx = duk_create_heap(nullptr, nullptr, nullptr, &engine->heapState, Fatal);
   if (engine->ctx == nullptr) {
     error = "cannot create the script engine";
     return nullptr;
@@ -375,6 +427,7 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const std::string& modulePath,
   duk_context* ctx = engine->ctx;
   duk_push_global_stash(ctx);
   duk_push_array(ctx);
+  engine->heapState.valueTable = duk_get_heapptr(ctx, -1);
   duk_put_prop_string(ctx, -2, kValueTable);
   duk_pop(ctx);
   duk_push_c_function(ctx, Print, DUK_VARARGS);

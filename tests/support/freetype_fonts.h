@@ -1,0 +1,101 @@
+// The Debian fonts the FreeType tests draw with, and a device context with
+// one of them selected the way font setup selects it.
+#pragma once
+
+#ifndef _WIN32
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "font/rasteriser_freetype.h"
+#include "font/setup_font.h"
+
+namespace swfgen::testing {
+
+inline constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+inline constexpr const char* kFreeSans = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
+inline constexpr const char* kLiberation =
+    "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+
+inline FreeTypeRasteriser& Default() {
+  return static_cast<FreeTypeRasteriser&>(DefaultRasteriser());
+}
+
+inline bool SameFile(const std::string& a, const char* b) {
+  std::error_code error;
+  return !a.empty() && std::filesystem::equivalent(a, b, error);
+}
+
+// The MAT2 of glyph conversion: y mirrored.
+inline MAT2 Flip() {
+  MAT2 m{};
+  m.eM11.value = 1;
+  m.eM22.value = -1;
+  return m;
+}
+
+// A dc with a font selected; by default described as font setup describes
+// it.
+class SelectedFont {
+ public:
+  // Font setup's description of face in charSet.
+  static LOGFONTA Description(const char* face, uint8_t charSet) {
+    LOGFONTA lf{};
+    lf.lfHeight = -1024;
+    lf.lfWeight = 400;
+    lf.lfCharSet = charSet;
+    lf.lfOutPrecision = 3;
+    lf.lfClipPrecision = 2;
+    lf.lfQuality = 1;
+    lf.lfPitchAndFamily = 0x22;
+    CopyFaceName(face, lf.lfFaceName);
+    return lf;
+  }
+
+  SelectedFont(FreeTypeRasteriser& r, const char* face, uint8_t charSet)
+      : SelectedFont(r, Description(face, charSet)) {}
+  SelectedFont(FreeTypeRasteriser& r, const LOGFONTA& lf) : r_(r) {
+    dc = r_.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+    font = r_.CreateFontIndirectA(&lf);
+    previous_ = r_.SelectObject(dc, font);
+  }
+  ~SelectedFont() {
+    r_.SelectObject(dc, previous_);
+    r_.DeleteObject(font);
+    r_.DeleteDC(dc);
+  }
+  SelectedFont(const SelectedFont&) = delete;
+  SelectedFont& operator=(const SelectedFont&) = delete;
+
+  std::string File() const { return r_.FaceFile(font); }
+  // The GGO_NATIVE buffer of code through the size query and the fill;
+  // empty when there is no outline.
+  std::vector<uint8_t> Native(uint16_t code, const MAT2& matrix = Flip()) {
+    GLYPHMETRICS gm;
+    const uint32_t size = r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, 0, nullptr, &matrix);
+    if (size == GDI_ERROR) return {};
+    std::vector<uint8_t> buffer(size);
+    EXPECT_EQ(r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, size, buffer.data(), &matrix),
+              size);
+    return buffer;
+  }
+
+  HDC dc = nullptr;
+  HFONT font = nullptr;
+
+ private:
+  FreeTypeRasteriser& r_;
+  HGDIOBJ previous_ = nullptr;
+};
+
+#define REQUIRE_FONT(path)                    \
+  if (!std::filesystem::exists(path))         \
+  GTEST_SKIP() << (path) << " is not installed"
+
+}  // namespace swfgen::testing
+#endif  // _WIN32
