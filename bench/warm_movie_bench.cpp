@@ -41,8 +41,7 @@ std::vector<char> FileBytes(const std::string& path) {
 void SaveOnly(const std::string& path, const std::vector<char>& bytes) {
   AtomicFile file;
   if (!file.Open(path.c_str())) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), file.Stream());
-  file.Commit();
+  if (file.Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) file.Commit();
 }
 
 double Median(std::vector<double> values) {

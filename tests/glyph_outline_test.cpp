@@ -288,7 +288,8 @@ TEST(AppendOutlineContoursTest, RandomBuffersNeverBreakTheShape) {
 }
 
 // Cubic records become quadratic pieces that stay within one unit of the
-// cubic drawn between the contour's integer points.
+// cubic drawn between the contour's integer points, with every point inside
+// the 16-bit box, so that every edge fits its field.
 struct CubicRow {
   const char* name;
   testing::Vec2 p0, p1, p2, p3;
@@ -303,6 +304,10 @@ TEST_F(GlyphOutlineTest, CubicSegmentsStayWithinOneUnit) {
       {"flat", {0, 0}, {100, 0}, {200, 0}, {300, 0}},
       {"tiny", {7, 7}, {7.5, 7.25}, {8.25, 7.5}, {8, 8}},
       {"huge", {-32768, 32767}, {32767, 32767}, {-32768, -32768}, {32767, -32768}},
+      // Controls far beyond the ends: a single quadratic for this cubic has
+      // its control at (65534, 0), 98302 units from the pen.
+      {"far controls", {-32768, 0}, {32767, 0}, {32767, 0}, {-32767, 0}},
+      {"far diagonal", {-32768, -32768}, {32767, 32767}, {32767, 32767}, {-32767, -32767}},
   };
   for (const CubicRow& row : rows) {
     SCOPED_TRACE(row.name);
@@ -316,7 +321,14 @@ TEST_F(GlyphOutlineTest, CubicSegmentsStayWithinOneUnit) {
     testing::ReadContour curves = read.contours[0];
     ASSERT_FALSE(curves.edges.empty());
     if (!curves.edges.back().curved) curves.edges.pop_back();  // the closing edge
-    for (const auto& edge : curves.edges) EXPECT_TRUE(edge.curved);
+    const auto inBox = [](testing::Vec2 p) {
+      return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
+    };
+    for (const auto& edge : curves.edges) {
+      EXPECT_TRUE(edge.curved);
+      EXPECT_TRUE(inBox(edge.control) && inBox(edge.anchor))
+          << edge.control.x << "," << edge.control.y << " " << edge.anchor.x << "," << edge.anchor.y;
+    }
     EXPECT_EQ(curves.edges.back().anchor.x, std::floor(row.p3.x));
     EXPECT_EQ(curves.edges.back().anchor.y, std::floor(row.p3.y));
 

@@ -5,7 +5,11 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <new>
+#include <stdexcept>
+#include <thread>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,6 +22,7 @@
 #include "host/script_functions.h"
 #include "support/fixtures.h"
 #include "support/sjis.h"
+#include "swf/save_steps.h"
 
 namespace swfgen {
 namespace {
@@ -104,6 +109,9 @@ class FakeHost {
   std::vector<std::string> registered;  // "name/count"
   std::vector<std::string> messages;
   std::set<ScriptValue> examined;       // every value a service converted
+  // Run when a service converts the value: script code calling back, or a
+  // failure thrown from within the call.
+  std::map<ScriptValue, std::function<void()>> onConvert;
   ScriptValue missing = 0;
 
  private:
@@ -121,16 +129,20 @@ class FakeHost {
     host.registered.push_back(std::string(name) + "/" + std::to_string(count));
     return static_cast<int>(host.registered.size());
   }
+  void Examine(ScriptValue value) {
+    examined.insert(value);
+    if (auto it = onConvert.find(value); it != onConvert.end()) it->second();
+  }
   static const char* ToText(ScriptContext context, ScriptValue value,
                             int32_t*) {
     FakeHost& host = Of(context);
-    host.examined.insert(value);
+    host.Examine(value);
     if (value & 1) return nullptr;
     Value& v = host.At(value);
     return v.kind == Value::kText ? v.text.c_str() : nullptr;
   }
   static int ToInt32(ScriptContext context, ScriptValue value, int32_t* out) {
-    Of(context).examined.insert(value);
+    Of(context).Examine(value);
     if (!(value & 1)) return 0;
     *out = static_cast<int32_t>(static_cast<intptr_t>(value) >> 1);
     return 1;
@@ -138,7 +150,7 @@ class FakeHost {
   static int ToObjectRef(ScriptContext context, ScriptValue value,
                          ScriptObject* out) {
     FakeHost& host = Of(context);
-    host.examined.insert(value);
+    host.Examine(value);
     if ((value & 1) || host.At(value).kind != Value::kObject) return 0;
     *out = reinterpret_cast<ScriptObject>(value);
     return 1;
@@ -695,6 +707,204 @@ TEST_F(HostTest, ValuesTheMovieCannotHoldAreRefusedByName) {
     EXPECT_EQ(result, 77u);
   }
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A record set the graph must refuse is refused while it is read, before
+// the part that makes it too large takes memory: more data rows than
+// frames, more title lines and bars than ids, more text than a graph holds.
+TEST_F(HostTest, RecordSetsBeyondAGraphAreRefusedWhileRead) {
+  const ScriptValue header = host.Array({host.Text("name"), host.Text("A")});
+  const ScriptValue unread = host.Text("5");
+  const ScriptValue row = host.Array({host.Text("Tokyo"), unread});
+  std::vector<ScriptValue> wideCells(kMaxGraphObjects + 1, unread);
+  wideCells[0] = host.Text("Osaka");  // the label, read first
+  const ScriptValue wide = host.Array(wideCells);
+  const ScriptValue megabyte = host.Text(std::string(1 << 20, '7'));
+  const ScriptValue heavy =
+      host.Array(std::vector<ScriptValue>(kMaxGraphTableBytes >> 20, megabyte));
+  struct Row {
+    const char* name;
+    std::vector<ScriptValue> records;
+    ScriptValue neverConverted;  // 0: none
+  };
+  const Row rows[] = {
+      {"a frame per data row", std::vector<ScriptValue>(kMaxGraphDataRows + 2, row), row},
+      {"an id per bar", {header, wide}, unread},
+      {"the cells' bytes", {header, heavy, heavy}, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    host.messages.clear();
+    host.examined.clear();
+    std::vector<ScriptValue> arguments = GraphArguments("out.swf");
+    arguments[0] = host.Array(r.records);
+    ScriptValue result = 0;
+    EXPECT_EQ(host.Call("SWFGraph", arguments, &result), 0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{Refused("jsRecordSet")});
+    EXPECT_EQ(host.examined.count(r.neverConverted), 0u);
+  }
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// Throws from the save's writes, as an allocation failing deep in a
+// builder would: the exception unwinds through the save.
+class ThrowingSave final : public SaveFaults {
+ public:
+  ThrowingSave() : previous_(SetSaveFaults(this)) {}
+  ~ThrowingSave() { SetSaveFaults(previous_); }
+  StepFault Before(SaveStep step) override {
+    if (step == SaveStep::Write) throw std::bad_alloc();
+    return {};
+  }
+
+ private:
+  SaveFaults* previous_;
+};
+
+// No exception reaches the host: one thrown while an argument is processed
+// gives that argument's memory message, one thrown within a builder the
+// message of text, and no file is written.
+TEST_F(HostTest, AnExceptionBecomesTheMemoryMessageOfWhatWasProcessed) {
+  struct Row {
+    std::string function;
+    // The value whose conversion throws, from the call's arguments.
+    std::function<ScriptValue(std::vector<ScriptValue>&)> value;
+    std::string name;
+  };
+  auto argument = [](size_t i) {
+    return [i](std::vector<ScriptValue>& a) { return a[i]; };
+  };
+  const Row rows[] = {
+      {"SWFText", argument(0), "fileURL"},
+      {"SWFText", argument(2), "fontName"},
+      {"SWFText", argument(5), "szBGColor"},
+      {"SWFMoving", argument(6), "jsOption"},
+      {"SWFMoving",
+       [&](std::vector<ScriptValue>& a) {
+         // A value of its own, so that only this element throws.
+         return host.At(a[6]).items[4] = ScriptInteger(91);
+       },
+       "textRotate"},
+      {"SWFGraph", argument(5), "szSub"},
+      {"SWFGraph",
+       [&](std::vector<ScriptValue>& a) {
+         return host.At(host.At(a[0]).items[1]).items[2];
+       },
+       "tmp"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.function + " " + row.name);
+    host.messages.clear();
+    std::vector<ScriptValue> arguments = Arguments(row.function, "out.swf");
+    host.onConvert = {{row.value(arguments), [] { throw std::bad_alloc(); }}};
+    ScriptValue result = 77;
+    EXPECT_EQ(host.Call(row.function, arguments, &result), 0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{Conversion(row.name)});
+    EXPECT_EQ(result, 77u);
+  }
+  host.onConvert.clear();
+
+  // Within the builders: out of the save, over a previous movie that stays.
+  const std::string previous = "previous movie";
+  for (const std::string function : {"SWFText", "SWFMoving", "SWFGraph"}) {
+    SCOPED_TRACE(function);
+    host.messages.clear();
+    {
+      std::ofstream(Path("out.swf"), std::ios::binary) << previous;
+    }
+    const ThrowingSave faults;
+    ScriptValue result = 77;
+    EXPECT_EQ(host.Call(function, Arguments(function, "out.swf"), &result), 0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{Conversion("text")});
+    EXPECT_EQ(ReadFile(Path("out.swf")), previous);
+  }
+  // Anything else thrown is turned into the same message.
+  host.messages.clear();
+  std::vector<ScriptValue> arguments = TextArguments("out.swf");
+  host.onConvert = {{arguments[1], [] { throw std::runtime_error("no"); }}};
+  ScriptValue result = 0;
+  EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
+  EXPECT_EQ(host.messages, std::vector<std::string>{Conversion("text")});
+  std::vector<std::string> left;
+  for (const auto& entry : fs::directory_iterator(dir))
+    left.push_back(entry.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"out.swf"});
+}
+
+// One call at a time: two threads that write different movies many times
+// each get the bytes that movie has when written alone; without the lock
+// their character ids and font state would interleave.
+TEST_F(HostTest, TwoThreadsGetTwoWholeMovies) {
+  struct Job {
+    std::string function;
+    FakeHost host;
+    std::vector<ScriptValue> arguments;
+    std::string path;
+    std::string alone;
+    int mismatches = 0;
+  };
+  Job jobs[2];
+  jobs[0].function = "SWFText";
+  jobs[1].function = "SWFGraph";
+  for (int i = 0; i < 2; ++i) {
+    Job& job = jobs[i];
+    job.host.functions = host.functions;
+    job.path = Path("movie" + std::to_string(i) + ".swf");
+    if (job.function == "SWFText") {
+      job.arguments = {job.host.Text(job.path), job.host.Text("Thread AB"),
+                       job.host.Text(kFace), job.host.Text("24"),
+                       job.host.Text("#FF8000"), job.host.Text("#FFFFFF")};
+    } else {
+      job.arguments = {
+          job.host.Records({{"name", "A", "B"}, {"Tokyo", "10", "20"}, {"Naha", "5", "30"}}),
+          ScriptInteger(400), ScriptInteger(300), job.host.Text(job.path),
+          job.host.Text("Rain"), ScriptInteger(0)};
+    }
+    ScriptValue result = 0;
+    ASSERT_EQ(job.host.Call(job.function, job.arguments, &result), 1);
+    job.alone = ReadFile(job.path);
+    ASSERT_FALSE(job.alone.empty());
+  }
+  auto run = [](Job& job) {
+    for (int round = 0; round < 40; ++round) {
+      ScriptValue result = 0;
+      if (job.host.Call(job.function, job.arguments, &result) != 1 ||
+          ReadFile(job.path) != job.alone) {
+        ++job.mismatches;
+      }
+    }
+  };
+  std::thread first(run, std::ref(jobs[0]));
+  std::thread second(run, std::ref(jobs[1]));
+  first.join();
+  second.join();
+  EXPECT_EQ(jobs[0].mismatches, 0);
+  EXPECT_EQ(jobs[1].mismatches, 0);
+}
+
+// A conversion that runs script code which calls the module again, on the
+// same thread, gets its own whole movie, and the outer call goes on.
+TEST_F(HostTest, AScriptCalledFromAConversionMayCallTheModule) {
+  std::vector<ScriptValue> inner = TextArguments("inner.swf");
+  std::vector<ScriptValue> outer = GraphArguments("outer.swf");
+  int innerResult = -1;
+  host.onConvert = {{outer[4], [&] {
+                       ScriptValue result = 0;
+                       innerResult = host.Call("SWFText", inner, &result);
+                     }}};
+  ScriptValue result = 0;
+  EXPECT_EQ(host.Call("SWFGraph", outer, &result), 1);
+  EXPECT_EQ(innerResult, 1);
+  host.onConvert.clear();
+  // Each as it is when written alone.
+  const std::pair<const char*, std::vector<ScriptValue>*> calls[] = {
+      {"SWFText", &inner}, {"SWFGraph", &outer}};
+  for (const auto& [function, arguments] : calls) {
+    const fs::path written = arguments == &inner ? Path("inner.swf") : Path("outer.swf");
+    const std::string nested = ReadFile(written);
+    ASSERT_EQ(host.Call(function, *arguments, &result), 1);
+    EXPECT_EQ(ReadFile(written), nested) << function;
+  }
 }
 
 TEST_F(HostTest, AFileThatCannotBeWrittenIsReported) {

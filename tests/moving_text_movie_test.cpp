@@ -369,6 +369,60 @@ TEST_F(MovingTextTest, Refusals) {
   EXPECT_EQ(CurrentCharacterId(), 0);
 }
 
+// The count made before building, from which a movie too large is
+// refused, agrees with the tags the schedule then writes.
+TEST_F(MovingTextTest, ScheduleCountMatchesTheTagsWritten) {
+  struct Row {
+    const char* name;
+    std::string text;
+    double frames, delay;
+    bool show, right;
+  };
+  const Row rows[] = {
+      {"show", "ABC", 10, 0, true, true},
+      {"hide", "ABC", 10, 0, false, true},
+      {"hide, cut off by the last frame", "ABCDEF", 7, 2, false, false},
+      {"spaces are never placed", "A B\x81\x40" "C", 12, 1, false, true},
+      {"steps below zero", "AB", 4, -5, false, true},
+      {"steps past the last frame", "ABCD", 5, 100, false, true},
+      {"removal one frame past the last", "AB", 4, 2, false, true},
+      {"no frames", "AB", 0, 0, false, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    options.totalFrame = row.frames;
+    options.textdelayFrame = row.delay;
+    options.showOrFalse = row.show;
+    options.rightOrLeft = row.right;
+    const MovingSchedule count = CountMovingSchedule(row.text, options);
+    ASSERT_EQ(Build(row.text).status, BuildStatus::Ok);
+    const ReadMovie movie = ReadBack(path);
+    int64_t modifications = 0;
+    for (const ReadTag* tag : movie.TagsOf(testing::kPlaceObject2))
+      modifications += tag->move ? 1 : 0;
+    EXPECT_EQ(static_cast<int64_t>(movie.TagsOf(testing::kDefineText2).size()),
+              count.placements);
+    EXPECT_EQ(modifications, count.modifications);
+    EXPECT_EQ(static_cast<int64_t>(movie.TagsOf(testing::kRemoveObject2).size()),
+              count.removals);
+  }
+}
+
+// 300 characters, each busy in every one of 65535 frames, would need tens of
+// GB, and past about 3000 characters more than the header's 32-bit length
+// can count: refused by the option that makes it so, before any glyph is
+// converted.
+TEST_F(MovingTextTest, AMovieTooLargeToHoldIsRefusedBeforeItIsBuilt) {
+  options = MovingTextOptions{65535, 2147483647, 100, 100, 0, 0, 0, true, true};
+  for (size_t length : {300, 4000}) {
+    fake.calls.clear();
+    ExpectRefused(std::string(length, 'A'), "textdelayFrame");
+    for (const std::string& call : fake.calls)
+      EXPECT_EQ(call.find("GetGlyphOutlineA"), std::string::npos) << call;
+    EXPECT_EQ(CurrentCharacterId(), 0);
+  }
+}
+
 TEST_F(MovingTextTest, ATextBeyondOneFontDrawsEachCharacterFromItsFont) {
   fake.defaultAbc = ABC{0, 1, 0};  // no advance: 65532 of them fit the frame
   GiveDigitsLargeGlyphs();         // seven in one font

@@ -103,7 +103,77 @@ int64_t FrameCount(double totalFrame) {
   return static_cast<int64_t>(std::ceil(totalFrame));
 }
 
+// The frame in which the character at position i of n starts: staggered by
+// G frames from the first character on, or from the last.
+int32_t StartFrame(size_t i, size_t n, double stagger, bool rightOrLeft) {
+  const double position = static_cast<double>(rightOrLeft ? i : n - 1 - i);
+  return std::max(0, TruncToInt32(position * stagger));
+}
+
+// A space is never placed. In show mode a character that starts after the
+// last frame is cut off; hide mode places the whole line in the first frame.
+bool IsPlaced(uint16_t code, int32_t startFrame, int64_t frames,
+              const MovingTextOptions& o) {
+  return !IsSpace(code) &&
+         (startFrame < frames || (!o.showOrFalse && frames > 0));
+}
+
+// Counts from the start frames alone: each placed character whose start
+// frame comes is modified on steps 1..P and, in hide mode, removed on step
+// P + 1, as far as the frames reach.
+MovingSchedule CountSchedule(std::string_view text, size_t n,
+                             const Animation& anim, double stagger,
+                             int64_t frames, const MovingTextOptions& o) {
+  MovingSchedule count;
+  size_t i = 0;
+  ForEachCode(text, [&](const CodeUnit& unit) {
+    const int32_t start = StartFrame(i++, n, stagger, o.rightOrLeft);
+    if (!IsPlaced(unit.code, start, frames, o)) return;
+    ++count.placements;
+    if (start >= frames) return;
+    const int64_t later = frames - 1 - start;  // frames after the start
+    count.modifications += std::clamp<int64_t>(anim.steps, 0, later);
+    if (!o.showOrFalse && anim.steps >= 0 && anim.steps < later)
+      ++count.removals;
+  });
+  return count;
+}
+
+size_t CharacterCount(std::string_view text) {
+  size_t n = 0;
+  ForEachCode(text, [&](const CodeUnit&) { ++n; });
+  return n;
+}
+
+// The most memory one tag takes: held in the movie (its heap blocks and its
+// slot in the tag list) and then written, twice while the stream grows. A
+// modification is a PlaceObject2 with a matrix and a colour transform, three
+// blocks of 240 bytes, and at most 40 bytes written; a placement adds a
+// DefineText2 with its bounds, matrix, style, colour and glyph records.
+constexpr int64_t kPlacementBytes = 1024;
+constexpr int64_t kModificationBytes = 320;
+constexpr int64_t kRemovalBytes = 64;
+constexpr int64_t kFrameBytes = 64;
+// Far below what the header's 32-bit FileLength can count, and a movie
+// that no player would show smoothly anyway.
+constexpr int64_t kMaxMovieBytes = int64_t{256} << 20;
+
+int64_t MovieBytes(const MovingSchedule& count, int64_t frames) {
+  return count.placements * kPlacementBytes +
+         count.modifications * kModificationBytes +
+         count.removals * kRemovalBytes + frames * kFrameBytes;
+}
+
 }  // namespace
+
+MovingSchedule CountMovingSchedule(std::string_view text,
+                                   const MovingTextOptions& options) {
+  const size_t n = CharacterCount(text);
+  const Animation anim = MakeAnimation(options, n);
+  return CountSchedule(text, n, anim, anim.steps - options.textdelayFrame,
+                       std::max<int64_t>(0, FrameCount(options.totalFrame)),
+                       options);
+}
 
 int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
                          int32_t size, uint16_t depth, uint16_t fontId,
@@ -169,37 +239,27 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     return BuildResult::Refuse("frameRate");
 
   CodeList codes;
-  std::vector<MovingCharacter> characters;
-  ForEachCode(text, [&](const CodeUnit& unit) {
-    codes.Add(unit.code);
-    MovingCharacter c;
-    c.code = unit.code;
-    c.bytes = unit.bytes;
-    characters.push_back(c);
-  });
-  const size_t n = characters.size();
+  codes.AddText(text);
+  const size_t n = CharacterCount(text);
   const Animation anim = MakeAnimation(options, n);
-
-  // Staggered start frames: from the first character on, or from the last.
   const double stagger = anim.steps - options.textdelayFrame;  // G
   // Show mode places a character in its start frame; hide mode places the
   // whole line in the first frame, so that it is seen whole before it goes.
   const bool wholeLineFirst = !options.showOrFalse;
-  const auto isPlaced = [&](const MovingCharacter& c) {
-    return !IsSpace(c.code) &&
-           (c.startFrame < frames || (wholeLineFirst && frames > 0));
-  };
-  int64_t placements = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const double position = static_cast<double>(
-        options.rightOrLeft ? i : n - 1 - i);
-    characters[i].startFrame = std::max(0, TruncToInt32(position * stagger));
-    if (isPlaced(characters[i])) ++placements;
-  }
+
+  // The schedule's size is known from the start frames: a movie too large
+  // to hold is refused before anything is built. Without a delay the steps
+  // of all characters together stay within the frames, so only the delay
+  // can make it too large.
+  const MovingSchedule count =
+      CountSchedule(text, n, anim, stagger, frames, options);
   // One depth and one DefineText2 per placement, after the two font ids.
   const CharacterIdScope ids;
-  if (placements > kMaxDepth || !ids.Reserve(2 + placements))
+  if (count.placements > kMaxDepth || !ids.Reserve(2 + count.placements))
     return BuildResult::Refuse("text");
+  if (MovieBytes(count, frames) > kMaxMovieBytes)
+    return ids.Refuse(options.textdelayFrame > 0 ? "textdelayFrame"
+                                                 : "totalFrame");
 
   SWFMovie movie;
   movie.Add<SWFSetBackgroundColor>(
@@ -207,11 +267,12 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   const FontStateRelease release;
   // One DefineText2 per placement.
   const std::optional<FontSet> fonts =
-      EmbedFonts(movie, fontName, codes, placements);
+      EmbedFonts(movie, fontName, codes, count.placements);
   if (!fonts) return ids.Refuse("text");
   const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
 
-  // Layout: pen positions in whole pixels, baselines in twips.
+  // Layout: pen positions in whole pixels, baselines in twips. Every
+  // character advances the pen; only the placed ones are kept.
   const double sign = options.showOrFalse ? 1.0 : -1.0;
   double penX = TruncToInt32(sign * options.dx);
   const double penY = TruncToInt32(sign * options.dy);
@@ -219,17 +280,27 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
       static_cast<double>(int64_t{metrics.otmAscent} * size) *
           kEmUnitsToTwips +
       penY * 20;
-  for (MovingCharacter& c : characters) {
+  std::vector<MovingCharacter> characters;  // the placed ones, in text order
+  characters.reserve(static_cast<size_t>(count.placements));
+  bool advancesFit = true;
+  size_t i = 0;
+  ForEachCode(text, [&](const CodeUnit& unit) {
+    MovingCharacter c;
+    c.code = unit.code;
+    c.bytes = unit.bytes;
+    c.startFrame = StartFrame(i++, n, stagger, options.rightOrLeft);
     const int32_t advance = CharAdvance(c.code);
     c.width = static_cast<double>(int64_t{advance} * size) * kEmUnitsToTwips;
     c.x = penX;
     c.y = baseline;
     penX = TruncToInt32(penX + c.width * 0.05);
+    if (!IsPlaced(c.code, c.startFrame, frames, options)) return;
     const int64_t written = TruncToInt64(c.width);
-    if (isPlaced(c) && (written < 0 || written > 0xFFFF)) {
-      return ids.Refuse("text");  // a glyph advance is 16 bits of twips
-    }
-  }
+    // A glyph advance is 16 bits of twips.
+    if (written < 0 || written > 0xFFFF) advancesFit = false;
+    characters.push_back(c);
+  });
+  if (!advancesFit) return ids.Refuse("text");
   const int64_t width = TruncToInt32(penX - sign * options.dx);
   const int64_t lineHeight =
       int64_t{metrics.otmAscent} - int64_t{metrics.otmDescent};
@@ -241,7 +312,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   // mode); visiting only busy characters keeps the loop in step with the
   // tags it writes.
   const int64_t busy = anim.steps >= 0 ? int64_t{anim.steps} + 1 : 0;
-  std::vector<size_t> byStart(n);
+  std::vector<size_t> byStart(characters.size());
   std::iota(byStart.begin(), byStart.end(), size_t{0});
   std::stable_sort(byStart.begin(), byStart.end(), [&](size_t a, size_t b) {
     return characters[a].startFrame < characters[b].startFrame;
@@ -264,10 +335,10 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     // Depths follow the order in which the animations start, as in show
     // mode, so that overlapping characters stack alike.
     if (f == 0 && wholeLineFirst) {
-      for (size_t i : byStart)
-        if (!IsSpace(characters[i].code)) place(characters[i]);
+      for (size_t i : byStart) place(characters[i]);
     }
-    while (last < n && characters[byStart[last]].startFrame <= f) ++last;
+    while (last < byStart.size() && characters[byStart[last]].startFrame <= f)
+      ++last;
     while (first < last && characters[byStart[first]].startFrame + busy < f)
       ++first;
     active.assign(byStart.begin() + static_cast<ptrdiff_t>(first),
@@ -279,9 +350,8 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
       MovingCharacter& c = characters[i];
       const int64_t rel = f - c.startFrame;
       if (rel == 0) {
-        // A space takes its advance and is never placed; in hide mode step 0
-        // is the placement of the first frame.
-        if (!IsSpace(c.code) && !wholeLineFirst) place(c);
+        // In hide mode step 0 is the placement of the first frame.
+        if (!wholeLineFirst) place(c);
       } else if (c.depth != 0 && rel >= 1 && rel <= anim.steps) {
         const double step = static_cast<double>(rel);
         const double alpha =

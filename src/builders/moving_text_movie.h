@@ -39,6 +39,17 @@ struct MovingTextOptions {
   double frameRate = 12;  // frames per second, a whole number 1..120
 };
 
+// What the schedule of a text writes beyond the font and the ShowFrames,
+// counted from the start frames before anything is built.
+struct MovingSchedule {
+  int64_t placements = 0;     // a DefineText2 and its PlaceObject2 each
+  int64_t modifications = 0;  // a PlaceObject2 each
+  int64_t removals = 0;       // a RemoveObject2 each
+};
+
+MovingSchedule CountMovingSchedule(std::string_view text,
+                                   const MovingTextOptions& options);
+
 BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
                                  std::string_view fontName, int32_t size,
                                  uint32_t color, uint32_t bgColor,

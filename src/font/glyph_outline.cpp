@@ -85,6 +85,13 @@ constexpr size_t kSmallestCurve = kCurveHeaderSize + kPointSize;
 constexpr double kCubicTolerance = 0.25;
 constexpr int kMaxCubicPieces = 64;
 
+// Every outline point is the integer part of a 16.16 value, so it lies in
+// this box, and an edge between two points in it has deltas of at most
+// 65535: 17 bits with the sign, the widest that an edge's 4-bit NumBits
+// states. Points the conversion makes itself must stay in it too.
+constexpr int32_t kBoxMin = std::numeric_limits<int16_t>::min();
+constexpr int32_t kBoxMax = std::numeric_limits<int16_t>::max();
+
 // Emits the edge records of one contour and keeps the pen.
 class ContourWriter {
  public:
@@ -147,8 +154,14 @@ Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
 Vec ToVec(IntPoint p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
 Vec ToVec(RawPoint p) { return {p.x / 65536.0, p.y / 65536.0}; }
 
-IntPoint Nearest(Vec v) {
-  return {static_cast<int32_t>(std::floor(v.x + 0.5)), static_cast<int32_t>(std::floor(v.y + 0.5))};
+bool InBox(double v) { return v >= kBoxMin && v <= kBoxMax; }
+
+// The nearest integer point, held inside the box.
+IntPoint NearestInBox(Vec v) {
+  const auto nearest = [](double c) {
+    return static_cast<int32_t>(std::clamp(std::floor(c + 0.5), double{kBoxMin}, double{kBoxMax}));
+  };
+  return {nearest(v.x), nearest(v.y)};
 }
 
 struct Cubic {
@@ -176,21 +189,47 @@ int CubicPieces(const Cubic& c) {
   return static_cast<int>(std::min<double>(pieces, kMaxCubicPieces));
 }
 
+// One quadratic piece: its control and its end on the cubic.
+struct QuadraticPiece {
+  Vec control;
+  Vec end;
+};
+
+QuadraticPiece Piece(const Cubic& c, int k, int n) {
+  const double t0 = static_cast<double>(k) / n;
+  const double t1 = static_cast<double>(k + 1) / n;
+  const double h = (t1 - t0) / 3.0;
+  const Vec q0 = c.At(t0);
+  const Vec q3 = c.At(t1);
+  const Vec q1 = q0 + h * c.Tangent(t0);
+  const Vec q2 = q3 - h * c.Tangent(t1);
+  return {0.25 * (3.0 * (q1 + q2) - q0 - q3), q3};
+}
+
+// The cubic lies within the hull of its points, all inside the box, but a
+// quadratic's control can lie far outside it where the cubic turns sharply
+// (controls far beyond the ends). Shorter pieces bring each control back
+// towards the curve.
+bool ControlsInBox(const Cubic& c, int n) {
+  for (int k = 0; k < n; ++k) {
+    const Vec control = Piece(c, k, n).control;
+    if (!InBox(control.x) || !InBox(control.y)) return false;
+  }
+  return true;
+}
+
 // The cubic runs from the pen through two controls to end; the pieces' inner
-// points are rounded to the nearest unit, the last one lands on end.
+// points are rounded to the nearest unit, the last one lands on end. Split
+// until every control is inside the box; what still strays past it (less
+// than a unit once the pieces follow the curve) is held at its edge, so that
+// every edge fits its field.
 void AppendCubic(RawPoint control1, RawPoint control2, IntPoint end, ContourWriter& writer) {
   const Cubic c{ToVec(writer.pen()), ToVec(control1), ToVec(control2), ToVec(end)};
-  const int n = CubicPieces(c);
+  int n = CubicPieces(c);
+  while (n < kMaxCubicPieces && !ControlsInBox(c, n)) n = std::min(2 * n, kMaxCubicPieces);
   for (int k = 0; k < n; ++k) {
-    const double t0 = static_cast<double>(k) / n;
-    const double t1 = static_cast<double>(k + 1) / n;
-    const double h = (t1 - t0) / 3.0;
-    const Vec q0 = c.At(t0);
-    const Vec q3 = c.At(t1);
-    const Vec q1 = q0 + h * c.Tangent(t0);
-    const Vec q2 = q3 - h * c.Tangent(t1);
-    const Vec control = 0.25 * (3.0 * (q1 + q2) - q0 - q3);
-    writer.CurveTo(Nearest(control), k + 1 == n ? end : Nearest(q3));
+    const QuadraticPiece piece = Piece(c, k, n);
+    writer.CurveTo(NearestInBox(piece.control), k + 1 == n ? end : NearestInBox(piece.end));
   }
 }
 

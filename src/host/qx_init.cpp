@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "host/host_environment.h"
+#include "host/module_lock.h"
 #include "host/script_functions.h"
 
 namespace swfgen {
@@ -10,6 +11,11 @@ namespace swfgen {
 HostEnvironment& Host() {
   static HostEnvironment environment;
   return environment;
+}
+
+std::unique_lock<std::recursive_mutex> LockModule() {
+  static std::recursive_mutex lock;
+  return std::unique_lock<std::recursive_mutex>(lock);
 }
 
 namespace {
@@ -26,17 +32,7 @@ constexpr Registration kRegistrations[] = {
     {"SWFMoving", SWFMoving, 7},
 };
 
-}  // namespace
-}  // namespace swfgen
-
-#if defined(_WIN32)
-#define SWFGEN_EXPORT __declspec(dllexport)
-#else
-#define SWFGEN_EXPORT __attribute__((visibility("default")))
-#endif
-
-extern "C" SWFGEN_EXPORT int QX_InitWrapper(void* hostTable, uint32_t size) {
-  using namespace swfgen;
+int InitWrapper(void* hostTable, uint32_t size) {
   HostEnvironment& host = Host();
   // Whole slots only: a trailing partial slot stays null, slots past 16 are
   // ignored.
@@ -54,4 +50,24 @@ extern "C" SWFGEN_EXPORT int QX_InitWrapper(void* hostTable, uint32_t size) {
                         registration.function, registration.argumentCount);
   }
   return result;
+}
+
+}  // namespace
+}  // namespace swfgen
+
+#if defined(_WIN32)
+#define SWFGEN_EXPORT __declspec(dllexport)
+#else
+#define SWFGEN_EXPORT __attribute__((visibility("default")))
+#endif
+
+// The table is written under the lock of the script functions, which read
+// it; nothing thrown reaches the host.
+extern "C" SWFGEN_EXPORT int QX_InitWrapper(void* hostTable, uint32_t size) {
+  try {
+    const auto lock = swfgen::LockModule();
+    return swfgen::InitWrapper(hostTable, size);
+  } catch (...) {
+    return 0;
+  }
 }

@@ -14,6 +14,7 @@
 #include "builders/text_movie.h"
 #include "host/file_url.h"
 #include "host/messages.h"
+#include "host/module_lock.h"
 
 namespace swfgen {
 namespace {
@@ -22,28 +23,39 @@ using LocalPath = char[kLocalPathSize];
 
 // One script call. Every converter reports its own failure, so a function
 // stops at the first one that returns nothing: at most one message a call.
+// Each converter also notes the name of what it converts, the one an
+// exception out of the call is reported for.
 class ScriptCall {
  public:
   explicit ScriptCall(ScriptContext context)
       : context_(context), host_(Host()) {}
 
-  // Shows message (when the host has slot 15) and gives the failure result.
-  int Report(std::string_view message) const {
+  // Shows the message text + name (when the host has slot 15) and gives the
+  // failure result. Takes no memory, so that it can report a lack of it.
+  int Report(std::string_view text, std::string_view name = {}) const noexcept {
     if (auto raise = host_.Get<RaiseMessageFn>(raiseMessage)) {
-      std::string text(message);
-      raise(context_, text.c_str(), 0);
+      char message[256];
+      const size_t textSize = std::min(text.size(), sizeof message - 1);
+      const size_t nameSize = std::min(name.size(), sizeof message - 1 - textSize);
+      text.copy(message, textSize);
+      name.copy(message + textSize, nameSize);
+      message[textSize + nameSize] = '\0';
+      raise(context_, message, 0);
     }
     return 0;
   }
-  int ConversionFailed(std::string_view name) const {
-    return Report(std::string(messages::kConversionFailed).append(name));
+  int ConversionFailed(std::string_view name) const noexcept {
+    return Report(messages::kConversionFailed, name);
   }
   int ValueRefused(std::string_view name) const {
-    return Report(std::string(messages::kValueRefused).append(name));
+    return Report(messages::kValueRefused, name);
   }
+  // What is being converted, or "text" while a builder runs.
+  std::string_view Processing() const noexcept { return processing_; }
 
   // A NUL-terminated text owned by the host for the call, or null.
   const char* Text(ScriptValue value, std::string_view name) const {
+    processing_ = name;
     auto convert = host_.Get<ToTextFn>(toText);
     int32_t length = 0;
     const char* text = convert ? convert(context_, value, &length) : nullptr;
@@ -65,6 +77,7 @@ class ScriptCall {
 
   std::optional<ScriptObject> Object(ScriptValue value,
                                      std::string_view name) const {
+    processing_ = name;
     auto convert = host_.Get<ToObjectRefFn>(toObjectRef);
     ScriptObject object = nullptr;
     if (convert == nullptr || convert(context_, value, &object) == 0) {
@@ -78,6 +91,7 @@ class ScriptCall {
   // failed conversion of what was being read.
   std::optional<ScriptValue> Item(ScriptObject object, uint32_t index,
                                   std::string_view name) const {
+    processing_ = name;
     auto read = host_.Get<ReadItemFn>(readItem);
     if (read == nullptr) {
       ConversionFailed(name);
@@ -94,6 +108,7 @@ class ScriptCall {
   }
   std::optional<uint32_t> Count(ScriptObject object,
                                 std::string_view name) const {
+    processing_ = name;
     auto count = host_.Get<ArrayCountFn>(arrayCount);
     if (count == nullptr) {
       ConversionFailed(name);
@@ -125,10 +140,12 @@ class ScriptCall {
     return colour;
   }
 
-  // The builder's outcome as the function's result: 1 on success, with
-  // [width, height] stored when storeSize is set.
-  int Finish(const BuildResult& built, ScriptValue* result,
-             bool storeSize) const {
+  // Runs the builder and gives its outcome as the function's result: 1 on
+  // success, with [width, height] stored when storeSize is set.
+  template <class Builder>
+  int Finish(Builder build, ScriptValue* result, bool storeSize) const {
+    processing_ = "text";
+    const BuildResult built = build();
     switch (built.status) {
       case BuildStatus::ValueRefused:
         return ValueRefused(built.argument ? built.argument : "");
@@ -145,6 +162,7 @@ class ScriptCall {
   template <class Fn>
   std::optional<int32_t> Scalar(Fn convert, ScriptValue value,
                                 std::string_view name) const {
+    processing_ = name;
     int32_t out = 0;
     if (convert == nullptr || convert(context_, value, &out) == 0) {
       ConversionFailed(name);
@@ -170,7 +188,27 @@ class ScriptCall {
 
   ScriptContext context_;
   const HostEnvironment& host_;
+  mutable std::string_view processing_;
 };
+
+// A script function's body under the module's lock, with no C++ exception
+// crossing into the host: one that escapes (bad_alloc above all) ends the
+// call with the memory message of what was being processed. No file is
+// left, since a save writes a temporary that unwinding removes.
+template <class Body>
+int RunScriptCall(ScriptContext context, Body body) noexcept {
+  try {
+    const auto lock = LockModule();
+    ScriptCall call(context);
+    try {
+      return body(call);
+    } catch (...) {
+      return call.ConversionFailed(call.Processing());
+    }
+  } catch (...) {
+    return 0;  // the lock could not be taken
+  }
+}
 
 // The elements of SWFMoving's option array, read in this order.
 struct OptionElement {
@@ -219,24 +257,52 @@ std::optional<MovingTextOptions> ReadOptions(const ScriptCall& call,
   return options;
 }
 
+// What the record set read so far holds, against the bounds of a graph.
+struct TableBudget {
+  int64_t objects = 0;  // title lines and bars of the data rows
+  int64_t bytes = 0;    // cells: their strings and texts
+
+  bool Take(int64_t moreObjects, int64_t moreBytes) {
+    objects += moreObjects;
+    bytes += moreBytes;
+    return objects <= kMaxGraphObjects && bytes <= kMaxGraphTableBytes;
+  }
+};
+
+// Appends the text of value as the row's next cell, within the budget.
+bool ReadCell(const ScriptCall& call, ScriptObject record, uint32_t index,
+              TableBudget& budget, GraphRow& row) {
+  std::optional<ScriptValue> element = call.Item(record, index, "tmp");
+  const char* text = element ? call.Text(*element, "tmp") : nullptr;
+  if (text == nullptr) return false;
+  const size_t length = std::strlen(text);
+  if (!budget.Take(0, static_cast<int64_t>(sizeof(std::string) + length))) {
+    call.ValueRefused("jsRecordSet");
+    return false;
+  }
+  row.emplace_back(text, length);
+  return true;
+}
+
 // One row of the graph table: the element at sub first, then the others in
 // index order. Indices are unsigned, so a negative sub skips no element.
+// A data row's title line and bars are counted before its cells are read.
 std::optional<GraphRow> ReadRecord(const ScriptCall& call, ScriptObject record,
-                                   uint32_t sub) {
+                                   uint32_t sub, bool dataRow,
+                                   TableBudget& budget) {
   GraphRow row;
-  std::optional<ScriptValue> label = call.Item(record, sub, "tmp");
-  const char* text = label ? call.Text(*label, "tmp") : nullptr;
-  if (text == nullptr) return std::nullopt;
-  row.emplace_back(text);
+  if (!ReadCell(call, record, sub, budget, row)) return std::nullopt;
   std::optional<uint32_t> count = call.Count(record, "jsRecord");
   if (!count) return std::nullopt;
+  const int64_t bars = int64_t{*count} - (sub < *count ? 1 : 0);
+  if (!budget.Take(dataRow ? 1 + bars : 0, 0)) {
+    call.ValueRefused("jsRecordSet");
+    return std::nullopt;
+  }
   row.reserve(std::max<uint32_t>(*count, 1));
   for (uint32_t j = 0; j < *count; ++j) {
     if (j == sub) continue;
-    std::optional<ScriptValue> element = call.Item(record, j, "tmp");
-    text = element ? call.Text(*element, "tmp") : nullptr;
-    if (text == nullptr) return std::nullopt;
-    row.emplace_back(text);
+    if (!ReadCell(call, record, j, budget, row)) return std::nullopt;
   }
   return row;
 }
@@ -245,15 +311,21 @@ std::optional<GraphTable> ReadRecordSet(const ScriptCall& call,
                                         ScriptObject recordSet, int32_t sub) {
   std::optional<uint32_t> count = call.Count(recordSet, "jsRecordSet");
   if (!count) return std::nullopt;
+  // One frame per data row: more than a movie counts is refused unread.
+  if (int64_t{*count} - 1 > kMaxGraphDataRows) {
+    call.ValueRefused("jsRecordSet");
+    return std::nullopt;
+  }
   GraphTable table;
+  TableBudget budget;
   table.reserve(*count);
   for (uint32_t i = 0; i < *count; ++i) {
     std::optional<ScriptValue> item = call.Item(recordSet, i, "jsRecord");
     if (!item) return std::nullopt;
     std::optional<ScriptObject> record = call.Object(*item, "jsRecord");
     if (!record) return std::nullopt;
-    std::optional<GraphRow> row =
-        ReadRecord(call, *record, static_cast<uint32_t>(sub));
+    std::optional<GraphRow> row = ReadRecord(
+        call, *record, static_cast<uint32_t>(sub), i > 0, budget);
     if (!row) return std::nullopt;
     table.push_back(std::move(*row));
   }
@@ -276,9 +348,10 @@ std::optional<uint32_t> ParseHexColor(std::string_view digits) {
   return result;
 }
 
-int SWFText(ScriptContext context, ScriptValue, int argumentCount,
-            ScriptValue* arguments, ScriptValue* result) {
-  ScriptCall call(context);
+namespace {
+
+int TextCall(const ScriptCall& call, int argumentCount, ScriptValue* arguments,
+             ScriptValue* result) {
   if (argumentCount != 6 || arguments == nullptr)
     return call.Report(messages::kTextUsage);
   LocalPath path;
@@ -293,14 +366,16 @@ int SWFText(ScriptContext context, ScriptValue, int argumentCount,
   if (!color) return 0;
   std::optional<uint32_t> bgcolor = call.Colour(arguments[5], "szBGColor");
   if (!bgcolor) return 0;
-  return call.Finish(BuildTextMovie(path, text, fontName,
-                                    LeadingInteger(height), *color, *bgcolor),
-                     result, true);
+  return call.Finish(
+      [&] {
+        return BuildTextMovie(path, text, fontName, LeadingInteger(height),
+                              *color, *bgcolor);
+      },
+      result, true);
 }
 
-int SWFMoving(ScriptContext context, ScriptValue, int argumentCount,
-              ScriptValue* arguments, ScriptValue* result) {
-  ScriptCall call(context);
+int MovingCall(const ScriptCall& call, int argumentCount,
+               ScriptValue* arguments, ScriptValue* result) {
   if (argumentCount != 7 || arguments == nullptr)
     return call.Report(messages::kMovingUsage);
   LocalPath path;
@@ -319,14 +394,16 @@ int SWFMoving(ScriptContext context, ScriptValue, int argumentCount,
   if (!option) return 0;
   std::optional<MovingTextOptions> options = ReadOptions(call, *option);
   if (!options) return 0;
-  return call.Finish(BuildMovingTextMovie(path, text, fontName, *size, *color,
-                                          *bgcolor, *options),
-                     result, true);
+  return call.Finish(
+      [&] {
+        return BuildMovingTextMovie(path, text, fontName, *size, *color,
+                                    *bgcolor, *options);
+      },
+      result, true);
 }
 
-int SWFGraph(ScriptContext context, ScriptValue, int argumentCount,
-             ScriptValue* arguments, ScriptValue* result) {
-  ScriptCall call(context);
+int GraphCall(const ScriptCall& call, int argumentCount,
+              ScriptValue* arguments, ScriptValue* result) {
   if (argumentCount != 6 || arguments == nullptr)
     return call.Report(messages::kGraphUsage);
   std::optional<int32_t> width = call.Int32(arguments[1], "szWidth");
@@ -345,8 +422,32 @@ int SWFGraph(ScriptContext context, ScriptValue, int argumentCount,
   std::optional<GraphTable> table = ReadRecordSet(call, *recordSet, *sub);
   if (!table) return 0;
   // The result value stays as the host set it.
-  return call.Finish(BuildGraphMovie(*table, *width, *height, path, title),
-                     result, false);
+  return call.Finish(
+      [&] { return BuildGraphMovie(*table, *width, *height, path, title); },
+      result, false);
+}
+
+}  // namespace
+
+int SWFText(ScriptContext context, ScriptValue, int argumentCount,
+            ScriptValue* arguments, ScriptValue* result) {
+  return RunScriptCall(context, [&](const ScriptCall& call) {
+    return TextCall(call, argumentCount, arguments, result);
+  });
+}
+
+int SWFMoving(ScriptContext context, ScriptValue, int argumentCount,
+              ScriptValue* arguments, ScriptValue* result) {
+  return RunScriptCall(context, [&](const ScriptCall& call) {
+    return MovingCall(call, argumentCount, arguments, result);
+  });
+}
+
+int SWFGraph(ScriptContext context, ScriptValue, int argumentCount,
+             ScriptValue* arguments, ScriptValue* result) {
+  return RunScriptCall(context, [&](const ScriptCall& call) {
+    return GraphCall(call, argumentCount, arguments, result);
+  });
 }
 
 }  // namespace swfgen

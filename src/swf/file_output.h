@@ -1,30 +1,47 @@
 // Crash-safe file output: the bytes go to a new temporary file in the target's
-// folder, which replaces the target only once every byte is written.
+// folder, which replaces the target only once every byte is written and on
+// the device. Each system call goes through the steps of swf/save_steps.h.
 #pragma once
 
-#include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <string>
+
+#include "swf/stream.h"
 
 namespace swfgen {
 
-class AtomicFile {
+class AtomicFile final : public ByteSink {
  public:
   AtomicFile() = default;
   AtomicFile(const AtomicFile&) = delete;
   AtomicFile& operator=(const AtomicFile&) = delete;
   ~AtomicFile();  // discards the temporary unless Commit() succeeded
 
-  // Creates the temporary exclusively; false when that is impossible.
+  // Creates the temporary exclusively; false when that is impossible or the
+  // target is one that opening for writing would refuse. A symbolic link is
+  // followed to the file it names, which need not exist yet.
   bool Open(const char* targetPath);
-  std::FILE* Stream() { return file_; }
-  // Flushes, syncs and closes the temporary, then renames it over the target.
-  // On any failure the temporary is removed and the target left as it was.
+  // Writes all size bytes, going on after interrupted and short writes;
+  // false on a failure, after which Commit fails too.
+  bool Write(const uint8_t* data, size_t size) override;
+  // Syncs and closes the temporary, renames it over the target and syncs
+  // the folder. Until the rename any failure removes the temporary and leaves
+  // the target as it was; a failed folder sync is reported with the new file
+  // in place, since the rename may not survive a power loss.
   bool Commit();
 
  private:
   void Discard();
 
-  std::FILE* file_ = nullptr;
+  // A POSIX file descriptor or a Windows HANDLE, in an integer wide enough
+  // for either; kNone when there is none.
+  static constexpr intptr_t kNone = -1;
+  intptr_t file_ = kNone;
+  intptr_t folder_ = kNone;
+  bool failed_ = false;
+  // The target and the temporary as the platform's calls name them (on
+  // POSIX, names within folder_); temporary_ is empty once it is gone.
   std::string target_;
   std::string temporary_;
 };

@@ -1,16 +1,25 @@
-// AtomicFile on Windows: a temporary created with CREATE_NEW in the target's
-// folder, FlushFileBuffers, then MoveFileExA over the target. Paths are in
-// the ANSI code page (as the notes library returns them), where the second
-// byte of a double-byte character may be a backslash.
-#include <fcntl.h>
-#include <io.h>
+// AtomicFile on Windows. The calls of a save, and what each is for:
+//   GetFileAttributesA  an existing target that is a folder or read-only is
+//                       refused, as opening it for writing would be;
+//   CreateFileA         CREATE_NEW: the exclusive temporary beside the target;
+//   WriteFile           the movie's bytes, short writes resumed;
+//   FlushFileBuffers    the data on the device before it can replace the
+//                       target, so that a crash never leaves a truncated movie;
+//   CloseHandle         its result is checked;
+//   MoveFileExA         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH:
+//                       the temporary over the target in one step, returning
+//                       only once the move is on the device (there is no
+//                       folder to sync on Windows).
+// Paths are in the ANSI code page (as the notes library returns them), where
+// the second byte of a double-byte character may be a backslash.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
-#include <cstdio>
 #include <string>
 
 #include "swf/file_output.h"
+#include "swf/save_steps.h"
 
 namespace swfgen {
 
@@ -36,54 +45,56 @@ size_t FolderLength(const std::string& path) {
 }
 
 // An existing target that is a folder or read-only is refused, as opening
-// it for writing would be.
+// it for writing would be; so is a path that names a folder ("dir\").
 bool TargetWritable(const std::string& target) {
+  if (FolderLength(target) == target.size()) return false;
   const DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return true;
   return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
 }
 
-// Step 1: a new file of our own beside the target, never an existing one.
-HANDLE CreateTemporary(const std::string& target, std::string& name) {
+HANDLE AsHandle(intptr_t file) { return reinterpret_cast<HANDLE>(file); }
+
+// One call of step under the save seam: an injected failure sets the last
+// error and skips the call; an injected interruption is asked again, as a
+// POSIX save retries EINTR (Windows calls are not interrupted by signals).
+template <class Call>
+bool RunStep(SaveStep step, Call call) {
+  for (;;) {
+    const StepFault fault = FaultBefore(step);
+    switch (fault.kind) {
+      case StepFault::Fail:
+        SetLastError(static_cast<DWORD>(fault.error));
+        return false;
+      case StepFault::Interrupted:
+        continue;
+      case StepFault::None:
+      case StepFault::Short:
+        return call(fault);
+    }
+  }
+}
+
+// Closes file whatever happens; a failure injected at Close still releases
+// the handle.
+bool CloseStep(HANDLE file) {
+  const StepFault fault = FaultBefore(SaveStep::Close);
+  const bool closed = CloseHandle(file) != 0;
+  if (fault.kind == StepFault::Fail) {
+    SetLastError(static_cast<DWORD>(fault.error));
+    return false;
+  }
+  return closed;
+}
+
+// A name for the temporary that no other save picks at the same time; a
+// collision only costs another attempt, since it is created exclusively.
+std::string TemporaryName(const std::string& target) {
+  static std::atomic<unsigned> serial{0};
   const size_t folder = FolderLength(target);
-  const std::string prefix =
-      target.substr(0, folder) + "." + target.substr(folder) + "." +
-      std::to_string(GetCurrentProcessId()) + ".";
-  static std::atomic<unsigned> counter{0};
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    name = prefix + std::to_string(GetTickCount() + ++counter);
-    HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file != INVALID_HANDLE_VALUE) return file;
-    if (GetLastError() != ERROR_FILE_EXISTS) break;
-  }
-  name.clear();
-  return INVALID_HANDLE_VALUE;
-}
-
-// The C stream over the handle; it owns the handle from then on, and its
-// writes are checked WriteFile calls in the C runtime.
-std::FILE* StreamOver(HANDLE file) {
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
-  if (fd == -1) {
-    CloseHandle(file);
-    return nullptr;
-  }
-  std::FILE* stream = _fdopen(fd, "wb");
-  if (stream == nullptr) _close(fd);
-  return stream;
-}
-
-// Step 3: every byte on the disk before the name changes.
-bool FlushToDisk(std::FILE* stream) {
-  const auto file = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
-  return file != INVALID_HANDLE_VALUE && FlushFileBuffers(file) != 0;
-}
-
-// Step 5: the temporary takes the target's name in one step.
-bool ReplaceTarget(const std::string& temporary, const std::string& target) {
-  return MoveFileExA(temporary.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  return target.substr(0, folder) + "." + target.substr(folder) + "." +
+         std::to_string(GetCurrentProcessId()) + "." +
+         std::to_string(GetTickCount() + serial.fetch_add(1) + 1);
 }
 
 }  // namespace
@@ -95,43 +106,77 @@ bool AtomicFile::Open(const char* targetPath) {
   if (targetPath == nullptr || *targetPath == '\0') return false;
   target_ = targetPath;
   if (!TargetWritable(target_)) return false;
-  HANDLE file = CreateTemporary(target_, temporary_);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  file_ = StreamOver(file);
-  if (file_ == nullptr) {
-    Discard();
-    return false;
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    const std::string name = TemporaryName(target_);
+    HANDLE file = INVALID_HANDLE_VALUE;
+    RunStep(SaveStep::Create, [&](const StepFault&) {
+      file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+      return file != INVALID_HANDLE_VALUE;
+    });
+    if (file != INVALID_HANDLE_VALUE) {
+      file_ = reinterpret_cast<intptr_t>(file);
+      temporary_ = name;
+      return true;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  return false;
+}
+
+bool AtomicFile::Write(const uint8_t* data, size_t size) {
+  if (file_ == kNone || failed_) return false;
+  while (size > 0) {
+    DWORD written = 0;
+    const bool ok = RunStep(SaveStep::Write, [&](const StepFault& fault) {
+      const size_t chunk = std::min<size_t>(
+          fault.kind == StepFault::Short ? std::min(size, fault.bytes) : size,
+          MAXDWORD);
+      return WriteFile(AsHandle(file_), data, static_cast<DWORD>(chunk), &written,
+                       nullptr) != 0;
+    });
+    // A write that takes nothing would never finish: a failure too.
+    if (!ok || written == 0) {
+      failed_ = true;
+      return false;
+    }
+    data += written;
+    size -= written;
   }
   return true;
 }
 
 bool AtomicFile::Commit() {
-  if (file_ == nullptr) return false;
-  // Step 2 (the writes) happened through Stream(); what the C runtime still
-  // buffers is written now.
-  bool ok = std::fflush(file_) == 0;
-  ok = FlushToDisk(file_) && ok;
-  // Step 4: closing the stream closes the handle.
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  ok = ok && ReplaceTarget(temporary_, target_);
+  if (file_ == kNone) return false;
+  const HANDLE file = AsHandle(file_);
+  bool ok = !failed_ && RunStep(SaveStep::Sync, [&](const StepFault&) {
+              return FlushFileBuffers(file) != 0;
+            });
+  ok = CloseStep(file) && ok;
+  file_ = kNone;
+  ok = ok && RunStep(SaveStep::Rename, [&](const StepFault&) {
+         return MoveFileExA(temporary_.c_str(), target_.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+       });
   if (!ok) {
     Discard();
     return false;
   }
   temporary_.clear();
+  Discard();
   return true;
 }
 
 void AtomicFile::Discard() {
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
+  if (file_ != kNone) {
+    CloseHandle(AsHandle(file_));
+    file_ = kNone;
   }
   if (!temporary_.empty()) {
     DeleteFileA(temporary_.c_str());
     temporary_.clear();
   }
+  failed_ = false;
 }
 
 }  // namespace swfgen

@@ -56,8 +56,7 @@ SaveResult SWFMovie::Save(const char* path, int32_t width, int32_t height,
   if (!file.Open(path)) return SaveResult::OpenFailed;
   SWFStream stream;
   WriteMovie(stream, width, height, frameRate);
-  const bool written = stream.WriteToFile(file.Stream());
-  if (!written || !file.Commit()) return SaveResult::WriteFailed;
+  if (!stream.WriteTo(file) || !file.Commit()) return SaveResult::WriteFailed;
   return SaveResult::Ok;
 }
 

@@ -134,10 +134,10 @@ void SWFStream::AppendStream(SWFStream& source) {
   AppendBytes(source.Data() + next, source.Completed() - next);
 }
 
-bool SWFStream::WriteToFile(std::FILE* file) {
+bool SWFStream::WriteTo(ByteSink& sink) {
   bool ok = true;
   auto put = [&](const uint8_t* data, size_t size) {
-    if (size != 0 && std::fwrite(data, 1, size, file) != size) ok = false;
+    if (ok && size != 0) ok = sink.Write(data, size);
   };
   uint32_t last = 0;
   for (const ExternalBlock& block : blocks_) {
@@ -148,6 +148,17 @@ bool SWFStream::WriteToFile(std::FILE* file) {
   blocks_.clear();
   put(Data() + last, Completed() - last);
   return ok;
+}
+
+bool SWFStream::WriteToFile(std::FILE* file) {
+  struct FileSink final : ByteSink {
+    std::FILE* file;
+    explicit FileSink(std::FILE* f) : file(f) {}
+    bool Write(const uint8_t* data, size_t size) override {
+      return std::fwrite(data, 1, size, file) == size;
+    }
+  } sink(file);
+  return WriteTo(sink);
 }
 
 // RECORDHEADER: code in the upper 10 bits, length in the lower 6; a length

@@ -13,6 +13,16 @@
 
 namespace swfgen {
 
+// Where a stream's bytes go when it is written out.
+class ByteSink {
+ public:
+  // False when the bytes could not all be taken.
+  virtual bool Write(const uint8_t* data, size_t size) = 0;
+
+ protected:
+  ~ByteSink() = default;
+};
+
 class SWFStream {
  public:
   SWFStream();
@@ -54,8 +64,10 @@ class SWFStream {
   void AddBlock(const uint8_t* data, uint32_t size);
   // Copies source's completed bytes and moves its blocks over.
   void AppendStream(SWFStream& source);
-  // Writes completed bytes with blocks spliced in; empties the block list.
-  // Returns false when any write to the file failed.
+  // Hands the completed bytes, blocks spliced in, to sink in order and
+  // empties the block list. Returns false when the sink refused any bytes.
+  bool WriteTo(ByteSink& sink);
+  // WriteTo a stdio file.
   bool WriteToFile(std::FILE* file);
   // SWF RECORDHEADER in short or long form, then AppendStream(*body).
   void WriteTagHeader(unsigned code, uint32_t length, SWFStream* body);

@@ -1,0 +1,275 @@
+// Saving under injected faults: each step of a save made to fail, come back
+// short or be interrupted in turn, and what the target is made of after it;
+// and, on POSIX, the targets that are links, read-only or not files at all.
+#include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/fixtures.h"
+#include "swf/display_list.h"
+#include "swf/movie.h"
+#include "swf/save_steps.h"
+
+namespace swfgen {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+
+Bytes ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const Bytes& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// Faults by step and by the attempt at it (0 for the first), or for every
+// attempt at a step; records the steps as they are asked for.
+class ScriptedFaults final : public SaveFaults {
+ public:
+  ScriptedFaults() : previous_(SetSaveFaults(this)) {}
+  ~ScriptedFaults() { SetSaveFaults(previous_); }
+
+  StepFault Before(SaveStep step) override {
+    steps.push_back(step);
+    const int attempt = attempts_[step]++;
+    if (auto it = once.find({step, attempt}); it != once.end()) return it->second;
+    if (auto it = always.find(step); it != always.end()) return it->second;
+    return {};
+  }
+
+  std::map<std::pair<SaveStep, int>, StepFault> once;
+  std::map<SaveStep, StepFault> always;
+  std::vector<SaveStep> steps;
+
+ private:
+  SaveFaults* previous_;
+  std::map<SaveStep, int> attempts_;
+};
+
+// The steps of a clean save, and the error codes the table injects: errno
+// values on POSIX, Win32 error codes on Windows.
+#if defined(_WIN32)
+const std::vector<SaveStep> kCleanSave = {SaveStep::Create, SaveStep::Write,
+                                          SaveStep::Sync, SaveStep::Close,
+                                          SaveStep::Rename};
+constexpr int kDenied = 5;          // ERROR_ACCESS_DENIED
+constexpr int kNameTaken = 80;      // ERROR_FILE_EXISTS
+constexpr int kNoSpace = 112;       // ERROR_DISK_FULL
+constexpr int kDeviceError = 1117;  // ERROR_IO_DEVICE
+constexpr int kOtherDevice = 17;    // ERROR_NOT_SAME_DEVICE
+#else
+const std::vector<SaveStep> kCleanSave = {
+    SaveStep::Create, SaveStep::Write,  SaveStep::Sync,
+    SaveStep::Close,  SaveStep::Rename, SaveStep::FolderSync};
+constexpr int kDenied = EACCES;
+constexpr int kNameTaken = EEXIST;
+constexpr int kNoSpace = ENOSPC;
+constexpr int kDeviceError = EIO;
+constexpr int kOtherDevice = EXDEV;
+#endif
+
+StepFault Fail(int error) { return {StepFault::Fail, error, 0}; }
+StepFault Short(size_t bytes) { return {StepFault::Short, 0, bytes}; }
+constexpr StepFault kInterrupted{StepFault::Interrupted, 0, 0};
+
+class AtomicSaveTest : public testing::ResetIdsTest {
+ protected:
+  void SetUp() override {
+    ResetIdsTest::SetUp();
+    ASSERT_FALSE(scratch.path().empty());
+    folder = scratch.path();
+    target = folder / "movie.swf";
+    for (int i = 0; i < 300; ++i) movie.Add<SWFShowFrame>();
+    SWFStream stream;
+    movie.WriteMovie(stream, 2000, 1000, 12);
+    movieBytes = stream.Bytes();
+    ResetCharacterIds();
+  }
+
+  SaveResult Save(const fs::path& path) {
+    return movie.Save(path.c_str(), 2000, 1000, 12);
+  }
+
+  std::vector<std::string> FolderEntries() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+      names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  testing::ScratchDir scratch;
+  fs::path folder;
+  fs::path target;
+  SWFMovie movie;
+  Bytes movieBytes;
+  const Bytes previous = Bytes(64, 0xAB);
+};
+
+TEST_F(AtomicSaveTest, ACleanSaveTakesEveryStepOnceInOrder) {
+  ScriptedFaults faults;
+  ASSERT_EQ(Save(target), SaveResult::Ok);
+  EXPECT_EQ(faults.steps, kCleanSave);
+  EXPECT_EQ(ReadFile(target), movieBytes);
+}
+
+struct FaultRow {
+  const char* name;
+  std::map<std::pair<SaveStep, int>, StepFault> once;
+  std::map<SaveStep, StepFault> always;
+  SaveResult result;
+  bool replaced;  // the target holds the new movie afterwards
+};
+
+// Until the rename a failure leaves the previous file whole; a failed folder
+// sync comes after it, so the new movie is in place but the save is not
+// known to survive a power loss and is not reported as done. Short and
+// interrupted calls are taken up again until the movie is whole.
+TEST_F(AtomicSaveTest, EachStepFailingOrInterruptedInTurn) {
+  using S = SaveStep;
+  const FaultRow rows[] = {
+      {"create fails", {{{S::Create, 0}, Fail(kDenied)}}, {}, SaveResult::OpenFailed, false},
+      {"write fails", {{{S::Write, 0}, Fail(kNoSpace)}}, {}, SaveResult::WriteFailed, false},
+      {"second write fails after a short one",
+       {{{S::Write, 0}, Short(100)}, {{S::Write, 1}, Fail(kDeviceError)}}, {},
+       SaveResult::WriteFailed, false},
+      {"write takes nothing", {{{S::Write, 0}, Short(0)}}, {}, SaveResult::WriteFailed, false},
+      {"sync fails", {{{S::Sync, 0}, Fail(kDeviceError)}}, {}, SaveResult::WriteFailed, false},
+      {"close fails", {{{S::Close, 0}, Fail(kDeviceError)}}, {}, SaveResult::WriteFailed, false},
+      {"rename fails", {{{S::Rename, 0}, Fail(kOtherDevice)}}, {}, SaveResult::WriteFailed, false},
+      {"folder sync fails", {{{S::FolderSync, 0}, Fail(kDeviceError)}}, {},
+       SaveResult::WriteFailed, true},
+#if !defined(_WIN32)
+      {"folder cannot be synced", {{{S::FolderSync, 0}, Fail(EINVAL)}}, {}, SaveResult::Ok, true},
+#endif
+      {"temporary name taken", {{{S::Create, 0}, Fail(kNameTaken)}}, {}, SaveResult::Ok, true},
+      {"every write one byte", {}, {{S::Write, Short(1)}}, SaveResult::Ok, true},
+      {"writes short and interrupted",
+       {{{S::Write, 0}, Short(7)}, {{S::Write, 1}, kInterrupted}, {{S::Write, 2}, Short(4000)}},
+       {}, SaveResult::Ok, true},
+      {"every step interrupted once",
+       {{{S::Create, 0}, kInterrupted}, {{S::Write, 0}, kInterrupted}, {{S::Sync, 0}, kInterrupted},
+        {{S::Close, 0}, kInterrupted}, {{S::Rename, 0}, kInterrupted}},
+       {}, SaveResult::Ok, true},
+      {"folder sync interrupted", {{{S::FolderSync, 0}, kInterrupted}}, {}, SaveResult::Ok, true},
+  };
+  const auto taken = [](SaveStep step) {
+    return std::find(kCleanSave.begin(), kCleanSave.end(), step) != kCleanSave.end();
+  };
+  for (const FaultRow& row : rows) {
+    SCOPED_TRACE(row.name);
+    // A step this platform does not take cannot fail.
+    if (!std::all_of(row.once.begin(), row.once.end(),
+                     [&](const auto& fault) { return taken(fault.first.first); }))
+      continue;
+    WriteFile(target, previous);
+    ScriptedFaults faults;
+    faults.once = row.once;
+    faults.always = row.always;
+    EXPECT_EQ(Save(target), row.result);
+    EXPECT_EQ(ReadFile(target), row.replaced ? movieBytes : previous);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+  }
+}
+
+#if !defined(_WIN32)
+TEST_F(AtomicSaveTest, LinksAreWrittenThroughToTheFileTheyName) {
+  struct Row {
+    const char* name;
+    std::vector<std::pair<const char*, std::string>> links;  // link, target
+    const char* path;     // what is saved to
+    const char* written;  // the file that must then hold the movie
+  };
+  const std::string absolute = (folder / "sub" / "abs.swf").string();
+  const Row rows[] = {
+      {"dangling, relative", {{"link.swf", "movie.swf"}}, "link.swf", "movie.swf"},
+      {"dangling, into a folder", {{"link.swf", "sub/inner.swf"}}, "link.swf", "sub/inner.swf"},
+      {"dangling, absolute", {{"link.swf", absolute}}, "link.swf", "sub/abs.swf"},
+      {"chain", {{"a.swf", "b.swf"}, {"b.swf", "sub/c.swf"}}, "a.swf", "sub/c.swf"},
+      {"from a sub folder", {{"sub/up.swf", "../movie.swf"}}, "sub/up.swf", "movie.swf"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder / "sub");
+    for (const auto& [link, linkTarget] : row.links)
+      fs::create_symlink(linkTarget, folder / link);
+    ASSERT_EQ(Save(folder / row.path), SaveResult::Ok);
+    for (const auto& link : row.links)
+      EXPECT_TRUE(fs::is_symlink(folder / link.first)) << link.first;
+    EXPECT_EQ(ReadFile(folder / row.written), movieBytes);
+    // Saving again replaces the file the link now names, not the link.
+    ASSERT_EQ(Save(folder / row.path), SaveResult::Ok);
+    EXPECT_TRUE(fs::is_symlink(folder / row.links.front().first));
+  }
+}
+
+TEST_F(AtomicSaveTest, TargetsOpeningWouldRefuseAreRefused) {
+  fs::create_symlink("loop2.swf", folder / "loop1.swf");
+  fs::create_symlink("loop1.swf", folder / "loop2.swf");
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+  fs::create_directory(folder / "dir");
+  for (const char* name : {"loop1.swf", "pipe", "dir", "dir/"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Save(folder / name), SaveResult::OpenFailed);
+  }
+  EXPECT_EQ(FolderEntries(),
+            (std::vector<std::string>{"dir", "loop1.swf", "loop2.swf", "pipe"}));
+  EXPECT_TRUE(fs::is_empty(folder / "dir"));
+}
+
+// A file nobody may write, in a folder everybody may: replacing it would be
+// possible, but opening it for writing would be refused, and so is the
+// save. Root may write any file, so the save runs in a child that is not.
+TEST_F(AtomicSaveTest, AReadOnlyFileIsLeftAlone) {
+  WriteFile(target, previous);
+  ASSERT_EQ(chmod(target.c_str(), 0444), 0);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(99);
+    _exit(static_cast<int>(Save(target)));
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveResult::OpenFailed));
+  EXPECT_EQ(ReadFile(target), previous);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+}
+
+TEST_F(AtomicSaveTest, AnExistingFileKeepsItsMode) {
+  WriteFile(target, previous);
+  ASSERT_EQ(chmod(target.c_str(), 0604), 0);
+  const mode_t mask = umask(077);  // would take the group and other bits
+  const SaveResult result = Save(target);
+  umask(mask);
+  ASSERT_EQ(result, SaveResult::Ok);
+  struct stat info;
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(ReadFile(target), movieBytes);
+}
+#endif
+
+}  // namespace
+}  // namespace swfgen
