@@ -104,13 +104,13 @@ class AtomicSaveTest : public testing::ResetIdsTest {
   }
 
   SaveResult Save(const fs::path& path) {
-    return movie.Save(path.c_str(), 2000, 1000, 12);
+    return movie.Save(path.string().c_str(), 2000, 1000, 12);
   }
 
   std::vector<std::string> FolderEntries() const {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder))
-      names.push_back(entry.path().filename());
+      names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

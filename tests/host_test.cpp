@@ -827,7 +827,7 @@ TEST_F(HostTest, AnExceptionBecomesTheMemoryMessageOfWhatWasProcessed) {
   EXPECT_EQ(host.messages, std::vector<std::string>{Conversion("text")});
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir))
-    left.push_back(entry.path().filename());
+    left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"out.swf"});
 }
 
