@@ -32,6 +32,12 @@ const THREE_FRAMES = H.movie(200, 100, [
   square(11, GREEN), H.place(5, 11), H.showFrame(), H.removeObject2(5),
   square(12, BLUE), H.place(6, 12), H.showFrame(),
 ]);
+// THREE_FRAMES stopping on its last frame, as a title made with --no-loop.
+const STOPS_AT_END = H.movie(200, 100, [
+  H.background(255, 255, 255),
+  square(10, RED), H.place(4, 10), H.showFrame(), H.removeObject2(4),
+  square(11, GREEN), H.place(5, 11), H.doActionStop(), H.showFrame(),
+]);
 // A slide show that stops on frame 1; a grey button at (150, 30) goes to the
 // next frame, and on the last frame back to the first.
 const SLIDES = H.movie(200, 100, [
@@ -310,6 +316,37 @@ describe('frames in one pass', () => {
     const ink = inkIn(last, reddish);
     assert.ok(ink.count > 200, `frame 12 shows the title in red (${ink.count} px)`);
     assert.ok(ink.xMin < last.width / 3 && ink.xMax > (2 * last.width) / 3, 'from its first character to its last');
+  });
+
+  // The loop is the GIF's NETSCAPE2.0 extension and the APNG's acTL
+  // num_plays (0: forever).
+  const gifLoops = (bytes) => Buffer.from(bytes).includes('NETSCAPE2.0');
+  const apngPlays = (bytes) => {
+    const at = Buffer.from(bytes).indexOf('acTL');
+    return Buffer.from(bytes).readUInt32BE(at + 8);
+  };
+
+  test('a movie that plays to a stop on its last frame plays once; loops and slide shows loop', async () => {
+    await makeMovie('once.swf', 'moving', [...TITLE, '--no-loop']);
+    const onceGif = scratch('once.gif');
+    let r = await run(swfgenBinary(), ['render', scratch('once.swf'), '-o', onceGif]);
+    assert.equal(r.code, 0, r.stderr);
+    assert.match(r.stdout, /at 12 fps, plays once/);
+    assert.equal(gifLoops(readFileSync(onceGif)), false);
+
+    r = await run(swfgenBinary(), ['render', await title(), '-o', scratch('loops.gif'), '--frames', '1-3']);
+    assert.equal(r.code, 0, r.stderr);
+    assert.doesNotMatch(r.stdout, /plays once/);
+    assert.equal(gifLoops(readFileSync(scratch('loops.gif'))), true);
+
+    const cases = [['stops.swf', STOPS_AT_END, 1], ['slides.swf', SLIDES, 0], ['three.swf', THREE_FRAMES, 0]];
+    for (const [name, bytes, plays] of cases) {
+      writeFileSync(scratch(name), bytes);
+      const out = scratch(name.replace('.swf', '.apng'));
+      r = await run('node', [CLI, 'render', scratch(name), '-o', out, '--quality', 'low']);
+      assert.equal(r.code, 0, r.stderr);
+      assert.equal(apngPlays(readFileSync(out)), plays, name);
+    }
   });
 
   test('--frames all to a PNG series: one file per frame, numbered by frame', async () => {

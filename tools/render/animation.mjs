@@ -56,15 +56,36 @@ export async function writeAtomically(path, data) {
   await rename(temporary, path);
 }
 
+// The 32-bit CRC of PNG chunks (ISO 3309), over a chunk's type and data.
+function crc32(bytes) {
+  let crc = 0xffffffff;
+  for (const byte of bytes) {
+    crc ^= byte;
+    for (let k = 0; k < 8; k++) crc = crc & 1 ? (crc >>> 1) ^ 0xedb88320 : crc >>> 1;
+  }
+  return (crc ^ 0xffffffff) >>> 0;
+}
+
+// An APNG's acTL chunk (num_frames, num_plays) set to play plays times
+// (0: forever); upng-js always writes 0.
+export function setApngPlays(png, plays) {
+  const type = png.indexOf('acTL', 8, 'latin1');
+  if (type < 4) return png;
+  png.writeUInt32BE(plays, type + 8);
+  png.writeUInt32BE(crc32(png.subarray(type, type + 12)), type + 12);
+  return png;
+}
+
 class GifWriter {
-  constructor(path, { frameRate, frameCount, transparent }) {
-    Object.assign(this, { path, transparent, delays: gifDelays(frameCount, frameRate), index: 0 });
+  constructor(path, { frameRate, frameCount, transparent, loop = true }) {
+    Object.assign(this, { path, transparent, loop, delays: gifDelays(frameCount, frameRate), index: 0 });
     this.gif = gifenc.GIFEncoder();
   }
 
   add(png) {
     const { width, height, data } = pngjs.PNG.sync.read(png);
-    const options = { delay: this.delays[this.index++] };
+    // Without the NETSCAPE2.0 loop extension (repeat -1) a GIF plays once.
+    const options = { delay: this.delays[this.index++], repeat: this.loop ? 0 : -1 };
     let palette;
     if (this.transparent) {
       // One index for every pixel that is mostly transparent.
@@ -87,8 +108,8 @@ class GifWriter {
 }
 
 class ApngWriter {
-  constructor(path, { frameRate }) {
-    Object.assign(this, { path, delay: Math.round(1000 / frameRate), frames: [], size: null });
+  constructor(path, { frameRate, loop = true }) {
+    Object.assign(this, { path, loop, delay: Math.round(1000 / frameRate), frames: [], size: null });
   }
 
   add(png) {
@@ -100,7 +121,8 @@ class ApngWriter {
   async finish() {
     const { width, height } = this.size;
     const delays = this.frames.map(() => this.delay);
-    await writeAtomically(this.path, Buffer.from(UPNG.encode(this.frames, width, height, 0, delays)));
+    const png = Buffer.from(UPNG.encode(this.frames, width, height, 0, delays));
+    await writeAtomically(this.path, setApngPlays(png, this.loop ? 0 : 1));
   }
 
   async abandon() {}
@@ -171,7 +193,8 @@ class WebmWriter {
 }
 
 // A writer for kind; options: frameRate, frameCount, firstFrame,
-// transparent, and ffmpeg (its path) for WebM.
+// transparent, loop (GIF and APNG: false plays once), and ffmpeg (its path)
+// for WebM.
 export function openWriter(kind, path, options) {
   switch (kind) {
     case 'gif': return new GifWriter(path, options);

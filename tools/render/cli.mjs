@@ -9,7 +9,7 @@ import { ANIMATED, Progress, findOnPath, framePath, openWriter, outputKind, writ
 import { launchBrowser } from './browser.mjs';
 import { MoviePlayer } from './player.mjs';
 import { servePreview, writePreview } from './preview.mjs';
-import { SwfHeaderError, readHeader } from './swf-header.mjs';
+import { SwfHeaderError, readHeader, stopFrames } from './swf-header.mjs';
 
 const USAGE = `usage:
   swfgen render MOVIE.swf -o OUT [--frame N | --frames all|A-B] [--click X,Y ...]
@@ -238,13 +238,23 @@ async function renderFrame(options, bytes) {
   });
 }
 
+// A movie that plays through by itself and stops on its last frame (a
+// title made with --no-loop) becomes an animation that plays once, when the
+// frames rendered end there; any other keeps looping, as the player would
+// (a chart, which stops on every slide, is stepped through forever).
+function playsOnce(bytes, last) {
+  const stops = stopFrames(bytes);
+  return stops.length === 1 && stops[0] === last && last === readHeader(bytes).frameCount;
+}
+
 async function renderFrames(options, bytes) {
   const { first, last } = options.range;
   const count = last - first + 1;
   await withMovie(options, bytes, async (player, metadata, reportProblems) => {
+    const once = playsOnce(bytes, last);
     const writer = openWriter(options.kind, options.output, {
       frameRate: metadata.frameRate || 12, frameCount: count, firstFrame: first,
-      transparent: options.transparent, ffmpeg: options.ffmpeg,
+      transparent: options.transparent, ffmpeg: options.ffmpeg, loop: !once,
     });
     const progress = new Progress(count, options.output);
     try {
@@ -264,7 +274,8 @@ async function renderFrames(options, bytes) {
       throw err;
     }
     const where = options.kind === 'png-sequence' ? `${framePath(options.output, first)} ... ${framePath(options.output, last)}` : options.output;
-    console.log(`${where}: ${size(player, options)}, ${count} frame(s), ${first}-${last} of ${metadata.numFrames}, at ${metadata.frameRate} fps`);
+    const plays = once && (options.kind === 'gif' || options.kind === 'apng') ? ', plays once' : '';
+    console.log(`${where}: ${size(player, options)}, ${count} frame(s), ${first}-${last} of ${metadata.numFrames}, at ${metadata.frameRate} fps${plays}`);
   });
 }
 

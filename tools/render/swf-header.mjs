@@ -22,7 +22,8 @@ function body(buf) {
   throw new SwfHeaderError(`not an SWF movie (it starts with ${JSON.stringify(signature)})`);
 }
 
-export function readHeader(bytes) {
+// The header fields, and where the tags start in the uncompressed body.
+function parseHeader(bytes) {
   const buf = Buffer.from(bytes.buffer ?? bytes, bytes.byteOffset ?? 0, bytes.byteLength ?? bytes.length);
   if (buf.length < 9) throw new SwfHeaderError('too short for an SWF header');
   const rest = body(buf);
@@ -46,11 +47,62 @@ export function readHeader(bytes) {
   const at = (bit + 7) >> 3;
   if (rest.length < at + 4) throw new SwfHeaderError('too short for its frame rate and count');
   return {
-    width: (xMax - xMin) / 20,
-    height: (yMax - yMin) / 20,
-    frameRate: rest.readUInt16LE(at) / 256,
-    frameCount: rest.readUInt16LE(at + 2),
+    header: {
+      width: (xMax - xMin) / 20,
+      height: (yMax - yMin) / 20,
+      frameRate: rest.readUInt16LE(at) / 256,
+      frameCount: rest.readUInt16LE(at + 2),
+    },
+    rest,
+    tagsAt: at + 4,
   };
+}
+
+export function readHeader(bytes) {
+  return parseHeader(bytes).header;
+}
+
+const TAG_SHOW_FRAME = 1;
+const TAG_DO_ACTION = 12;
+const ACTION_STOP = 0x07;
+
+// Whether a DoAction's action records hold a Stop. Codes from 0x80 carry a
+// 16-bit length and that many bytes; 0 ends the list.
+function actionsStop(actions) {
+  for (let i = 0; i < actions.length && actions[i] !== 0;) {
+    const code = actions[i];
+    if (code === ACTION_STOP) return true;
+    i += code >= 0x80 ? 3 + (actions[i + 2] << 8 | actions[i + 1]) : 1;
+  }
+  return false;
+}
+
+// The frames (1 = the first) whose DoAction tags stop the movie, as far as
+// the tags can be walked; a movie cut short yields the frames before the cut.
+export function stopFrames(bytes) {
+  const { rest, tagsAt } = parseHeader(bytes);
+  const frames = [];
+  let frame = 1, stops = false;
+  for (let at = tagsAt; at + 2 <= rest.length;) {
+    const codeAndLength = rest.readUInt16LE(at);
+    const code = codeAndLength >> 6;
+    let length = codeAndLength & 0x3f;
+    at += 2;
+    if (length === 0x3f) {
+      if (at + 4 > rest.length) break;
+      length = rest.readUInt32LE(at);
+      at += 4;
+    }
+    if (code === 0 || at + length > rest.length) break;
+    if (code === TAG_DO_ACTION && actionsStop(rest.subarray(at, at + length))) stops = true;
+    if (code === TAG_SHOW_FRAME) {
+      if (stops) frames.push(frame);
+      frame += 1;
+      stops = false;
+    }
+    at += length;
+  }
+  return frames;
 }
 
 // The stage size alone, as the player page needs it.
