@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "font/char_codes.h"
+#include "font/fixed_point.h"
 
 namespace swfgen {
 namespace {
@@ -214,26 +215,22 @@ class GlyphCache {
 // FIXED from a 26.6 value: the integer part by arithmetic shift, the six
 // fraction bits spread over sixteen the way GDI does it (k << 10 | k << 4 |
 // k >> 2), so that 63/64 becomes 0xFFFF and not 0xFC00.
-uint32_t FixedFrom26Dot6(FT_Pos v) {
+int32_t FixedFrom26Dot6(FT_Pos v) {
   const auto k = static_cast<uint32_t>(v & 63);
-  const auto value = static_cast<uint16_t>(static_cast<int32_t>(v >> 6));
-  const uint32_t fract = k << 10 | k << 4 | k >> 2;
-  return static_cast<uint32_t>(value) << 16 | fract;
+  const auto fract = static_cast<uint16_t>(k << 10 | k << 4 | k >> 2);
+  return RawFixed(FIXED{fract, static_cast<int16_t>(v >> 6)});
 }
 
+// A point with its two raw 16.16 coordinates.
 struct FixedPoint {
-  uint32_t x;
-  uint32_t y;
+  int32_t x;
+  int32_t y;
 };
 
 FixedPoint ToFixed(const FT_Vector& v) { return {FixedFrom26Dot6(v.x), FixedFrom26Dot6(v.y)}; }
 
 FixedPoint Midpoint(FixedPoint a, FixedPoint b) {
-  const auto half = [](uint32_t p, uint32_t q) {
-    const int64_t sum = static_cast<int64_t>(static_cast<int32_t>(p)) + static_cast<int32_t>(q);
-    return static_cast<uint32_t>(static_cast<int32_t>(sum >> 1));
-  };
-  return {half(a.x, b.x), half(a.y, b.y)};
+  return {RawMidpoint(a.x, b.x), RawMidpoint(a.y, b.y)};
 }
 
 // Writes the records into a buffer sized beforehand for the worst case, so
@@ -250,8 +247,8 @@ class NativeOutlineWriter {
     uint8_t* p = out_.data() + size_;
     StoreU32(p, 0);  // cb, filled in by EndPolygon
     StoreU32(p + 4, TT_POLYGON_TYPE);
-    StoreU32(p + 8, start.x);
-    StoreU32(p + 12, start.y);
+    StoreU32(p + 8, static_cast<uint32_t>(start.x));
+    StoreU32(p + 12, static_cast<uint32_t>(start.y));
     size_ += 16;
   }
   void BeginCurve(uint16_t type) {
@@ -261,8 +258,8 @@ class NativeOutlineWriter {
   }
   void Point(FixedPoint point) {
     uint8_t* p = out_.data() + size_;
-    StoreU32(p, point.x);
-    StoreU32(p + 4, point.y);
+    StoreU32(p, static_cast<uint32_t>(point.x));
+    StoreU32(p + 4, static_cast<uint32_t>(point.y));
     size_ += 8;
   }
   void EndCurve() {
@@ -271,17 +268,8 @@ class NativeOutlineWriter {
   void EndPolygon() { StoreU32(out_.data() + polygon_, static_cast<uint32_t>(size_ - polygon_)); }
 
  private:
-  // GDI's records are little-endian; on such a host each field is one store.
-  template <class T>
-  static void Store(uint8_t* p, T v) {
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(p, &v, sizeof v);
-    } else {
-      for (size_t i = 0; i < sizeof v; ++i) p[i] = static_cast<uint8_t>(v >> 8 * i);
-    }
-  }
-  static void StoreU16(uint8_t* p, uint32_t v) { Store(p, static_cast<uint16_t>(v)); }
-  static void StoreU32(uint8_t* p, uint32_t v) { Store(p, v); }
+  static void StoreU16(uint8_t* p, uint32_t v) { StoreLittleEndian(p, static_cast<uint16_t>(v)); }
+  static void StoreU32(uint8_t* p, uint32_t v) { StoreLittleEndian(p, v); }
 
   std::vector<uint8_t>& out_;
   size_t size_ = 0;
@@ -356,12 +344,8 @@ ABC WidthsOf(const FT_Glyph_Metrics& m) {
 }
 
 FT_Matrix MatrixFrom(const MAT2& m) {
-  const auto raw = [](FIXED f) {
-    return static_cast<FT_Fixed>(static_cast<int32_t>(
-        static_cast<uint32_t>(static_cast<uint16_t>(f.value)) << 16 | f.fract));
-  };
   // GDI maps x' = x eM11 + y eM21, y' = x eM12 + y eM22.
-  return FT_Matrix{raw(m.eM11), raw(m.eM21), raw(m.eM12), raw(m.eM22)};
+  return FT_Matrix{RawFixed(m.eM11), RawFixed(m.eM21), RawFixed(m.eM12), RawFixed(m.eM22)};
 }
 
 // Applies m to the outline, except for the plain y flip that the module
