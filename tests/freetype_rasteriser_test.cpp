@@ -19,6 +19,7 @@
 #include <type_traits>
 
 #include "font/glyph_outline.h"
+#include "font/native_outline_freetype.h"
 #include "font/setup_font.h"
 #include "support/fixtures.h"
 #include "support/freetype_fonts.h"
