@@ -124,6 +124,15 @@ TEST(FreeTypeRasteriserTest, CodesDecodeThroughTheFontsCodePage) {
   }
 }
 
+// Face names are Shift-JIS under every character set: the Japanese family
+// name finds its face also for a Western request, which would otherwise get
+// fontconfig's substitute.
+TEST(FreeTypeRasteriserTest, FaceNamesAreReadAsShiftJis) {
+  REQUIRE_FONT(kIpaGothic);
+  SelectedFont font(Default(), "IPA\x83\x53\x83\x56\x83\x62\x83\x4E", 0);  // IPAゴシック
+  EXPECT_TRUE(SameFile(font.File(), kIpaGothic)) << font.File();
+}
+
 TEST(FreeTypeRasteriserTest, ShiftJisRequestForALatinFaceGetsAJapaneseFace) {
   REQUIRE_FONT(kIpaGothic);
   REQUIRE_FONT(kDejaVu);
