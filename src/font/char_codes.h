@@ -57,7 +57,6 @@ class CodeList {
   int IndexOf(uint16_t code) const;
   size_t size() const { return codes_.size(); }
   const std::vector<uint16_t>& codes() const { return codes_; }
-  const uint16_t* data() const { return codes_.data(); }
 
  private:
   // The slot where code is, or the empty slot where it would go.
