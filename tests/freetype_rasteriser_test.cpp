@@ -19,6 +19,7 @@
 #include <type_traits>
 
 #include "font/glyph_outline.h"
+#include "font/native_outline_freetype.h"
 #include "font/setup_font.h"
 #include "support/fixtures.h"
 #include "support/freetype_fonts.h"
@@ -40,28 +41,36 @@ using testing::SameFile;
 using testing::SelectedFont;
 using testing::Vec2;
 
-TEST(FreeTypeRasteriserTest, MatchesTheMeasuredReferenceRows) {
-  for (const testing::ReferenceRow& row : testing::kReferenceRows) {
-    SCOPED_TRACE(std::string(row.face) + " " + std::to_string(row.code));
-    if (!fs::exists(row.file)) continue;
-    SelectedFont font(Default(), row.face, row.charSet);
-    ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
-    const std::vector<uint8_t> native = font.Native(row.code);
-    if (row.bytes != 0) { EXPECT_EQ(native.size(), row.bytes); }
-    if (row.polygons >= 0) { EXPECT_EQ(testing::CountPolygons(native), row.polygons); }
-    ABC abc{};
-    ASSERT_NE(Default().GetCharABCWidthsA(font.dc, row.code, row.code, &abc), 0);
-    if (row.checkAbc) {
-      EXPECT_EQ(abc.abcA, row.abc.abcA);
-      EXPECT_EQ(abc.abcB, row.abc.abcB);
-      EXPECT_EQ(abc.abcC, row.abc.abcC);
-    }
-    OUTLINETEXTMETRICA otm{};
-    ASSERT_NE(Default().GetOutlineTextMetricsA(font.dc, sizeof otm, &otm), 0u);
-    if (row.ascent != 0) { EXPECT_EQ(otm.otmAscent, row.ascent); }
-    EXPECT_EQ(otm.otmDescent, row.descent);
+// One test per reference row, so that a font that is not installed skips
+// its own rows by name and no other.
+class FreeTypeReferenceRowTest : public ::testing::TestWithParam<testing::ReferenceRow> {};
+
+TEST_P(FreeTypeReferenceRowTest, MatchesTheMeasuredReferenceRow) {
+  const testing::ReferenceRow& row = GetParam();
+  REQUIRE_FONT(row.file);
+  SelectedFont font(Default(), row.face, row.charSet);
+  ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
+  const std::vector<uint8_t> native = font.Native(row.code);
+  if (row.bytes != 0) { EXPECT_EQ(native.size(), row.bytes); }
+  if (row.polygons >= 0) { EXPECT_EQ(testing::CountPolygons(native), row.polygons); }
+  ABC abc{};
+  ASSERT_NE(Default().GetCharABCWidthsA(font.dc, row.code, row.code, &abc), 0);
+  if (row.checkAbc) {
+    EXPECT_EQ(abc.abcA, row.abc.abcA);
+    EXPECT_EQ(abc.abcB, row.abc.abcB);
+    EXPECT_EQ(abc.abcC, row.abc.abcC);
   }
+  OUTLINETEXTMETRICA otm{};
+  ASSERT_NE(Default().GetOutlineTextMetricsA(font.dc, sizeof otm, &otm), 0u);
+  if (row.ascent != 0) { EXPECT_EQ(otm.otmAscent, row.ascent); }
+  EXPECT_EQ(otm.otmDescent, row.descent);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FreeTypeReferenceRowTest,
+                         ::testing::ValuesIn(testing::kReferenceRows),
+                         [](const auto& info) {
+                           return testing::RowName(info.param.face, info.param.code);
+                         });
 
 TEST(FreeTypeRasteriserTest, BlankGlyphsHaveNoOutlineAndOneUnitOfInk) {
   REQUIRE_FONT(kIpaGothic);
@@ -85,24 +94,30 @@ struct ShapeRow {
   int contours;  // -1: at least one
 };
 
-TEST(FreeTypeRasteriserTest, GlyphShapesReadBackInsideTheEm) {
-  const ShapeRow rows[] = {
-      {kDejaVu, "DejaVu Sans", 0, 'A', 2},        {kDejaVu, "DejaVu Sans", 0, 'O', 2},
-      {kDejaVu, "DejaVu Sans", 0, ' ', 0},        {kIpaGothic, "IPAGothic", 128, 'A', 2},
-      {kIpaGothic, "IPAGothic", 128, 'O', 2},     {kIpaGothic, "IPAGothic", 128, ' ', 0},
-      {kIpaGothic, "IPAGothic", 128, 0x8ABF, -1},  // kanji
-      {kIpaGothic, "IPAGothic", 128, 0xB1, -1},    // half-width katakana
-      {kFreeSans, "FreeSans", 0, 'A', 2},         {kFreeSans, "FreeSans", 0, 'O', 2},
-      {kFreeSans, "FreeSans", 0, ' ', 0},
-  };
-  for (const ShapeRow& row : rows) {
-    SCOPED_TRACE(std::string(row.face) + " " + std::to_string(row.code));
-    if (!fs::exists(row.file)) continue;
-    SelectedFont font(Default(), row.face, row.charSet);
-    ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
-    testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc, row.code), row.contours);
-  }
+const ShapeRow kShapeRows[] = {
+    {kDejaVu, "DejaVu Sans", 0, 'A', 2},        {kDejaVu, "DejaVu Sans", 0, 'O', 2},
+    {kDejaVu, "DejaVu Sans", 0, ' ', 0},        {kIpaGothic, "IPAGothic", 128, 'A', 2},
+    {kIpaGothic, "IPAGothic", 128, 'O', 2},     {kIpaGothic, "IPAGothic", 128, ' ', 0},
+    {kIpaGothic, "IPAGothic", 128, 0x8ABF, -1},  // kanji
+    {kIpaGothic, "IPAGothic", 128, 0xB1, -1},    // half-width katakana
+    {kFreeSans, "FreeSans", 0, 'A', 2},         {kFreeSans, "FreeSans", 0, 'O', 2},
+    {kFreeSans, "FreeSans", 0, ' ', 0},
+};
+
+class FreeTypeGlyphShapeTest : public ::testing::TestWithParam<ShapeRow> {};
+
+TEST_P(FreeTypeGlyphShapeTest, GlyphShapeReadsBackInsideTheEm) {
+  const ShapeRow& row = GetParam();
+  REQUIRE_FONT(row.file);
+  SelectedFont font(Default(), row.face, row.charSet);
+  ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
+  testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc, row.code), row.contours);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FreeTypeGlyphShapeTest, ::testing::ValuesIn(kShapeRows),
+                         [](const auto& info) {
+                           return testing::RowName(info.param.face, info.param.code);
+                         });
 
 TEST(FreeTypeRasteriserTest, CodesDecodeThroughTheFontsCodePage) {
   REQUIRE_FONT(kIpaGothic);
@@ -121,6 +136,15 @@ TEST(FreeTypeRasteriserTest, CodesDecodeThroughTheFontsCodePage) {
   for (uint16_t code : {0x81AF, 0x8540, 0x817F, 0x8100}) {
     EXPECT_EQ(japanese.Native(code), japanese.Native(0x8145)) << code;
   }
+}
+
+// Face names are Shift-JIS under every character set: the Japanese family
+// name finds its face also for a Western request, which would otherwise get
+// fontconfig's substitute.
+TEST(FreeTypeRasteriserTest, FaceNamesAreReadAsShiftJis) {
+  REQUIRE_FONT(kIpaGothic);
+  SelectedFont font(Default(), "IPA\x83\x53\x83\x56\x83\x62\x83\x4E", 0);  // IPAゴシック
+  EXPECT_TRUE(SameFile(font.File(), kIpaGothic)) << font.File();
 }
 
 TEST(FreeTypeRasteriserTest, ShiftJisRequestForALatinFaceGetsAJapaneseFace) {
@@ -285,51 +309,57 @@ struct OutlineRow {
   std::vector<std::pair<uint16_t, FT_ULong>> codes;  // code, Unicode
 };
 
-// The native records describe the font's own outline, also for contours
-// whose first point is off-curve (many in DejaVu Sans), and for cubic CFF
-// outlines; and the glyph shapes stay within a unit of it.
-TEST(FreeTypeRasteriserTest, NativeOutlineAndShapeFollowTheFontsOutline) {
+std::vector<OutlineRow> OutlineRows() {
   std::vector<std::pair<uint16_t, FT_ULong>> ascii;
   for (uint16_t c = 0x21; c < 0x7F; ++c) ascii.push_back({c, c});
-  const OutlineRow rows[] = {
+  return {
       {kDejaVu, "DejaVu Sans", 0, ascii},
       {kFreeSans, "FreeSans", 0, ascii},
       {kIpaGothic, "IPAGothic", 128, {{0x8ABF, 0x6F22}, {0x82A0, 0x3042}, {0xB1, 0xFF71}}},
   };
-  for (const OutlineRow& row : rows) {
-    if (!fs::exists(row.file)) continue;
-    SelectedFont font(Default(), row.face, row.charSet);
-    FreeTypeReference reference(row.file);
-    bool sawCubic = false;
-    for (const auto& [code, unicode] : row.codes) {
-      SCOPED_TRACE(std::string(row.face) + " " + std::to_string(code));
-      const std::vector<uint8_t> native = font.Native(code);
-      const auto expected = reference.Contours(unicode);
-      const auto described = SampleNative(native);
-      ASSERT_EQ(described.size(), expected.size());
-      for (size_t i = 0; i < expected.size(); ++i) {
-        // Fractions are 1/64 in FreeType and k * 1025/65536 natively.
-        EXPECT_LE(testing::FarthestFrom(described[i], expected[i]), 0.05);
-        EXPECT_LE(testing::FarthestFrom(expected[i], described[i]), 0.05);
-      }
-      for (size_t r = 16; r + 4 <= native.size(); r += 2) {
-        sawCubic |= native[r] == TT_PRIM_CSPLINE && native[r + 1] == 0;
-      }
-      const GlyphReading read =
-          testing::ReadShapeBytes(testing::GlyphBytes(*GlyphOutlineToShape(font.dc, code)));
-      ASSERT_TRUE(read.ok) << read.error;
-      ASSERT_EQ(read.contours.size(), expected.size());
-      for (size_t i = 0; i < expected.size(); ++i) {
-        const auto drawn = testing::SampleContour(read.contours[i], 16);
-        // Integer parts move points by less than one unit per axis.
-        EXPECT_LE(testing::FarthestFrom(drawn, expected[i]), 1.5);
-        EXPECT_LE(testing::FarthestFrom(expected[i], drawn), 1.5);
-      }
-    }
-    if (std::string(row.face) == "FreeSans") { EXPECT_TRUE(sawCubic); }
-
-  }
 }
+
+class FreeTypeOutlineTest : public ::testing::TestWithParam<OutlineRow> {};
+
+// The native records describe the font's own outline, also for contours
+// whose first point is off-curve (many in DejaVu Sans), and for cubic CFF
+// outlines; and the glyph shapes stay within a unit of it.
+TEST_P(FreeTypeOutlineTest, NativeOutlineAndShapeFollowTheFontsOutline) {
+  const OutlineRow& row = GetParam();
+  REQUIRE_FONT(row.file);
+  SelectedFont font(Default(), row.face, row.charSet);
+  FreeTypeReference reference(row.file);
+  bool sawCubic = false;
+  for (const auto& [code, unicode] : row.codes) {
+    SCOPED_TRACE(std::string(row.face) + " " + std::to_string(code));
+    const std::vector<uint8_t> native = font.Native(code);
+    const auto expected = reference.Contours(unicode);
+    const auto described = SampleNative(native);
+    ASSERT_EQ(described.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      // Fractions are 1/64 in FreeType and k * 1025/65536 natively.
+      EXPECT_LE(testing::FarthestFrom(described[i], expected[i]), 0.05);
+      EXPECT_LE(testing::FarthestFrom(expected[i], described[i]), 0.05);
+    }
+    for (size_t r = 16; r + 4 <= native.size(); r += 2) {
+      sawCubic |= native[r] == TT_PRIM_CSPLINE && native[r + 1] == 0;
+    }
+    const GlyphReading read =
+        testing::ReadShapeBytes(testing::GlyphBytes(*GlyphOutlineToShape(font.dc, code)));
+    ASSERT_TRUE(read.ok) << read.error;
+    ASSERT_EQ(read.contours.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+      const auto drawn = testing::SampleContour(read.contours[i], 16);
+      // Integer parts move points by less than one unit per axis.
+      EXPECT_LE(testing::FarthestFrom(drawn, expected[i]), 1.5);
+      EXPECT_LE(testing::FarthestFrom(expected[i], drawn), 1.5);
+    }
+  }
+  if (std::string(row.face) == "FreeSans") { EXPECT_TRUE(sawCubic); }
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FreeTypeOutlineTest, ::testing::ValuesIn(OutlineRows()),
+                         [](const auto& info) { return testing::RowName(info.param.face); });
 
 // Hand-made outlines in 26.6 pixels (64 = one pixel), for the contour cases
 // that the installed fonts do not reach through a code page.
@@ -531,8 +561,13 @@ TEST(FreeTypeRasteriserTest, ForeignAndStaleHandlesFailQuietly) {
   EXPECT_EQ(r.GlobalFree(empty), nullptr);
   // A size no block can have fails like GlobalAlloc, it does not throw.
   EXPECT_EQ(r.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, SIZE_MAX), nullptr);
+}
 
-  if (!fs::exists(kDejaVu)) return;
+TEST(FreeTypeRasteriserTest, ShortBuffersAndOtherFormatsFail) {
+  REQUIRE_FONT(kDejaVu);
+  FreeTypeRasteriser& r = Default();
+  const MAT2 flip = Flip();
+  GLYPHMETRICS gm;
   SelectedFont font(r, "DejaVu Sans", 0);
   const uint32_t size = r.GetGlyphOutlineA(font.dc, 'A', GGO_NATIVE, &gm, 0, nullptr, &flip);
   ASSERT_NE(size, GDI_ERROR);

@@ -77,42 +77,45 @@ std::vector<Bytes> RowMovies(const MovieRow& row, const testing::ScratchDir& dir
 }
 
 // Built cold and warm with the cache, and with no cache at all: the same
-// bytes every time, and the warm build loads no glyph.
-class GlyphCacheMovies : public testing::ResetIdsTest {};
+// bytes every time, and the warm build loads no glyph. One test per row, so
+// that a font that is not installed skips its own rows by name.
+class GlyphCacheMovies : public testing::ResetIdsTest,
+                         public ::testing::WithParamInterface<MovieRow> {};
 
-TEST_F(GlyphCacheMovies, AreTheSameWithAndWithoutTheCache) {
+TEST_P(GlyphCacheMovies, AreTheSameWithAndWithoutTheCache) {
+  const MovieRow& row = GetParam();
+  REQUIRE_FONT(row.file);
   FreeTypeRasteriser cached;
   FreeTypeRasteriser uncached;
   uncached.SetGlyphCacheLimits(0, 0);
   const testing::ScratchDir dir;
-  for (const MovieRow& row : kMovieRows) {
-    SCOPED_TRACE(row.name);
-    if (!std::filesystem::exists(row.file)) continue;
-    std::vector<Bytes> cold, warm, without;
-    uint64_t coldLoads = 0, warmLoads = 0;
-    {
-      const testing::RasteriserScope installed(&cached);
-      const uint64_t before = cached.stats().glyphLoads;
-      cold = RowMovies(row, dir);
-      coldLoads = cached.stats().glyphLoads - before;
-      warm = RowMovies(row, dir);
-      warmLoads = cached.stats().glyphLoads - before - coldLoads;
-    }
-    {
-      const testing::RasteriserScope installed(&uncached);
-      without = RowMovies(row, dir);
-    }
-    ASSERT_EQ(cold.size(), without.size());
-    for (size_t i = 0; i < without.size(); ++i) {
-      EXPECT_GT(without[i].size(), 21u) << "movie " << i;
-      EXPECT_EQ(cold[i], without[i]) << "movie " << i;
-      EXPECT_EQ(warm[i], without[i]) << "movie " << i;
-    }
-    EXPECT_GT(coldLoads, 0u);
-    EXPECT_EQ(warmLoads, 0u);
-    EXPECT_EQ(uncached.stats().cachedGlyphs, 0u);
+  std::vector<Bytes> cold, warm, without;
+  uint64_t coldLoads = 0, warmLoads = 0;
+  {
+    const testing::RasteriserScope installed(&cached);
+    const uint64_t before = cached.stats().glyphLoads;
+    cold = RowMovies(row, dir);
+    coldLoads = cached.stats().glyphLoads - before;
+    warm = RowMovies(row, dir);
+    warmLoads = cached.stats().glyphLoads - before - coldLoads;
   }
+  {
+    const testing::RasteriserScope installed(&uncached);
+    without = RowMovies(row, dir);
+  }
+  ASSERT_EQ(cold.size(), without.size());
+  for (size_t i = 0; i < without.size(); ++i) {
+    EXPECT_GT(without[i].size(), 21u) << "movie " << i;
+    EXPECT_EQ(cold[i], without[i]) << "movie " << i;
+    EXPECT_EQ(warm[i], without[i]) << "movie " << i;
+  }
+  EXPECT_GT(coldLoads, 0u);
+  EXPECT_EQ(warmLoads, 0u);
+  EXPECT_EQ(uncached.stats().cachedGlyphs, 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Fonts, GlyphCacheMovies, ::testing::ValuesIn(kMovieRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct Request {
   const char* name;

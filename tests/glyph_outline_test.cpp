@@ -7,6 +7,7 @@
 #include <cstring>
 #include <random>
 
+#include "font/fixed_point.h"
 #include "support/fake_rasteriser.h"
 #include "support/shape_reader.h"
 #include "support/shape_text.h"

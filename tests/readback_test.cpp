@@ -12,11 +12,14 @@
 #include "font/char_codes.h"
 #include "font/rasteriser.h"
 #include "support/builder_fixture.h"
+#include "support/reference_fonts.h"
 #include "swf/tag.h"
 
 namespace swfgen {
 namespace {
 
+using testing::kDejaVu;
+using testing::kIpaGothic;
 using testing::ReadMovie;
 using testing::ReadTag;
 
@@ -53,6 +56,8 @@ class ReadbackTest : public ::testing::Test {
 };
 
 TEST_F(ReadbackTest, TextMovies) {
+  REQUIRE_FONT(kDejaVu);
+  REQUIRE_FONT(kIpaGothic);
   // DejaVu Sans 'A': ABC 8/684/9, ascent 778, descent -246.
   const std::string path = dir.File("a.swf");
   BuildResult result = BuildTextMovie(path.c_str(), "A", "DejaVu Sans", 20, 0, 0xFFFFFF);
@@ -73,6 +78,8 @@ TEST_F(ReadbackTest, TextMovies) {
 }
 
 TEST_F(ReadbackTest, MovingTextMovies) {
+  REQUIRE_FONT(kDejaVu);
+  REQUIRE_FONT(kIpaGothic);  // the Japanese text's face
   MovingTextOptions options;
   options.totalFrame = 48;
   options.textdelayFrame = 3;
@@ -97,7 +104,10 @@ TEST_F(ReadbackTest, MovingTextMovies) {
   }
 }
 
+// The graph's face is never installed: the Japanese table draws in the
+// Japanese face, the Latin one in whichever face stands in.
 TEST_F(ReadbackTest, GraphMovies) {
+  REQUIRE_FONT(kIpaGothic);
   const std::string path = dir.File("graph.swf");
   const GraphTable latin = {{"city", "2019", "2020", "2021"},
                             {"Tokyo", "120", "95", "130"},
@@ -170,6 +180,7 @@ void ExpectFontsHold(const ReadMovie& movie, size_t codes) {
 // Texts beyond the 16-bit offsets of one font, in IPAGothic: about 346
 // kanji fill a font.
 TEST_F(ReadbackTest, AThousandKanjiAreWrittenWhole) {
+  REQUIRE_FONT(kIpaGothic);
   const std::string path = dir.File("kanji.swf");
   const std::string text = Kanji(1000);
   ASSERT_EQ(BuildTextMovie(path.c_str(), text.c_str(), "IPAGothic", 8, 0, 0xFFFFFF).status,
@@ -182,6 +193,7 @@ TEST_F(ReadbackTest, AThousandKanjiAreWrittenWhole) {
 }
 
 TEST_F(ReadbackTest, TwoThousandRowsOfDistinctJapaneseLabels) {
+  REQUIRE_FONT(kIpaGothic);
   const std::string path = dir.File("rows.swf");
   const std::string kanji = Kanji(2965);
   GraphTable table = {{"label", "value"}};

@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace swfgen {
+#include "swf/shift_jis.h"
 
-constexpr bool IsLeadByte(uint8_t b) {
-  return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
+namespace swfgen {
 
 // Half-width katakana and their punctuation (single bytes 0xA1..0xDF).
 constexpr bool IsHalfWidthKatakana(uint16_t code) {
@@ -46,10 +44,6 @@ void ForEachCode(std::string_view text, Visit&& visit) {
   }
 }
 
-// The longest prefix of text, up to its first NUL, of at most limit bytes
-// that does not separate a lead byte from its trail byte.
-std::string_view CutOnCharacter(std::string_view text, size_t limit);
-
 // The distinct codes of a movie's texts in order of first appearance; a
 // code's position is its glyph index in the embedded font.
 class CodeList {
@@ -63,7 +57,6 @@ class CodeList {
   int IndexOf(uint16_t code) const;
   size_t size() const { return codes_.size(); }
   const std::vector<uint16_t>& codes() const { return codes_; }
-  const uint16_t* data() const { return codes_.data(); }
 
  private:
   // The slot where code is, or the empty slot where it would go.

@@ -9,11 +9,10 @@
 #include "font/glyph_outline.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
+#include "font/fixed_point.h"
 #include "font/rasteriser.h"
 
 namespace swfgen {
@@ -31,33 +30,11 @@ struct RawPoint {
   int32_t y;
 };
 
-// The buffer's fields are little-endian; on such a host each is one load.
-template <class T>
-T ReadLittleEndian(const uint8_t* p) {
-  T v{};
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(&v, p, sizeof v);
-  } else {
-    for (size_t i = 0; i < sizeof v; ++i) v = static_cast<T>(v | static_cast<T>(p[i]) << 8 * i);
-  }
-  return v;
-}
-
-uint16_t ReadU16(const uint8_t* p) { return ReadLittleEndian<uint16_t>(p); }
-uint32_t ReadU32(const uint8_t* p) { return ReadLittleEndian<uint32_t>(p); }
+uint16_t ReadU16(const uint8_t* p) { return LoadLittleEndian<uint16_t>(p); }
+uint32_t ReadU32(const uint8_t* p) { return LoadLittleEndian<uint32_t>(p); }
 
 RawPoint ReadPoint(const uint8_t* p) {
   return {static_cast<int32_t>(ReadU32(p)), static_cast<int32_t>(ReadU32(p + 4))};
-}
-
-int32_t RawFixed(FIXED f) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(f.value)) << 16 |
-                              f.fract);
-}
-
-FIXED FixedFromRaw(int32_t raw) {
-  const auto bits = static_cast<uint32_t>(raw);
-  return FIXED{static_cast<uint16_t>(bits & 0xFFFF), static_cast<int16_t>(bits >> 16)};
 }
 
 // The integer part of a 16.16 value: the value half, rounded towards minus
@@ -67,9 +44,7 @@ int32_t IntegerPart(int32_t raw) { return raw >> 16; }
 IntPoint Integer(RawPoint p) { return {IntegerPart(p.x), IntegerPart(p.y)}; }
 
 RawPoint Midpoint(RawPoint a, RawPoint b) {
-  const POINTFX m = MidpointFX({FixedFromRaw(a.x), FixedFromRaw(a.y)},
-                               {FixedFromRaw(b.x), FixedFromRaw(b.y)});
-  return {RawFixed(m.x), RawFixed(m.y)};
+  return {RawMidpoint(a.x, b.x), RawMidpoint(a.y, b.y)};
 }
 
 constexpr size_t kPolygonHeaderSize = 16;
@@ -294,23 +269,6 @@ void AppendGlyphOutline(FontRasteriser& rasteriser, HDC dc, uint16_t code, uint3
 }
 
 }  // namespace
-
-int32_t FixedFromDouble(double x) {
-  const double scaled = std::trunc(x * 65536.0);
-  // Values without a 16.16 form saturate instead of overflowing; NaN is 0.
-  if (std::isnan(scaled)) return 0;
-  if (scaled < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  if (scaled > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(scaled);
-}
-
-POINTFX MidpointFX(POINTFX a, POINTFX b) {
-  const auto half = [](FIXED p, FIXED q) {
-    const int64_t sum = static_cast<int64_t>(RawFixed(p)) + RawFixed(q);
-    return FixedFromRaw(static_cast<int32_t>(sum >> 1));
-  };
-  return POINTFX{half(a.x, b.x), half(a.y, b.y)};
-}
 
 void AppendOutlineContours(const uint8_t* buffer, size_t size, SWFShape& shape) {
   if (buffer == nullptr) return;

@@ -11,11 +11,6 @@
 
 namespace swfgen {
 
-// x * 65536 truncated towards zero.
-int32_t FixedFromDouble(double x);
-// Per coordinate: (a + b) >> 1 on the raw 32-bit values, with sign.
-POINTFX MidpointFX(POINTFX a, POINTFX b);
-
 // The outline of code in the font selected into dc.
 std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code);
 

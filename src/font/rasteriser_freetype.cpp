@@ -1,41 +1,31 @@
-// GDI's font operations on fontconfig, FreeType and iconv.
+// GDI's font operations on FreeType: the entry points with their handle
+// tables, glyph loading and the outline cache.
 //
 // Handles are addresses of our own objects, checked against the live sets
 // before use, so a stale or foreign handle fails like it does under GDI
-// instead of being dereferenced. Everything that costs a query, a file open
-// or a glyph load is cached for the process: face matches by request,
-// opened faces by file, code-to-glyph decoding per face and code page, ABC
-// widths, and a bounded set of recently used outlines.
+// instead of being dereferenced. Everything that costs a glyph load is kept
+// for the process: ABC widths and a bounded set of recently used outlines
+// (the face library keeps matches, opened faces and code decoding).
 #include "font/rasteriser_freetype.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_TRUETYPE_TABLES_H
-#include <iconv.h>
 
 #include <algorithm>
-#include <array>
-#include <bit>
-#include <cstdlib>
 #include <cstring>
 #include <list>
-#include <map>
+#include <memory>
 #include <new>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
-#include "font/char_codes.h"
+#include "font/faces_freetype.h"
+#include "font/native_outline_freetype.h"
 
 namespace swfgen {
 namespace {
-
-constexpr int32_t kDefaultPixelHeight = 16;  // lfHeight 0
-constexpr int32_t kLargestPixelHeight = 0x7FFF;
-constexpr int32_t kNormalWeight = 400;
 
 // The outline as GDI loads it for GGO_NATIVE: hinted, never a bitmap, and
 // with hinting errors reported so that such glyphs can be loaded unhinted.
@@ -43,63 +33,6 @@ constexpr FT_Int32 kHintedLoad = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_P
                                  FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
 constexpr FT_Int32 kUnhintedLoad =
     FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
-
-enum CodePage { kWestern = 0, kShiftJis = 1 };
-
-// One iconv conversion from a code page to UTF-32, opened on first use.
-class CodePageDecoder {
- public:
-  explicit CodePageDecoder(const char* name) : name_(name) {}
-  ~CodePageDecoder() {
-    if (handle_ != reinterpret_cast<iconv_t>(-1)) iconv_close(handle_);
-  }
-  CodePageDecoder(const CodePageDecoder&) = delete;
-  CodePageDecoder& operator=(const CodePageDecoder&) = delete;
-
-  // The code points of bytes; empty when they do not decode completely.
-  std::u32string Decode(std::string_view bytes) {
-    if (handle_ == reinterpret_cast<iconv_t>(-1)) {
-      handle_ = iconv_open("UTF-32LE", name_);
-      if (handle_ == reinterpret_cast<iconv_t>(-1)) return {};
-    }
-    iconv(handle_, nullptr, nullptr, nullptr, nullptr);
-    std::vector<char> in(bytes.begin(), bytes.end());
-    std::vector<char> out(4 * bytes.size() + 8);
-    char* inPtr = in.data();
-    char* outPtr = out.data();
-    size_t inLeft = in.size();
-    size_t outLeft = out.size();
-    if (iconv(handle_, &inPtr, &inLeft, &outPtr, &outLeft) == static_cast<size_t>(-1) ||
-        inLeft != 0) {
-      return {};
-    }
-    std::u32string text;
-    for (const char* p = out.data(); p + 4 <= outPtr; p += 4) {
-      const auto* u = reinterpret_cast<const unsigned char*>(p);
-      text.push_back(static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 |
-                                           static_cast<uint32_t>(u[3]) << 24));
-    }
-    return text;
-  }
-
- private:
-  const char* name_;
-  iconv_t handle_ = reinterpret_cast<iconv_t>(-1);
-};
-
-// An opened font file, shared by every font object that matched it.
-struct Face {
-  FT_Face face = nullptr;
-  std::string file;
-  FT_UInt ppem = 0;  // the size currently set on face
-  // The face's OS/2 table (FreeType finds it by searching its modules);
-  // null without one.
-  const TT_OS2* os2 = nullptr;
-  // Code -> glyph index per code page, -1 where not decoded yet.
-  std::array<std::vector<int32_t>, 2> glyphIndex;
-  // ABC widths by ppem << 32 | glyph index, from the loads made so far.
-  std::unordered_map<uint64_t, ABC> widths;
-};
 
 struct Font {
   LOGFONTA logFont{};
@@ -211,136 +144,6 @@ class GlyphCache {
   size_t bytes_ = 0;
 };
 
-// FIXED from a 26.6 value: the integer part by arithmetic shift, the six
-// fraction bits spread over sixteen the way GDI does it (k << 10 | k << 4 |
-// k >> 2), so that 63/64 becomes 0xFFFF and not 0xFC00.
-uint32_t FixedFrom26Dot6(FT_Pos v) {
-  const auto k = static_cast<uint32_t>(v & 63);
-  const auto value = static_cast<uint16_t>(static_cast<int32_t>(v >> 6));
-  const uint32_t fract = k << 10 | k << 4 | k >> 2;
-  return static_cast<uint32_t>(value) << 16 | fract;
-}
-
-struct FixedPoint {
-  uint32_t x;
-  uint32_t y;
-};
-
-FixedPoint ToFixed(const FT_Vector& v) { return {FixedFrom26Dot6(v.x), FixedFrom26Dot6(v.y)}; }
-
-FixedPoint Midpoint(FixedPoint a, FixedPoint b) {
-  const auto half = [](uint32_t p, uint32_t q) {
-    const int64_t sum = static_cast<int64_t>(static_cast<int32_t>(p)) + static_cast<int32_t>(q);
-    return static_cast<uint32_t>(static_cast<int32_t>(sum >> 1));
-  };
-  return {half(a.x, b.x), half(a.y, b.y)};
-}
-
-// Writes the records into a buffer sized beforehand for the worst case, so
-// that each field is one store.
-class NativeOutlineWriter {
- public:
-  NativeOutlineWriter(std::vector<uint8_t>& out, size_t capacity) : out_(out) {
-    out_.resize(capacity);
-  }
-  ~NativeOutlineWriter() { out_.resize(size_); }
-
-  void BeginPolygon(FixedPoint start) {
-    polygon_ = size_;
-    uint8_t* p = out_.data() + size_;
-    StoreU32(p, 0);  // cb, filled in by EndPolygon
-    StoreU32(p + 4, TT_POLYGON_TYPE);
-    StoreU32(p + 8, start.x);
-    StoreU32(p + 12, start.y);
-    size_ += 16;
-  }
-  void BeginCurve(uint16_t type) {
-    curve_ = size_;
-    StoreU32(out_.data() + size_, type);  // cpfx 0, filled in by EndCurve
-    size_ += 4;
-  }
-  void Point(FixedPoint point) {
-    uint8_t* p = out_.data() + size_;
-    StoreU32(p, point.x);
-    StoreU32(p + 4, point.y);
-    size_ += 8;
-  }
-  void EndCurve() {
-    StoreU16(out_.data() + curve_ + 2, static_cast<uint32_t>((size_ - curve_ - 4) / 8));
-  }
-  void EndPolygon() { StoreU32(out_.data() + polygon_, static_cast<uint32_t>(size_ - polygon_)); }
-
- private:
-  // GDI's records are little-endian; on such a host each field is one store.
-  template <class T>
-  static void Store(uint8_t* p, T v) {
-    if constexpr (std::endian::native == std::endian::little) {
-      std::memcpy(p, &v, sizeof v);
-    } else {
-      for (size_t i = 0; i < sizeof v; ++i) p[i] = static_cast<uint8_t>(v >> 8 * i);
-    }
-  }
-  static void StoreU16(uint8_t* p, uint32_t v) { Store(p, static_cast<uint16_t>(v)); }
-  static void StoreU32(uint8_t* p, uint32_t v) { Store(p, v); }
-
-  std::vector<uint8_t>& out_;
-  size_t size_ = 0;
-  size_t polygon_ = 0;
-  size_t curve_ = 0;
-};
-
-// One contour as TTPOLYGONHEADER + TTPOLYCURVE records. After the start
-// point, each run of points with the same on-curve bit is one record: an
-// on-curve run a TT_PRIM_LINE; an off-curve run a spline record (quadratic,
-// or cubic for CFF points) that also takes the on-curve point after it, or
-// the start point when the run ends the contour.
-//
-// A contour that begins off-curve is started on an on-curve point instead
-// (its last point, or the implied midpoint of its last and first points),
-// so that the records describe the font's own outline.
-void AppendContour(const FT_Outline& outline, bool flipY, int first, int last,
-                   NativeOutlineWriter& writer) {
-  const auto onCurve = [&](int i) { return (outline.tags[i] & FT_CURVE_TAG_ON) != 0; };
-  const auto point = [&](int i) {
-    FT_Vector v = outline.points[i];
-    if (flipY) v.y = -v.y;
-    return ToFixed(v);
-  };
-  int begin = first + 1;
-  int end = last;
-  FixedPoint start = point(first);
-  if (!onCurve(first)) {
-    begin = first;
-    if (onCurve(last)) {
-      start = point(last);
-      end = last - 1;
-    } else {
-      start = Midpoint(point(last), point(first));
-    }
-  }
-  writer.BeginPolygon(start);
-  int i = begin;
-  while (i <= end) {
-    const bool on = onCurve(i);
-    int runEnd = i;
-    while (runEnd + 1 <= end && onCurve(runEnd + 1) == on) ++runEnd;
-    const bool cubic = (outline.tags[i] & FT_CURVE_TAG_CUBIC) != 0;
-    writer.BeginCurve(on ? TT_PRIM_LINE : cubic ? TT_PRIM_CSPLINE : TT_PRIM_QSPLINE);
-    for (int k = i; k <= runEnd; ++k) writer.Point(point(k));
-    i = runEnd + 1;
-    if (!on) {
-      // The spline's closing on-curve point.
-      if (i <= end) {
-        writer.Point(point(i++));
-      } else {
-        writer.Point(start);
-      }
-    }
-    writer.EndCurve();
-  }
-  writer.EndPolygon();
-}
-
 int32_t Floor26Dot6(FT_Pos v) { return static_cast<int32_t>(v >> 6); }
 int32_t Ceil26Dot6(FT_Pos v) { return static_cast<int32_t>((v + 63) >> 6); }
 
@@ -355,62 +158,11 @@ ABC WidthsOf(const FT_Glyph_Metrics& m) {
   return abc;
 }
 
-FT_Matrix MatrixFrom(const MAT2& m) {
-  const auto raw = [](FIXED f) {
-    return static_cast<FT_Fixed>(static_cast<int32_t>(
-        static_cast<uint32_t>(static_cast<uint16_t>(f.value)) << 16 | f.fract));
-  };
-  // GDI maps x' = x eM11 + y eM21, y' = x eM12 + y eM22.
-  return FT_Matrix{raw(m.eM11), raw(m.eM21), raw(m.eM12), raw(m.eM22)};
-}
-
-// Applies m to the outline, except for the plain y flip that the module
-// passes: that one (exact without the general fixed-point products) is left
-// to the writer, which negates y as it reads each point. Returns whether it
-// was left.
-bool TransformLeavingFlip(FT_Outline& outline, const FT_Matrix& m) {
-  if (m.xy == 0 && m.yx == 0 && m.xx == 0x10000 && (m.yy == 0x10000 || m.yy == -0x10000)) {
-    return m.yy == -0x10000;
-  }
-  FT_Outline_Transform(&outline, &m);
-  return false;
-}
-
-// Contours of one point draw nothing and are left out.
-// flipY: negate y (in 26.6, before the conversion to FIXED).
-void WriteNativeOutline(const FT_Outline& outline, bool flipY, std::vector<uint8_t>& out) {
-  // Per contour a header and at most one extra point; per point at most
-  // itself and a record header.
-  const size_t worst = 24 * static_cast<size_t>(std::max<int>(outline.n_contours, 0)) +
-                       12 * static_cast<size_t>(std::max<int>(outline.n_points, 0));
-  NativeOutlineWriter writer(out, worst);
-  int first = 0;
-  for (int c = 0; c < outline.n_contours; ++c) {
-    const int last = outline.contours[c];
-    if (last < first || last >= outline.n_points) break;
-    if (last > first) AppendContour(outline, flipY, first, last, writer);
-    first = last + 1;
-  }
-}
-
 }  // namespace
-
-std::vector<uint8_t> NativeOutlineBuffer(const FT_Outline& outline) {
-  std::vector<uint8_t> out;
-  WriteNativeOutline(outline, false, out);
-  return out;
-}
 
 struct FreeTypeRasteriser::Impl {
   Stats stats;
-  bool initialised = false;
-  FT_Library library = nullptr;
-  FcConfig* config = nullptr;
-  CodePageDecoder shiftJis{"CP932"};
-  CodePageDecoder western{"CP1252"};
-
-  std::unordered_map<std::string, Face*> matches;     // request -> face (or none)
-  std::map<std::string, std::unique_ptr<Face>> faces;  // "file\0index" -> face
+  FaceLibrary faces;
   std::unordered_map<void*, std::unique_ptr<Font>> fonts;
   std::unordered_map<void*, std::unique_ptr<DeviceContext>> dcs;
   // Live global blocks; a block's address is its handle. Glyph conversion
@@ -439,154 +191,6 @@ struct FreeTypeRasteriser::Impl {
     std::shared_ptr<const NativeGlyph> glyph;
   } last;
 
-  ~Impl() {
-    for (auto& [key, face] : faces) {
-      if (face->face != nullptr) FT_Done_Face(face->face);
-    }
-    if (library != nullptr) FT_Done_FreeType(library);
-    if (config != nullptr) FcConfigDestroy(config);
-  }
-
-  void Initialise() {
-    if (initialised) return;
-    initialised = true;
-    if (FT_Init_FreeType(&library) != 0) library = nullptr;
-    config = FcInitLoadConfigAndFonts();
-  }
-
-  CodePageDecoder& Decoder(CodePage page) { return page == kShiftJis ? shiftJis : western; }
-
-  // Face names are Shift-JIS whatever the character set asked for.
-  std::string Utf8FaceName(const LOGFONTA& logFont) {
-    const std::string_view bytes(logFont.lfFaceName,
-                                 strnlen(logFont.lfFaceName, sizeof logFont.lfFaceName));
-    const std::u32string text = shiftJis.Decode(bytes);
-    if (text.empty()) return std::string(bytes);
-    std::string utf8;
-    for (const char32_t c : text) {
-      if (c < 0x80) {
-        utf8 += static_cast<char>(c);
-      } else if (c < 0x800) {
-        utf8 += static_cast<char>(0xC0 | c >> 6);
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      } else if (c < 0x10000) {
-        utf8 += static_cast<char>(0xE0 | c >> 12);
-        utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      } else {
-        utf8 += static_cast<char>(0xF0 | c >> 18);
-        utf8 += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-        utf8 += static_cast<char>(0x80 | (c & 0x3F));
-      }
-    }
-    return utf8;
-  }
-
-  // One fontconfig match; returns the matched pattern (owned by the caller)
-  // or nullptr.
-  FcPattern* Match(const std::string& family, int weight, bool italic, bool japanese) {
-    if (config == nullptr) return nullptr;
-    ++stats.fontQueries;
-    FcPattern* pattern = FcPatternCreate();
-    if (pattern == nullptr) return nullptr;
-    if (!family.empty()) {
-      FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    }
-    if (japanese) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
-    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
-    return match;
-  }
-
-  static bool CoversJapanese(FcPattern* match) {
-    FcLangSet* langs = nullptr;
-    if (FcPatternGetLangSet(match, FC_LANG, 0, &langs) != FcResultMatch) return false;
-    return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
-  }
-
-  Face* Open(FcPattern* match) {
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return nullptr;
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    const std::string path = reinterpret_cast<const char*>(file);
-    std::string key = path;
-    key += '\0';
-    key += std::to_string(index);
-    auto found = faces.find(key);
-    if (found != faces.end()) return found->second->face != nullptr ? found->second.get() : nullptr;
-    auto face = std::make_unique<Face>();
-    face->file = path;
-    if (library != nullptr) {
-      ++stats.faceOpens;
-      if (FT_New_Face(library, path.c_str(), index, &face->face) != 0) face->face = nullptr;
-    }
-    if (face->face != nullptr) {
-      const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face->face, FT_SFNT_OS2));
-      if (os2 != nullptr && os2->version != 0xFFFF) face->os2 = os2;
-    }
-    Face* result = face->face != nullptr ? face.get() : nullptr;
-    faces.emplace(std::move(key), std::move(face));
-    return result;
-  }
-
-  // The face GDI would map logFont to. As in GDI the character set wins over
-  // the name: a Shift-JIS request for a face without Japanese gets the best
-  // Japanese face instead.
-  //
-  // Requests are remembered by the face name's own bytes, so that a repeated
-  // request costs one lookup and no decoding.
-  Face* FaceFor(const LOGFONTA& logFont, CodePage page) {
-    const int weight = logFont.lfWeight > 0 ? std::min(logFont.lfWeight, 1000) : kNormalWeight;
-    const bool italic = logFont.lfItalic != 0;
-    const bool japanese = page == kShiftJis;
-    std::string key(logFont.lfFaceName, strnlen(logFont.lfFaceName, sizeof logFont.lfFaceName));
-    key += '\0';
-    key.append(reinterpret_cast<const char*>(&weight), sizeof weight);
-    key += italic ? 'i' : 'r';
-    key += japanese ? 'j' : 'w';
-    auto cached = matches.find(key);
-    if (cached != matches.end()) return cached->second;
-
-    const std::string family = Utf8FaceName(logFont);
-    Face* face = nullptr;
-    FcPattern* match = Match(family, weight, italic, false);
-    if (match != nullptr && japanese && !CoversJapanese(match)) {
-      FcPatternDestroy(match);
-      match = Match(std::string(), weight, italic, true);
-    }
-    if (match != nullptr) {
-      face = Open(match);
-      FcPatternDestroy(match);
-    }
-    matches.emplace(std::move(key), face);
-    return face;
-  }
-
-  static FT_UInt PixelsPerEm(const LOGFONTA& logFont, FT_Face face) {
-    int64_t ppem = kDefaultPixelHeight;
-    if (logFont.lfHeight < 0) {
-      ppem = -static_cast<int64_t>(logFont.lfHeight);
-    } else if (logFont.lfHeight > 0 && face != nullptr && face->units_per_EM != 0) {
-      // A positive height is the cell height: ascent plus descent.
-      const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-      int64_t cell = face->ascender - face->descender;
-      if (os2 != nullptr && os2->version != 0xFFFF) {
-        cell = static_cast<int64_t>(os2->usWinAscent) + os2->usWinDescent;
-      }
-      ppem = cell > 0 ? logFont.lfHeight * static_cast<int64_t>(face->units_per_EM) / cell
-                      : logFont.lfHeight;
-    }
-    return static_cast<FT_UInt>(std::clamp<int64_t>(ppem, 1, kLargestPixelHeight));
-  }
-
   DeviceContext* Dc(HDC handle) {
     auto it = dcs.find(handle);
     return it == dcs.end() ? nullptr : it->second.get();
@@ -607,28 +211,7 @@ struct FreeTypeRasteriser::Impl {
   }
 
   FT_UInt GlyphIndex(Font& font, uint32_t character) {
-    Face& face = *font.face;
-    std::vector<int32_t>& table = face.glyphIndex[font.codePage];
-    if (table.empty()) table.assign(0x10000, -1);
-    const auto code = static_cast<uint16_t>(character);
-    if (table[code] >= 0) return static_cast<FT_UInt>(table[code]);
-
-    // GDI's ANSI calls take two bytes only when the code page has lead
-    // bytes; a Western font reads the low byte alone.
-    std::string bytes;
-    if (font.codePage == kShiftJis && code > 0xFF) bytes += static_cast<char>(code >> 8);
-    bytes += static_cast<char>(code & 0xFF);
-    std::u32string text = Decoder(font.codePage).Decode(bytes);
-    // Bytes CP1252 leaves undefined pass through as U+0080..U+009F; a
-    // double-byte code CP932 leaves undefined is the code page's default
-    // character, U+30FB (katakana middle dot), as GDI converts it.
-    if (text.empty() && font.codePage == kWestern) text = std::u32string(1, code & 0xFF);
-    if (text.empty() && font.codePage == kShiftJis && code > 0xFF) {
-      text = std::u32string(1, U'\u30FB');
-    }
-    const FT_UInt index = text.size() == 1 ? FT_Get_Char_Index(face.face, text[0]) : 0;
-    table[code] = static_cast<int32_t>(index);
-    return index;
+    return faces.GlyphIndex(*font.face, font.codePage, static_cast<uint16_t>(character));
   }
 
   static uint64_t WidthsKey(const Font& font, FT_UInt index) {
@@ -658,8 +241,7 @@ struct FreeTypeRasteriser::Impl {
     auto glyph = std::make_shared<NativeGlyph>();
     FT_GlyphSlot slot = Load(font, character);
     if (slot == nullptr || slot->format != FT_GLYPH_FORMAT_OUTLINE) return glyph;
-    const bool flipY = TransformLeavingFlip(slot->outline, matrix);
-    WriteNativeOutline(slot->outline, flipY, glyph->outline);
+    WriteNativeOutline(slot->outline, matrix, glyph->outline);
     glyph->outline.shrink_to_fit();
     glyph->result = static_cast<uint32_t>(glyph->outline.size());
 
@@ -773,13 +355,12 @@ HDC FreeTypeRasteriser::CreateDCA(const char*, const char*, const char*, const v
 
 HFONT FreeTypeRasteriser::CreateFontIndirectA(const LOGFONTA* logFont) {
   if (logFont == nullptr) return nullptr;
-  impl_->Initialise();
   auto font = std::make_unique<Font>();
   font->logFont = *logFont;
   font->serial = impl_->nextSerial++;
   font->codePage = logFont->lfCharSet == SHIFTJIS_CHARSET ? kShiftJis : kWestern;
-  font->face = impl_->FaceFor(*logFont, font->codePage);
-  font->ppem = Impl::PixelsPerEm(*logFont, font->face ? font->face->face : nullptr);
+  font->face = impl_->faces.FaceFor(*logFont, font->codePage);
+  font->ppem = PixelsPerEm(*logFont, font->face);
   HFONT handle = font.get();
   impl_->fonts.emplace(handle, std::move(font));
   return handle;
@@ -859,6 +440,8 @@ HGLOBAL FreeTypeRasteriser::GlobalFree(HGLOBAL memory) {
 
 FreeTypeRasteriser::Stats FreeTypeRasteriser::stats() const {
   Stats stats = impl_->stats;
+  stats.fontQueries = impl_->faces.fontQueries();
+  stats.faceOpens = impl_->faces.faceOpens();
   stats.cachedGlyphs = impl_->glyphCache.glyphs();
   stats.cachedGlyphBytes = impl_->glyphCache.bytes();
   return stats;

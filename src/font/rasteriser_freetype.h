@@ -7,17 +7,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "font/rasteriser.h"
 
-struct FT_Outline_;
-
 namespace swfgen {
-
-// The GGO_NATIVE buffer (TTPOLYGONHEADER / TTPOLYCURVE records) of an
-// outline already loaded and transformed, in 26.6 pixels.
-std::vector<uint8_t> NativeOutlineBuffer(const FT_Outline_& outline);
 
 class FreeTypeRasteriser final : public FontRasteriser {
  public:

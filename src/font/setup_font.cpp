@@ -10,6 +10,7 @@
 #include "font/char_codes.h"
 #include "font/glyph_outline.h"
 #include "font/rasteriser.h"
+#include "swf/shift_jis.h"
 #include "swf/stream.h"
 
 namespace swfgen {
@@ -21,7 +22,6 @@ constexpr uint8_t kStrokePrecision = 3;    // OUT_STROKE_PRECIS
 constexpr uint8_t kClipStroke = 2;         // CLIP_STROKE_PRECIS
 constexpr uint8_t kDraftQuality = 1;       // DRAFT_QUALITY
 constexpr uint8_t kVariableSwiss = 0x22;   // VARIABLE_PITCH | FF_SWISS
-constexpr size_t kFontInfoNameLimit = 255;  // DefineFontInfo's one-byte length
 
 // Double-byte characters need the Shift-JIS character set, and so do the
 // half-width katakana: under ANSI_CHARSET the rasteriser reads 0xA1..0xDF
@@ -69,8 +69,8 @@ FontTags MakeFontTags(std::string_view faceName, std::span<const uint16_t> codes
   FontTags tags;
   tags.font = std::make_unique<SWFDefineFont>();
   // Constructed right after the font: it draws the next id, never written.
-  tags.info = std::make_unique<SWFDefineFontInfo>(
-      CutOnCharacter(faceName, kFontInfoNameLimit), tags.font->GetId(), ShiftJIS, 0, 0);
+  // The info cuts the name to its length field.
+  tags.info = std::make_unique<SWFDefineFontInfo>(faceName, tags.font->GetId(), ShiftJIS, 0, 0);
   for (const uint16_t code : codes) {
     tags.font->AddGlyph(GlyphOutlineToShape(FontState().dc, code));
     tags.info->AddCode(code);

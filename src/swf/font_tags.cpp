@@ -4,7 +4,7 @@
 #include <numeric>
 #include <utility>
 
-#include "font/char_codes.h"
+#include "swf/shift_jis.h"
 
 namespace swfgen {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "font/glyph_outline.h"
+#include "font/fixed_point.h"
 
 namespace swfgen::testing {
 namespace {

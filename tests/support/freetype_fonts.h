@@ -5,7 +5,9 @@
 #ifndef _WIN32
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -17,7 +19,6 @@
 
 namespace swfgen::testing {
 
-
 inline FreeTypeRasteriser& Default() {
   return static_cast<FreeTypeRasteriser&>(DefaultRasteriser());
 }
@@ -25,6 +26,22 @@ inline FreeTypeRasteriser& Default() {
 inline bool SameFile(const std::string& a, const char* b) {
   std::error_code error;
   return !a.empty() && std::filesystem::equivalent(a, b, error);
+}
+
+// Test names for rows of a table: the face's letters and digits
+// ("DejaVuSans"), then the row's code in hex ("DejaVuSans_0041").
+inline std::string RowName(const char* face) {
+  std::string name;
+  for (const char* c = face; *c != '\0'; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+  }
+  return name;
+}
+
+inline std::string RowName(const char* face, uint16_t code) {
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "_%04X", code);
+  return RowName(face) + hex;
 }
 
 // The MAT2 of glyph conversion: y mirrored.
@@ -88,10 +105,6 @@ class SelectedFont {
   FreeTypeRasteriser& r_;
   HGDIOBJ previous_ = nullptr;
 };
-
-#define REQUIRE_FONT(path)                    \
-  if (!std::filesystem::exists(path))         \
-  GTEST_SKIP() << (path) << " is not installed"
 
 }  // namespace swfgen::testing
 #endif  // _WIN32

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "font/gdi_types.h"
@@ -21,6 +22,12 @@ inline constexpr const char* kIpaGothic = "/usr/share/fonts/opentype/ipafont-got
 inline constexpr const char* kFreeSans = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
 inline constexpr const char* kLiberation =
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
+
+// Skips the test, naming the file, when a font it draws with is not
+// installed.
+#define REQUIRE_FONT(path)                    \
+  if (!std::filesystem::exists(path))         \
+  GTEST_SKIP() << (path) << " is not installed"
 
 struct ReferenceRow {
   const char* file;

@@ -1,0 +1,104 @@
+// Faces for GDI's font requests: fontconfig matches a LOGFONTA the way GDI
+// maps it, FreeType opens each matched file once for every font object that
+// names it, and iconv reads each code through the font's code page.
+#pragma once
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+#include <iconv.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "font/gdi_types.h"
+
+namespace swfgen {
+
+constexpr int32_t kNormalWeight = 400;  // FW_NORMAL, what lfWeight 0 asks for
+
+// The code page a font's codes are read through: CP1252, or CP932 for
+// SHIFTJIS_CHARSET.
+enum CodePage { kWestern = 0, kShiftJis = 1 };
+
+// An opened font file, shared by every font object that matched it.
+struct Face {
+  FT_Face face = nullptr;
+  std::string file;
+  FT_UInt ppem = 0;  // the size currently set on face
+  // The face's OS/2 table (FreeType finds it by searching its modules);
+  // null without one.
+  const TT_OS2* os2 = nullptr;
+  // Code -> glyph index per code page, -1 where not decoded yet.
+  std::array<std::vector<int32_t>, 2> glyphIndex;
+  // ABC widths by ppem << 32 | glyph index, from the loads made so far.
+  std::unordered_map<uint64_t, ABC> widths;
+};
+
+// The pixels per em GDI gives logFont's height in face: a negative height
+// is the em itself, a positive one the cell (ascent plus descent), 0 the
+// default size.
+FT_UInt PixelsPerEm(const LOGFONTA& logFont, const Face* face);
+
+// One iconv conversion between two encodings, opened on first use.
+class Conversion {
+ public:
+  Conversion(const char* from, const char* to) : from_(from), to_(to) {}
+  ~Conversion();
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+
+  // bytes converted; nullopt when they do not convert completely.
+  std::optional<std::string> Convert(std::string_view bytes);
+
+ private:
+  const char* from_;
+  const char* to_;
+  iconv_t handle_ = reinterpret_cast<iconv_t>(-1);
+};
+
+// Every face the process has matched or opened, kept for its lifetime.
+class FaceLibrary {
+ public:
+  FaceLibrary() = default;
+  ~FaceLibrary();
+  FaceLibrary(const FaceLibrary&) = delete;
+  FaceLibrary& operator=(const FaceLibrary&) = delete;
+
+  // The face GDI would map logFont to; nullptr when there is none. Starts
+  // FreeType and fontconfig on the first request.
+  Face* FaceFor(const LOGFONTA& logFont, CodePage page);
+  // The glyph of code in face, the code read through page; 0 (the missing
+  // glyph) when the code names no character.
+  FT_UInt GlyphIndex(Face& face, CodePage page, uint16_t code);
+
+  uint64_t fontQueries() const { return fontQueries_; }  // fontconfig matches
+  uint64_t faceOpens() const { return faceOpens_; }      // font files opened
+
+ private:
+  FcPattern* Match(const std::string& family, int weight, bool italic, bool japanese);
+  Face* Open(FcPattern* match);
+  std::string Utf8FaceName(const LOGFONTA& logFont);
+  std::optional<char32_t> CharacterOf(CodePage page, uint16_t code);
+
+  bool initialised_ = false;
+  FT_Library library_ = nullptr;
+  FcConfig* config_ = nullptr;
+  Conversion shiftJis_{"CP932", "UTF-32LE"};
+  Conversion western_{"CP1252", "UTF-32LE"};
+  Conversion faceName_{"CP932", "UTF-8"};
+  std::unordered_map<std::string, Face*> matches_;     // request -> face (or none)
+  std::map<std::string, std::unique_ptr<Face>> faces_;  // "file\0index" -> face
+  uint64_t fontQueries_ = 0;
+  uint64_t faceOpens_ = 0;
+};
+
+}  // namespace swfgen
