@@ -279,15 +279,12 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
     const GraphRow& row = table[r];
     titleLine.assign(title);
     titleLine.append(" (").append(Label(row)).append(")");
-    bool fits = true;
-    AddTextLabel(movie, titleLine, kTitleHeight, 0x000000, layout.left, 5,
-                 static_cast<uint16_t>(depth), *fonts, &fits);
-    if (!fits) {
+    if (!AddTextLabel(movie, titleLine, kTitleHeight, 0x000000, layout.left,
+                      5, static_cast<uint16_t>(depth), *fonts)
+             .fits) {
       // Tell a title too long for any row from a row label too long.
-      SWFMovie scratch;
-      bool titleFits = true;
-      AddTextLabel(scratch, std::string(title) + " ()", kTitleHeight, 0,
-                   layout.left, 5, 0, *fonts, &titleFits);
+      const bool titleFits =
+          MeasureGlyphs(std::string(title) + " ()", kTitleHeight, *fonts).fits;
       return ids.Refuse(titleFits ? "jsRecordSet" : "title");
     }
     ++depth;
