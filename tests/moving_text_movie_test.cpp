@@ -281,11 +281,56 @@ TEST_F(MovingTextTest, FromTheRightTheLastCharacterComesFirst) {
 
 TEST_F(MovingTextTest, SpacesAdvanceButAreNeverPlaced) {
   options.totalFrame = 12;  // n = 3, P = 3, starts 0, 3, 6
-  const ReadMovie movie = (Build("A B"), ReadBack(path));
-  EXPECT_EQ(Schedule(movie),
-            (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "", "", "T4 P2",
-                                      "M2", "M2", "M2", "", ""}));
-  EXPECT_EQ(AtDepth(movie, 2)[0]->matrix->translateX, 52 * 20);
+  // A space and an ideographic space (Shift-JIS 81 40) alike.
+  for (const char* text : {"A B", "A\x81\x40" "B"}) {
+    SCOPED_TRACE(text);
+    ASSERT_EQ(Build(text).status, BuildStatus::Ok);
+    const ReadMovie movie = ReadBack(path);
+    EXPECT_EQ(Schedule(movie),
+              (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "", "",
+                                        "T4 P2", "M2", "M2", "M2", "", ""}));
+    EXPECT_EQ(AtDepth(movie, 2)[0]->matrix->translateX, 52 * 20);
+  }
+}
+
+// A glyph advance is 16 bits of twips: a character wider than that is
+// refused, never drawn with its advance cut to 65535. A space that wide is
+// never placed and only moves the pen.
+TEST_F(MovingTextTest, AGlyphAdvanceBeyondSixteenBitsIsRefused) {
+  struct Case {
+    uint32_t units;       // at 20 pixels: units * 20 / 51.2 twips
+    const char* refused;  // null: written
+  };
+  const Case cases[] = {
+      {167772, nullptr},  // 65535.9375 twips
+      {167773, "text"},   // 65536.328125 twips
+      {200000, "text"},   // 78125 twips
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    fake.glyphs['W'].abc = ABC{0, c.units, 0};
+    if (c.refused != nullptr) {
+      ExpectRefused("AW", c.refused);
+    } else {
+      const ReadMovie movie = (Build("AW"), ReadBack(path));
+      EXPECT_EQ(movie.TagsOf(testing::kDefineText2)[1]->textRecords[1].glyphs,
+                (std::vector<std::pair<uint32_t, int32_t>>{{1, 65535}}));
+    }
+    EXPECT_EQ(CurrentCharacterId(), 0);
+  }
+  fake.glyphs[' '].abc = ABC{0, 200000, 0};
+  EXPECT_EQ(Build("A B").status, BuildStatus::Ok);
+
+  // The character reports what its records cannot carry.
+  fake.glyphs['W'].abc = ABC{0, 167773, 0};
+  SWFMovie movie;
+  CodeList codes;
+  codes.Add('W');
+  const FontStateRelease release;
+  const uint16_t fontId = SetupFont(movie, "Face", codes.codes());
+  EXPECT_FALSE(AddTextCharacter(movie, "W", 20, 1, fontId, 0, codes,
+                                std::make_unique<SWFMatrix>(), nullptr)
+                   .fits);
 }
 
 TEST_F(MovingTextTest, RepeatedCharacterGetsItsOwnTextAndDepth) {
@@ -466,8 +511,10 @@ TEST_F(MovingTextTest, AddTextCharacterMeasuresWithoutAFontSetUp) {
   CodeList codes;
   codes.Add('A');
   const FontStateRelease release;
-  AddTextCharacter(movie, "A", 20, 1, 1, 0x123456, codes,
-                   std::make_unique<SWFMatrix>(), nullptr);
+  const TextRunResult result = AddTextCharacter(
+      movie, "A", 20, 1, 1, 0x123456, codes, std::make_unique<SWFMatrix>(),
+      nullptr);
+  EXPECT_TRUE(result.fits);
   ASSERT_EQ(fake.calls.size(), 2u);
   EXPECT_EQ(fake.calls[0], "CreateDCA(DISPLAY)");
   EXPECT_EQ(fake.calls[1], "GetCharABCWidthsA(dc1,0x0041,0x0041)");
