@@ -83,7 +83,7 @@ template <class Build>
 void RunBuild(benchmark::State& state, Build&& build) {
   TimedRasteriser timed(DefaultRasteriser());
   FontRasteriser* previous = SetRasteriser(&timed);
-  build();
+  static_cast<void>(build());  // warms the caches; the timed runs check it
   timed.seconds = 0;
   const auto start = Clock::now();
   const std::clock_t cpuStart = std::clock();

@@ -309,6 +309,38 @@ TEST_F(GraphTest, Refusals) {
   ExpectRefused(wide, "jsRecordSet");
 }
 
+// A title line whose glyph advance needs more than 16 bits cannot be
+// written. The title is blamed when its own characters, with the
+// parentheses every line adds, already fail; the table otherwise.
+TEST_F(GraphTest, ATitleLineTooWideBlamesTheTitleOrTheTable) {
+  struct Case {
+    char wide;  // 200000 units: 70312 twips at 18 pixels
+    std::string_view title;
+    GraphTable table;
+    const char* argument;
+  };
+  const Case cases[] = {
+      {'W', "Wide", {{"h", "v"}, {"r", "1"}}, "title"},
+      {'(', "Sales", {{"h", "v"}, {"r", "1"}}, "title"},
+      {'W', "Sales", {{"h", "v"}, {"Wide", "1"}}, "jsRecordSet"},
+      {'W', "Sales", {{"h", "v"}, {"r", "1"}, {"Wide", "2"}}, "jsRecordSet"},
+      {'W', "Wide", {{"h", "v"}, {"Wide", "1"}}, "title"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.title) + " " + c.wide);
+    fake.glyphs.clear();
+    fake.glyphs[static_cast<uint16_t>(c.wide)].abc = ABC{0, 200000, 0};
+    ExpectRefused(c.table, c.argument, c.title);
+  }
+  // Within 16 bits (65535.8203125 twips) the line is written; one unit
+  // more (65536.171875) is not.
+  fake.glyphs.clear();
+  fake.glyphs['W'].abc = ABC{0, 186413, 0};
+  EXPECT_EQ(Build({{"h", "v"}, {"Wide", "1"}}).status, BuildStatus::Ok);
+  fake.glyphs['W'].abc = ABC{0, 186414, 0};
+  ExpectRefused({{"h", "v"}, {"Wide", "1"}}, "jsRecordSet");
+}
+
 TEST_F(GraphTest, LongTitleLinesAreDrawnWhole) {
   // 480 twips per character at 18 pixels puts the pen of the continuation
   // beyond XOffset's 16 bits (the pen carries on); with 10 twips it is

@@ -504,8 +504,11 @@ TEST_F(HostTest, ColourTextsSkipTheirFirstCharacterAndAcceptBothCases) {
   };
   for (const Row& row : rows) {
     fs::remove(Path("text.swf"));
-    BuildTextMovie(Path("direct.swf").c_str(), "AB", kFace, 24, row.value,
-                   row.value);
+    ASSERT_EQ(BuildTextMovie(Path("direct.swf").c_str(), "AB", kFace, 24,
+                             row.value, row.value)
+                  .status,
+              BuildStatus::Ok)
+        << row.color;
     std::vector<ScriptValue> arguments = TextArguments("text.swf");
     arguments[4] = arguments[5] = host.Text(row.color);
     ScriptValue result = 0;

@@ -61,6 +61,11 @@ class MovingTextTest : public testing::FakeFontTest {
     return BuildMovingTextMovie(path.c_str(), text, "Face", size, 0x000000,
                                 0xFFFFFF, options);
   }
+  // The movie of text, which must be written.
+  ReadMovie BuildAndRead(std::string_view text) {
+    EXPECT_EQ(Build(text).status, BuildStatus::Ok) << text;
+    return ReadBack(path);
+  }
   void ExpectRefused(std::string_view text, const char* argument,
                      int32_t size = 20) {
     std::filesystem::remove(path);
@@ -101,7 +106,7 @@ TEST_F(MovingTextTest, HideModeStartsWithTheWholeLine) {
   options.totalFrame = 8;
   options.textScale = 300;
   options.dx = 10;
-  const ReadMovie movie = (Build("AB C"), ReadBack(path));
+  const ReadMovie movie = BuildAndRead("AB C");
   // Depths in the order the animations start; each character vanishes one
   // step after its start frame and goes in the frame after that.
   EXPECT_EQ(Schedule(movie),
@@ -123,7 +128,7 @@ TEST_F(MovingTextTest, HideModeStartsWithTheWholeLine) {
 }
 
 TEST_F(MovingTextTest, ShowModeKeepsTheCharacters) {
-  const ReadMovie movie = (Build("AB"), ReadBack(path));
+  const ReadMovie movie = BuildAndRead("AB");
   EXPECT_EQ(Schedule(movie),
             (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "M1 T4 P2",
                                       "M2", "M2", "M2", "M2", ""}));
@@ -177,7 +182,7 @@ TEST_F(MovingTextTest, AMovieThatDoesNotLoopStopsOnItsLastFrame) {
 
 TEST_F(MovingTextTest, AlphaBeyondFullFadeIsClampedAfterStepZero) {
   options.textAlpha = 150;  // a = 384, A0 = -128, dA = 96
-  const ReadMovie movie = (Build("AB"), ReadBack(path));
+  const ReadMovie movie = BuildAndRead("AB");
   std::vector<int32_t> alpha;
   for (const ReadTag* step : AtDepth(movie, 1))
     alpha.push_back(step->cxform->mult[3]);
@@ -227,14 +232,14 @@ TEST_F(MovingTextTest, TermsBeyondTheirFieldsAreRefused) {
 // and both terms would truncate one lower than here.
 TEST_F(MovingTextTest, TermsTruncateTheDoubleValues) {
   options.totalFrame = 18;  // n = 2, P = 8
-  const ReadMovie faded = (Build("AB"), ReadBack(path));
+  const ReadMovie faded = BuildAndRead("AB");
   const auto a = AtDepth(faded, 1);
   ASSERT_EQ(a.size(), 9u);
   EXPECT_EQ(a[1]->cxform->mult[3], 32);  // 0 + 256 / 8
 
   options.totalFrame = 16;  // P = 7
   options.textScale = 5;
-  const ReadMovie scaled = (Build("AB"), ReadBack(path));
+  const ReadMovie scaled = BuildAndRead("AB");
   const auto b = AtDepth(scaled, 1);
   ASSERT_EQ(b.size(), 8u);
   EXPECT_EQ(b[7]->matrix->scaleX, 65536);
@@ -245,7 +250,7 @@ TEST_F(MovingTextTest, ScalingKeepsTheCentreInPlace) {
   options.textScale = 50;
   options.dx = 10;
   options.dy = 4;
-  const ReadMovie movie = (Build("AB"), ReadBack(path));
+  const ReadMovie movie = BuildAndRead("AB");
   const auto a = AtDepth(movie, 1);
   ASSERT_EQ(a.size(), 5u);
   // Step 0: scale 0.5; x 10 pixels; baseline 348.046875 + 80 twips; the
@@ -262,7 +267,7 @@ TEST_F(MovingTextTest, ScalingKeepsTheCentreInPlace) {
 
 TEST_F(MovingTextTest, RotationTurnsTheSkewTerms) {
   options.textRotate = 90;
-  const ReadMovie movie = (Build("AB"), ReadBack(path));
+  const ReadMovie movie = BuildAndRead("AB");
   const auto a = AtDepth(movie, 1);
   EXPECT_EQ(a[0]->matrix->scaleX, 0);  // trunc(cos(pi/2) * 65536)
   EXPECT_EQ(a[0]->matrix->rotateSkew0, 65536);
@@ -272,7 +277,7 @@ TEST_F(MovingTextTest, RotationTurnsTheSkewTerms) {
 
 TEST_F(MovingTextTest, FromTheRightTheLastCharacterComesFirst) {
   options.rightOrLeft = false;
-  const ReadMovie movie = (Build("AB"), ReadBack(path));
+  const ReadMovie movie = BuildAndRead("AB");
   const auto first = AtDepth(movie, 1);
   ASSERT_FALSE(first.empty());
   // B's pen position is 26 pixels.
@@ -281,16 +286,60 @@ TEST_F(MovingTextTest, FromTheRightTheLastCharacterComesFirst) {
 
 TEST_F(MovingTextTest, SpacesAdvanceButAreNeverPlaced) {
   options.totalFrame = 12;  // n = 3, P = 3, starts 0, 3, 6
-  const ReadMovie movie = (Build("A B"), ReadBack(path));
-  EXPECT_EQ(Schedule(movie),
-            (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "", "", "T4 P2",
-                                      "M2", "M2", "M2", "", ""}));
-  EXPECT_EQ(AtDepth(movie, 2)[0]->matrix->translateX, 52 * 20);
+  // A space and an ideographic space (Shift-JIS 81 40) alike.
+  for (const char* text : {"A B", "A\x81\x40" "B"}) {
+    SCOPED_TRACE(text);
+    const ReadMovie movie = BuildAndRead(text);
+    EXPECT_EQ(Schedule(movie),
+              (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "", "",
+                                        "T4 P2", "M2", "M2", "M2", "", ""}));
+    EXPECT_EQ(AtDepth(movie, 2)[0]->matrix->translateX, 52 * 20);
+  }
+}
+
+// A glyph advance is 16 bits of twips: a character wider than that is
+// refused, never drawn with its advance cut to 65535. A space that wide is
+// never placed and only moves the pen.
+TEST_F(MovingTextTest, AGlyphAdvanceBeyondSixteenBitsIsRefused) {
+  struct Case {
+    uint32_t units;       // at 20 pixels: units * 20 / 51.2 twips
+    const char* refused;  // null: written
+  };
+  const Case cases[] = {
+      {167772, nullptr},  // 65535.9375 twips
+      {167773, "text"},   // 65536.328125 twips
+      {200000, "text"},   // 78125 twips
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.units);
+    fake.glyphs['W'].abc = ABC{0, c.units, 0};
+    if (c.refused != nullptr) {
+      ExpectRefused("AW", c.refused);
+    } else {
+      const ReadMovie movie = BuildAndRead("AW");
+      EXPECT_EQ(movie.TagsOf(testing::kDefineText2)[1]->textRecords[1].glyphs,
+                (std::vector<std::pair<uint32_t, int32_t>>{{1, 65535}}));
+    }
+    EXPECT_EQ(CurrentCharacterId(), 0);
+  }
+  fake.glyphs[' '].abc = ABC{0, 200000, 0};
+  EXPECT_EQ(Build("A B").status, BuildStatus::Ok);
+
+  // The character reports what its records cannot carry.
+  fake.glyphs['W'].abc = ABC{0, 167773, 0};
+  SWFMovie movie;
+  CodeList codes;
+  codes.Add('W');
+  const FontStateRelease release;
+  const uint16_t fontId = SetupFont(movie, "Face", codes.codes());
+  EXPECT_FALSE(AddTextCharacter(movie, "W", 20, 1, fontId, 0, codes,
+                                std::make_unique<SWFMatrix>(), nullptr)
+                   .fits);
 }
 
 TEST_F(MovingTextTest, RepeatedCharacterGetsItsOwnTextAndDepth) {
   options.totalFrame = 3;  // n = 3, P = 0, G = 0: all start in frame 0
-  const ReadMovie movie = (Build("aba"), ReadBack(path));
+  const ReadMovie movie = BuildAndRead("aba");
   EXPECT_EQ(Schedule(movie),
             (std::vector<std::string>{"T3 P1 T4 P2 T5 P3", "", ""}));
   const auto texts = movie.TagsOf(testing::kDefineText2);
@@ -302,23 +351,23 @@ TEST_F(MovingTextTest, DegenerateStepCounts) {
   // P = 0 in hide mode: placed, then removed in the next frame.
   options.showOrFalse = false;
   options.totalFrame = 2;
-  EXPECT_EQ(Schedule((Build("AB"), ReadBack(path))),
+  EXPECT_EQ(Schedule(BuildAndRead("AB")),
             (std::vector<std::string>{"T3 P1 T4 P2", "R1 R2"}));
   // P < 0: placed and never touched again.
   options.textdelayFrame = -5;
-  EXPECT_EQ(Schedule((Build("AB"), ReadBack(path))),
+  EXPECT_EQ(Schedule(BuildAndRead("AB")),
             (std::vector<std::string>{"T3 P1 T4 P2", ""}));
 }
 
 TEST_F(MovingTextTest, NoFramesOrNoText) {
   options.totalFrame = 0;
-  ReadMovie movie = (Build("AB"), ReadBack(path));
+  ReadMovie movie = BuildAndRead("AB");
   EXPECT_EQ(movie.frameCount, 0);
   EXPECT_EQ(movie.Codes(), (std::vector<uint16_t>{testing::kSetBackgroundColor,
                                                   testing::kDefineFont,
                                                   testing::kDefineFontInfo}));
   options.totalFrame = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ((Build("AB"), ReadBack(path)).frameCount, 0);
+  EXPECT_EQ(BuildAndRead("AB").frameCount, 0);
 
   options.totalFrame = 3;
   const BuildResult empty = Build("");
@@ -466,8 +515,10 @@ TEST_F(MovingTextTest, AddTextCharacterMeasuresWithoutAFontSetUp) {
   CodeList codes;
   codes.Add('A');
   const FontStateRelease release;
-  AddTextCharacter(movie, "A", 20, 1, 1, 0x123456, codes,
-                   std::make_unique<SWFMatrix>(), nullptr);
+  const TextRunResult result = AddTextCharacter(
+      movie, "A", 20, 1, 1, 0x123456, codes, std::make_unique<SWFMatrix>(),
+      nullptr);
+  EXPECT_TRUE(result.fits);
   ASSERT_EQ(fake.calls.size(), 2u);
   EXPECT_EQ(fake.calls[0], "CreateDCA(DISPLAY)");
   EXPECT_EQ(fake.calls[1], "GetCharABCWidthsA(dc1,0x0041,0x0041)");

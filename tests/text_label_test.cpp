@@ -21,13 +21,12 @@ using testing::Hex;
 class TextLabelTest : public testing::FakeFontTest {
  protected:
   // Sets the font up for text, adds the label and releases the font.
-  int32_t Label(std::string_view text, int32_t height, int32_t y = 0,
-                bool* fits = nullptr, uint32_t color = 0x112233) {
+  TextRunResult Label(std::string_view text, int32_t height, int32_t y = 0,
+                      uint32_t color = 0x112233) {
     codes.AddText(text);
     const FontStateRelease release;
     const uint16_t fontId = SetupFont(movie, "Face", codes.codes());
-    return AddTextLabel(movie, text, height, color, 0, y, 1, fontId, codes,
-                        fits);
+    return AddTextLabel(movie, text, height, color, 0, y, 1, fontId, codes);
   }
   const SWFDefineText2& Text() const {
     return dynamic_cast<const SWFDefineText2&>(*movie.Tags()[2]);
@@ -41,7 +40,9 @@ class TextLabelTest : public testing::FakeFontTest {
 };
 
 TEST_F(TextLabelTest, WorkedExampleToTheByte) {
-  EXPECT_EQ(Label("AB", 20), 73);  // trunc(1066 / 20) + 20
+  const TextRunResult label = Label("AB", 20);
+  EXPECT_EQ(label.width, 73);  // trunc(1066 / 20) + 20
+  EXPECT_TRUE(label.fits);
   ASSERT_EQ(movie.TagCount(), 4u);  // font, font info, text, placement
   SWFStream text;
   Text().Write(text);
@@ -58,12 +59,12 @@ TEST_F(TextLabelTest, WorkedExampleToTheByte) {
 }
 
 TEST_F(TextLabelTest, TopOfLineFiveBelow) {
-  Label("AB", 20, 5);
+  EXPECT_TRUE(Label("AB", 20, 5).fits);
   EXPECT_EQ(Placement().matrix->TranslateY, 448);
 }
 
 TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
-  EXPECT_EQ(Label("", 20), 20);
+  EXPECT_EQ(Label("", 20).width, 20);
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
   const ReadTag& text = *read.TagsOf(testing::kDefineText2)[0];
@@ -81,7 +82,7 @@ TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
 TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
   codes.Add('Z');  // a glyph index the label does not use
   fake.glyphs['b'].abc = ABC{0, 2048, 0};
-  Label("abab", 10);
+  EXPECT_TRUE(Label("abab", 10).fits);
   const auto& glyphs =
       dynamic_cast<const SWFGlyphRecord&>(*Text().Records()[1]).Entries();
   ASSERT_EQ(glyphs.size(), 4u);
@@ -94,12 +95,12 @@ TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
   SWFMovie other;
   const FontStateRelease release;
   const uint16_t fontId = SetupFont(other, "Face", codes.codes());
-  EXPECT_EQ(AddTextLabel(other, "aXa", 10, 0, 0, 0, 2, fontId, codes),
+  EXPECT_EQ(AddTextLabel(other, "aXa", 10, 0, 0, 0, 2, fontId, codes).width,
             (2 * 266) / 20 + 10);
 }
 
 TEST_F(TextLabelTest, StyleCarriesColourWithOpaqueAlpha) {
-  Label("A", 20, 0, nullptr, 0x112233);
+  EXPECT_TRUE(Label("A", 20, 0, 0x112233).fits);
   const auto& style =
       dynamic_cast<const SWFTextStyleRecord&>(*Text().Records()[0]);
   EXPECT_EQ(style.color->Red, 0x11);
@@ -116,9 +117,9 @@ TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
   std::string text;
   for (int i = 0; i < 300; ++i) text.push_back(static_cast<char>('!' + i % 90));
   fake.defaultAbc = ABC{0, 100, 0};  // 100 * 10 / 51.2 = 19 twips each
-  bool fits = false;
-  EXPECT_EQ(Label(text, 10, 0, &fits), 300 * 19 / 20 + 10);
-  EXPECT_TRUE(fits);
+  const TextRunResult label = Label(text, 10);
+  EXPECT_EQ(label.width, 300 * 19 / 20 + 10);
+  EXPECT_TRUE(label.fits);
 
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
@@ -147,10 +148,10 @@ TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
   SetupFont(movie, "Face", {codes.codes().begin(), codes.codes().begin() + 2});
   SetupFont(movie, "Face", {codes.codes().begin() + 2, codes.codes().end()});
   const FontSet fonts(codes, {{1, 0}, {3, 2}});
-  bool fits = false;
-  EXPECT_EQ(AddTextLabel(movie, "abcab", 20, 0x112233, 0, 0, 1, fonts, &fits),
-            5 * 533 / 20 + 20);
-  EXPECT_TRUE(fits);
+  const TextRunResult label =
+      AddTextLabel(movie, "abcab", 20, 0x112233, 0, 0, 1, fonts);
+  EXPECT_EQ(label.width, 5 * 533 / 20 + 20);
+  EXPECT_TRUE(label.fits);
 
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
@@ -182,7 +183,7 @@ TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
 // continuation still states its pen position, 0.
 TEST_F(TextLabelTest, ContinuationAtPenZeroStatesItsOffset) {
   fake.defaultAbc = ABC{0, 1, 0};  // 1 * 1 / 51.2 = 0 twips
-  Label(std::string(130, 'A'), 1);
+  EXPECT_TRUE(Label(std::string(130, 'A'), 1).fits);
   SWFStream text;
   Text().Write(text);
   // 127 entries of index 0 and advance 0 (1 bit each), aligned; then the
@@ -208,9 +209,8 @@ TEST_F(TextLabelTest, ReportsWhatItsRecordsCannotCarry) {
     movie = SWFMovie();
     codes = CodeList();
     fake.defaultAbc = ABC{0, c.advanceUnits, 0};
-    bool fits = true;
-    Label(std::string(static_cast<size_t>(c.length), 'A'), c.height, 0, &fits);
-    EXPECT_FALSE(fits);
+    EXPECT_FALSE(
+        Label(std::string(static_cast<size_t>(c.length), 'A'), c.height).fits);
   }
 }
 
@@ -220,21 +220,27 @@ TEST_F(TextLabelTest, ReportsWhatItsRecordsCannotCarry) {
 TEST_F(TextLabelTest, ContinuationBeyondXOffsetLetsThePenCarryOn) {
   struct Case {
     uint32_t advanceUnits;  // at height 10: units * 10 / 51.2 twips
+    int wider;              // leading characters of 259 twips instead
     int16_t pen;            // the continuation's XOffset, or 0
     bool statesPen;
   };
   const Case cases[] = {
-      {1321, 127 * 258, true},  // 258 twips each: pen 32766
-      {1327, 0, false},         // 259 twips each: pen 32893
+      {1321, 0, 127 * 258, true},  // 258 twips each: pen 32766
+      {1321, 1, 32767, true},      // the largest pen XOffset holds
+      {1321, 2, 0, false},         // pen 32768
+      {1327, 0, 0, false},         // 259 twips each: pen 32893
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.advanceUnits);
+    SCOPED_TRACE(std::to_string(c.advanceUnits) + " " +
+                 std::to_string(c.wider));
     movie = SWFMovie();
     codes = CodeList();
     fake.defaultAbc = ABC{0, c.advanceUnits, 0};
-    bool fits = false;
-    Label(std::string(130, 'A'), 10, 0, &fits);
-    EXPECT_TRUE(fits);
+    fake.glyphs['B'].abc = ABC{0, 1327, 0};
+    const auto wider = static_cast<size_t>(c.wider);
+    const std::string text =
+        std::string(wider, 'B') + std::string(130 - wider, 'A');
+    EXPECT_TRUE(Label(text, 10).fits);
     const ReadMovie read = ReadBackMovie(movie);
     ASSERT_TRUE(read.ok()) << read.ErrorText();
     const auto& records = read.TagsOf(testing::kDefineText2)[0]->textRecords;

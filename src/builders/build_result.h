@@ -13,7 +13,7 @@ enum class BuildStatus {
   WriteFailed,
 };
 
-struct BuildResult {
+struct [[nodiscard]] BuildResult {
   BuildStatus status = BuildStatus::Ok;
   // ASCII name of the refused argument as the script messages spell it
   // ("szHeight", "text", "totalFrame", "jsRecordSet", ...); null when Ok.

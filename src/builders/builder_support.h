@@ -22,12 +22,17 @@ class CharacterIdScope {
  public:
   CharacterIdScope() : start_(CurrentCharacterId()) {}
 
+  // Whether one movie can number needed ids.
+  static constexpr bool Holds(int64_t needed) {
+    return needed <= kMaxCharacterId;
+  }
+
   // Makes room for needed ids: a movie whose ids would run past 65535 from
   // the counter's current value (left there by a movie that could not be
   // saved) numbers from 1 instead, so that its ids stay unique. False when
   // no movie can hold that many.
   bool Reserve(int64_t needed) const {
-    if (needed > kMaxCharacterId) return false;
+    if (!Holds(needed)) return false;
     if (needed > kMaxCharacterId - CurrentCharacterId()) ResetCharacterIds();
     return true;
   }

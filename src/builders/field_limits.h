@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "swf/twips.h"
+
 namespace swfgen {
 
 // Truncates toward zero, as a C cast does wherever the value is finite and
@@ -70,7 +72,7 @@ constexpr int64_t kMaxFrames = 65535;
 
 // TextHeight is 16 bits of twips; a height of 0 or below gives no movie.
 constexpr bool TextHeightFits(int64_t pixels) {
-  return pixels > 0 && pixels * 20 <= 0xFFFF;
+  return pixels > 0 && TwipsFromPixels(pixels) <= 0xFFFF;
 }
 
 }  // namespace swfgen

@@ -14,6 +14,7 @@
 #include "swf/define_shape.h"
 #include "swf/display_list.h"
 #include "swf/shape.h"
+#include "swf/twips.h"
 
 namespace swfgen {
 
@@ -58,14 +59,21 @@ struct GraphLayout {
   int32_t buttonX = 0, buttonY = 33;
 };
 
+// The plot keeps a twentieth (5 %) of the stage's width and height from each
+// edge: a proportion, not a unit conversion.
+constexpr int32_t kMarginDivisor = 20;
+// Pixels more inside the margin above and below the plot.
+constexpr int32_t kPlotInset = 20;
+
 GraphLayout MakeLayout(int32_t w, int32_t h, int32_t k) {
+  const int32_t marginX = w / kMarginDivisor, marginY = h / kMarginDivisor;
   GraphLayout l;
-  l.left = w / 20;
-  l.right = w - w / 20;
-  l.plotWidth = w - 2 * (w / 20);
-  l.top = h / 20 + 20;
+  l.left = marginX;
+  l.right = w - marginX;
+  l.plotWidth = w - 2 * marginX;
+  l.top = marginY + kPlotInset;
   l.bottom = h - l.top;
-  l.plotHeight = h - 2 * (h / 20) - 40;
+  l.plotHeight = h - 2 * marginY - 2 * kPlotInset;
   l.colourStep = k >= 26 ? 1 : 26 / k;
   l.barWidth = TruncToInt32(l.plotWidth * 0.9 / k);
   l.buttonX = l.right - 30;
@@ -112,8 +120,8 @@ void AddNavigationButton(SWFMovie& movie, const GraphLayout& layout,
 uint16_t AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
                       int32_t x2, int32_t y2, const SWFColor* lineColour,
                       const SWFColor* fillColour) {
-  const int64_t left = int64_t{x1} * 20, top = int64_t{y1} * 20;
-  const int64_t right = int64_t{x2} * 20, bottom = int64_t{y2} * 20;
+  const int64_t left = TwipsFromPixels(x1), top = TwipsFromPixels(y1);
+  const int64_t right = TwipsFromPixels(x2), bottom = TwipsFromPixels(y2);
   // A margin of 10 pixels on every side.
   auto shape = std::make_unique<SWFDefineShape>(
       SWFRect(BitField31(left - 200), BitField31(top - 200),
@@ -185,140 +193,214 @@ uint16_t AddButton(SWFMovie& movie, int32_t x, int32_t y, int32_t xMin,
   movie.AddTag(SWFPlaceObject2::Place(
       kButtonDepth, id,
       std::make_unique<SWFMatrix>(SWFMatrix::Translate(
-          BitField31(int64_t{x} * 20), BitField31(int64_t{y} * 20)))));
+          BitField31(TwipsFromPixels(x)), BitField31(TwipsFromPixels(y))))));
   return id;
 }
 
-BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
-                            int32_t height, const char* path,
-                            std::string_view title) {
-  // The bar width and colour step divide by the header's value columns.
-  if (table.empty() || table[0].size() < 2)
-    return BuildResult::Refuse("jsRecordSet");
-  const int64_t frameWidth = int64_t{width} * 20;
-  const int64_t frameHeight = int64_t{height} * 20;
-  if (!FrameFits(frameWidth, 0)) return BuildResult::Refuse("szWidth");
-  if (!FrameFits(0, frameHeight)) return BuildResult::Refuse("szHeight");
+namespace {
 
-  const size_t rows = table.size();
-  const int64_t k = static_cast<int64_t>(table[0].size()) - 1;
-  const GraphLayout layout =
-      MakeLayout(width, height, static_cast<int32_t>(std::min<int64_t>(k, INT32_MAX)));
-  // Each axis is one shape edge of at most 65535 twips.
-  if (int64_t{layout.plotWidth} * 20 > kEdgeDeltaMax)
-    return BuildResult::Refuse("szWidth");
-  if (int64_t{layout.plotHeight} * 20 > kEdgeDeltaMax)
-    return BuildResult::Refuse("szHeight");
+// What the check works out and the emission draws with.
+struct GraphPlan {
+  GraphLayout layout{};
+  int64_t idCount = 0;  // every id the movie draws
+  double scale = 0;     // pixels per unit value
+};
 
-  // Every title line and bar takes an id and a depth; bars must stay within
-  // the shapes' coordinate fields, however many a row holds.
-  int64_t objects = 0;
+// What the data rows take: ids and depths, and the room of the widest.
+struct TableCount {
+  int64_t objects = 0;  // a title line per row and a bar per value
   size_t mostBars = 0;
-  double largest = -1000;
-  for (size_t r = 1; r < rows; ++r) {
+  double largest = -1000;  // the largest value, or -1000 when all are below
+};
+
+TableCount CountTable(const GraphTable& table) {
+  TableCount count;
+  for (size_t r = 1; r < table.size(); ++r) {
     const GraphRow& row = table[r];
-    objects += 1 + static_cast<int64_t>(BarCount(row));
-    mostBars = std::max(mostBars, BarCount(row));
+    count.objects += 1 + static_cast<int64_t>(BarCount(row));
+    count.mostBars = std::max(count.mostBars, BarCount(row));
     for (size_t i = 1; i < row.size(); ++i)
-      largest = std::max(largest, LeadingDecimal(row[i]));
+      count.largest = std::max(count.largest, LeadingDecimal(row[i]));
   }
-  const int64_t barsEnd =
-      (layout.left + static_cast<int64_t>(mostBars) * layout.barWidth) * 20 +
-      200;
-  const CharacterIdScope ids;
-  const int64_t idCount =
-      kFixedIds + objects + (rows > 1 ? kBackButtonIds : 0);
-  if (static_cast<int64_t>(rows) - 1 > kMaxFrames ||
-      kButtonDepth + objects > kMaxDepth || !FitsBitField31(barsEnd) ||
-      !ids.Reserve(idCount)) {
-    return BuildResult::Refuse("jsRecordSet");
-  }
-  const double scale = ValueScale(layout.plotHeight, largest);
-  // A bar is cut at the stage's height; on a stage taller than one edge can
-  // span, a bar that still needs a longer edge cannot be written.
-  if (frameHeight > kEdgeDeltaMax) {
-    for (size_t r = 1; r < rows; ++r) {
-      for (size_t i = 1; i < table[r].size(); ++i) {
-        const int64_t h = BarHeight(table[r][i], scale, height);
-        if (std::abs(h) * 20 > kEdgeDeltaMax) return ids.Refuse("jsRecordSet");
-      }
+  return count;
+}
+
+// A bar is cut at the stage's height; on a stage taller than one edge can
+// span, a bar that still needs a longer edge cannot be written.
+bool BarsFit(const GraphTable& table, double scale, int32_t height) {
+  if (TwipsFromPixels(height) <= kEdgeDeltaMax) return true;
+  for (size_t r = 1; r < table.size(); ++r) {
+    for (size_t i = 1; i < table[r].size(); ++i) {
+      const int64_t h = BarHeight(table[r][i], scale, height);
+      if (TwipsFromPixels(std::abs(h)) > kEdgeDeltaMax) return false;
     }
   }
+  return true;
+}
 
-  SWFMovie movie;
-  movie.Add<SWFSetBackgroundColor>(
-      std::make_unique<SWFColor>(SWFColor(255, 255, 255)));
+// Every title line and bar takes an id and a depth, every row a frame; bars
+// must stay within the shapes' coordinate fields, however many a row holds.
+const char* TableRefusal(const GraphTable& table, int32_t height,
+                         GraphPlan& plan) {
+  const TableCount count = CountTable(table);
+  const int64_t dataRows = static_cast<int64_t>(table.size()) - 1;
+  const int64_t barsEnd =
+      TwipsFromPixels(plan.layout.left + static_cast<int64_t>(count.mostBars) *
+                                             plan.layout.barWidth) +
+      200;
+  plan.idCount =
+      kFixedIds + count.objects + (dataRows > 0 ? kBackButtonIds : 0);
+  if (dataRows > kMaxFrames || kButtonDepth + count.objects > kMaxDepth ||
+      !FitsBitField31(barsEnd) || !CharacterIdScope::Holds(plan.idCount)) {
+    return "jsRecordSet";
+  }
+  plan.scale = ValueScale(plan.layout.plotHeight, count.largest);
+  return BarsFit(table, plan.scale, height) ? nullptr : "jsRecordSet";
+}
 
-  // The title with the parentheses of its lines, then the row labels.
-  std::string titleLine(title);
+// The argument to blame for a stage or table that the movie cannot hold, or
+// null with plan filled in. Needs no movie and no font.
+const char* GraphRefusal(const GraphTable& table, int32_t width,
+                         int32_t height, GraphPlan& plan) {
+  // The bar width and colour step divide by the header's value columns.
+  if (table.empty() || table[0].size() < 2) return "jsRecordSet";
+  if (!FrameFits(TwipsFromPixels(width), 0)) return "szWidth";
+  if (!FrameFits(0, TwipsFromPixels(height))) return "szHeight";
+  const int64_t columns = static_cast<int64_t>(table[0].size()) - 1;
+  const auto k = static_cast<int32_t>(std::min<int64_t>(columns, INT32_MAX));
+  plan.layout = MakeLayout(width, height, k);
+  // Each axis is one shape edge of at most 65535 twips.
+  if (TwipsFromPixels(plan.layout.plotWidth) > kEdgeDeltaMax) return "szWidth";
+  if (TwipsFromPixels(plan.layout.plotHeight) > kEdgeDeltaMax)
+    return "szHeight";
+  return TableRefusal(table, height, plan);
+}
+
+// The title with the parentheses of its lines, then the row labels: the
+// title's codes come first.
+CodeList GraphCodes(const GraphTable& table, std::string_view title) {
   CodeList codes;
-  codes.AddText(titleLine + "()");
-  for (size_t r = 1; r < rows; ++r) codes.AddText(Label(table[r]));
+  codes.AddText(std::string(title) + "()");
+  for (size_t r = 1; r < table.size(); ++r) codes.AddText(Label(table[r]));
+  return codes;
+}
 
-  const FontStateRelease release;
-  // The ids of everything but the font and its font info.
-  const std::optional<FontSet> fonts =
-      SetupFonts(movie, kGraphFaceName, codes, idCount - 2);
-  if (!fonts) return ids.Refuse("jsRecordSet");
-
+// What stays from the first frame on: the stop, the axes, the next button.
+void AddFixedParts(SWFMovie& movie, const GraphLayout& layout) {
   auto& stop = movie.Add<SWFDoAction>();
   stop.AddAction(std::make_unique<SWFActionStop>());
-
   const SWFColor black(0, 0, 0);
   AddRectangle(movie, 1, layout.left, layout.top, layout.left + 1,
                layout.bottom, &black, &black);
   AddRectangle(movie, 2, layout.left, layout.bottom, layout.right,
                layout.bottom + 1, &black, &black);
   AddNavigationButton(movie, layout, std::make_unique<SWFActionNextFrame>());
+}
 
-  // Within 16 bits by the count above; wider here so that the step past the
-  // last depth cannot wrap.
+// The frames of the data rows, and the depths their title lines and bars
+// take.
+struct RowFrames {
+  SWFMovie& movie;
+  const GraphPlan& plan;
+  const FontSet& fonts;
+  std::string_view title;
+  int32_t height;  // the stage's, pixels
+  // Within 16 bits by the count checked; wider here so that the step past
+  // the last depth cannot wrap.
   uint32_t depth = kFirstFrameDepth;
   uint32_t firstDepthOfFrame = kFirstFrameDepth;
-  for (size_t r = 1; r < rows; ++r) {
-    const GraphRow& row = table[r];
-    titleLine.assign(title);
-    titleLine.append(" (").append(Label(row)).append(")");
-    bool fits = true;
-    AddTextLabel(movie, titleLine, kTitleHeight, 0x000000, layout.left, 5,
-                 static_cast<uint16_t>(depth), *fonts, &fits);
-    if (!fits) {
-      // Tell a title too long for any row from a row label too long.
-      SWFMovie scratch;
-      bool titleFits = true;
-      AddTextLabel(scratch, std::string(title) + " ()", kTitleHeight, 0,
-                   layout.left, 5, 0, *fonts, &titleFits);
-      return ids.Refuse(titleFits ? "jsRecordSet" : "title");
-    }
-    ++depth;
+};
 
-    int32_t x = layout.left + 5;
-    int64_t colour = 0;
-    for (size_t i = 1; i < row.size(); ++i) {
-      const int64_t h = BarHeight(row[i], scale, height);
-      const SWFColor fill =
-          SWFColor::FromRGB(GraphPalette[static_cast<size_t>(colour % 26)]);
-      AddRectangle(movie, static_cast<uint16_t>(depth), x, static_cast<int32_t>(layout.bottom - h),
-                   x + layout.barWidth - 5, layout.bottom, &black, &fill);
-      colour += layout.colourStep;
-      x += layout.barWidth;
-      ++depth;
-    }
-
-    if (r < rows - 1) {
-      movie.Add<SWFShowFrame>();
-      for (uint32_t d = firstDepthOfFrame; d < depth; ++d)
-        movie.Add<SWFRemoveObject2>(static_cast<uint16_t>(d));
-      firstDepthOfFrame = depth;
-    } else {
-      movie.Add<SWFRemoveObject2>(kButtonDepth);
-      AddNavigationButton(movie, layout,
-                          std::make_unique<SWFActionGotoFrame>(0));
-      movie.Add<SWFShowFrame>();
-    }
+// A bar per value, left to right, each on the next depth.
+void AddBars(RowFrames& frames, const GraphRow& row) {
+  const GraphLayout& layout = frames.plan.layout;
+  const SWFColor black(0, 0, 0);
+  int32_t x = layout.left + 5;
+  int64_t colour = 0;
+  for (size_t i = 1; i < row.size(); ++i) {
+    const int64_t h = BarHeight(row[i], frames.plan.scale, frames.height);
+    const SWFColor fill =
+        SWFColor::FromRGB(GraphPalette[static_cast<size_t>(colour % 26)]);
+    AddRectangle(frames.movie, static_cast<uint16_t>(frames.depth), x,
+                 static_cast<int32_t>(layout.bottom - h),
+                 x + layout.barWidth - 5, layout.bottom, &black, &fill);
+    colour += layout.colourStep;
+    x += layout.barWidth;
+    ++frames.depth;
   }
+}
 
-  return SaveMovie(movie, path, frameWidth, frameHeight, width, height);
+// Shows the frame. The next one starts without this row's title line and
+// bars; the last swaps the next button for the back button first.
+void EndRowFrame(RowFrames& frames, bool last) {
+  SWFMovie& movie = frames.movie;
+  if (last) {
+    movie.Add<SWFRemoveObject2>(kButtonDepth);
+    AddNavigationButton(movie, frames.plan.layout,
+                        std::make_unique<SWFActionGotoFrame>(0));
+    movie.Add<SWFShowFrame>();
+    return;
+  }
+  movie.Add<SWFShowFrame>();
+  for (uint32_t d = frames.firstDepthOfFrame; d < frames.depth; ++d)
+    movie.Add<SWFRemoveObject2>(static_cast<uint16_t>(d));
+  frames.firstDepthOfFrame = frames.depth;
+}
+
+// A data row's frame: the line "title (label)" above the plot, then its
+// bars. False when the line's records cannot carry it.
+bool AddRowFrame(RowFrames& frames, const GraphRow& row, bool last) {
+  std::string titleLine(frames.title);
+  titleLine.append(" (").append(Label(row)).append(")");
+  const TextRunResult line =
+      AddTextLabel(frames.movie, titleLine, kTitleHeight, 0x000000,
+                   frames.plan.layout.left, 5,
+                   static_cast<uint16_t>(frames.depth), frames.fonts);
+  if (!line.fits) return false;
+  ++frames.depth;
+  AddBars(frames, row);
+  EndRowFrame(frames, last);
+  return true;
+}
+
+// Whom to blame for a title line its records cannot carry: the title, when
+// its own characters with the parentheses of every line do not fit, else the
+// row's label.
+const char* TitleLineBlame(std::string_view title, const FontSet& fonts) {
+  const bool titleFits =
+      MeasureGlyphs(std::string(title) + " ()", kTitleHeight, fonts).fits;
+  return titleFits ? "jsRecordSet" : "title";
+}
+
+}  // namespace
+
+BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
+                            int32_t height, const char* path,
+                            std::string_view title) {
+  GraphPlan plan;
+  if (const char* refused = GraphRefusal(table, width, height, plan))
+    return BuildResult::Refuse(refused);
+  const CharacterIdScope ids;
+  ids.Reserve(plan.idCount);  // held: checked above
+
+  SWFMovie movie;
+  movie.Add<SWFSetBackgroundColor>(
+      std::make_unique<SWFColor>(SWFColor(255, 255, 255)));
+  const CodeList codes = GraphCodes(table, title);
+  const FontStateRelease release;
+  // The ids of everything but the font and its font info.
+  const std::optional<FontSet> fonts =
+      SetupFonts(movie, kGraphFaceName, codes, plan.idCount - 2);
+  if (!fonts) return ids.Refuse("jsRecordSet");
+
+  AddFixedParts(movie, plan.layout);
+  RowFrames frames{movie, plan, *fonts, title, height};
+  for (size_t r = 1; r < table.size(); ++r) {
+    if (!AddRowFrame(frames, table[r], r == table.size() - 1))
+      return ids.Refuse(TitleLineBlame(title, *fonts));
+  }
+  return SaveMovie(movie, path, TwipsFromPixels(width),
+                   TwipsFromPixels(height), width, height);
 }
 
 }  // namespace swfgen

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "builders/builder_support.h"
-#include "font/rasteriser.h"
+#include "builders/text_run.h"
+#include "font/device_context.h"
 #include "font/setup_font.h"
 #include "swf/actions.h"
 #include "swf/display_list.h"
 #include "swf/text.h"
+#include "swf/twips.h"
 
 namespace swfgen {
 
@@ -164,221 +166,298 @@ int64_t MovieBytes(const MovingSchedule& count, int64_t frames) {
          count.removals * kRemovalBytes + frames * kFrameBytes;
 }
 
+// The option to blame for a size, frame count or rate no movie can have, or
+// null.
+const char* OptionRefusal(int32_t size, int64_t frames,
+                          const MovingTextOptions& o) {
+  // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
+  if (!TextHeightFits(size)) return "szHeight";
+  if (frames < 0) return "totalFrame";
+  const double rate = o.frameRate;
+  if (!(rate >= 1 && rate <= kMaxFrameRate) || rate != std::trunc(rate))
+    return "frameRate";
+  return nullptr;
+}
+
+// What the options make of a text before anything is built.
+struct MovingPlan {
+  size_t n = 0;  // characters, spaces included
+  Animation anim;
+  double stagger = 0;  // G: frames from one character's start to the next
+  int64_t frames = 0;
+  MovingSchedule count;
+};
+
+MovingPlan PlanMoving(std::string_view text, const MovingTextOptions& o,
+                      int64_t frames) {
+  MovingPlan plan;
+  plan.n = CharacterCount(text);
+  plan.anim = MakeAnimation(o, plan.n);
+  plan.stagger = plan.anim.steps - o.textdelayFrame;
+  plan.frames = frames;
+  plan.count = CountSchedule(text, plan.n, plan.anim, plan.stagger, frames, o);
+  return plan;
+}
+
+// The schedule's size is known from the start frames: a movie too large to
+// hold is refused before anything is built. Without a delay the steps of all
+// characters together stay within the frames, so only the delay can make it
+// too large.
+const char* ScheduleRefusal(const MovingPlan& plan,
+                            const MovingTextOptions& o) {
+  // One depth and one DefineText2 per placement, after the two font ids.
+  if (plan.count.placements > kMaxDepth ||
+      !CharacterIdScope::Holds(2 + plan.count.placements)) {
+    return "text";
+  }
+  if (MovieBytes(plan.count, plan.frames) > kMaxMovieBytes)
+    return o.textdelayFrame > 0 ? "textdelayFrame" : "totalFrame";
+  return nullptr;
+}
+
+// The placed characters of a line and the frame that holds it.
+struct MovingLine {
+  std::vector<MovingCharacter> characters;  // in text order
+  int64_t width = 0;   // pixels
+  int64_t height = 0;  // twips
+};
+
+// Lays the line out on the current font: pen positions in whole pixels,
+// baselines in twips, both from the animated end's offset. Every character
+// advances the pen; only the placed ones are kept. Nullopt when a placed
+// character's advance or the frame cannot be written.
+std::optional<MovingLine> LayOutLine(std::string_view text, int32_t size,
+                                     const MovingPlan& plan,
+                                     const MovingTextOptions& o) {
+  const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
+  const double sign = o.showOrFalse ? 1.0 : -1.0;
+  double penX = TruncToInt32(sign * o.dx);
+  const double penY = TruncToInt32(sign * o.dy);
+  const double baseline =
+      static_cast<double>(int64_t{metrics.otmAscent} * size) *
+          kEmUnitsToTwips +
+      TwipsFromPixels(penY);
+  MovingLine line;
+  line.characters.reserve(static_cast<size_t>(plan.count.placements));
+  bool advancesFit = true;
+  size_t i = 0;
+  ForEachCode(text, [&](const CodeUnit& unit) {
+    const MovingCharacter c{
+        .code = unit.code,
+        .width = AdvanceTwips(unit.code, size),
+        .x = penX,
+        .y = baseline,
+        .startFrame = StartFrame(i++, plan.n, plan.stagger, o.rightOrLeft),
+        .bytes = unit.bytes};
+    penX = TruncToInt32(penX + c.width * 0.05);  // twips to pixels
+    if (!IsPlaced(c.code, c.startFrame, plan.frames, o)) return;
+    if (!AdvanceFits(TruncToInt64(c.width))) advancesFit = false;
+    line.characters.push_back(c);
+  });
+  if (!advancesFit) return std::nullopt;
+  line.width = TruncToInt32(penX - sign * o.dx);
+  line.height = LineHeightTwips(metrics, size);
+  if (!FrameFits(TwipsFromPixels(line.width), line.height))
+    return std::nullopt;
+  return line;
+}
+
+// How the characters are drawn.
+struct MovingStyle {
+  int32_t size;
+  uint32_t color;
+  const FontSet& fonts;
+};
+
+// Writes the frames of a laid-out line: each character placed as it looks
+// at step 0, modified on steps 1..P and, in hide mode, removed at step
+// P + 1. A character is busy from its start frame to P + 1; visiting only
+// busy characters keeps the loop in step with the tags it writes.
+class MovingFrames {
+ public:
+  MovingFrames(SWFMovie& movie, MovingLine& line, const MovingStyle& style,
+               const MovingPlan& plan, const MovingTextOptions& o)
+      : movie_(movie), characters_(line.characters), style_(style),
+        anim_(plan.anim), o_(o), frames_(plan.frames),
+        busyFrames_(plan.anim.steps >= 0 ? int64_t{plan.anim.steps} + 1 : 0),
+        byStart_(characters_.size()) {
+    std::iota(byStart_.begin(), byStart_.end(), size_t{0});
+    std::stable_sort(byStart_.begin(), byStart_.end(), [&](size_t a, size_t b) {
+      return characters_[a].startFrame < characters_[b].startFrame;
+    });
+  }
+
+  // The argument to blame for a value the movie cannot hold, or null.
+  const char* Write() {
+    for (int64_t f = 0; f < frames_; ++f)
+      if (!WriteFrame(f)) return "text";
+    return overflow_.argument;
+  }
+
+ private:
+  // Show mode places a character in its start frame; hide mode places the
+  // whole line in the first frame, so that it is seen whole before it goes.
+  bool WholeLineFirst() const { return !o_.showOrFalse; }
+
+  bool WriteFrame(int64_t f) {
+    // Depths follow the order in which the animations start, as in show
+    // mode, so that overlapping characters stack alike.
+    if (f == 0 && WholeLineFirst()) {
+      for (size_t i : byStart_)
+        if (!Place(characters_[i])) return false;
+    }
+    FindBusy(f);
+    for (size_t i : busy_)
+      if (!Step(characters_[i], f)) return false;
+    // A movie that does not loop stops on its last frame, which stays.
+    if (!o_.loop && f == frames_ - 1) {
+      auto& stop = movie_.Add<SWFDoAction>();
+      stop.AddAction(std::make_unique<SWFActionStop>());
+    }
+    movie_.Add<SWFShowFrame>();
+    return true;
+  }
+
+  // The characters busy in frame f, in text order.
+  void FindBusy(int64_t f) {
+    while (last_ < byStart_.size() &&
+           characters_[byStart_[last_]].startFrame <= f)
+      ++last_;
+    while (first_ < last_ &&
+           characters_[byStart_[first_]].startFrame + busyFrames_ < f)
+      ++first_;
+    busy_.assign(byStart_.begin() + static_cast<ptrdiff_t>(first_),
+                            byStart_.begin() + static_cast<ptrdiff_t>(last_));
+    if (!std::is_sorted(busy_.begin(), busy_.end()))
+      std::sort(busy_.begin(), busy_.end());
+  }
+
+  // The tag of a busy character in frame f.
+  bool Step(MovingCharacter& c, int64_t f) {
+    const int64_t rel = f - c.startFrame;
+    if (rel == 0) {
+      // In hide mode step 0 is the placement of the first frame.
+      if (!WholeLineFirst()) return Place(c);
+    } else if (c.depth != 0 && rel >= 1 && rel <= anim_.steps) {
+      Modify(c, static_cast<double>(rel));
+    } else if (c.depth != 0 && !o_.showOrFalse &&
+               rel == int64_t{anim_.steps} + 1) {
+      movie_.Add<SWFRemoveObject2>(c.depth);
+    }
+    return true;
+  }
+
+  // Defines the character and places it on the next depth, as it looks at
+  // step 0. False when its glyph cannot be written.
+  bool Place(MovingCharacter& c) {
+    c.depth = ++placed_;
+    // The matrix first, so that its options are blamed first.
+    auto matrix = CharacterMatrix(c, anim_.scale0, anim_.angle0,
+                                  TwipsFromPixels(c.x), c.y, overflow_);
+    return AddTextCharacter(movie_, c.bytes, style_.size, c.depth,
+                            style_.fonts, style_.color, std::move(matrix),
+                            AlphaTransform(anim_.alpha0, overflow_))
+        .fits;
+  }
+
+  void Modify(const MovingCharacter& c, double step) {
+    const double alpha =
+        std::clamp(anim_.alpha0 + step * anim_.alphaStep, 0.0, 256.0);
+    auto matrix = CharacterMatrix(
+        c, anim_.scale0 + step * anim_.scaleStep,
+        anim_.angle0 + step * anim_.angleStep,
+        TwipsFromPixels(c.x + step * anim_.dxStep),
+        c.y + TwipsFromPixels(step * anim_.dyStep), overflow_);
+    movie_.AddTag(SWFPlaceObject2::Modify(c.depth, std::move(matrix),
+                                          AlphaTransform(alpha, overflow_)));
+  }
+
+  SWFMovie& movie_;
+  std::vector<MovingCharacter>& characters_;
+  const MovingStyle& style_;
+  const Animation& anim_;
+  const MovingTextOptions& o_;
+  const int64_t frames_;
+  const int64_t busyFrames_;  // frames a character stays busy after its start
+  std::vector<size_t> byStart_;  // indices into characters_
+  std::vector<size_t> busy_;
+  size_t first_ = 0, last_ = 0;  // the busy ones' range in byStart_
+  uint16_t placed_ = 0;
+  FieldOverflow overflow_;
+};
+
 }  // namespace
 
 MovingSchedule CountMovingSchedule(std::string_view text,
                                    const MovingTextOptions& options) {
-  const size_t n = CharacterCount(text);
-  const Animation anim = MakeAnimation(options, n);
-  return CountSchedule(text, n, anim, anim.steps - options.textdelayFrame,
-                       std::max<int64_t>(0, FrameCount(options.totalFrame)),
-                       options);
+  return PlanMoving(text, options,
+                    std::max<int64_t>(0, FrameCount(options.totalFrame)))
+      .count;
 }
 
-int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
-                         int32_t size, uint16_t depth, uint16_t fontId,
-                         uint32_t color, const CodeList& codes,
-                         std::unique_ptr<SWFMatrix> matrix,
-                         std::unique_ptr<SWFColorTransform> cxform) {
+TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
+                               int32_t size, uint16_t depth, uint16_t fontId,
+                               uint32_t color, const CodeList& codes,
+                               std::unique_ptr<SWFMatrix> matrix,
+                               std::unique_ptr<SWFColorTransform> cxform) {
   return AddTextCharacter(movie, character, size, depth,
                           FontSet(codes, fontId), color, std::move(matrix),
                           std::move(cxform));
 }
 
-int32_t AddTextCharacter(SWFMovie& movie, std::string_view character,
-                         int32_t size, uint16_t depth, const FontSet& fonts,
-                         uint32_t color, std::unique_ptr<SWFMatrix> matrix,
-                         std::unique_ptr<SWFColorTransform> cxform) {
-  GdiFontState& state = FontState();
-  if (state.dc == nullptr)
-    state.dc = Rasteriser().CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-
-  auto glyphs = std::make_unique<SWFGlyphRecord>();
-  uint16_t fontId = fonts.FirstFontId();
-  int64_t total = 0;
-  ForEachCode(character, [&](const CodeUnit& unit) {
-    const int32_t advanceUnits = CharAdvance(unit.code);
-    const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
-    if (!glyph) return;
-    const int64_t advance = TruncToInt64(
-        static_cast<double>(int64_t{advanceUnits} * size) * kEmUnitsToTwips);
-    fontId = glyph->fontId;  // one character: one glyph
-    glyphs->AddGlyph(glyph->index,
-                     static_cast<uint16_t>(Clamp64(advance, 0, 0xFFFF)));
-    total += advance;
-  });
-
-  const int64_t margin = 20 * int64_t{size};
-  auto text = std::make_unique<SWFDefineText2>(
-      std::make_unique<SWFRect>(BitField31(-margin), BitField31(-margin),
-                                BitField31(total + margin),
-                                BitField31(2 * margin)),
-      std::make_unique<SWFMatrix>());
-  text->AddRecord(std::make_unique<SWFTextStyleRecord>(
-      1, 1, 0, 0, fontId, static_cast<uint16_t>(Clamp64(margin, 0, 0xFFFF)),
-      std::make_unique<SWFColor>(SWFColor::FromRGB(color)), 0, 0));
-  text->AddRecord(std::move(glyphs));
+TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
+                               int32_t size, uint16_t depth,
+                               const FontSet& fonts, uint32_t color,
+                               std::unique_ptr<SWFMatrix> matrix,
+                               std::unique_ptr<SWFColorTransform> cxform) {
+  EnsureDeviceContext();
+  MeasuredGlyphs glyphs = MeasureGlyphs(character, size, fonts);
+  const TextRunResult result{
+      static_cast<int32_t>(Clamp64(PixelsFromTwips(glyphs.advance), INT32_MIN,
+                                   INT32_MAX)),
+      glyphs.fits};
+  auto text = DefineTextRun(std::move(glyphs), color);
   const uint16_t id = text->GetId();
   movie.AddTag(std::move(text));
   movie.AddTag(
       SWFPlaceObject2::Place(depth, id, std::move(matrix), std::move(cxform)));
-  return static_cast<int32_t>(Clamp64(total / 20, INT32_MIN, INT32_MAX));
+  return result;
 }
 
 BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
                                  std::string_view fontName, int32_t size,
                                  uint32_t color, uint32_t bgColor,
                                  const MovingTextOptions& options) {
-  // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
-  if (!TextHeightFits(size))
-    return BuildResult::Refuse("szHeight");
   const int64_t frames = FrameCount(options.totalFrame);
-  if (frames < 0) return BuildResult::Refuse("totalFrame");
-  const double rate = options.frameRate;
-  if (!(rate >= 1 && rate <= kMaxFrameRate) || rate != std::trunc(rate))
-    return BuildResult::Refuse("frameRate");
+  if (const char* refused = OptionRefusal(size, frames, options))
+    return BuildResult::Refuse(refused);
+  const MovingPlan plan = PlanMoving(text, options, frames);
+  if (const char* refused = ScheduleRefusal(plan, options))
+    return BuildResult::Refuse(refused);
+  const CharacterIdScope ids;
+  ids.Reserve(2 + plan.count.placements);  // held: checked above
 
   CodeList codes;
   codes.AddText(text);
-  const size_t n = CharacterCount(text);
-  const Animation anim = MakeAnimation(options, n);
-  const double stagger = anim.steps - options.textdelayFrame;  // G
-  // Show mode places a character in its start frame; hide mode places the
-  // whole line in the first frame, so that it is seen whole before it goes.
-  const bool wholeLineFirst = !options.showOrFalse;
-
-  // The schedule's size is known from the start frames: a movie too large
-  // to hold is refused before anything is built. Without a delay the steps
-  // of all characters together stay within the frames, so only the delay
-  // can make it too large.
-  const MovingSchedule count =
-      CountSchedule(text, n, anim, stagger, frames, options);
-  // One depth and one DefineText2 per placement, after the two font ids.
-  const CharacterIdScope ids;
-  if (count.placements > kMaxDepth || !ids.Reserve(2 + count.placements))
-    return BuildResult::Refuse("text");
-  if (MovieBytes(count, frames) > kMaxMovieBytes)
-    return ids.Refuse(options.textdelayFrame > 0 ? "textdelayFrame"
-                                                 : "totalFrame");
-
   SWFMovie movie;
   movie.Add<SWFSetBackgroundColor>(
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
   const FontStateRelease release;
   // One DefineText2 per placement.
   const std::optional<FontSet> fonts =
-      EmbedFonts(movie, fontName, codes, count.placements);
+      EmbedFonts(movie, fontName, codes, plan.count.placements);
   if (!fonts) return ids.Refuse("text");
-  const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
+  std::optional<MovingLine> line = LayOutLine(text, size, plan, options);
+  if (!line) return ids.Refuse("text");
+  const MovingStyle style{size, color, *fonts};
+  if (const char* refused =
+          MovingFrames(movie, *line, style, plan, options).Write())
+    return ids.Refuse(refused);
 
-  // Layout: pen positions in whole pixels, baselines in twips. Every
-  // character advances the pen; only the placed ones are kept.
-  const double sign = options.showOrFalse ? 1.0 : -1.0;
-  double penX = TruncToInt32(sign * options.dx);
-  const double penY = TruncToInt32(sign * options.dy);
-  const double baseline =
-      static_cast<double>(int64_t{metrics.otmAscent} * size) *
-          kEmUnitsToTwips +
-      penY * 20;
-  std::vector<MovingCharacter> characters;  // the placed ones, in text order
-  characters.reserve(static_cast<size_t>(count.placements));
-  bool advancesFit = true;
-  size_t i = 0;
-  ForEachCode(text, [&](const CodeUnit& unit) {
-    MovingCharacter c;
-    c.code = unit.code;
-    c.bytes = unit.bytes;
-    c.startFrame = StartFrame(i++, n, stagger, options.rightOrLeft);
-    const int32_t advance = CharAdvance(c.code);
-    c.width = static_cast<double>(int64_t{advance} * size) * kEmUnitsToTwips;
-    c.x = penX;
-    c.y = baseline;
-    penX = TruncToInt32(penX + c.width * 0.05);
-    if (!IsPlaced(c.code, c.startFrame, frames, options)) return;
-    const int64_t written = TruncToInt64(c.width);
-    // A glyph advance is 16 bits of twips.
-    if (written < 0 || written > 0xFFFF) advancesFit = false;
-    characters.push_back(c);
-  });
-  if (!advancesFit) return ids.Refuse("text");
-  const int64_t width = TruncToInt32(penX - sign * options.dx);
-  const int64_t lineHeight =
-      int64_t{metrics.otmAscent} - int64_t{metrics.otmDescent};
-  const int64_t height = TruncToInt64(
-      static_cast<double>(lineHeight * size) * kEmUnitsToTwips);
-  if (!FrameFits(width * 20, height)) return ids.Refuse("text");
-
-  // A character is busy from its start frame to P + 1 (its removal in hide
-  // mode); visiting only busy characters keeps the loop in step with the
-  // tags it writes.
-  const int64_t busy = anim.steps >= 0 ? int64_t{anim.steps} + 1 : 0;
-  std::vector<size_t> byStart(characters.size());
-  std::iota(byStart.begin(), byStart.end(), size_t{0});
-  std::stable_sort(byStart.begin(), byStart.end(), [&](size_t a, size_t b) {
-    return characters[a].startFrame < characters[b].startFrame;
-  });
-  std::vector<size_t> active;
-  size_t first = 0, last = 0;
-  uint16_t placed = 0;
-  FieldOverflow overflow;
-  // Defines the character and places it on the next depth, as it looks at
-  // step 0.
-  const auto place = [&](MovingCharacter& c) {
-    c.depth = ++placed;
-    // The matrix first, so that its options are blamed first.
-    auto matrix =
-        CharacterMatrix(c, anim.scale0, anim.angle0, c.x * 20, c.y, overflow);
-    AddTextCharacter(movie, c.bytes, size, c.depth, *fonts, color,
-                     std::move(matrix), AlphaTransform(anim.alpha0, overflow));
-  };
-  for (int64_t f = 0; f < frames; ++f) {
-    // Depths follow the order in which the animations start, as in show
-    // mode, so that overlapping characters stack alike.
-    if (f == 0 && wholeLineFirst) {
-      for (size_t i : byStart) place(characters[i]);
-    }
-    while (last < byStart.size() && characters[byStart[last]].startFrame <= f)
-      ++last;
-    while (first < last && characters[byStart[first]].startFrame + busy < f)
-      ++first;
-    active.assign(byStart.begin() + static_cast<ptrdiff_t>(first),
-                  byStart.begin() + static_cast<ptrdiff_t>(last));
-    if (!std::is_sorted(active.begin(), active.end()))
-      std::sort(active.begin(), active.end());  // text order
-
-    for (size_t i : active) {
-      MovingCharacter& c = characters[i];
-      const int64_t rel = f - c.startFrame;
-      if (rel == 0) {
-        // In hide mode step 0 is the placement of the first frame.
-        if (!wholeLineFirst) place(c);
-      } else if (c.depth != 0 && rel >= 1 && rel <= anim.steps) {
-        const double step = static_cast<double>(rel);
-        const double alpha =
-            std::clamp(anim.alpha0 + step * anim.alphaStep, 0.0, 256.0);
-        auto matrix = CharacterMatrix(c, anim.scale0 + step * anim.scaleStep,
-                                      anim.angle0 + step * anim.angleStep,
-                                      (c.x + step * anim.dxStep) * 20,
-                                      c.y + step * anim.dyStep * 20, overflow);
-        movie.AddTag(SWFPlaceObject2::Modify(c.depth, std::move(matrix),
-                                             AlphaTransform(alpha, overflow)));
-      } else if (c.depth != 0 && !options.showOrFalse &&
-                 rel == int64_t{anim.steps} + 1) {
-        movie.Add<SWFRemoveObject2>(c.depth);
-      }
-    }
-    // A movie that does not loop stops on its last frame, which stays.
-    if (!options.loop && f == frames - 1) {
-      auto& stop = movie.Add<SWFDoAction>();
-      stop.AddAction(std::make_unique<SWFActionStop>());
-    }
-    movie.Add<SWFShowFrame>();
-  }
-  if (overflow.argument != nullptr) return ids.Refuse(overflow.argument);
-
-  return SaveMovie(movie, path, width * 20, height,
-                   static_cast<int32_t>(width),
-                   static_cast<int32_t>(height / 20), static_cast<int>(rate));
+  return SaveMovie(movie, path, TwipsFromPixels(line->width), line->height,
+                   static_cast<int32_t>(line->width),
+                   static_cast<int32_t>(PixelsFromTwips(line->height)),
+                   static_cast<int>(options.frameRate));
 }
 
 }  // namespace swfgen

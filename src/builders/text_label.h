@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "builders/text_run.h"
 #include "font/char_codes.h"
 #include "font/setup_font.h"
 #include "swf/movie.h"
@@ -13,18 +14,17 @@ namespace swfgen {
 // Measures with the current font state and draws each character from the
 // font of fonts that holds it, switching font within the line where its
 // characters do; x, y and height in pixels, y the top of the line (the
-// baseline lies one ascent below). Returns the label width: the advances in
-// whole pixels plus height. When fits is given it is set to false if the
-// label holds a value its records cannot carry (a text height or advance
-// beyond 16 bits, a continuation offset beyond 16 bits, bounds beyond their
+// baseline lies one ascent below). The width is the advances in whole pixels
+// plus height; fits is false when the label holds a value its records
+// cannot carry (a text height or advance beyond 16 bits, bounds beyond their
 // fields): such a movie must not be written.
-int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
-                     uint32_t color, int32_t x, int32_t y, uint16_t depth,
-                     const FontSet& fonts, bool* fits = nullptr);
+TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
+                           int32_t height, uint32_t color, int32_t x,
+                           int32_t y, uint16_t depth, const FontSet& fonts);
 // The same with one font holding every code.
-int32_t AddTextLabel(SWFMovie& movie, std::string_view text, int32_t height,
-                     uint32_t color, int32_t x, int32_t y, uint16_t depth,
-                     uint16_t fontId, const CodeList& codes,
-                     bool* fits = nullptr);
+TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
+                           int32_t height, uint32_t color, int32_t x,
+                           int32_t y, uint16_t depth, uint16_t fontId,
+                           const CodeList& codes);
 
 }  // namespace swfgen

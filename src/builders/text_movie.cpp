@@ -9,6 +9,7 @@
 #include "swf/display_list.h"
 #include "swf/movie.h"
 #include "swf/records.h"
+#include "swf/twips.h"
 
 namespace swfgen {
 
@@ -21,7 +22,6 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
 
   CodeList codes;
   codes.AddText(text);
-
   const CharacterIdScope ids;
   ids.Reserve(3);  // DefineFont, DefineFontInfo, DefineText2
   SWFMovie movie;
@@ -35,25 +35,18 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
 
   // An empty line is one height wide and has no text character: its style
   // record would name a font the movie does not embed.
-  bool fits = true;
-  const int32_t width =
-      codes.size() == 0 ? height
-                        : AddTextLabel(movie, text, height, color, 0, 0, 1,
-                                       *fonts, &fits);
-  if (!fits) return ids.Refuse("text");
+  const TextRunResult label =
+      codes.size() == 0
+          ? TextRunResult{height, true}
+          : AddTextLabel(movie, text, height, color, 0, 0, 1, *fonts);
+  if (!label.fits) return ids.Refuse("text");
 
-  // The frame is one line high: ascent to descent (negative) at the 1024 em.
-  const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
-  const int64_t lineHeight =
-      int64_t{metrics.otmAscent} - int64_t{metrics.otmDescent};
-  const int64_t movieHeight = TruncToInt64(
-      static_cast<double>(int64_t{height} * lineHeight) * kEmUnitsToTwips);
+  const int64_t movieHeight = LineHeightTwips(OutlineTextMetrics(), height);
   movie.Add<SWFShowFrame>();
-
-  const int64_t frameWidth = int64_t{width} * 20;
+  const int64_t frameWidth = TwipsFromPixels(label.width);
   if (!FrameFits(frameWidth, movieHeight)) return ids.Refuse("text");
-  return SaveMovie(movie, path, frameWidth, movieHeight, width,
-                   static_cast<int32_t>(movieHeight / 20));
+  return SaveMovie(movie, path, frameWidth, movieHeight, label.width,
+                   static_cast<int32_t>(PixelsFromTwips(movieHeight)));
 }
 
 }  // namespace swfgen

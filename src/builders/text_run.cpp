@@ -1,0 +1,92 @@
+#include "builders/text_run.h"
+
+#include "swf/records.h"
+#include "swf/twips.h"
+
+namespace swfgen {
+
+namespace {
+
+// The bounds reach one height left of the first pen position, right of the
+// last advance and above the baseline, and two heights below it.
+int64_t Margin(int32_t height) { return TwipsFromPixels(height); }
+
+bool BoundsFit(const MeasuredGlyphs& glyphs) {
+  const int64_t margin = Margin(glyphs.height);
+  return FitsBitField31(-margin) && FitsBitField31(glyphs.advance + margin) &&
+         FitsBitField31(2 * margin);
+}
+
+// A continuation (every style record after the first) states the pen
+// position, even 0, so each record pair says where its glyphs start. A pen
+// beyond XOffset's signed 16 bits cannot be stated; without an XOffset a
+// player carries the pen on from the previous glyph record, which draws the
+// same line.
+std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId,
+                                                int32_t height,
+                                                uint32_t color,
+                                                bool continuation,
+                                                int64_t penX) {
+  const bool statesPen = continuation && penX <= 0x7FFF;
+  return std::make_unique<SWFTextStyleRecord>(
+      1, 1, statesPen ? 1 : 0, 0, fontId,
+      static_cast<uint16_t>(TwipsFromPixels(height)),
+      std::make_unique<SWFColor>(SWFColor::FromRGB(color)),
+      static_cast<int16_t>(statesPen ? penX : 0), 0);
+}
+
+}  // namespace
+
+// A glyph record counts its entries in 7 bits and draws from one font:
+// longer texts, and texts whose characters lie in another font, continue in
+// further records, each after a style record that names the font and moves
+// the pen back to where the previous record left it.
+MeasuredGlyphs MeasureGlyphs(std::string_view text, int32_t height,
+                             const FontSet& fonts) {
+  MeasuredGlyphs measured;
+  measured.height = height;
+  // A height of 0 draws nothing but can be written.
+  measured.fits = height == 0 || TextHeightFits(height);
+  measured.runs.resize(1);
+  measured.runs.back().fontId = fonts.FirstFontId();
+  ForEachCode(text, [&](const CodeUnit& unit) {
+    const double width = AdvanceTwips(unit.code, height);
+    const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
+    if (!glyph) return;  // not in the font: drawn as nothing
+    const int64_t advance = TruncToInt64(width);
+    if (!AdvanceFits(advance)) measured.fits = false;
+    GlyphRun& run = measured.runs.back();
+    if (run.glyphs->Entries().empty()) {
+      run.fontId = glyph->fontId;  // the first run starts in any font
+    } else if (run.glyphs->Entries().size() == SWFGlyphRecord::kMaxEntries ||
+               run.fontId != glyph->fontId) {
+      measured.runs.push_back(GlyphRun{});
+      measured.runs.back().fontId = glyph->fontId;
+      measured.runs.back().penX = measured.advance;
+    }
+    measured.runs.back().glyphs->AddGlyph(glyph->index,
+                                          static_cast<uint16_t>(advance));
+    measured.advance += advance;
+  });
+  if (!BoundsFit(measured)) measured.fits = false;
+  return measured;
+}
+
+std::unique_ptr<SWFDefineText2> DefineTextRun(MeasuredGlyphs glyphs,
+                                              uint32_t color) {
+  const int64_t margin = Margin(glyphs.height);
+  auto text = std::make_unique<SWFDefineText2>(
+      std::make_unique<SWFRect>(BitField31(-margin), BitField31(-margin),
+                                BitField31(glyphs.advance + margin),
+                                BitField31(2 * margin)),
+      std::make_unique<SWFMatrix>());
+  for (GlyphRun& run : glyphs.runs) {
+    const bool continuation = &run != &glyphs.runs.front();
+    text->AddRecord(StyleRecord(run.fontId, glyphs.height, color,
+                                continuation, run.penX));
+    text->AddRecord(std::move(run.glyphs));
+  }
+  return text;
+}
+
+}  // namespace swfgen

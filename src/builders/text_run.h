@@ -1,0 +1,75 @@
+// A run of text as the records of one DefineText2: glyphs measured on the
+// current font state and drawn from the fonts of a FontSet, one policy for
+// every builder: a value the records cannot carry is reported, never cut.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "builders/field_limits.h"
+#include "font/setup_font.h"
+#include "swf/text.h"
+
+namespace swfgen {
+
+// What adding a run of text reports: its width in whole pixels, and whether
+// its records carry every value. A movie holding a run that does not fit
+// must not be written.
+struct [[nodiscard]] TextRunResult {
+  int32_t width = 0;
+  bool fits = true;
+};
+
+// One glyph record, its font and the pen position (twips) at which it
+// starts.
+struct GlyphRun {
+  std::unique_ptr<SWFGlyphRecord> glyphs = std::make_unique<SWFGlyphRecord>();
+  uint16_t fontId = 0;
+  int64_t penX = 0;
+};
+
+// The glyphs of a text at one height (pixels), in glyph records of at most
+// 127 entries that each draw from one font.
+struct MeasuredGlyphs {
+  std::vector<GlyphRun> runs;  // at least one, the first maybe empty
+  int32_t height = 0;
+  int64_t advance = 0;  // the pen after the last glyph, twips
+  // False when a text height or a glyph advance lies beyond its 16 bits, or
+  // the bounds beyond their fields.
+  bool fits = true;
+};
+
+// A character's advance at height pixels, in twips, before truncation.
+inline double AdvanceTwips(uint16_t code, int32_t height) {
+  return static_cast<double>(int64_t{CharAdvance(code)} * height) *
+         kEmUnitsToTwips;
+}
+
+// A glyph entry's advance is 16 bits, unsigned.
+constexpr bool AdvanceFits(int64_t twips) {
+  return twips >= 0 && twips <= 0xFFFF;
+}
+
+// The height of a frame one line high, in twips: ascent to descent
+// (negative) at the 1024 em, at height pixels.
+inline int64_t LineHeightTwips(const OUTLINETEXTMETRICA& metrics,
+                               int32_t height) {
+  const int64_t lineHeight =
+      int64_t{metrics.otmAscent} - int64_t{metrics.otmDescent};
+  return TruncToInt64(static_cast<double>(lineHeight * height) *
+                      kEmUnitsToTwips);
+}
+
+// Measures every character of text that fonts hold; the others are drawn as
+// nothing.
+MeasuredGlyphs MeasureGlyphs(std::string_view text, int32_t height,
+                             const FontSet& fonts);
+
+// The DefineText2 of glyphs in color, with an identity matrix, bounds of one
+// height around the line, and a style record before each glyph record.
+std::unique_ptr<SWFDefineText2> DefineTextRun(MeasuredGlyphs glyphs,
+                                              uint32_t color);
+
+}  // namespace swfgen
