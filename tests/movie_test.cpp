@@ -35,7 +35,7 @@ class IdTag final : public SWFCharacter {
   void Write(SWFStream& stream) const override {
     SWFStream body;
     body.WriteU16(id_);
-    stream.WriteTagHeader(2, body.TotalLength(), &body);
+    stream.WriteTagHeader(TagCode::DefineShape, body.TotalLength(), &body);
   }
 };
 

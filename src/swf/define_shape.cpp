@@ -7,7 +7,6 @@ namespace swfgen {
 
 namespace {
 
-constexpr unsigned kDefineShape = 2;
 constexpr uint32_t kFillStyleSolid = 0x00;
 
 // Style indices are 1-based and unsigned: exactly wide enough for the
@@ -149,7 +148,7 @@ void SWFDefineShape::Write(SWFStream& stream) const {
     body.WriteBits(IndexBits(shapeWithStyle_.fillStyles.count()), 4);
     body.WriteBits(IndexBits(shapeWithStyle_.lineStyles.count()), 4);
   }
-  stream.WriteTagHeader(kDefineShape, body.TotalLength(), &body);
+  stream.WriteTagHeader(TagCode::DefineShape, body.TotalLength(), &body);
 }
 
 }  // namespace swfgen

@@ -10,7 +10,6 @@ namespace swfgen {
 
 namespace {
 
-constexpr unsigned kEndCode = 0;
 // The frame RECT keeps 16-bit fields while the frame size fits them, and
 // widens only for larger sizes; its Nbits field holds at most 31.
 constexpr unsigned kFrameFieldBits = 16;
@@ -82,7 +81,7 @@ void SWFMovie::WriteTags(SWFStream& stream) const {
 }
 
 void SWFMovie::WriteEnd(SWFStream& stream) {
-  stream.WriteTagHeader(kEndCode, 0, nullptr);
+  stream.WriteTagHeader(TagCode::End, 0, nullptr);
 }
 
 void SWFMovie::WriteHeader(uint8_t* destination, uint32_t fileLength,

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "swf/tag_code.h"
+
 namespace swfgen {
 
 // Where a stream's bytes go when it is written out.
@@ -70,7 +72,7 @@ class SWFStream {
   // WriteTo a stdio file.
   bool WriteToFile(std::FILE* file);
   // SWF RECORDHEADER in short or long form, then AppendStream(*body).
-  void WriteTagHeader(unsigned code, uint32_t length, SWFStream* body);
+  void WriteTagHeader(TagCode code, uint32_t length, SWFStream* body);
 
   bool IsAligned() const { return pendingBits_ == 0; }
   // The bits of the partial byte (right-aligned) and how many there are.

@@ -5,12 +5,6 @@
 
 namespace swfgen {
 
-namespace {
-
-constexpr unsigned kDefineText2 = 33;
-
-}  // namespace
-
 SWFTextStyleRecord::SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor,
                                        uint16_t hasXOffset,
                                        uint16_t hasYOffset, uint16_t fontId,
@@ -112,7 +106,7 @@ void SWFDefineText2::Write(SWFStream& stream) const {
   }
   body.Align();
   body.WriteU8(0);  // EndOfRecordsFlag
-  stream.WriteTagHeader(kDefineText2, body.TotalLength(), &body);
+  stream.WriteTagHeader(TagCode::DefineText2, body.TotalLength(), &body);
 }
 
 }  // namespace swfgen

@@ -415,34 +415,34 @@ void Reader::DefineButton2(ReadTag& tag, BitReader& in) {
 }
 
 void Reader::ReadTagBody(ReadTag& tag, BitReader& in) {
-  switch (tag.code) {
-    case kShowFrame:
+  switch (static_cast<TagCode>(tag.code)) {
+    case TagCode::ShowFrame:
       break;
-    case kDefineShape:
+    case TagCode::DefineShape:
       DefineShape(tag, in);
       break;
-    case kSetBackgroundColor:
+    case TagCode::SetBackgroundColor:
       tag.rgb = Rgb(in);
       break;
-    case kDefineFont:
+    case TagCode::DefineFont:
       DefineFont(tag, in);
       break;
-    case kDoAction:
+    case TagCode::DoAction:
       tag.actions.push_back(Actions(in));
       break;
-    case kDefineFontInfo:
+    case TagCode::DefineFontInfo:
       DefineFontInfo(tag, in);
       break;
-    case kPlaceObject2:
+    case TagCode::PlaceObject2:
       PlaceObject2(tag, in);
       break;
-    case kRemoveObject2:
+    case TagCode::RemoveObject2:
       RemoveObject2(tag, in);
       break;
-    case kDefineText2:
+    case TagCode::DefineText2:
       DefineText2(tag, in);
       break;
-    case kDefineButton2:
+    case TagCode::DefineButton2:
       DefineButton2(tag, in);
       break;
     default:
