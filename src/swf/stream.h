@@ -183,6 +183,8 @@ class BitPacker {
 
 // extra plus the number of significant bits of value.
 unsigned BitsNeeded(uint32_t value, uint16_t extra);
+// BitsNeeded's extra for a field that holds a sign bit above the magnitude.
+inline constexpr uint16_t kSignBit = 1;
 // The largest of the four magnitudes (|INT32_MIN| is reported as 2^31).
 uint32_t MaxAbs4(int32_t a, int32_t b, int32_t c, int32_t d);
 

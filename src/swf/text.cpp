@@ -51,7 +51,7 @@ bool SWFGlyphRecord::AddGlyph(uint16_t index, uint16_t advance) {
 unsigned SWFGlyphRecord::GetGlyphBits() const {
   unsigned bits = 0;
   for (const auto& entry : entries_) {
-    bits = std::max(bits, BitsNeeded(entry.index, 1));
+    bits = std::max(bits, BitsNeeded(entry.index, kSignBit));
   }
   return bits;
 }
@@ -59,7 +59,7 @@ unsigned SWFGlyphRecord::GetGlyphBits() const {
 unsigned SWFGlyphRecord::GetAdvanceBits() const {
   unsigned bits = 0;
   for (const auto& entry : entries_) {
-    bits = std::max(bits, BitsNeeded(entry.advance, 1));
+    bits = std::max(bits, BitsNeeded(entry.advance, kSignBit));
   }
   return bits;
 }
@@ -67,7 +67,7 @@ unsigned SWFGlyphRecord::GetAdvanceBits() const {
 void SWFGlyphRecord::Write(SWFStream& stream, unsigned glyphBits,
                            unsigned advanceBits) const {
   stream.WriteBits(0, 1);  // TextRecordType: glyphs
-  stream.WriteBits(static_cast<uint32_t>(entries_.size()), 7);
+  stream.WriteBits(static_cast<uint32_t>(entries_.size()), kGlyphCountWidth);
   for (const auto& entry : entries_) {
     stream.WriteBits(entry.index, glyphBits);
     stream.WriteBits(entry.advance, advanceBits);
