@@ -22,7 +22,7 @@ class SWFDefineFont final : public SWFCharacter {
   void Write(SWFStream& stream) const override;
   // False when the 16-bit offset table cannot address every glyph: such a
   // font must not be written.
-  bool OffsetsFit() const;
+  [[nodiscard]] bool OffsetsFit() const;
   size_t GlyphCount() const { return glyphs_.size(); }
   const std::vector<std::unique_ptr<SWFShape>>& Glyphs() const {
     return glyphs_;

@@ -11,7 +11,7 @@
 
 namespace swfgen {
 
-enum class SaveResult {
+enum class [[nodiscard]] SaveResult {
   Ok,
   OpenFailed,   // the file could not be created; the id counter is untouched
   WriteFailed,  // a write or the close failed; the previous file is intact
@@ -49,7 +49,7 @@ class SWFMovie {
   // 21 bytes while width and height fit the 16-bit frame RECT fields.
   static uint32_t HeaderSize(int32_t width, int32_t height);
   // True when the frame size can be written at all (fits a RECT field).
-  static bool FrameSizeFits(int32_t width, int32_t height);
+  [[nodiscard]] static bool FrameSizeFits(int32_t width, int32_t height);
 
   uint32_t FrameCount() const { return frameCount_; }
   uint32_t TagCount() const { return static_cast<uint32_t>(tags_.size()); }

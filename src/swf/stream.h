@@ -19,7 +19,7 @@ namespace swfgen {
 class ByteSink {
  public:
   // False when the bytes could not all be taken.
-  virtual bool Write(const uint8_t* data, size_t size) = 0;
+  [[nodiscard]] virtual bool Write(const uint8_t* data, size_t size) = 0;
 
  protected:
   ~ByteSink() = default;
@@ -68,9 +68,10 @@ class SWFStream {
   void AppendStream(SWFStream& source);
   // Hands the completed bytes, blocks spliced in, to sink in order and
   // empties the block list. Returns false when the sink refused any bytes.
-  bool WriteTo(ByteSink& sink);
-  // WriteTo a stdio file.
-  bool WriteToFile(std::FILE* file);
+  [[nodiscard]] bool WriteTo(ByteSink& sink);
+  // WriteTo a stdio file; false when fwrite took fewer bytes. What stdio
+  // still buffers is reported by the caller's fflush or fclose.
+  [[nodiscard]] bool WriteToFile(std::FILE* file);
   // SWF RECORDHEADER in short or long form, then AppendStream(*body).
   void WriteTagHeader(TagCode code, uint32_t length, SWFStream* body);
 
