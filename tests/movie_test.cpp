@@ -21,6 +21,7 @@
 
 #include "support/fixtures.h"
 #include "swf/display_list.h"
+#include "swf/font_tags.h"
 
 namespace swfgen {
 namespace {
@@ -280,13 +281,32 @@ TEST_F(SaveTest, UnopenablePathsWriteNothingAndKeepTheIds) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"plain"});
 }
 
-TEST_F(SaveTest, UnwritableFrameSizeLeavesTheOldFile) {
-  WriteFile(target, Bytes{7, 7});
-  SWFMovie movie;
-  EXPECT_EQ(movie.Save(target.c_str(), 1 << 30, 10, 12),
-            SaveResult::WriteFailed);
-  EXPECT_EQ(ReadFile(target), (Bytes{7, 7}));
-  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+// What no movie file can hold is refused before the target is touched.
+TEST_F(SaveTest, UnwritableMoviesLeaveTheOldFile) {
+  struct Case {
+    const char* what;
+    int32_t width;
+    int fontGlyphs;  // a font of that many empty (2-byte) glyphs, 0: none
+  };
+  const Case cases[] = {
+      {"frame too wide for a RECT field", 1 << 30, 0},
+      // The last offset, 2N + 2(N - 1), reaches 65536.
+      {"font whose glyph offsets wrap", 2000, 16385},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(target, Bytes{7, 7});
+    SWFMovie movie;
+    if (c.fontGlyphs > 0) {
+      auto& font = movie.Add<SWFDefineFont>();
+      for (int i = 0; i < c.fontGlyphs; ++i) font.AddGlyph(nullptr);
+      ASSERT_FALSE(font.OffsetsFit());
+    }
+    EXPECT_EQ(movie.Save(target.c_str(), c.width, 10, 12),
+              SaveResult::WriteFailed);
+    EXPECT_EQ(ReadFile(target), (Bytes{7, 7}));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+  }
 }
 
 #ifndef _WIN32

@@ -20,6 +20,7 @@ class SWFDefineFont final : public SWFCharacter {
   // Gives the glyph the font's index widths (1 and 0) and takes it.
   void AddGlyph(std::unique_ptr<SWFShape> shape);
   void Write(SWFStream& stream) const override;
+  bool CanWrite() const override { return OffsetsFit(); }
   // False when the 16-bit offset table cannot address every glyph: such a
   // font must not be written.
   [[nodiscard]] bool OffsetsFit() const;

@@ -48,11 +48,19 @@ uint32_t SWFMovie::HeaderSize(int32_t width, int32_t height) {
   return kBytesBeforeRect + rectBytes + kBytesAfterRect;
 }
 
-// A frame size no RECT can hold is refused before the target is touched: a
-// header with truncated fields would be a corrupt movie.
+bool SWFMovie::TagsCanWrite() const {
+  return std::all_of(tags_.begin(), tags_.end(),
+                     [](const auto& tag) { return tag->CanWrite(); });
+}
+
+// A frame size no RECT can hold, or a tag that cannot be written (a font
+// whose glyph offsets would wrap), is refused before the target is touched:
+// truncated header fields or a missing tag would make a corrupt movie.
 SaveResult SWFMovie::Save(const char* path, int32_t width, int32_t height,
                           int frameRate) {
-  if (!FrameSizeFits(width, height)) return SaveResult::WriteFailed;
+  if (!FrameSizeFits(width, height) || !TagsCanWrite()) {
+    return SaveResult::WriteFailed;
+  }
   AtomicFile file;
   if (!file.Open(path)) return SaveResult::OpenFailed;
   SWFStream stream;

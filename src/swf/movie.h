@@ -14,7 +14,8 @@ namespace swfgen {
 enum class [[nodiscard]] SaveResult {
   Ok,
   OpenFailed,   // the file could not be created; the id counter is untouched
-  WriteFailed,  // a write or the close failed; the previous file is intact
+  WriteFailed,  // the movie cannot be written, or a write or the close
+                // failed; the previous file is intact
 };
 
 class SWFMovie {
@@ -39,6 +40,7 @@ class SWFMovie {
                   int frameRate);
 
   // Header placeholder, tags, End, then the header; resets the id counter.
+  // A tag that cannot be written is left out (Save refuses such a movie).
   void WriteMovie(SWFStream& stream, int32_t width, int32_t height,
                   int frameRate) const;
   void WriteTags(SWFStream& stream) const;
@@ -56,6 +58,8 @@ class SWFMovie {
   const std::vector<std::unique_ptr<SWFTag>>& Tags() const { return tags_; }
 
  private:
+  bool TagsCanWrite() const;
+
   uint32_t frameCount_ = 0;
   std::vector<std::unique_ptr<SWFTag>> tags_;
 };
