@@ -38,9 +38,6 @@ class ScriptHost {
   // Sets the global scriptArgs to these strings.
   void SetScriptArguments(const std::vector<std::string>& arguments);
 
-  // Names the module registered, in registration order.
-  const std::vector<std::string>& Functions() const;
-
   struct Engine;
 
  private:
