@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/swf_reader.h"
 #include "swf/display_list.h"
 #include "swf/font_tags.h"
 
@@ -122,31 +123,6 @@ TEST_F(MovieTest, CharacterIdsWrapAfter65535) {
   EXPECT_EQ(NextCharacterId(), 1);
 }
 
-// Reads the frame RECT of a header: Nbits, then Xmin, Xmax, Ymin, Ymax.
-struct FrameRect {
-  unsigned nbits;
-  int64_t fields[4];
-};
-
-FrameRect ReadFrameRect(const Bytes& header) {
-  size_t bit = 8 * 8;
-  auto take = [&](unsigned n) {
-    uint64_t value = 0;
-    for (unsigned i = 0; i < n; ++i, ++bit) {
-      value = value << 1 | ((header[bit / 8] >> (7 - bit % 8)) & 1);
-    }
-    return value;
-  };
-  FrameRect rect{static_cast<unsigned>(take(5)), {}};
-  for (int64_t& field : rect.fields) {
-    const uint64_t raw = take(rect.nbits);
-    const bool negative = (raw >> (rect.nbits - 1)) & 1;
-    field = negative ? static_cast<int64_t>(raw) - (int64_t{1} << rect.nbits)
-                     : static_cast<int64_t>(raw);
-  }
-  return rect;
-}
-
 // The RECT keeps 16-bit fields while the frame size fits them and widens
 // only beyond; the rest of the header moves with it.
 TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
@@ -172,12 +148,13 @@ TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
     ASSERT_EQ(SWFMovie::HeaderSize(c.width, c.height), c.headerSize);
     const Bytes bytes = MovieBytes(movie, c.width, c.height);
     ASSERT_EQ(bytes.size(), c.headerSize + 4);
-    const FrameRect rect = ReadFrameRect(bytes);
-    EXPECT_EQ(rect.nbits, c.nbits);
-    EXPECT_EQ(rect.fields[0], 0);
-    EXPECT_EQ(rect.fields[1], c.width);
-    EXPECT_EQ(rect.fields[2], 0);
-    EXPECT_EQ(rect.fields[3], c.height);
+    const testing::ReadMovie read = testing::ReadSwf(bytes);
+    ASSERT_TRUE(read.ok()) << read.ErrorText();
+    EXPECT_EQ(read.frameBits, c.nbits);
+    EXPECT_EQ(read.frame.xMin, 0);
+    EXPECT_EQ(read.frame.xMax, c.width);
+    EXPECT_EQ(read.frame.yMin, 0);
+    EXPECT_EQ(read.frame.yMax, c.height);
     const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
                             bytes[7] << 24;
     EXPECT_EQ(length, bytes.size());

@@ -49,6 +49,8 @@ struct ReadShape {
 
 struct ReadTextRecord {
   bool isStyle = false;
+  // A style record's first byte as written: type, reserved and flag bits.
+  uint8_t flags = 0;
   // Style record fields (present when the flag is set).
   bool hasFont = false, hasColor = false, hasX = false, hasY = false;
   uint16_t fontId = 0, height = 0;
@@ -79,6 +81,7 @@ struct ReadTag {
   uint32_t rgb = 0;  // SetBackgroundColor
   ReadShape shape;
   std::vector<ReadTextRecord> textRecords;
+  uint32_t textRecordsEnd = 0;  // DefineText2: the body offset after the end flag
   // DefineFont: each glyph's shape records; DefineFontInfo: codes.
   std::vector<std::vector<ReadShapeRecord>> glyphs;
   std::string fontName;
@@ -95,6 +98,7 @@ struct ReadMovie {
   uint8_t version = 0;
   uint32_t fileLength = 0;
   ReadRect frame;
+  unsigned frameBits = 0;  // the frame RECT's Nbits
   uint16_t frameRate = 0;  // 8.8
   uint16_t frameCount = 0;
   uint32_t showFrames = 0;
