@@ -41,7 +41,8 @@ std::vector<char> FileBytes(const std::string& path) {
 bool SaveOnly(const std::string& path, const std::vector<char>& bytes) {
   AtomicFile file;
   return file.Open(path.c_str()) &&
-         file.Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()) &&
+         file.Write(reinterpret_cast<const uint8_t*>(bytes.data()),
+                    bytes.size()) &&
          file.Commit();
 }
 

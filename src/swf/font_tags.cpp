@@ -64,7 +64,8 @@ void SWFDefineFont::Write(SWFStream& stream) const {
   // movie's stream behind its header: id, offset table, glyphs.
   const auto tableBytes = static_cast<uint32_t>(2 * glyphs_.size());
   const uint32_t glyphBytes = glyphBytes_.Completed();
-  stream.WriteTagHeader(TagCode::DefineFont, 2 + tableBytes + glyphBytes, nullptr);
+  stream.WriteTagHeader(TagCode::DefineFont, 2 + tableBytes + glyphBytes,
+                        nullptr);
   stream.WriteU16(id_);
   uint32_t offset = tableBytes;  // offsets count from the start of the table
   for (const uint32_t size : glyphSizes_) {

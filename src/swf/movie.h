@@ -11,7 +11,7 @@
 
 namespace swfgen {
 
-enum class [[nodiscard]] SaveResult {
+enum class SaveResult {
   Ok,
   OpenFailed,   // the file could not be created; the id counter is untouched
   WriteFailed,  // the movie cannot be written, or a write or the close
@@ -36,8 +36,8 @@ class SWFMovie {
 
   // Writes the movie file atomically (temporary file + rename).
   // width and height are in twips.
-  SaveResult Save(const char* path, int32_t width, int32_t height,
-                  int frameRate);
+  [[nodiscard]] SaveResult Save(const char* path, int32_t width, int32_t height,
+                                int frameRate);
 
   // Header placeholder, tags, End, then the header; resets the id counter.
   // A tag that cannot be written is left out (Save refuses such a movie).

@@ -81,7 +81,7 @@ struct ReadTag {
   uint32_t rgb = 0;  // SetBackgroundColor
   ReadShape shape;
   std::vector<ReadTextRecord> textRecords;
-  uint32_t textRecordsEnd = 0;  // DefineText2: the body offset after the end flag
+  uint32_t textRecordsEnd = 0;  // the body offset after the end flag
   // DefineFont: each glyph's shape records; DefineFontInfo: codes.
   std::vector<std::vector<ReadShapeRecord>> glyphs;
   std::string fontName;
@@ -119,7 +119,8 @@ constexpr uint16_t Code(TagCode code) { return static_cast<uint16_t>(code); }
 inline constexpr uint16_t kEnd = Code(TagCode::End);
 inline constexpr uint16_t kShowFrame = Code(TagCode::ShowFrame);
 inline constexpr uint16_t kDefineShape = Code(TagCode::DefineShape);
-inline constexpr uint16_t kSetBackgroundColor = Code(TagCode::SetBackgroundColor);
+inline constexpr uint16_t kSetBackgroundColor =
+    Code(TagCode::SetBackgroundColor);
 inline constexpr uint16_t kDefineFont = Code(TagCode::DefineFont);
 inline constexpr uint16_t kDoAction = Code(TagCode::DoAction);
 inline constexpr uint16_t kDefineFontInfo = Code(TagCode::DefineFontInfo);
