@@ -37,11 +37,13 @@ std::vector<char> FileBytes(const std::string& path) {
 }
 
 // One save of bytes to path as SWFMovie::Save does it after serialising:
-// open the temporary, write, commit.
-void SaveOnly(const std::string& path, const std::vector<char>& bytes) {
+// open the temporary, write, commit. False when any step failed.
+bool SaveOnly(const std::string& path, const std::vector<char>& bytes) {
   AtomicFile file;
-  if (!file.Open(path.c_str())) return;
-  if (file.Write(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) file.Commit();
+  return file.Open(path.c_str()) &&
+         file.Write(reinterpret_cast<const uint8_t*>(bytes.data()),
+                    bytes.size()) &&
+         file.Commit();
 }
 
 double Median(std::vector<double> values) {
@@ -106,7 +108,10 @@ void BM_WarmTextMovie(benchmark::State& state, const TextCase& text) {
     benchmark::DoNotOptimize(build());
     const double c1 = bench::ThreadCpuSeconds();
     const auto end = std::chrono::steady_clock::now();
-    SaveOnly(savePath, bytes);
+    if (!SaveOnly(savePath, bytes)) {
+      state.SkipWithError("save failed");
+      break;
+    }
     const double c2 = bench::ThreadCpuSeconds();
     benchmark::DoNotOptimize(reference->Run());
     const double c3 = bench::ThreadCpuSeconds();

@@ -64,7 +64,7 @@ TEST_F(DefineShapeTest, StylesCountSeparately) {
 TEST_F(DefineShapeTest, IndexWidthsFollowTheStyleCounts) {
   // Three fills need 2 bits; no line style writes no line index bits.
   auto shape = EmptyShape();
-  for (int i = 0; i < 3; ++i) shape->AddFillStyle(Red());
+  for (uint32_t i = 1; i <= 3; ++i) ASSERT_EQ(shape->AddFillStyle(Red()), i);
   shape->CloseStyles();
   shape->AddRecord(
       std::make_unique<SWFStyleChangeRecord>(0, 1, 1, 0, 0, 0, 0, 0, 3, 1));
@@ -80,7 +80,7 @@ TEST_F(DefineShapeTest, ColoursAreWrittenAsRgb) {
   auto color = Red();
   color->hasAlpha = true;
   auto shape = EmptyShape();
-  shape->AddFillStyle(std::move(color));
+  ASSERT_EQ(shape->AddFillStyle(std::move(color)), 1u);
   shape->CloseStyles();
   shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
   EXPECT_EQ(TagBytes(*shape), Hex("8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"));
@@ -97,7 +97,9 @@ TEST_F(DefineShapeTest, StyleCountExtendedFrom255) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.styles);
     auto shape = EmptyShape();
-    for (int i = 0; i < c.styles; ++i) shape->AddFillStyle(Red());
+    for (int i = 1; i <= c.styles; ++i) {
+      ASSERT_EQ(shape->AddFillStyle(Red()), static_cast<uint32_t>(i));
+    }
     shape->CloseStyles();
     shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
     const auto bytes = TagBytes(*shape);
@@ -114,7 +116,7 @@ TEST_F(DefineShapeTest, StyleCountExtendedFrom255) {
 
 TEST_F(DefineShapeTest, StyleAfterCloseIsRefusedAndChangesNothing) {
   auto shape = EmptyShape();
-  shape->AddFillStyle(Red());
+  ASSERT_EQ(shape->AddFillStyle(Red()), 1u);
   shape->CloseStyles();
   EXPECT_EQ(shape->AddFillStyle(Red()), 0u);
   EXPECT_EQ(shape->AddLineStyle(20, Black()), 0u);
@@ -125,7 +127,7 @@ TEST_F(DefineShapeTest, StyleAfterCloseIsRefusedAndChangesNothing) {
 
 TEST_F(DefineShapeTest, RecordBeforeCloseClosesTheStyles) {
   auto shape = EmptyShape();
-  shape->AddFillStyle(Red());
+  ASSERT_EQ(shape->AddFillStyle(Red()), 1u);
   shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
   EXPECT_TRUE(shape->IsClosed());
   EXPECT_EQ(shape->AddFillStyle(Red()), 0u);
@@ -134,8 +136,8 @@ TEST_F(DefineShapeTest, RecordBeforeCloseClosesTheStyles) {
 
 TEST_F(DefineShapeTest, RecordsGetTheWidthsWhenAdded) {
   auto shape = EmptyShape();
-  shape->AddFillStyle(Red());
-  shape->AddFillStyle(Red());
+  ASSERT_EQ(shape->AddFillStyle(Red()), 1u);
+  ASSERT_EQ(shape->AddFillStyle(Red()), 2u);
   auto record =
       std::make_unique<SWFStyleChangeRecord>(0, 0, 1, 0, 0, 0, 0, 0, 2, 0);
   auto* view = record.get();
@@ -152,8 +154,8 @@ TEST_F(DefineShapeTest, BuiltRecordsWriteAsAddedOnes) {
   const auto shapeBytes = [](Way way) {
     ResetCharacterIds();
     SWFDefineShape shape(SWFRect(-200, -200, 2600, 6600));
-    shape.AddLineStyle(20, SWFColor(0, 0, 0));
-    shape.AddFillStyle(SWFColor(255, 0, 102));
+    EXPECT_EQ(shape.AddLineStyle(20, SWFColor(0, 0, 0)), 1u);
+    EXPECT_EQ(shape.AddFillStyle(SWFColor(255, 0, 102)), 1u);
     int n = 0;
     const auto record = [&](auto made, auto build) {
       const bool added = way == Way::kAdded || (way == Way::kBuiltAddedBuilt && n == 4);
@@ -186,15 +188,15 @@ TEST_F(DefineShapeTest, BuiltRecordsWriteAsAddedOnes) {
 
 TEST_F(DefineShapeTest, WriteBeforeCloseWritesTheShapeAsClosed) {
   auto open = EmptyShape();
-  open->AddLineStyle(20, Black());
-  open->AddFillStyle(Red());
+  ASSERT_EQ(open->AddLineStyle(20, Black()), 1u);
+  ASSERT_EQ(open->AddFillStyle(Red()), 1u);
   const auto bytes = TagBytes(*open);
   EXPECT_FALSE(open->IsClosed());
 
   ResetCharacterIds();
   auto closed = EmptyShape();
-  closed->AddLineStyle(20, Black());
-  closed->AddFillStyle(Red());
+  ASSERT_EQ(closed->AddLineStyle(20, Black()), 1u);
+  ASSERT_EQ(closed->AddFillStyle(Red()), 1u);
   closed->CloseStyles();
   EXPECT_EQ(bytes, TagBytes(*closed));
   // Widths byte 11 with no records after it.

@@ -20,7 +20,9 @@
 #include <vector>
 
 #include "support/fixtures.h"
+#include "support/swf_reader.h"
 #include "swf/display_list.h"
+#include "swf/font_tags.h"
 
 namespace swfgen {
 namespace {
@@ -35,7 +37,7 @@ class IdTag final : public SWFCharacter {
   void Write(SWFStream& stream) const override {
     SWFStream body;
     body.WriteU16(id_);
-    stream.WriteTagHeader(2, body.TotalLength(), &body);
+    stream.WriteTagHeader(TagCode::DefineShape, body.TotalLength(), &body);
   }
 };
 
@@ -121,31 +123,6 @@ TEST_F(MovieTest, CharacterIdsWrapAfter65535) {
   EXPECT_EQ(NextCharacterId(), 1);
 }
 
-// Reads the frame RECT of a header: Nbits, then Xmin, Xmax, Ymin, Ymax.
-struct FrameRect {
-  unsigned nbits;
-  int64_t fields[4];
-};
-
-FrameRect ReadFrameRect(const Bytes& header) {
-  size_t bit = 8 * 8;
-  auto take = [&](unsigned n) {
-    uint64_t value = 0;
-    for (unsigned i = 0; i < n; ++i, ++bit) {
-      value = value << 1 | ((header[bit / 8] >> (7 - bit % 8)) & 1);
-    }
-    return value;
-  };
-  FrameRect rect{static_cast<unsigned>(take(5)), {}};
-  for (int64_t& field : rect.fields) {
-    const uint64_t raw = take(rect.nbits);
-    const bool negative = (raw >> (rect.nbits - 1)) & 1;
-    field = negative ? static_cast<int64_t>(raw) - (int64_t{1} << rect.nbits)
-                     : static_cast<int64_t>(raw);
-  }
-  return rect;
-}
-
 // The RECT keeps 16-bit fields while the frame size fits them and widens
 // only beyond; the rest of the header moves with it.
 TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
@@ -171,12 +148,13 @@ TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
     ASSERT_EQ(SWFMovie::HeaderSize(c.width, c.height), c.headerSize);
     const Bytes bytes = MovieBytes(movie, c.width, c.height);
     ASSERT_EQ(bytes.size(), c.headerSize + 4);
-    const FrameRect rect = ReadFrameRect(bytes);
-    EXPECT_EQ(rect.nbits, c.nbits);
-    EXPECT_EQ(rect.fields[0], 0);
-    EXPECT_EQ(rect.fields[1], c.width);
-    EXPECT_EQ(rect.fields[2], 0);
-    EXPECT_EQ(rect.fields[3], c.height);
+    const testing::ReadMovie read = testing::ReadSwf(bytes);
+    ASSERT_TRUE(read.ok()) << read.ErrorText();
+    EXPECT_EQ(read.frameBits, c.nbits);
+    EXPECT_EQ(read.frame.xMin, 0);
+    EXPECT_EQ(read.frame.xMax, c.width);
+    EXPECT_EQ(read.frame.yMin, 0);
+    EXPECT_EQ(read.frame.yMax, c.height);
     const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
                             bytes[7] << 24;
     EXPECT_EQ(length, bytes.size());
@@ -280,13 +258,32 @@ TEST_F(SaveTest, UnopenablePathsWriteNothingAndKeepTheIds) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"plain"});
 }
 
-TEST_F(SaveTest, UnwritableFrameSizeLeavesTheOldFile) {
-  WriteFile(target, Bytes{7, 7});
-  SWFMovie movie;
-  EXPECT_EQ(movie.Save(target.c_str(), 1 << 30, 10, 12),
-            SaveResult::WriteFailed);
-  EXPECT_EQ(ReadFile(target), (Bytes{7, 7}));
-  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+// What no movie file can hold is refused before the target is touched.
+TEST_F(SaveTest, UnwritableMoviesLeaveTheOldFile) {
+  struct Case {
+    const char* what;
+    int32_t width;
+    int fontGlyphs;  // a font of that many empty (2-byte) glyphs, 0: none
+  };
+  const Case cases[] = {
+      {"frame too wide for a RECT field", 1 << 30, 0},
+      // The last offset, 2N + 2(N - 1), reaches 65536.
+      {"font whose glyph offsets wrap", 2000, 16385},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(target, Bytes{7, 7});
+    SWFMovie movie;
+    if (c.fontGlyphs > 0) {
+      auto& font = movie.Add<SWFDefineFont>();
+      for (int i = 0; i < c.fontGlyphs; ++i) font.AddGlyph(nullptr);
+      ASSERT_FALSE(font.OffsetsFit());
+    }
+    EXPECT_EQ(movie.Save(target.c_str(), c.width, 10, 12),
+              SaveResult::WriteFailed);
+    EXPECT_EQ(ReadFile(target), (Bytes{7, 7}));
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+  }
 }
 
 #ifndef _WIN32

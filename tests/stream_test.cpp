@@ -103,27 +103,27 @@ const StreamCase kStreamCases[] = {
      [](SWFStream& s) { s.WriteString("\x82\xa0", false); },
      {0x82, 0xA0}},
     {"EndTagHeader",
-     [](SWFStream& s) { s.WriteTagHeader(0, 0, nullptr); },
+     [](SWFStream& s) { s.WriteTagHeader(TagCode::End, 0, nullptr); },
      {0x00, 0x00}},
     {"ShowFrameTagHeader",
-     [](SWFStream& s) { s.WriteTagHeader(1, 0, nullptr); },
+     [](SWFStream& s) { s.WriteTagHeader(TagCode::ShowFrame, 0, nullptr); },
      {0x40, 0x00}},
     {"ShortTagHeaderWithBody",
      [](SWFStream& s) {
        SWFStream body = Body(3);
-       s.WriteTagHeader(9, 3, &body);
+       s.WriteTagHeader(TagCode::SetBackgroundColor, 3, &body);
      },
      {0x43, 0x02, 0x00, 0x01, 0x02}},
     {"SixtyTwoBytesKeepShortForm",
      [](SWFStream& s) {
        SWFStream body = Body(62);
-       s.WriteTagHeader(2, 62, &body);
+       s.WriteTagHeader(TagCode::DefineShape, 62, &body);
      },
      TagWithBody({0xBE, 0x00}, 62)},
     {"SixtyThreeBytesUseLongForm",
      [](SWFStream& s) {
        SWFStream body = Body(63);
-       s.WriteTagHeader(2, 63, &body);
+       s.WriteTagHeader(TagCode::DefineShape, 63, &body);
      },
      TagWithBody({0xBF, 0x00, 0x3F, 0x00, 0x00, 0x00}, 63)},
     {"AppendCopiesOnlyCompletedBytes",

@@ -3,17 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/bytes.h"
 #include "support/fixtures.h"
+#include "support/swf_reader.h"
+#include "swf/font_tags.h"
+#include "swf/movie.h"
 
 namespace swfgen {
 namespace {
 
 using testing::Hex;
+using testing::ReadMovie;
+using testing::ReadTag;
 using testing::RecordBytes;
 using testing::TagBytes;
 
@@ -91,71 +96,30 @@ TEST_F(DefineText2Test, OnlyAnEmptyGlyphRecordHasZeroWidths) {
             Hex("00 00 00 00"));
 }
 
-// Reads TEXTRECORDs the way players do: flag byte (0 ends the list), the
-// flagged fields, GlyphCount, the entries, then padding to a byte.
-class TextRecordReader {
- public:
-  struct Record {
-    uint8_t flags;
-    std::optional<int> xOffset;
-    std::vector<std::pair<uint32_t, uint32_t>> glyphs;
-  };
+// A font of four empty glyphs. Made before the text, it takes id 1, the
+// font Style() selects.
+std::unique_ptr<SWFDefineFont> FourGlyphFont() {
+  auto font = std::make_unique<SWFDefineFont>();
+  for (int i = 0; i < 4; ++i) font->AddGlyph(nullptr);
+  return font;
+}
 
-  explicit TextRecordReader(std::vector<uint8_t> body)
-      : body_(std::move(body)) {}
+// The text in a movie after its font, read back the way players read it:
+// each TEXTRECORD from a byte boundary, up to the end flag.
+ReadMovie ReadInMovie(std::unique_ptr<SWFDefineFont> font,
+                      std::unique_ptr<SWFDefineText2> text) {
+  SWFMovie movie;
+  movie.AddTag(std::move(font));
+  movie.AddTag(std::move(text));
+  SWFStream stream;
+  movie.WriteMovie(stream, 2000, 1000, 12);
+  return testing::ReadSwf(stream.Bytes());
+}
 
-  // body_ starts at GlyphBits.
-  std::vector<Record> ReadAll() {
-    const unsigned glyphBits = Byte();
-    const unsigned advanceBits = Byte();
-    std::vector<Record> records;
-    while (uint8_t flags = Byte()) {
-      Record record{flags, std::nullopt, {}};
-      if (flags & 0x08) U16();      // FontID
-      if (flags & 0x04) pos_ += 4;  // RGBA
-      if (flags & 0x01) record.xOffset = static_cast<int16_t>(U16());
-      if (flags & 0x02) U16();  // YOffset
-      if (flags & 0x08) U16();  // TextHeight
-      const unsigned count = Byte();
-      for (unsigned i = 0; i < count; ++i) {
-        const uint32_t index = Bits(glyphBits);
-        record.glyphs.emplace_back(index, Bits(advanceBits));
-      }
-      bit_ = 0;  // align
-      records.push_back(record);
-    }
-    ended_ = pos_ == body_.size();
-    return records;
-  }
-  bool EndedAtBodyEnd() const { return ended_; }
-
- private:
-  uint32_t Bits(unsigned n) {
-    uint32_t value = 0;
-    for (unsigned i = 0; i < n; ++i) {
-      if (bit_ == 0) current_ = body_.at(pos_++);
-      value = value << 1 | ((current_ >> (7 - bit_)) & 1);
-      bit_ = (bit_ + 1) % 8;
-    }
-    return value;
-  }
-  uint8_t Byte() {
-    bit_ = 0;
-    return body_.at(pos_++);
-  }
-  uint16_t U16() {
-    const uint16_t low = Byte();
-    return static_cast<uint16_t>(low | Byte() << 8);
-  }
-
-  std::vector<uint8_t> body_;
-  size_t pos_ = 0;
-  unsigned bit_ = 0;
-  uint8_t current_ = 0;
-  bool ended_ = false;
-};
+using GlyphEntries = std::vector<std::pair<uint32_t, int32_t>>;
 
 TEST_F(DefineText2Test, SeveralPairsAlignAfterEachGlyphRecord) {
+  auto font = FourGlyphFont();
   auto tag = LabelTag();
   tag->AddRecord(Style());
   tag->AddRecord(Glyphs({{0, 533}}));  // 1 + 7 + 3 + 11 bits: not whole bytes
@@ -174,29 +138,38 @@ TEST_F(DefineText2Test, SeveralPairsAlignAfterEachGlyphRecord) {
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 26, bytes.begin() + 37),
             Hex("8D 01 00 11 22 33 FF E8 03 90 01"));
 
-  TextRecordReader reader(std::vector<uint8_t>(bytes.begin() + 12, bytes.end()));
-  const auto records = reader.ReadAll();
-  EXPECT_TRUE(reader.EndedAtBodyEnd());
-  ASSERT_EQ(records.size(), 2u);
+  const ReadMovie movie = ReadInMovie(std::move(font), std::move(tag));
+  ASSERT_TRUE(movie.ok()) << movie.ErrorText();
+  const ReadTag& text = *movie.TagsOf(testing::kDefineText2).at(0);
+  EXPECT_EQ(text.textRecordsEnd, text.length);
+  // Two pairs of a style record and its glyph record.
+  const auto& records = text.textRecords;
+  ASSERT_EQ(records.size(), 4u);
+  EXPECT_TRUE(records[0].isStyle);
   EXPECT_EQ(records[0].flags, 0x8C);
-  EXPECT_EQ(records[0].glyphs,
-            (std::vector<std::pair<uint32_t, uint32_t>>{{0, 533}}));
-  EXPECT_EQ(records[1].flags, 0x8D);
-  EXPECT_EQ(records[1].xOffset, 1000);
-  EXPECT_EQ(records[1].glyphs,
-            (std::vector<std::pair<uint32_t, uint32_t>>{{2, 10}, {3, 20}}));
+  EXPECT_FALSE(records[1].isStyle);
+  EXPECT_EQ(records[1].glyphs, (GlyphEntries{{0, 533}}));
+  EXPECT_TRUE(records[2].isStyle);
+  EXPECT_EQ(records[2].flags, 0x8D);
+  EXPECT_TRUE(records[2].hasX);
+  EXPECT_EQ(records[2].xOffset, 1000);
+  EXPECT_FALSE(records[3].isStyle);
+  EXPECT_EQ(records[3].glyphs, (GlyphEntries{{2, 10}, {3, 20}}));
 }
 
 TEST_F(DefineText2Test, SinglePairReadsBackAsOneRecord) {
+  auto font = FourGlyphFont();
   auto tag = LabelTag();
   tag->AddRecord(Style());
   tag->AddRecord(Glyphs({{0, 533}, {1, 533}}));
-  const auto bytes = TagBytes(*tag);
-  TextRecordReader reader(std::vector<uint8_t>(bytes.begin() + 12, bytes.end()));
-  const auto records = reader.ReadAll();
-  EXPECT_TRUE(reader.EndedAtBodyEnd());
-  ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(records[0].glyphs.size(), 2u);
+  const ReadMovie movie = ReadInMovie(std::move(font), std::move(tag));
+  ASSERT_TRUE(movie.ok()) << movie.ErrorText();
+  const ReadTag& text = *movie.TagsOf(testing::kDefineText2).at(0);
+  EXPECT_EQ(text.textRecordsEnd, text.length);
+  const auto& records = text.textRecords;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_TRUE(records[0].isStyle);
+  EXPECT_EQ(records[1].glyphs.size(), 2u);
 }
 
 }  // namespace

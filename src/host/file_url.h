@@ -13,6 +13,7 @@ constexpr uint32_t kLocalPathSize = 260;
 // Writes the NUL-terminated local path of url into buffer (bufferSize bytes
 // including the NUL). Returns non-zero on success, 0 when url cannot be
 // converted or the path does not fit.
-int FilePathToLocalURL(const char* url, char* buffer, uint32_t bufferSize);
+[[nodiscard]] int FilePathToLocalURL(const char* url, char* buffer,
+                                     uint32_t bufferSize);
 
 }  // namespace swfgen

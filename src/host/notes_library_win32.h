@@ -8,12 +8,13 @@ namespace swfgen {
 
 // Ordinal 10 of the library named library (the search of LoadLibraryA),
 // loaded now; null when the library or the ordinal cannot be found.
-void* LoadNotesService(const char* library);
+[[nodiscard]] void* LoadNotesService(const char* library);
 
 // Calls service(url, buffer, bufferSize) with the arguments on the stack
 // and puts the stack pointer back afterwards itself: the library's calling
 // convention is not known, and a cdecl service leaves its arguments on the
 // stack where a stdcall one pops them.
-int CallNotesService(void* service, const char* url, char* buffer, uint32_t bufferSize);
+[[nodiscard]] int CallNotesService(void* service, const char* url, char* buffer,
+                                   uint32_t bufferSize);
 
 }  // namespace swfgen

@@ -54,7 +54,8 @@ class ScriptCall {
   std::string_view Processing() const noexcept { return processing_; }
 
   // A NUL-terminated text owned by the host for the call, or null.
-  const char* Text(ScriptValue value, std::string_view name) const {
+  [[nodiscard]] const char* Text(ScriptValue value,
+                                 std::string_view name) const {
     processing_ = name;
     auto convert = host_.Get<ToTextFn>(toText);
     int32_t length = 0;
@@ -63,20 +64,22 @@ class ScriptCall {
     return text;
   }
 
-  std::optional<int32_t> Int32(ScriptValue value, std::string_view name) const {
+  [[nodiscard]] std::optional<int32_t> Int32(ScriptValue value,
+                                             std::string_view name) const {
     return Scalar(host_.Get<ToInt32Fn>(toInt32), value, name);
   }
 
   // True exactly when the host's flag is 1.
-  std::optional<bool> Flag(ScriptValue value, std::string_view name) const {
+  [[nodiscard]] std::optional<bool> Flag(ScriptValue value,
+                                         std::string_view name) const {
     std::optional<int32_t> flag =
         Scalar(host_.Get<ToFlagFn>(toFlag), value, name);
     if (!flag) return std::nullopt;
     return *flag == 1;
   }
 
-  std::optional<ScriptObject> Object(ScriptValue value,
-                                     std::string_view name) const {
+  [[nodiscard]] std::optional<ScriptObject> Object(
+      ScriptValue value, std::string_view name) const {
     processing_ = name;
     auto convert = host_.Get<ToObjectRefFn>(toObjectRef);
     ScriptObject object = nullptr;
@@ -89,8 +92,9 @@ class ScriptCall {
 
   // Without readItem or arrayCount an element cannot be had: it counts as a
   // failed conversion of what was being read.
-  std::optional<ScriptValue> Item(ScriptObject object, uint32_t index,
-                                  std::string_view name) const {
+  [[nodiscard]] std::optional<ScriptValue> Item(ScriptObject object,
+                                                uint32_t index,
+                                                std::string_view name) const {
     processing_ = name;
     auto read = host_.Get<ReadItemFn>(readItem);
     if (read == nullptr) {
@@ -106,8 +110,8 @@ class ScriptCall {
     auto count = host_.Get<ArrayCountFn>(arrayCount);
     return count != nullptr ? count(context_, object) : assumed;
   }
-  std::optional<uint32_t> Count(ScriptObject object,
-                                std::string_view name) const {
+  [[nodiscard]] std::optional<uint32_t> Count(ScriptObject object,
+                                              std::string_view name) const {
     processing_ = name;
     auto count = host_.Get<ArrayCountFn>(arrayCount);
     if (count == nullptr) {
@@ -118,7 +122,7 @@ class ScriptCall {
   }
 
   // The file URL as a local path in path.
-  bool LocalPathOf(ScriptValue value, LocalPath& path) const {
+  [[nodiscard]] bool LocalPathOf(ScriptValue value, LocalPath& path) const {
     const char* url = Text(value, "fileURL");
     if (url == nullptr) return false;
     if (FilePathToLocalURL(url, path, kLocalPathSize) == 0) {
@@ -129,8 +133,8 @@ class ScriptCall {
   }
 
   // A colour text #RRGGBB; its first character is skipped unchecked.
-  std::optional<uint32_t> Colour(ScriptValue value,
-                                 std::string_view name) const {
+  [[nodiscard]] std::optional<uint32_t> Colour(ScriptValue value,
+                                               std::string_view name) const {
     const char* text = Text(value, name);
     if (text == nullptr) return std::nullopt;
     std::string_view digits(text);
@@ -234,8 +238,8 @@ constexpr OptionElement kOptionElements[] = {
 // The first nine are always read, even from a shorter array.
 constexpr uint32_t kRequiredOptions = 9;
 
-std::optional<MovingTextOptions> ReadOptions(const ScriptCall& call,
-                                             ScriptObject option) {
+[[nodiscard]] std::optional<MovingTextOptions> ReadOptions(
+    const ScriptCall& call, ScriptObject option) {
   MovingTextOptions options;
   const uint32_t count = std::clamp<uint32_t>(
       call.CountOr(option, kRequiredOptions), kRequiredOptions,
@@ -262,7 +266,7 @@ struct TableBudget {
   int64_t objects = 0;  // title lines and bars of the data rows
   int64_t bytes = 0;    // cells: their strings and texts
 
-  bool Take(int64_t moreObjects, int64_t moreBytes) {
+  [[nodiscard]] bool Take(int64_t moreObjects, int64_t moreBytes) {
     objects += moreObjects;
     bytes += moreBytes;
     return objects <= kMaxGraphObjects && bytes <= kMaxGraphTableBytes;
@@ -270,8 +274,9 @@ struct TableBudget {
 };
 
 // Appends the text of value as the row's next cell, within the budget.
-bool ReadCell(const ScriptCall& call, ScriptObject record, uint32_t index,
-              TableBudget& budget, GraphRow& row) {
+[[nodiscard]] bool ReadCell(const ScriptCall& call, ScriptObject record,
+                            uint32_t index, TableBudget& budget,
+                            GraphRow& row) {
   std::optional<ScriptValue> element = call.Item(record, index, "tmp");
   const char* text = element ? call.Text(*element, "tmp") : nullptr;
   if (text == nullptr) return false;
@@ -287,9 +292,10 @@ bool ReadCell(const ScriptCall& call, ScriptObject record, uint32_t index,
 // One row of the graph table: the element at sub first, then the others in
 // index order. Indices are unsigned, so a negative sub skips no element.
 // A data row's title line and bars are counted before its cells are read.
-std::optional<GraphRow> ReadRecord(const ScriptCall& call, ScriptObject record,
-                                   uint32_t sub, bool dataRow,
-                                   TableBudget& budget) {
+[[nodiscard]] std::optional<GraphRow> ReadRecord(const ScriptCall& call,
+                                                 ScriptObject record,
+                                                 uint32_t sub, bool dataRow,
+                                                 TableBudget& budget) {
   GraphRow row;
   if (!ReadCell(call, record, sub, budget, row)) return std::nullopt;
   std::optional<uint32_t> count = call.Count(record, "jsRecord");
@@ -307,8 +313,9 @@ std::optional<GraphRow> ReadRecord(const ScriptCall& call, ScriptObject record,
   return row;
 }
 
-std::optional<GraphTable> ReadRecordSet(const ScriptCall& call,
-                                        ScriptObject recordSet, int32_t sub) {
+[[nodiscard]] std::optional<GraphTable> ReadRecordSet(const ScriptCall& call,
+                                                      ScriptObject recordSet,
+                                                      int32_t sub) {
   std::optional<uint32_t> count = call.Count(recordSet, "jsRecordSet");
   if (!count) return std::nullopt;
   // One frame per data row: more than a movie counts is refused unread.

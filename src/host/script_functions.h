@@ -24,6 +24,6 @@ int SWFGraph(ScriptContext context, ScriptValue thisObject, int argumentCount,
 // 0xRRGGBB from the hexadecimal digits of a colour text after its '#'
 // (either case). Nothing when a character is not a hexadecimal digit or
 // there are more than six digits; no digits give 0.
-std::optional<uint32_t> ParseHexColor(std::string_view digits);
+[[nodiscard]] std::optional<uint32_t> ParseHexColor(std::string_view digits);
 
 }  // namespace swfgen

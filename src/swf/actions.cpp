@@ -9,7 +9,6 @@ constexpr uint8_t kActionNextFrame = 0x04;
 constexpr uint8_t kActionStop = 0x07;
 constexpr uint8_t kActionGotoFrame = 0x81;
 constexpr uint8_t kActionEndFlag = 0x00;
-constexpr unsigned kDoActionCode = 12;
 
 }  // namespace
 
@@ -37,7 +36,7 @@ void SWFDoAction::Write(SWFStream& stream) const {
   SWFStream body;
   for (const auto& action : actions_) action->Write(body);
   body.WriteU8(kActionEndFlag);
-  stream.WriteTagHeader(kDoActionCode, body.TotalLength(), &body);
+  stream.WriteTagHeader(TagCode::DoAction, body.TotalLength(), &body);
 }
 
 }  // namespace swfgen

@@ -38,9 +38,6 @@ class SWFDoAction final : public SWFTag {
  public:
   void AddAction(std::unique_ptr<SWFAction> action);
   void Write(SWFStream& stream) const override;
-  const std::vector<std::unique_ptr<SWFAction>>& Actions() const {
-    return actions_;
-  }
 
  private:
   std::vector<std::unique_ptr<SWFAction>> actions_;

@@ -7,7 +7,6 @@ namespace swfgen {
 
 namespace {
 
-constexpr unsigned kDefineButton2Code = 34;
 constexpr uint8_t kEndFlag = 0x00;
 // Size fields that count themselves.
 constexpr uint32_t kOffsetFieldSize = 2;
@@ -109,7 +108,7 @@ void SWFDefineButton2::Write(SWFStream& stream) const {
     condActions_[i]->WriteEntry(body);
   }
   if (hasActions) condActions_.back()->WriteLastEntry(body);
-  stream.WriteTagHeader(kDefineButton2Code, body.TotalLength(), &body);
+  stream.WriteTagHeader(TagCode::DefineButton2, body.TotalLength(), &body);
 }
 
 }  // namespace swfgen

@@ -7,7 +7,6 @@ namespace swfgen {
 
 namespace {
 
-constexpr unsigned kDefineShape = 2;
 constexpr uint32_t kFillStyleSolid = 0x00;
 
 // Style indices are 1-based and unsigned: exactly wide enough for the
@@ -67,8 +66,8 @@ void SWFShapeWithStyle::PackedRecords::Append(const uint8_t* data, size_t size) 
 void SWFShapeWithStyle::Write(SWFStream& stream) const {
   fillStyles.Write(stream);
   lineStyles.Write(stream);
-  stream.WriteBits(numFillBits, 4);
-  stream.WriteBits(numLineBits, 4);
+  stream.WriteBits(numFillBits, shape_bits::kNumFillBitsWidth);
+  stream.WriteBits(numLineBits, shape_bits::kNumLineBitsWidth);
   stream.WriteBytes(packed.data(), packed.size());
   stream.WriteBits(packed.bits, packed.bitCount);
   BitPacker bits(stream);
@@ -146,10 +145,12 @@ void SWFDefineShape::Write(SWFStream& stream) const {
   } else {
     shapeWithStyle_.fillStyles.Write(body);
     shapeWithStyle_.lineStyles.Write(body);
-    body.WriteBits(IndexBits(shapeWithStyle_.fillStyles.count()), 4);
-    body.WriteBits(IndexBits(shapeWithStyle_.lineStyles.count()), 4);
+    body.WriteBits(IndexBits(shapeWithStyle_.fillStyles.count()),
+                   shape_bits::kNumFillBitsWidth);
+    body.WriteBits(IndexBits(shapeWithStyle_.lineStyles.count()),
+                   shape_bits::kNumLineBitsWidth);
   }
-  stream.WriteTagHeader(kDefineShape, body.TotalLength(), &body);
+  stream.WriteTagHeader(TagCode::DefineShape, body.TotalLength(), &body);
 }
 
 }  // namespace swfgen

@@ -129,10 +129,11 @@ class SWFDefineShape final : public SWFCharacter {
   explicit SWFDefineShape(std::unique_ptr<SWFRect> bounds);
   explicit SWFDefineShape(const SWFRect& bounds);
   // Both return the new style's 1-based index, or 0 once closed.
-  uint32_t AddLineStyle(int32_t width, std::unique_ptr<SWFColor> color);
-  uint32_t AddLineStyle(int32_t width, const SWFColor& color);
-  uint32_t AddFillStyle(std::unique_ptr<SWFColor> color);
-  uint32_t AddFillStyle(const SWFColor& color);
+  [[nodiscard]] uint32_t AddLineStyle(int32_t width,
+                                      std::unique_ptr<SWFColor> color);
+  [[nodiscard]] uint32_t AddLineStyle(int32_t width, const SWFColor& color);
+  [[nodiscard]] uint32_t AddFillStyle(std::unique_ptr<SWFColor> color);
+  [[nodiscard]] uint32_t AddFillStyle(const SWFColor& color);
   void CloseStyles();
   void AddRecord(std::unique_ptr<SWFShapeRecord> record);
   // A record built from args and kept as its bits, in drawing order with

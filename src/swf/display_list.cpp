@@ -5,11 +5,7 @@ namespace swfgen {
 
 namespace {
 
-constexpr unsigned kSetBackgroundColorCode = 9;
-constexpr unsigned kPlaceObject2Code = 26;
-constexpr unsigned kRemoveObject2Code = 28;
-
-void WriteBody(SWFStream& stream, unsigned code, SWFStream& body) {
+void WriteBody(SWFStream& stream, TagCode code, SWFStream& body) {
   stream.WriteTagHeader(code, body.TotalLength(), &body);
 }
 
@@ -32,7 +28,7 @@ SWFSetBackgroundColor::SWFSetBackgroundColor(std::unique_ptr<SWFColor> color)
 void SWFSetBackgroundColor::Write(SWFStream& stream) const {
   SWFStream body;
   color_->Write(body);
-  WriteBody(stream, kSetBackgroundColorCode, body);
+  WriteBody(stream, TagCode::SetBackgroundColor, body);
 }
 
 SWFPlaceObject2::SWFPlaceObject2(uint16_t hasClipDepth, uint16_t hasRatio,
@@ -90,13 +86,13 @@ void SWFPlaceObject2::Write(SWFStream& stream) const {
   if (hasRatio & 1) body.WriteU16(ratio);
   if (name) body.WriteString(*name, true);
   if (hasClipDepth & 1) body.WriteU16(clipDepth);
-  WriteBody(stream, kPlaceObject2Code, body);
+  WriteBody(stream, TagCode::PlaceObject2, body);
 }
 
 void SWFRemoveObject2::Write(SWFStream& stream) const {
   SWFStream body;
   body.WriteU16(depth);
-  WriteBody(stream, kRemoveObject2Code, body);
+  WriteBody(stream, TagCode::RemoveObject2, body);
 }
 
 }  // namespace swfgen

@@ -21,15 +21,15 @@ class AtomicFile final : public ByteSink {
   // Creates the temporary exclusively; false when that is impossible or the
   // target is one that opening for writing would refuse. A symbolic link is
   // followed to the file it names, which need not exist yet.
-  bool Open(const char* targetPath);
+  [[nodiscard]] bool Open(const char* targetPath);
   // Writes all size bytes, going on after interrupted and short writes;
   // false on a failure, after which Commit fails too.
-  bool Write(const uint8_t* data, size_t size) override;
+  [[nodiscard]] bool Write(const uint8_t* data, size_t size) override;
   // Syncs and closes the temporary, renames it over the target and syncs
   // the folder. Until the rename any failure removes the temporary and leaves
   // the target as it was; a failed folder sync is reported with the new file
   // in place, since the rename may not survive a power loss.
-  bool Commit();
+  [[nodiscard]] bool Commit();
 
  private:
   void Discard();

@@ -54,7 +54,7 @@ std::string NameOf(const std::string& path) {
 // One call of step under the save seam: an injected failure sets errno and
 // skips the call; an interruption, injected or real, is retried.
 template <class Call>
-long RunStep(SaveStep step, Call call) {
+[[nodiscard]] long RunStep(SaveStep step, Call call) {
   for (;;) {
     const StepFault fault = FaultBefore(step);
     long result = -1;
@@ -77,7 +77,7 @@ long RunStep(SaveStep step, Call call) {
 // Closes fd whatever happens. Linux releases a descriptor even when close is
 // interrupted, and the data was synced before, so EINTR is no failure; a
 // failure injected at Close still releases the descriptor.
-bool CloseStep(int fd) {
+[[nodiscard]] bool CloseStep(int fd) {
   const StepFault fault = FaultBefore(SaveStep::Close);
   const bool closed = close(fd) == 0 || errno == EINTR;
   if (fault.kind == StepFault::Fail) {

@@ -59,7 +59,7 @@ HANDLE AsHandle(intptr_t file) { return reinterpret_cast<HANDLE>(file); }
 // error and skips the call; an injected interruption is asked again, as a
 // POSIX save retries EINTR (Windows calls are not interrupted by signals).
 template <class Call>
-bool RunStep(SaveStep step, Call call) {
+[[nodiscard]] bool RunStep(SaveStep step, Call call) {
   for (;;) {
     const StepFault fault = FaultBefore(step);
     switch (fault.kind) {
@@ -77,7 +77,7 @@ bool RunStep(SaveStep step, Call call) {
 
 // Closes file whatever happens; a failure injected at Close still releases
 // the handle.
-bool CloseStep(HANDLE file) {
+[[nodiscard]] bool CloseStep(HANDLE file) {
   const StepFault fault = FaultBefore(SaveStep::Close);
   const bool closed = CloseHandle(file) != 0;
   if (fault.kind == StepFault::Fail) {
@@ -109,12 +109,12 @@ bool AtomicFile::Open(const char* targetPath) {
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     const std::string name = TemporaryName(target_);
     HANDLE file = INVALID_HANDLE_VALUE;
-    RunStep(SaveStep::Create, [&](const StepFault&) {
+    const bool created = RunStep(SaveStep::Create, [&](const StepFault&) {
       file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
       return file != INVALID_HANDLE_VALUE;
     });
-    if (file != INVALID_HANDLE_VALUE) {
+    if (created) {
       file_ = reinterpret_cast<intptr_t>(file);
       temporary_ = name;
       return true;

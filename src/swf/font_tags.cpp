@@ -10,8 +10,6 @@ namespace swfgen {
 
 namespace {
 
-constexpr unsigned kDefineFont = 10;
-constexpr unsigned kDefineFontInfo = 13;
 // The name's length is one byte.
 constexpr size_t kMaxNameBytes = 255;
 
@@ -66,7 +64,8 @@ void SWFDefineFont::Write(SWFStream& stream) const {
   // movie's stream behind its header: id, offset table, glyphs.
   const auto tableBytes = static_cast<uint32_t>(2 * glyphs_.size());
   const uint32_t glyphBytes = glyphBytes_.Completed();
-  stream.WriteTagHeader(kDefineFont, 2 + tableBytes + glyphBytes, nullptr);
+  stream.WriteTagHeader(TagCode::DefineFont, 2 + tableBytes + glyphBytes,
+                        nullptr);
   stream.WriteU16(id_);
   uint32_t offset = tableBytes;  // offsets count from the start of the table
   for (const uint32_t size : glyphSizes_) {
@@ -100,7 +99,7 @@ void SWFDefineFontInfo::Write(SWFStream& stream) const {
   // goes straight behind its header.
   const auto length = static_cast<uint32_t>(2 + 1 + name_.size() + 1 +
                                             codes_.size() * (wide ? 2 : 1));
-  stream.WriteTagHeader(kDefineFontInfo, length, nullptr);
+  stream.WriteTagHeader(TagCode::DefineFontInfo, length, nullptr);
   stream.WriteU16(fontId_);
   stream.WriteU8(static_cast<uint32_t>(name_.size()));
   stream.WriteString(name_, false);

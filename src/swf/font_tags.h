@@ -20,9 +20,10 @@ class SWFDefineFont final : public SWFCharacter {
   // Gives the glyph the font's index widths (1 and 0) and takes it.
   void AddGlyph(std::unique_ptr<SWFShape> shape);
   void Write(SWFStream& stream) const override;
+  bool CanWrite() const override { return OffsetsFit(); }
   // False when the 16-bit offset table cannot address every glyph: such a
   // font must not be written.
-  bool OffsetsFit() const;
+  [[nodiscard]] bool OffsetsFit() const;
   size_t GlyphCount() const { return glyphs_.size(); }
   const std::vector<std::unique_ptr<SWFShape>>& Glyphs() const {
     return glyphs_;

@@ -5,16 +5,16 @@
 #include <cstring>
 
 #include "swf/file_output.h"
+#include "swf/records.h"
 
 namespace swfgen {
 
 namespace {
 
-constexpr unsigned kEndCode = 0;
 // The frame RECT keeps 16-bit fields while the frame size fits them, and
 // widens only for larger sizes; its Nbits field holds at most 31.
 constexpr unsigned kFrameFieldBits = 16;
-constexpr unsigned kMaxRectFieldBits = 31;
+constexpr unsigned kMaxRectFieldBits = (1u << SWFRect::kNbitsWidth) - 1;
 // Signature, version and file length in front of the RECT; frame rate and
 // frame count after it.
 constexpr uint32_t kBytesBeforeRect = 8;
@@ -24,7 +24,7 @@ constexpr uint32_t kBytesAfterRect = 4;
 unsigned FrameFieldBits(int32_t width, int32_t height) {
   const auto fits16 = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
   if (fits16(width) && fits16(height)) return kFrameFieldBits;
-  const unsigned needed = BitsNeeded(MaxAbs4(0, width, 0, height), 1);
+  const unsigned needed = BitsNeeded(MaxAbs4(0, width, 0, height), kSignBit);
   return std::min(std::max(kFrameFieldBits, needed), kMaxRectFieldBits);
 }
 
@@ -38,20 +38,29 @@ uint32_t SWFMovie::AddTag(std::unique_ptr<SWFTag> tag) {
 }
 
 bool SWFMovie::FrameSizeFits(int32_t width, int32_t height) {
-  return BitsNeeded(MaxAbs4(0, width, 0, height), 1) <= kMaxRectFieldBits;
+  return BitsNeeded(MaxAbs4(0, width, 0, height), kSignBit) <=
+         kMaxRectFieldBits;
 }
 
 uint32_t SWFMovie::HeaderSize(int32_t width, int32_t height) {
   const unsigned n = FrameFieldBits(width, height);
-  const uint32_t rectBytes = (5 + 4 * n + 7) / 8;
+  const uint32_t rectBytes = (SWFRect::kNbitsWidth + 4 * n + 7) / 8;
   return kBytesBeforeRect + rectBytes + kBytesAfterRect;
 }
 
-// A frame size no RECT can hold is refused before the target is touched: a
-// header with truncated fields would be a corrupt movie.
+bool SWFMovie::TagsCanWrite() const {
+  return std::all_of(tags_.begin(), tags_.end(),
+                     [](const auto& tag) { return tag->CanWrite(); });
+}
+
+// A frame size no RECT can hold, or a tag that cannot be written (a font
+// whose glyph offsets would wrap), is refused before the target is touched:
+// truncated header fields or a missing tag would make a corrupt movie.
 SaveResult SWFMovie::Save(const char* path, int32_t width, int32_t height,
                           int frameRate) {
-  if (!FrameSizeFits(width, height)) return SaveResult::WriteFailed;
+  if (!FrameSizeFits(width, height) || !TagsCanWrite()) {
+    return SaveResult::WriteFailed;
+  }
   AtomicFile file;
   if (!file.Open(path)) return SaveResult::OpenFailed;
   SWFStream stream;
@@ -82,7 +91,7 @@ void SWFMovie::WriteTags(SWFStream& stream) const {
 }
 
 void SWFMovie::WriteEnd(SWFStream& stream) {
-  stream.WriteTagHeader(kEndCode, 0, nullptr);
+  stream.WriteTagHeader(TagCode::End, 0, nullptr);
 }
 
 void SWFMovie::WriteHeader(uint8_t* destination, uint32_t fileLength,
@@ -93,7 +102,7 @@ void SWFMovie::WriteHeader(uint8_t* destination, uint32_t fileLength,
   for (uint8_t byte : {'F', 'W', 'S'}) header.WriteU8(byte);
   header.WriteU8(kVersion);
   header.WriteU32(fileLength);
-  header.WriteBits(n, 5);
+  header.WriteBits(n, SWFRect::kNbitsWidth);
   for (int32_t field : {0, width, 0, height}) {
     header.WriteBits(static_cast<uint32_t>(field), n);
   }

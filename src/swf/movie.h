@@ -14,7 +14,8 @@ namespace swfgen {
 enum class SaveResult {
   Ok,
   OpenFailed,   // the file could not be created; the id counter is untouched
-  WriteFailed,  // a write or the close failed; the previous file is intact
+  WriteFailed,  // the movie cannot be written, or a write or the close
+                // failed; the previous file is intact
 };
 
 class SWFMovie {
@@ -35,10 +36,11 @@ class SWFMovie {
 
   // Writes the movie file atomically (temporary file + rename).
   // width and height are in twips.
-  SaveResult Save(const char* path, int32_t width, int32_t height,
-                  int frameRate);
+  [[nodiscard]] SaveResult Save(const char* path, int32_t width, int32_t height,
+                                int frameRate);
 
   // Header placeholder, tags, End, then the header; resets the id counter.
+  // A tag that cannot be written is left out (Save refuses such a movie).
   void WriteMovie(SWFStream& stream, int32_t width, int32_t height,
                   int frameRate) const;
   void WriteTags(SWFStream& stream) const;
@@ -49,13 +51,15 @@ class SWFMovie {
   // 21 bytes while width and height fit the 16-bit frame RECT fields.
   static uint32_t HeaderSize(int32_t width, int32_t height);
   // True when the frame size can be written at all (fits a RECT field).
-  static bool FrameSizeFits(int32_t width, int32_t height);
+  [[nodiscard]] static bool FrameSizeFits(int32_t width, int32_t height);
 
   uint32_t FrameCount() const { return frameCount_; }
   uint32_t TagCount() const { return static_cast<uint32_t>(tags_.size()); }
   const std::vector<std::unique_ptr<SWFTag>>& Tags() const { return tags_; }
 
  private:
+  bool TagsCanWrite() const;
+
   uint32_t frameCount_ = 0;
   std::vector<std::unique_ptr<SWFTag>> tags_;
 };

@@ -8,12 +8,8 @@ namespace swfgen {
 
 namespace {
 
-constexpr unsigned kRectNbitsWidth = 5;
-constexpr unsigned kMatrixNbitsWidth = 5;
-constexpr unsigned kCxformNbitsWidth = 4;
-
 unsigned PairBits(int32_t a, int32_t b) {
-  return BitsNeeded(MaxAbs4(a, b, 0, 0), 1);
+  return BitsNeeded(MaxAbs4(a, b, 0, 0), kSignBit);
 }
 
 void WriteSigned(SWFStream& stream, int32_t value, unsigned n) {
@@ -34,8 +30,8 @@ void SWFColor::Write(SWFStream& stream) const {
 }
 
 void SWFRect::Write(SWFStream& stream) const {
-  const unsigned n = BitsNeeded(MaxAbs4(Xmin, Xmax, Ymin, Ymax), 1);
-  stream.WriteBits(n, kRectNbitsWidth);
+  const unsigned n = BitsNeeded(MaxAbs4(Xmin, Xmax, Ymin, Ymax), kSignBit);
+  stream.WriteBits(n, kNbitsWidth);
   for (int32_t field : {Xmin, Xmax, Ymin, Ymax}) WriteSigned(stream, field, n);
   stream.Align();
 }
@@ -66,17 +62,17 @@ void SWFMatrix::Write(SWFStream& stream) const {
   }
   WriteFlag(stream, HasScale);
   if (HasScale & 1) {
-    stream.WriteBits(NScaleBits, kMatrixNbitsWidth);
+    stream.WriteBits(NScaleBits, kNBitsWidth);
     WriteSigned(stream, ScaleX, NScaleBits);
     WriteSigned(stream, ScaleY, NScaleBits);
   }
   WriteFlag(stream, HasRotate);
   if (HasRotate & 1) {
-    stream.WriteBits(NRotateBits, kMatrixNbitsWidth);
+    stream.WriteBits(NRotateBits, kNBitsWidth);
     WriteSigned(stream, RotateSkew0, NRotateBits);
     WriteSigned(stream, RotateSkew1, NRotateBits);
   }
-  stream.WriteBits(NTranslateBits, kMatrixNbitsWidth);
+  stream.WriteBits(NTranslateBits, kNBitsWidth);
   WriteSigned(stream, TranslateX, NTranslateBits);
   WriteSigned(stream, TranslateY, NTranslateBits);
   stream.Align();
@@ -92,7 +88,7 @@ SWFCxform::SWFCxform(int32_t hasAddTerms, int32_t hasMultTerms,
       Nbits(BitsNeeded(std::max(MaxAbs4(redMult, greenMult, blueMult,
                                         alphaMult),
                                 MaxAbs4(redAdd, greenAdd, blueAdd, alphaAdd)),
-                       1)),
+                       kSignBit)),
       RedMultTerm(redMult),
       GreenMultTerm(greenMult),
       BlueMultTerm(blueMult),
@@ -105,7 +101,7 @@ SWFCxform::SWFCxform(int32_t hasAddTerms, int32_t hasMultTerms,
 void SWFCxform::Write(SWFStream& stream) const {
   WriteFlag(stream, HasAddTerms);
   WriteFlag(stream, HasMultTerms);
-  stream.WriteBits(Nbits, kCxformNbitsWidth);
+  stream.WriteBits(Nbits, kNbitsWidth);
   if (HasMultTerms & 1) {
     for (int32_t term :
          {RedMultTerm, GreenMultTerm, BlueMultTerm, AlphaMultTerm}) {

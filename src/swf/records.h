@@ -26,6 +26,9 @@ struct SWFColor {
 };
 
 struct SWFRect {
+  // The Nbits field in front of the four fields.
+  static constexpr unsigned kNbitsWidth = 5;
+
   // Corners (xMin, yMin) then (xMax, yMax); stored in RECT field order.
   SWFRect(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
       : Xmin(xMin), Xmax(xMax), Ymin(yMin), Ymax(yMax) {}
@@ -38,6 +41,9 @@ struct SWFRect {
 };
 
 struct SWFMatrix {
+  // NScaleBits, NRotateBits and NTranslateBits.
+  static constexpr unsigned kNBitsWidth = 5;
+
   // The identity: written as one zero byte.
   SWFMatrix() : isIdentity(1) {}
   SWFMatrix(int32_t hasScale, int32_t scaleX, int32_t scaleY,
@@ -72,6 +78,9 @@ class SWFColorTransform {
 // CXFORMWITHALPHA. Takes the add flag first, the multiply terms first.
 class SWFCxform final : public SWFColorTransform {
  public:
+  // The Nbits field shared by the eight terms.
+  static constexpr unsigned kNbitsWidth = 4;
+
   SWFCxform(int32_t hasAddTerms, int32_t hasMultTerms, int32_t redMult,
             int32_t greenMult, int32_t blueMult, int32_t alphaMult,
             int32_t redAdd, int32_t greenAdd, int32_t blueAdd,

@@ -42,7 +42,7 @@ struct StepFault {
 class SaveFaults {
  public:
   // Called before every attempt at step, retries included, in save order.
-  virtual StepFault Before(SaveStep step) = 0;
+  [[nodiscard]] virtual StepFault Before(SaveStep step) = 0;
 
  protected:
   ~SaveFaults() = default;
@@ -53,6 +53,6 @@ class SaveFaults {
 SaveFaults* SetSaveFaults(SaveFaults* faults);
 
 // The fault of step under the installed faults; None without any.
-StepFault FaultBefore(SaveStep step);
+[[nodiscard]] StepFault FaultBefore(SaveStep step);
 
 }  // namespace swfgen

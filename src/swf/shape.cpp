@@ -11,9 +11,18 @@ namespace {
 // glyph's outline (mostly edges, one style change per contour).
 constexpr size_t kArenaBytesPerRecord = sizeof(SWFStraightEdgeRecord) + 8;
 
-// The widest edge deltas (17 bits, the 4-bit NumBits field's limit) keep a
+using shape_bits::kNumBitsOffset;
+using shape_bits::kNumBitsWidth;
+
+// The widest edge deltas (17 bits, what the NumBits field holds) keep a
 // whole edge record within two runs of BitPacker::AddRun.
-constexpr uint32_t kMaxEdgeBits = 17;
+constexpr uint32_t kNumBitsMask = (1u << kNumBitsWidth) - 1;
+constexpr uint32_t kMaxEdgeBits = kNumBitsMask + kNumBitsOffset;
+
+// An edge record's head: TypeFlag and StraightFlag, NumBits, and for a
+// straight edge GeneralLineFlag.
+constexpr unsigned kStraightHeadBits = 2 + kNumBitsWidth + 1;
+constexpr unsigned kCurvedHeadBits = 2 + kNumBitsWidth;
 
 // v as an n-bit two's-complement field.
 uint64_t Field(int32_t v, uint32_t n) {
@@ -50,7 +59,7 @@ void SWFStyleChangeRecord::Pack(BitPacker& bits) const {
   bits.Add(stateFillStyle0 ? 1 : 0, 1);
   bits.Add(stateMoveTo ? 1 : 0, 1);
   if (stateMoveTo) {
-    bits.Add(moveBits, 5);
+    bits.Add(moveBits, shape_bits::kMoveBitsWidth);
     bits.Add(static_cast<uint32_t>(moveDeltaX), moveBits);
     bits.Add(static_cast<uint32_t>(moveDeltaY), moveBits);
   }
@@ -64,18 +73,23 @@ void SWFStyleChangeRecord::Pack(BitPacker& bits) const {
 // the field-by-field path, which cuts them as the stream does.
 void SWFStraightEdgeRecord::Pack(BitPacker& bits) const {
   const uint32_t n = numBits;
-  // TypeFlag 1, StraightFlag 1, NumBits - 2, GeneralLineFlag
-  const uint64_t head = uint64_t{0b11} << 5 | uint64_t{(n - 2) & 0xF} << 1 | (generalLineFlag ? 1 : 0);
+  // TypeFlag 1, StraightFlag 1, NumBits, GeneralLineFlag
+  const uint64_t head = uint64_t{0b11} << (kNumBitsWidth + 1) |
+                        uint64_t{(n - kNumBitsOffset) & kNumBitsMask} << 1 |
+                        (generalLineFlag ? 1 : 0);
   if (n <= kMaxEdgeBits) {
     if (generalLineFlag) {
-      bits.AddRun(head << 2 * n | Field(generalDeltaX, n) << n | Field(generalDeltaY, n), 7 + 2 * n);
+      bits.AddRun(head << 2 * n | Field(generalDeltaX, n) << n | Field(generalDeltaY, n),
+                  kStraightHeadBits + 2 * n);
     } else {
+      // VertLineFlag, then the one delta.
       const int32_t delta = vertLineFlag ? deltaY : deltaX;
-      bits.AddRun((head << 1 | (vertLineFlag ? 1 : 0)) << n | Field(delta, n), 8 + n);
+      bits.AddRun((head << 1 | (vertLineFlag ? 1 : 0)) << n | Field(delta, n),
+                  kStraightHeadBits + 1 + n);
     }
     return;
   }
-  bits.AddRun(head, 7);
+  bits.AddRun(head, kStraightHeadBits);
   if (generalLineFlag) {
     bits.Add(static_cast<uint32_t>(generalDeltaX), n);
     bits.Add(static_cast<uint32_t>(generalDeltaY), n);
@@ -87,14 +101,15 @@ void SWFStraightEdgeRecord::Pack(BitPacker& bits) const {
 
 void SWFCurvedEdgeRecord::Pack(BitPacker& bits) const {
   const uint32_t n = numBits;
-  // TypeFlag 1, StraightFlag 0 (a curve), NumBits - 2
-  const uint64_t head = uint64_t{0b10} << 4 | ((n - 2) & 0xF);
+  // TypeFlag 1, StraightFlag 0 (a curve), NumBits
+  const uint64_t head = uint64_t{0b10} << kNumBitsWidth | ((n - kNumBitsOffset) & kNumBitsMask);
   if (n <= kMaxEdgeBits) {
-    bits.AddRun(head << 2 * n | Field(controlDeltaX, n) << n | Field(controlDeltaY, n), 6 + 2 * n);
+    bits.AddRun(head << 2 * n | Field(controlDeltaX, n) << n | Field(controlDeltaY, n),
+                kCurvedHeadBits + 2 * n);
     bits.AddRun(Field(anchorDeltaX, n) << n | Field(anchorDeltaY, n), 2 * n);
     return;
   }
-  bits.AddRun(head, 6);
+  bits.AddRun(head, kCurvedHeadBits);
   for (int32_t delta : {controlDeltaX, controlDeltaY, anchorDeltaX, anchorDeltaY}) {
     bits.Add(static_cast<uint32_t>(delta), n);
   }
@@ -135,8 +150,8 @@ void SWFShape::AddRecord(std::unique_ptr<SWFShapeRecord> record) {
 // final classes), those handed in through their virtual operations.
 void SWFShape::Write(SWFStream& stream) const {
   BitPacker bits(stream);
-  bits.Add(numFillBits, 4);
-  bits.Add(numLineBits, 4);
+  bits.Add(numFillBits, shape_bits::kNumFillBitsWidth);
+  bits.Add(numLineBits, shape_bits::kNumLineBitsWidth);
   for (const auto& record : records_) {
     switch (record.get_deleter().kind) {
       case SWFShapeRecordKind::kStyleChange: {

@@ -20,6 +20,15 @@ namespace swfgen {
 // for nearly every outline point.
 namespace shape_bits {
 
+// The style-index widths in front of a shape's records.
+inline constexpr unsigned kNumFillBitsWidth = 4;
+inline constexpr unsigned kNumLineBitsWidth = 4;
+// A style change's MoveBits field.
+inline constexpr unsigned kMoveBitsWidth = 5;
+// An edge's NumBits field holds the width of its deltas less kNumBitsOffset.
+inline constexpr unsigned kNumBitsWidth = 4;
+inline constexpr uint32_t kNumBitsOffset = 2;
+
 inline uint32_t Magnitude(int32_t v) {
   return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
 }
@@ -27,13 +36,14 @@ inline uint32_t Magnitude(int32_t v) {
 // The signed width of values whose magnitudes are or-ed together: the
 // largest magnitude's top bit is the or's top bit, plus one sign bit.
 inline uint32_t SignedBits(uint32_t magnitudes) {
-  return 1 + static_cast<uint32_t>(std::bit_width(magnitudes));
+  return kSignBit + static_cast<uint32_t>(std::bit_width(magnitudes));
 }
 
-// Edge deltas share one signed width; the 4-bit NumBits field stores it
-// minus 2, so 2 is the smallest width an edge can have.
+// Edge deltas share one signed width; the NumBits field stores it less the
+// offset, so the offset is the smallest width an edge can have.
 inline uint32_t EdgeBits(int32_t a, int32_t b, int32_t c, int32_t d) {
-  return std::max(2u, SignedBits(Magnitude(a) | Magnitude(b) | Magnitude(c) | Magnitude(d)));
+  return std::max(kNumBitsOffset,
+                  SignedBits(Magnitude(a) | Magnitude(b) | Magnitude(c) | Magnitude(d)));
 }
 
 }  // namespace shape_bits

@@ -163,11 +163,11 @@ bool SWFStream::WriteToFile(std::FILE* file) {
 
 // RECORDHEADER: code in the upper 10 bits, length in the lower 6; a length
 // of 63 or more is written as 0x3F followed by the 32-bit length.
-void SWFStream::WriteTagHeader(unsigned code, uint32_t length,
+void SWFStream::WriteTagHeader(TagCode code, uint32_t length,
                                SWFStream* body) {
   constexpr uint32_t kLongForm = 0x3F;
   const uint32_t shortLength = length >= kLongForm ? kLongForm : length;
-  WriteU16(((code << 6) | shortLength) & 0xFFFF);
+  WriteU16(((static_cast<uint32_t>(code) << 6) | shortLength) & 0xFFFF);
   if (shortLength == kLongForm) WriteU32(length);
   if (body != nullptr) AppendStream(*body);
 }

@@ -11,13 +11,15 @@
 #include <string_view>
 #include <vector>
 
+#include "swf/tag_code.h"
+
 namespace swfgen {
 
 // Where a stream's bytes go when it is written out.
 class ByteSink {
  public:
   // False when the bytes could not all be taken.
-  virtual bool Write(const uint8_t* data, size_t size) = 0;
+  [[nodiscard]] virtual bool Write(const uint8_t* data, size_t size) = 0;
 
  protected:
   ~ByteSink() = default;
@@ -66,11 +68,12 @@ class SWFStream {
   void AppendStream(SWFStream& source);
   // Hands the completed bytes, blocks spliced in, to sink in order and
   // empties the block list. Returns false when the sink refused any bytes.
-  bool WriteTo(ByteSink& sink);
-  // WriteTo a stdio file.
-  bool WriteToFile(std::FILE* file);
+  [[nodiscard]] bool WriteTo(ByteSink& sink);
+  // WriteTo a stdio file; false when fwrite took fewer bytes. What stdio
+  // still buffers is reported by the caller's fflush or fclose.
+  [[nodiscard]] bool WriteToFile(std::FILE* file);
   // SWF RECORDHEADER in short or long form, then AppendStream(*body).
-  void WriteTagHeader(unsigned code, uint32_t length, SWFStream* body);
+  void WriteTagHeader(TagCode code, uint32_t length, SWFStream* body);
 
   bool IsAligned() const { return pendingBits_ == 0; }
   // The bits of the partial byte (right-aligned) and how many there are.
@@ -181,6 +184,8 @@ class BitPacker {
 
 // extra plus the number of significant bits of value.
 unsigned BitsNeeded(uint32_t value, uint16_t extra);
+// BitsNeeded's extra for a field that holds a sign bit above the magnitude.
+inline constexpr uint16_t kSignBit = 1;
 // The largest of the four magnitudes (|INT32_MIN| is reported as 2^31).
 uint32_t MaxAbs4(int32_t a, int32_t b, int32_t c, int32_t d);
 

@@ -10,8 +10,6 @@ namespace {
 // 65535 to 0 like the UI16 fields it feeds.
 uint16_t characterIdCounter = 0;
 
-constexpr unsigned kShowFrameCode = 1;
-
 }  // namespace
 
 uint16_t NextCharacterId() { return ++characterIdCounter; }
@@ -25,7 +23,7 @@ void SetCurrentCharacterId(uint16_t id) { characterIdCounter = id; }
 SWFCharacter::SWFCharacter() : id_(NextCharacterId()) {}
 
 void SWFShowFrame::Write(SWFStream& stream) const {
-  stream.WriteTagHeader(kShowFrameCode, 0, nullptr);
+  stream.WriteTagHeader(TagCode::ShowFrame, 0, nullptr);
 }
 
 }  // namespace swfgen

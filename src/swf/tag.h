@@ -12,6 +12,9 @@ class SWFTag {
   virtual ~SWFTag() = default;
   // Serialises the whole tag, header and body.
   virtual void Write(SWFStream& stream) const = 0;
+  // False when the tag cannot be written as it stands: Write then writes
+  // nothing, and a movie that holds the tag refuses to save.
+  [[nodiscard]] virtual bool CanWrite() const { return true; }
   virtual int IsShowFrame() const { return 0; }
 };
 

@@ -5,12 +5,6 @@
 
 namespace swfgen {
 
-namespace {
-
-constexpr unsigned kDefineText2 = 33;
-
-}  // namespace
-
 SWFTextStyleRecord::SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor,
                                        uint16_t hasXOffset,
                                        uint16_t hasYOffset, uint16_t fontId,
@@ -57,7 +51,7 @@ bool SWFGlyphRecord::AddGlyph(uint16_t index, uint16_t advance) {
 unsigned SWFGlyphRecord::GetGlyphBits() const {
   unsigned bits = 0;
   for (const auto& entry : entries_) {
-    bits = std::max(bits, BitsNeeded(entry.index, 1));
+    bits = std::max(bits, BitsNeeded(entry.index, kSignBit));
   }
   return bits;
 }
@@ -65,7 +59,7 @@ unsigned SWFGlyphRecord::GetGlyphBits() const {
 unsigned SWFGlyphRecord::GetAdvanceBits() const {
   unsigned bits = 0;
   for (const auto& entry : entries_) {
-    bits = std::max(bits, BitsNeeded(entry.advance, 1));
+    bits = std::max(bits, BitsNeeded(entry.advance, kSignBit));
   }
   return bits;
 }
@@ -73,7 +67,7 @@ unsigned SWFGlyphRecord::GetAdvanceBits() const {
 void SWFGlyphRecord::Write(SWFStream& stream, unsigned glyphBits,
                            unsigned advanceBits) const {
   stream.WriteBits(0, 1);  // TextRecordType: glyphs
-  stream.WriteBits(static_cast<uint32_t>(entries_.size()), 7);
+  stream.WriteBits(static_cast<uint32_t>(entries_.size()), kGlyphCountWidth);
   for (const auto& entry : entries_) {
     stream.WriteBits(entry.index, glyphBits);
     stream.WriteBits(entry.advance, advanceBits);
@@ -112,7 +106,7 @@ void SWFDefineText2::Write(SWFStream& stream) const {
   }
   body.Align();
   body.WriteU8(0);  // EndOfRecordsFlag
-  stream.WriteTagHeader(kDefineText2, body.TotalLength(), &body);
+  stream.WriteTagHeader(TagCode::DefineText2, body.TotalLength(), &body);
 }
 
 }  // namespace swfgen

@@ -51,8 +51,9 @@ struct SWFGlyphEntry {
 
 class SWFGlyphRecord final : public SWFTextRecord {
  public:
-  // The 7-bit count of one glyph record.
-  static constexpr size_t kMaxEntries = 127;
+  // GlyphCount, after the record's type bit, and the most it counts.
+  static constexpr unsigned kGlyphCountWidth = 7;
+  static constexpr size_t kMaxEntries = (size_t{1} << kGlyphCountWidth) - 1;
 
   // False, and nothing added, once the record holds kMaxEntries: longer
   // texts take another style-and-glyph record pair.

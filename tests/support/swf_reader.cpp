@@ -62,8 +62,10 @@ class BitReader {
   bool failed_ = false;
 };
 
-ReadRect Rect(BitReader& in) {
+// bits, when given, receives the RECT's Nbits.
+ReadRect Rect(BitReader& in, unsigned* bits = nullptr) {
   const unsigned n = in.UB(5);
+  if (bits != nullptr) *bits = n;
   ReadRect r;
   r.xMin = in.SB(n);
   r.xMax = in.SB(n);
@@ -290,11 +292,14 @@ void Reader::DefineText2(ReadTag& tag, BitReader& in) {
     }
     if (in.Peek() == 0) {  // EndOfRecordsFlag
       in.U8();
+      tag.textRecordsEnd = static_cast<uint32_t>(in.BytePos());
       break;
     }
     ReadTextRecord r;
+    const uint8_t first = in.Peek();
     if (in.UB(1) == 1) {
       r.isStyle = true;
+      r.flags = first;
       in.UB(3);
       r.hasFont = in.UB(1);
       r.hasColor = in.UB(1);
@@ -415,34 +420,34 @@ void Reader::DefineButton2(ReadTag& tag, BitReader& in) {
 }
 
 void Reader::ReadTagBody(ReadTag& tag, BitReader& in) {
-  switch (tag.code) {
-    case kShowFrame:
+  switch (static_cast<TagCode>(tag.code)) {
+    case TagCode::ShowFrame:
       break;
-    case kDefineShape:
+    case TagCode::DefineShape:
       DefineShape(tag, in);
       break;
-    case kSetBackgroundColor:
+    case TagCode::SetBackgroundColor:
       tag.rgb = Rgb(in);
       break;
-    case kDefineFont:
+    case TagCode::DefineFont:
       DefineFont(tag, in);
       break;
-    case kDoAction:
+    case TagCode::DoAction:
       tag.actions.push_back(Actions(in));
       break;
-    case kDefineFontInfo:
+    case TagCode::DefineFontInfo:
       DefineFontInfo(tag, in);
       break;
-    case kPlaceObject2:
+    case TagCode::PlaceObject2:
       PlaceObject2(tag, in);
       break;
-    case kRemoveObject2:
+    case TagCode::RemoveObject2:
       RemoveObject2(tag, in);
       break;
-    case kDefineText2:
+    case TagCode::DefineText2:
       DefineText2(tag, in);
       break;
-    case kDefineButton2:
+    case TagCode::DefineButton2:
       DefineButton2(tag, in);
       break;
     default:
@@ -465,7 +470,7 @@ ReadMovie Reader::Read() {
   movie_.version = header.U8();
   movie_.fileLength = header.U32();
   if (movie_.fileLength != bytes_.size()) movie_.errors.push_back("file length field differs from the file size");
-  movie_.frame = Rect(header);
+  movie_.frame = Rect(header, &movie_.frameBits);
   movie_.frameRate = header.U16();
   movie_.frameCount = header.U16();
   if (header.failed()) {

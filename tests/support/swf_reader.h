@@ -1,13 +1,16 @@
-// An SWF reader for tests, written apart from the writer (it shares no code
-// with src/swf): it decodes the header and every tag the module writes, and
-// checks what a player relies on: lengths, frame count, and that every
-// character id and depth referred to was defined or placed before.
+// An SWF reader for tests, written apart from the writer (it shares only the
+// table of tag codes with src/swf, whose numbers the byte tests pin): it
+// decodes the header and every tag the module writes, and checks what a
+// player relies on: lengths, frame count, and that every character id and
+// depth referred to was defined or placed before.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "swf/tag_code.h"
 
 namespace swfgen::testing {
 
@@ -46,6 +49,8 @@ struct ReadShape {
 
 struct ReadTextRecord {
   bool isStyle = false;
+  // A style record's first byte as written: type, reserved and flag bits.
+  uint8_t flags = 0;
   // Style record fields (present when the flag is set).
   bool hasFont = false, hasColor = false, hasX = false, hasY = false;
   uint16_t fontId = 0, height = 0;
@@ -76,6 +81,7 @@ struct ReadTag {
   uint32_t rgb = 0;  // SetBackgroundColor
   ReadShape shape;
   std::vector<ReadTextRecord> textRecords;
+  uint32_t textRecordsEnd = 0;  // the body offset after the end flag
   // DefineFont: each glyph's shape records; DefineFontInfo: codes.
   std::vector<std::vector<ReadShapeRecord>> glyphs;
   std::string fontName;
@@ -92,6 +98,7 @@ struct ReadMovie {
   uint8_t version = 0;
   uint32_t fileLength = 0;
   ReadRect frame;
+  unsigned frameBits = 0;  // the frame RECT's Nbits
   uint16_t frameRate = 0;  // 8.8
   uint16_t frameCount = 0;
   uint32_t showFrames = 0;
@@ -107,12 +114,19 @@ struct ReadMovie {
 ReadMovie ReadSwf(const std::vector<uint8_t>& bytes);
 ReadMovie ReadSwfFile(const std::string& path);
 
-// Tag codes as the SWF format numbers them.
-enum ReadCode : uint16_t {
-  kEnd = 0, kShowFrame = 1, kDefineShape = 2, kSetBackgroundColor = 9,
-  kDefineFont = 10, kDoAction = 12, kDefineFontInfo = 13,
-  kPlaceObject2 = 26, kRemoveObject2 = 28, kDefineText2 = 33,
-  kDefineButton2 = 34,
-};
+// The tag codes as a ReadTag's code holds them (any 16-bit value, as read).
+constexpr uint16_t Code(TagCode code) { return static_cast<uint16_t>(code); }
+inline constexpr uint16_t kEnd = Code(TagCode::End);
+inline constexpr uint16_t kShowFrame = Code(TagCode::ShowFrame);
+inline constexpr uint16_t kDefineShape = Code(TagCode::DefineShape);
+inline constexpr uint16_t kSetBackgroundColor =
+    Code(TagCode::SetBackgroundColor);
+inline constexpr uint16_t kDefineFont = Code(TagCode::DefineFont);
+inline constexpr uint16_t kDoAction = Code(TagCode::DoAction);
+inline constexpr uint16_t kDefineFontInfo = Code(TagCode::DefineFontInfo);
+inline constexpr uint16_t kPlaceObject2 = Code(TagCode::PlaceObject2);
+inline constexpr uint16_t kRemoveObject2 = Code(TagCode::RemoveObject2);
+inline constexpr uint16_t kDefineText2 = Code(TagCode::DefineText2);
+inline constexpr uint16_t kDefineButton2 = Code(TagCode::DefineButton2);
 
 }  // namespace swfgen::testing

@@ -19,7 +19,8 @@ std::string ExecutableDirectory();
 std::string BesideExecutable(std::initializer_list<std::string_view> paths);
 
 // The version marker a module file carries, or nothing.
-std::optional<std::string> ModuleVersion(const std::string& modulePath);
+[[nodiscard]] std::optional<std::string> ModuleVersion(
+    const std::string& modulePath);
 
 // What --version prints: the program's version, then the module's.
 std::string VersionText(std::string_view program,

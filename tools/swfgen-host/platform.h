@@ -13,11 +13,12 @@ using InitWrapperFn = int (*)(void* hostTable, uint32_t size);
 
 // The module's QX_InitWrapper; nothing with error set when the module or
 // the entry point cannot be found. The module stays loaded.
-InitWrapperFn LoadModule(const std::string& path, std::string& error);
+[[nodiscard]] InitWrapperFn LoadModule(const std::string& path,
+                                       std::string& error);
 
 // UTF-8 to code page 932; nothing when a character has no CP932 form or the
 // text is not valid UTF-8.
-std::optional<std::string> Utf8ToCp932(std::string_view text);
+[[nodiscard]] std::optional<std::string> Utf8ToCp932(std::string_view text);
 // Code page 932 to UTF-8; a byte that does not decode becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view text);
 

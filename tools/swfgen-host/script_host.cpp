@@ -28,7 +28,6 @@ namespace swfgen::host {
 namespace {
 
 constexpr const char* kValueTable = "swfgenValues";
-#define SWFGEN_KEY_ENGINE DUK_HIDDEN_SYMBOL("swfgenEngine")
 #define SWFGEN_KEY_REFUSED DUK_HIDDEN_SYMBOL("swfgenRefused")
 
 void Fatal(void*, const char* message) {
@@ -307,7 +306,6 @@ void RaiseMessage(ScriptContext context, const char* message, int) {
 struct ScriptHost::Engine {
   HeapState heapState;
   duk_context* ctx = nullptr;
-  std::vector<std::string> functions;
   ~Engine() {
     if (ctx != nullptr) duk_destroy_heap(ctx);
   }
@@ -360,7 +358,6 @@ int RegisterNative(void* hostLibrary, const char* name,
   duk_set_magic(ctx, -1, static_cast<duk_int_t>(natives.size()));
   natives.push_back(function);
   duk_put_global_string(ctx, name);
-  engine->functions.emplace_back(name);
   return 1;
 }
 
@@ -435,7 +432,7 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const std::string& modulePath,
 
   void* table[kHostSlotCount];
   FillServiceTable(table, engine.get());
-  if (init(table, sizeof(table)) == 0 || engine->functions.empty()) {
+  if (init(table, sizeof(table)) == 0 || engine->heapState.natives.empty()) {
     error = modulePath + ": QX_InitWrapper registered no function";
     return nullptr;
   }
@@ -479,10 +476,6 @@ Outcome ScriptHost::Evaluate(std::string_view source,
   }
   duk_set_top(ctx, top);
   return outcome;
-}
-
-const std::vector<std::string>& ScriptHost::Functions() const {
-  return engine_->functions;
 }
 
 std::string ModulePath(const std::string& option) {

@@ -25,20 +25,18 @@ class ScriptHost {
  public:
   // Loads the module and lets it register its functions; null with error
   // set when the module cannot be loaded or registers nothing.
-  static std::unique_ptr<ScriptHost> Create(const std::string& modulePath,
-                                            std::string& error);
+  [[nodiscard]] static std::unique_ptr<ScriptHost> Create(
+      const std::string& modulePath, std::string& error);
   ~ScriptHost();
   ScriptHost(const ScriptHost&) = delete;
   ScriptHost& operator=(const ScriptHost&) = delete;
 
   // Runs source (UTF-8) as global code; fileName names it in errors.
-  Outcome Evaluate(std::string_view source, const std::string& fileName);
+  [[nodiscard]] Outcome Evaluate(std::string_view source,
+                                 const std::string& fileName);
 
   // Sets the global scriptArgs to these strings.
   void SetScriptArguments(const std::vector<std::string>& arguments);
-
-  // Names the module registered, in registration order.
-  const std::vector<std::string>& Functions() const;
 
   struct Engine;
 
