@@ -32,7 +32,9 @@ std::unique_ptr<SWFTextStyleRecord> Style(uint16_t hasXOffset = 0,
 std::unique_ptr<SWFGlyphRecord> Glyphs(
     std::vector<std::pair<uint16_t, uint16_t>> entries) {
   auto record = std::make_unique<SWFGlyphRecord>();
-  for (auto [index, advance] : entries) record->AddGlyph(index, advance);
+  for (auto [index, advance] : entries) {
+    EXPECT_TRUE(record->AddGlyph(index, advance));
+  }
   return record;
 }
 

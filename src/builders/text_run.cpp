@@ -55,17 +55,20 @@ MeasuredGlyphs MeasureGlyphs(std::string_view text, int32_t height,
     if (!glyph) return;  // not in the font: drawn as nothing
     const int64_t advance = TruncToInt64(width);
     if (!AdvanceFits(advance)) measured.fits = false;
+    const auto entryAdvance = static_cast<uint16_t>(advance);
     GlyphRun& run = measured.runs.back();
     if (run.glyphs->Entries().empty()) {
       run.fontId = glyph->fontId;  // the first run starts in any font
-    } else if (run.glyphs->Entries().size() == SWFGlyphRecord::kMaxEntries ||
-               run.fontId != glyph->fontId) {
-      measured.runs.push_back(GlyphRun{});
-      measured.runs.back().fontId = glyph->fontId;
-      measured.runs.back().penX = measured.advance;
     }
-    measured.runs.back().glyphs->AddGlyph(glyph->index,
-                                          static_cast<uint16_t>(advance));
+    if (run.fontId != glyph->fontId ||
+        !run.glyphs->AddGlyph(glyph->index, entryAdvance)) {
+      GlyphRun& next = measured.runs.emplace_back();
+      next.fontId = glyph->fontId;
+      next.penX = measured.advance;
+      // An empty record always takes a glyph.
+      [[maybe_unused]] const bool added =
+          next.glyphs->AddGlyph(glyph->index, entryAdvance);
+    }
     measured.advance += advance;
   });
   if (!BoundsFit(measured)) measured.fits = false;

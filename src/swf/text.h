@@ -57,7 +57,7 @@ class SWFGlyphRecord final : public SWFTextRecord {
 
   // False, and nothing added, once the record holds kMaxEntries: longer
   // texts take another style-and-glyph record pair.
-  bool AddGlyph(uint16_t index, uint16_t advance);
+  [[nodiscard]] bool AddGlyph(uint16_t index, uint16_t advance);
   unsigned GetAdvanceBits() const override;
   unsigned GetGlyphBits() const override;
   void Write(SWFStream& stream, unsigned glyphBits,
