@@ -131,6 +131,76 @@ std::optional<std::string> LinkTarget(int folder, const std::string& link) {
   return FolderOf(link) + "/" + target;
 }
 
+// What a path names, looked at without following a link: its folder, open,
+// its name there, and its stat unless nothing is there yet.
+struct Entry {
+  int folder = -1;
+  std::string name;
+  std::optional<struct stat> info;
+
+  bool IsLink() const { return info && S_ISLNK(info->st_mode); }
+};
+
+// Nothing, with no folder left open, when the folder cannot be opened, the
+// path names a folder ("dir/"), or the stat fails otherwise than for a
+// missing file.
+std::optional<Entry> LookUp(const std::string& path) {
+  Entry entry{OpenFolder(path), NameOf(path), std::nullopt};
+  if (entry.folder < 0) return std::nullopt;
+  if (!entry.name.empty()) {
+    struct stat info;
+    if (fstatat(entry.folder, entry.name.c_str(), &info,
+                AT_SYMLINK_NOFOLLOW) == 0)
+      entry.info = info;
+    if (entry.info || errno == ENOENT) return entry;
+  }
+  close(entry.folder);
+  return std::nullopt;
+}
+
+// The entry at the end of path's links, existing or not: a dangling link is
+// written through, as opening it would create the file it names. Nothing
+// when a link cannot be read or ends a chain longer than the kernel follows.
+std::optional<Entry> FollowLinks(std::string path) {
+  for (int links = 0;; ++links) {
+    std::optional<Entry> entry = LookUp(path);
+    if (!entry || !entry->IsLink()) return entry;
+    std::optional<std::string> next = LinkTarget(entry->folder, path);
+    close(entry->folder);
+    if (links == kMaxLinks || !next) return std::nullopt;
+    path = std::move(*next);
+  }
+}
+
+// An existing target that opening it for writing would refuse: not a
+// regular file, or one we may not write.
+bool OpeningWouldRefuse(int folder, const std::string& name,
+                        const struct stat& info) {
+  return !S_ISREG(info.st_mode) ||
+         faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0;
+}
+
+struct Temporary {
+  long fd = -1;
+  std::string name;
+};
+
+// The temporary beside target, created exclusively with mode; a name that
+// another save took meanwhile costs another attempt.
+std::optional<Temporary> CreateTemporary(int folder, const std::string& target,
+                                         mode_t mode) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    Temporary temporary{-1, TemporaryName(target)};
+    temporary.fd = RunStep(SaveStep::Create, [&](const StepFault&) {
+      return openat(folder, temporary.name.c_str(),
+                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    });
+    if (temporary.fd >= 0) return temporary;
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 AtomicFile::~AtomicFile() { Discard(); }
@@ -142,50 +212,21 @@ bool AtomicFile::Open(const char* targetPath) {
     return false;
   };
   if (targetPath == nullptr || *targetPath == '\0') return false;
-  // Follow links to the file they name, existing or not: a dangling link is
-  // written through, as opening it would create the file it names.
-  std::string path = targetPath;
-  struct stat info;
-  bool exists = false;
-  for (int links = 0;; ++links) {
-    folder_ = OpenFolder(path);
-    target_ = NameOf(path);
-    if (folder_ == kNone || target_.empty()) return refuse();  // "dir/" too
-    const int folder = static_cast<int>(folder_);
-    if (fstatat(folder, target_.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (errno != ENOENT) return refuse();
-      break;
-    }
-    exists = !S_ISLNK(info.st_mode);
-    if (exists) break;
-    std::optional<std::string> next = LinkTarget(folder, path);
-    if (links == kMaxLinks || !next) return refuse();
-    path = std::move(*next);
-    Discard();
-  }
-
-  const int folder = static_cast<int>(folder_);
-  if (exists && (!S_ISREG(info.st_mode) ||
-                 faccessat(folder, target_.c_str(), W_OK, AT_EACCESS) != 0)) {
+  std::optional<Entry> target = FollowLinks(targetPath);
+  if (!target) return false;
+  folder_ = target->folder;
+  target_ = std::move(target->name);
+  const std::optional<struct stat>& existing = target->info;
+  if (existing && OpeningWouldRefuse(target->folder, target_, *existing))
     return refuse();
-  }
-  const mode_t mode = exists ? info.st_mode & 07777 : 0666;
-  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    const std::string name = TemporaryName(target_);
-    const long fd = RunStep(SaveStep::Create, [&](const StepFault&) {
-      return openat(folder, name.c_str(),
-                    O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    });
-    if (fd >= 0) {
-      file_ = fd;
-      temporary_ = name;
-      break;
-    }
-    if (errno != EEXIST) break;
-  }
-  if (file_ == kNone) return refuse();
+  const mode_t mode = existing ? existing->st_mode & 07777 : 0666;
+  std::optional<Temporary> temporary =
+      CreateTemporary(target->folder, target_, mode);
+  if (!temporary) return refuse();
+  file_ = temporary->fd;
+  temporary_ = std::move(temporary->name);
   // The open applied the umask; an existing file's own mode is kept whole.
-  if (exists && fchmod(static_cast<int>(file_), mode) != 0) return refuse();
+  if (existing && fchmod(static_cast<int>(file_), mode) != 0) return refuse();
   return true;
 }
 

@@ -4,56 +4,81 @@
 
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "command_line.h"
 #include "install_layout.h"
 #include "script_host.h"
 
-int main(int argc, char** argv) {
+namespace swfgen::host {
+namespace {
+
+// What the command line asks for: the module, the script and its arguments.
+struct Invocation {
+  std::string module;
+  std::string script;
+  std::vector<std::string> scriptArgs;
+};
+
+void AddOptions(CLI::App& app, Invocation& run) {
+  app.add_option("--module", run.module,
+                 "the module to load (default: $SWFGEN_MODULE, else the "
+                 "module installed beside this program)");
+  app.set_version_flag("--version", [&run] {
+    return VersionText("swfgen-host", ModulePath(run.module));
+  });
+  app.add_option("script", run.script, "the script to run")->required();
+  app.add_option("args", run.scriptArgs, "strings for the script's scriptArgs");
+  app.positionals_at_end();
+  // On Windows CLI11 would read /path as an option; paths stay paths.
+  app.allow_windows_style_options(false);
+}
+
+std::optional<std::string> ReadScript(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream source;
+  source << in.rdbuf();
+  return source.str();
+}
+
+// The exit code of the run: 1 when the module cannot be loaded or the
+// script ends with an uncaught error.
+int RunScript(const Invocation& run, const std::string& source) {
+  std::string error;
+  auto host = ScriptHost::Create(ModulePath(run.module), error);
+  if (!host) {
+    std::cerr << "swfgen-host: " << error << "\n";
+    return 1;
+  }
+  host->SetScriptArguments(run.scriptArgs);
+  Outcome outcome = host->Evaluate(source, run.script);
+  if (!outcome.ok) {
+    std::cerr << run.script << ": " << outcome.error << "\n";
+    return 1;
+  }
+  return 0;
+}
+
+int Main(int argc, char** argv) {
   CLI::App app{
       "Runs an extension script (UTF-8 JavaScript) with SWFText, SWFMoving "
       "and SWFGraph as globals. A function that fails throws an Error with "
       "the module's message; an uncaught error ends the run with exit code 1.",
       "swfgen-host"};
-  std::string module;
-  std::string script;
-  std::vector<std::string> scriptArgs;
-  app.add_option("--module", module,
-                 "the module to load (default: $SWFGEN_MODULE, else the "
-                 "module installed beside this program)");
-  app.set_version_flag("--version", [&module] {
-    return swfgen::host::VersionText("swfgen-host",
-                                     swfgen::host::ModulePath(module));
-  });
-  app.add_option("script", script, "the script to run")->required();
-  app.add_option("args", scriptArgs, "strings for the script's scriptArgs");
-  app.positionals_at_end();
-  // On Windows CLI11 would read /path as an option; paths stay paths.
-  app.allow_windows_style_options(false);
-  if (std::optional<int> exit = swfgen::host::ParseCommandLine(app, argc, argv))
-    return *exit;
-
-  std::ifstream in(script, std::ios::binary);
-  if (!in) {
-    std::cerr << "swfgen-host: cannot read " << script << "\n";
-    return swfgen::host::kUsageExit;
+  Invocation run;
+  AddOptions(app, run);
+  if (std::optional<int> exit = ParseCommandLine(app, argc, argv)) return *exit;
+  std::optional<std::string> source = ReadScript(run.script);
+  if (!source) {
+    std::cerr << "swfgen-host: cannot read " << run.script << "\n";
+    return kUsageExit;
   }
-  std::ostringstream source;
-  source << in.rdbuf();
-
-  std::string error;
-  auto host = swfgen::host::ScriptHost::Create(
-      swfgen::host::ModulePath(module), error);
-  if (!host) {
-    std::cerr << "swfgen-host: " << error << "\n";
-    return 1;
-  }
-  host->SetScriptArguments(scriptArgs);
-  swfgen::host::Outcome outcome = host->Evaluate(source.str(), script);
-  if (!outcome.ok) {
-    std::cerr << script << ": " << outcome.error << "\n";
-    return 1;
-  }
-  return 0;
+  return RunScript(run, *source);
 }
+
+}  // namespace
+}  // namespace swfgen::host
+
+int main(int argc, char** argv) { return swfgen::host::Main(argc, argv); }

@@ -5,7 +5,6 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -73,6 +72,18 @@ struct GraphOptions {
   std::string title = "swfgen";
   std::string encoding = "auto";
   std::optional<char> delimiter;
+};
+
+// Everything the command line sets, each subcommand's options apart; the
+// parser writes into them.
+struct Options {
+  std::string module;
+  TextOptions text, moving;
+  MovingOptions animation;
+  GraphOptions graph;
+  std::string lang;  // fonts
+  std::string script;
+  std::vector<std::string> scriptArgs;
 };
 
 // The record set of `swfgen graph` without --input.
@@ -211,22 +222,9 @@ bool LooksLikeFontFile(const std::string& font) {
          lower.ends_with(".otf") || lower.ends_with(".ttc");
 }
 
-// The text and font of a text subcommand, checked: the text from its file
-// or standard input when asked, one line the module can draw, and a warning
-// when the face drawn is not the one asked for.
-int PrepareText(std::string_view command, TextOptions& o, FontCatalogue& fonts) {
-  std::string error;
-  if (!o.textFile.empty() || o.text == "-") {
-    std::optional<std::string> text =
-        ReadTextFile(o.textFile.empty() ? "-" : o.textFile, error);
-    if (!text) return Usage(command, error);
-    o.text = std::move(*text);
-  }
-  if (std::optional<std::string> problem = LineProblem(o.text))
-    return Usage(command, "the text: " + *problem);
-  if (std::optional<std::string> problem = LineProblem(o.font))
-    return Usage(command, "--font: " + *problem);
-
+// A warning when the face drawn is not the one asked for.
+void WarnOfFontUsed(std::string_view command, const TextOptions& o,
+                    FontCatalogue& fonts) {
   const bool japanese = NeedsJapaneseFont(o.text);
   std::optional<FontCatalogue::Choice> used = fonts.FamilyUsed(o.font, japanese);
   if (!used) {
@@ -241,6 +239,27 @@ int PrepareText(std::string_view command, TextOptions& o, FontCatalogue& fonts) 
                       "; the text is drawn in " + Quote(used->family) +
                       " (swfgen fonts lists the families)");
   }
+}
+
+// The text and font of a text subcommand, checked: the default family
+// unless --font names one, the text from its file or standard input when
+// asked, one line the module can draw, and a warning when the face drawn is
+// not the one asked for.
+int PrepareText(const CLI::App& subcommand, TextOptions& o, FontCatalogue& fonts) {
+  const std::string& command = subcommand.get_name();
+  if (o.font.empty() && !subcommand.count("--font")) o.font = fonts.DefaultFamily();
+  std::string error;
+  if (!o.textFile.empty() || o.text == "-") {
+    std::optional<std::string> text =
+        ReadTextFile(o.textFile.empty() ? "-" : o.textFile, error);
+    if (!text) return Usage(command, error);
+    o.text = std::move(*text);
+  }
+  if (std::optional<std::string> problem = LineProblem(o.text))
+    return Usage(command, "the text: " + *problem);
+  if (std::optional<std::string> problem = LineProblem(o.font))
+    return Usage(command, "--font: " + *problem);
+  WarnOfFontUsed(command, o, fonts);
   return kSuccess;
 }
 
@@ -253,8 +272,10 @@ json TextArguments(const TextOptions& o) {
                       o.color, o.bgcolor});
 }
 
-int RunText(Runner& runner, TextOptions& o, FontCatalogue& fonts) {
-  if (int code = PrepareText("text", o, fonts)) return code;
+int RunText(const CLI::App& subcommand, Options& options, Runner& runner) {
+  TextOptions& o = options.text;
+  FontCatalogue fonts;
+  if (int code = PrepareText(subcommand, o, fonts)) return code;
   // height goes through the module's decimal-text reading, as a script's
   // "32" or "32px" would.
   json arguments = TextArguments(o);
@@ -273,9 +294,11 @@ json MovingOptionArray(const MovingOptions& m) {
   return options;
 }
 
-int RunMoving(Runner& runner, TextOptions& o, const MovingOptions& m,
-              FontCatalogue& fonts) {
-  if (int code = PrepareText("moving", o, fonts)) return code;
+int RunMoving(const CLI::App& subcommand, Options& options, Runner& runner) {
+  TextOptions& o = options.moving;
+  const MovingOptions& m = options.animation;
+  FontCatalogue fonts;
+  if (int code = PrepareText(subcommand, o, fonts)) return code;
   json arguments = TextArguments(o);
   arguments.push_back(MovingOptionArray(m));
   MovieCall call = TextCall("moving", o);
@@ -287,7 +310,16 @@ int RunMoving(Runner& runner, TextOptions& o, const MovingOptions& m,
   return call.Run(runner, Call("SWFMoving", arguments));
 }
 
-int RunGraph(Runner& runner, const GraphOptions& g) {
+// At most kWarningsShown of the table's warnings, and how many more there are.
+void WarnOfTable(const std::string& source, const std::vector<std::string>& warnings) {
+  for (size_t i = 0; i < warnings.size() && i < kWarningsShown; ++i)
+    Warn("graph", source + ": " + warnings[i]);
+  if (warnings.size() > kWarningsShown)
+    Warn("graph", std::to_string(warnings.size() - kWarningsShown) + " more like these");
+}
+
+int RunGraph(const CLI::App&, Options& options, Runner& runner) {
+  const GraphOptions& g = options.graph;
   std::string error;
   ReadOptions read;
   read.encoding = EncodingNamed(g.encoding).value_or(TextEncoding::Detect);
@@ -300,11 +332,7 @@ int RunGraph(Runner& runner, const GraphOptions& g) {
   if (check.error) return Usage("graph", source + ": " + *check.error);
   if (std::optional<std::string> problem = LineProblem(g.title))
     return Usage("graph", "--title: " + *problem);
-  for (size_t i = 0; i < check.warnings.size() && i < kWarningsShown; ++i)
-    Warn("graph", source + ": " + check.warnings[i]);
-  if (check.warnings.size() > kWarningsShown)
-    Warn("graph", std::to_string(check.warnings.size() - kWarningsShown) +
-                      " more like these");
+  WarnOfTable(source, check.warnings);
 
   json arguments = json::array({*records, g.width, g.height,
                                 ModuleFileArgument(g.output.path), g.title,
@@ -316,18 +344,19 @@ int RunGraph(Runner& runner, const GraphOptions& g) {
   return call.Run(runner, Call("SWFGraph", arguments));
 }
 
-int RunFonts(FontCatalogue& fonts, const std::string& lang) {
-  for (const std::string& family : fonts.Families(lang)) std::cout << family << "\n";
+int RunFonts(const CLI::App&, Options& options, Runner&) {
+  FontCatalogue fonts;
+  for (const std::string& family : fonts.Families(options.lang)) std::cout << family << "\n";
   return kSuccess;
 }
 
-int RunScript(Runner& runner, const std::string& script,
-              const std::vector<std::string>& args) {
+int RunScript(const CLI::App&, Options& options, Runner& runner) {
+  const std::string& script = options.script;
   std::string error;
   std::optional<std::string> source = ReadFile(script, error);
   if (!source) return Usage("run", error);
   int exitCode = kSuccess;
-  if (!runner.Run(*source, script, exitCode, args) && runner.Refused())
+  if (!runner.Run(*source, script, exitCode, options.scriptArgs) && runner.Refused())
     std::cerr << script << ": " << runner.ModuleMessage() << "\n";
   return exitCode;
 }
@@ -337,6 +366,20 @@ int RunScript(Runner& runner, const std::string& script,
 std::string RendererPath() {
   if (const char* env = std::getenv("SWFGEN_RENDERER"); env && *env) return env;
   return host::BesideExecutable({SWFGEN_INSTALLED_RENDERER, SWFGEN_BUILD_TREE_RENDERER});
+}
+
+// render and preview: the render tools take over with the arguments that
+// follow the subcommand.
+int RunRenderer(const CLI::App& subcommand, Options&, Runner&) {
+  std::vector<std::string> args = {subcommand.get_name()};
+  for (const std::string& arg : subcommand.remaining()) args.push_back(arg);
+  std::string renderer = RendererPath();
+  if (!std::filesystem::exists(renderer)) {
+    std::cerr << "swfgen: the render tools are missing: no " << renderer
+              << " (SWFGEN_RENDERER names another)\n";
+    return kRefused;
+  }
+  return ExecRenderer(renderer, args);
 }
 
 // Colours as the module reads them: #RRGGBB.
@@ -424,7 +467,27 @@ void AddMovingOptions(CLI::App& command, MovingOptions& m) {
       ->check(CLI::Range(1, 120));
 }
 
-void AddGraphOptions(CLI::App& command, GraphOptions& g) {
+CLI::Validator EncodingOption() {
+  return CLI::Validator(
+      [](std::string& value) {
+        return EncodingNamed(value) ? std::string()
+                                    : Quote(value) + ": give utf-8, shift-jis or auto";
+      },
+      "ENCODING");
+}
+
+CLI::Validator DelimiterOption() {
+  return CLI::Validator(
+      [](std::string& value) {
+        return value == "," || value == ";" || value == "tab" || value == "\\t" || value == "\t"
+                   ? std::string()
+                   : Quote(value) + ": give , ; or tab";
+      },
+      "DELIMITER");
+}
+
+void AddGraphOptions(CLI::App& command, Options& options) {
+  GraphOptions& g = options.graph;
   AddMovieOptions(command, g.output);
   command.add_option("-i,--input", g.input,
                      "records: CSV (first row the header) or a .json array of "
@@ -441,34 +504,111 @@ void AddGraphOptions(CLI::App& command, GraphOptions& g) {
                      "the CSV's encoding: utf-8, shift-jis (cp932) or auto "
                      "(valid UTF-8 is UTF-8, else Shift-JIS)")
       ->capture_default_str()
-      ->check(CLI::Validator(
-          [](std::string& value) {
-            return EncodingNamed(value) ? std::string()
-                                        : Quote(value) + ": give utf-8, shift-jis or auto";
-          },
-          "ENCODING"));
+      ->check(EncodingOption());
   command.add_option_function<std::string>(
              "--delimiter",
              [&g](const std::string& value) {
                g.delimiter = value == "tab" || value == "\\t" ? '\t' : value[0];
              },
              "the CSV's delimiter: , ; or tab (default: the one the header uses)")
-      ->check(CLI::Validator(
-          [](std::string& value) {
-            return value == "," || value == ";" || value == "tab" || value == "\\t" || value == "\t"
-                       ? std::string()
-                       : Quote(value) + ": give , ; or tab";
-          },
-          "DELIMITER"));
+      ->check(DelimiterOption());
 }
 
-constexpr std::string_view kSubcommands[] = {"text", "moving", "graph", "fonts",
-                                             "run", "render", "preview"};
+void AddTextCommandOptions(CLI::App& command, Options& options) {
+  AddTextOptions(command, options.text, "text.swf");
+}
+
+void AddMovingCommandOptions(CLI::App& command, Options& options) {
+  AddTextOptions(command, options.moving, "moving.swf");
+  AddMovingOptions(command, options.animation);
+}
+
+void AddFontsOptions(CLI::App& command, Options& options) {
+  command.add_option("--lang", options.lang,
+                     "only families that cover this language (ja: "
+                     "Japanese)");
+}
+
+void AddRunOptions(CLI::App& command, Options& options) {
+  command.add_option("script", options.script, "the script")->required();
+  command.add_option("args", options.scriptArgs, "strings for scriptArgs");
+  command.positionals_at_end();
+}
+
+// Everything after the subcommand goes to the render tools as it is.
+void AddRendererArguments(CLI::App& command, Options&) {
+  command.prefix_command();
+  command.set_help_flag();  // the renderer answers --help itself
+}
+
+// A subcommand: its name and line in the help, its options, and what it
+// runs once they are parsed.
+struct Subcommand {
+  std::string_view name;
+  std::string_view description;
+  void (*addOptions)(CLI::App& command, Options& options);
+  int (*run)(const CLI::App& command, Options& options, Runner& runner);
+};
+
+// In the order the help lists them.
+constexpr Subcommand kSubcommands[] = {
+    {"text", "one line of text as a one-frame movie", AddTextCommandOptions, RunText},
+    {"moving", "characters that appear (or vanish) one after another",
+     AddMovingCommandOptions, RunMoving},
+    {"graph", "a bar-chart slide show, one frame per data record", AddGraphOptions, RunGraph},
+    {"fonts", "list the font families that can be used", AddFontsOptions, RunFonts},
+    {"run", "run an extension script (UTF-8 JavaScript)", AddRunOptions, RunScript},
+    {"render", "render frames to PNG, GIF, APNG or WebM (render --help)",
+     AddRendererArguments, RunRenderer},
+    {"preview", "a web page that plays the movie (preview --help)", AddRendererArguments,
+     RunRenderer},
+};
 
 std::string SubcommandList() {
   std::string list;
-  for (std::string_view name : kSubcommands) list += (list.empty() ? "" : ", ") + std::string(name);
+  for (const Subcommand& subcommand : kSubcommands)
+    list += (list.empty() ? "" : ", ") + std::string(subcommand.name);
   return list;
+}
+
+// A first argument that is neither an option nor a subcommand: named before
+// the parser's own message, which would not list the subcommands.
+bool RefuseUnknownSubcommand(int argc, char** argv) {
+  const std::string first = argc > 1 ? argv[1] : "";
+  if (first.empty() || first.starts_with("-")) return false;
+  for (const Subcommand& subcommand : kSubcommands)
+    if (subcommand.name == first) return false;
+  std::cerr << "swfgen: unknown subcommand '" << first << "'; the subcommands are "
+            << SubcommandList() << "\n";
+  return true;
+}
+
+void AddProgramOptions(CLI::App& app, Options& options) {
+  app.require_subcommand(1);
+  app.set_help_all_flag("--help-all", "print the help of every subcommand");
+  app.add_option("--module", options.module,
+                 "the module to load (default: $SWFGEN_MODULE, else the "
+                 "module installed beside this program)");
+  app.set_version_flag("--version", [&options] {
+    return host::VersionText("swfgen", host::ModulePath(options.module));
+  });
+  for (const Subcommand& subcommand : kSubcommands) {
+    CLI::App* command = app.add_subcommand(std::string(subcommand.name),
+                                           std::string(subcommand.description));
+    subcommand.addOptions(*command, options);
+  }
+}
+
+int RunSubcommand(const Subcommand& subcommand, const CLI::App& command,
+                  Options& options) {
+  Runner runner(options.module);
+  try {
+    return subcommand.run(command, options, runner);
+  } catch (const json::exception&) {
+    // Only dump() throws here: an argument that is not UTF-8.
+    std::cerr << "swfgen: arguments must be UTF-8 text\n";
+    return kUsage;
+  }
 }
 
 int Main(int argc, char** argv) {
@@ -476,94 +616,13 @@ int Main(int argc, char** argv) {
                "charts through the swfgen module, and renders and previews "
                "them.",
                "swfgen"};
-  app.require_subcommand(1);
-  app.set_help_all_flag("--help-all", "print the help of every subcommand");
-  std::string module;
-  app.add_option("--module", module,
-                 "the module to load (default: $SWFGEN_MODULE, else the "
-                 "module installed beside this program)");
-  app.set_version_flag("--version", [&module] {
-    return host::VersionText("swfgen", host::ModulePath(module));
-  });
-
-  TextOptions text, moving;
-  CLI::App* textCommand =
-      app.add_subcommand("text", "one line of text as a one-frame movie");
-  AddTextOptions(*textCommand, text, "text.swf");
-
-  MovingOptions m;
-  CLI::App* movingCommand = app.add_subcommand(
-      "moving", "characters that appear (or vanish) one after another");
-  AddTextOptions(*movingCommand, moving, "moving.swf");
-  AddMovingOptions(*movingCommand, m);
-
-  GraphOptions g;
-  CLI::App* graphCommand = app.add_subcommand(
-      "graph", "a bar-chart slide show, one frame per data record");
-  AddGraphOptions(*graphCommand, g);
-
-  std::string lang;
-  CLI::App* fontsCommand =
-      app.add_subcommand("fonts", "list the font families that can be used");
-  fontsCommand->add_option("--lang", lang,
-                           "only families that cover this language (ja: "
-                           "Japanese)");
-
-  std::string script;
-  std::vector<std::string> scriptArgs;
-  CLI::App* runCommand =
-      app.add_subcommand("run", "run an extension script (UTF-8 JavaScript)");
-  runCommand->add_option("script", script, "the script")->required();
-  runCommand->add_option("args", scriptArgs, "strings for scriptArgs");
-  runCommand->positionals_at_end();
-
-  CLI::App* renderCommand = app.add_subcommand(
-      "render", "render frames to PNG, GIF, APNG or WebM (render --help)");
-  CLI::App* previewCommand = app.add_subcommand(
-      "preview", "a web page that plays the movie (preview --help)");
-  for (CLI::App* command : {renderCommand, previewCommand}) {
-    command->prefix_command();
-    command->set_help_flag();  // the renderer answers --help itself
-  }
-
-  const std::string first = argc > 1 ? argv[1] : "";
-  if (!first.empty() && !first.starts_with("-") &&
-      std::find(std::begin(kSubcommands), std::end(kSubcommands), first) ==
-          std::end(kSubcommands)) {
-    std::cerr << "swfgen: unknown subcommand '" << first
-              << "'; the subcommands are " << SubcommandList() << "\n";
-    return kUsage;
-  }
+  Options options;
+  AddProgramOptions(app, options);
+  if (RefuseUnknownSubcommand(argc, argv)) return kUsage;
   if (std::optional<int> exit = host::ParseCommandLine(app, argc, argv)) return *exit;
-
-  Runner runner(module);
-  try {
-    if (*textCommand || *movingCommand || *fontsCommand) {
-      FontCatalogue fonts;
-      if (*fontsCommand) return RunFonts(fonts, lang);
-      TextOptions& o = *textCommand ? text : moving;
-      if (o.font.empty() && !textCommand->count("--font") && !movingCommand->count("--font"))
-        o.font = fonts.DefaultFamily();
-      return *textCommand ? RunText(runner, o, fonts) : RunMoving(runner, o, m, fonts);
-    }
-    if (*graphCommand) return RunGraph(runner, g);
-    if (*runCommand) return RunScript(runner, script, scriptArgs);
-  } catch (const json::exception&) {
-    // Only dump() throws here: an argument that is not UTF-8.
-    std::cerr << "swfgen: arguments must be UTF-8 text\n";
-    return kUsage;
-  }
-  for (CLI::App* command : {renderCommand, previewCommand}) {
-    if (!*command) continue;
-    std::vector<std::string> args = {command->get_name()};
-    for (const std::string& arg : command->remaining()) args.push_back(arg);
-    std::string renderer = RendererPath();
-    if (!std::filesystem::exists(renderer)) {
-      std::cerr << "swfgen: the render tools are missing: no " << renderer
-                << " (SWFGEN_RENDERER names another)\n";
-      return kRefused;
-    }
-    return ExecRenderer(renderer, args);
+  for (const Subcommand& subcommand : kSubcommands) {
+    const CLI::App& command = *app.get_subcommand(std::string(subcommand.name));
+    if (command) return RunSubcommand(subcommand, command, options);
   }
   return kUsage;
 }

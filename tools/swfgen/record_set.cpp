@@ -88,73 +88,110 @@ char DetectDelimiter(std::string_view text) {
   return *most == 0 ? ',' : kDelimiters[static_cast<size_t>(most - counts.begin())];
 }
 
-std::optional<RecordSet> ParseCsv(std::string_view text, std::string& error,
-                                  const CsvOptions& options) {
-  text = WithoutBom(text);
-  RecordSet records = RecordSet::array();
-  RecordSet record = RecordSet::array();
-  std::string field;
-  bool quoted = false;      // inside a quoted field
-  bool wasQuoted = false;   // the current field was quoted
-  int line = 1;
-  auto endField = [&] {
-    record.push_back(field);
-    field.clear();
-    wasQuoted = false;
-  };
-  auto endRecord = [&] {
+namespace {
+
+// CSV read a character at a time: the field scanner follows quotes and
+// doubled quotes, and record assembly takes each field at its delimiter and
+// each record at its line break. A problem names the line it is on.
+class CsvScanner {
+ public:
+  CsvScanner(std::string_view text, char delimiter)
+      : text_(text), delimiter_(delimiter) {}
+
+  std::optional<RecordSet> Scan(std::string& error) {
+    for (i_ = 0; i_ < text_.size(); ++i_) {
+      const char* problem = quoted_ ? QuotedCharacter() : UnquotedCharacter();
+      if (problem) return Refuse(problem, error);
+    }
+    if (quoted_) return Refuse("unterminated quoted field", error);
+    // A last line without its line break still counts.
+    EndRecord();
+    return std::move(records_);
+  }
+
+ private:
+  // Takes the next character when it is c.
+  bool Take(char c) {
+    if (i_ + 1 >= text_.size() || text_[i_ + 1] != c) return false;
+    ++i_;
+    return true;
+  }
+
+  // Inside quotes everything is the field's, line breaks too, up to the
+  // closing quote; a doubled quote stands for one.
+  const char* QuotedCharacter() {
+    const char c = text_[i_];
+    if (c == '"') {
+      if (Take('"')) {
+        field_ += '"';
+      } else {
+        quoted_ = false;
+      }
+      return nullptr;
+    }
+    if (c == '\n') ++line_;
+    field_ += c;
+    return nullptr;
+  }
+
+  // Outside quotes: a quote opens a field, the delimiter and a line break
+  // (LF, CR LF or CR) end one; the problem with the character, if any.
+  const char* UnquotedCharacter() {
+    const char c = text_[i_];
+    if (c == '"') {
+      if (!field_.empty() || wasQuoted_) return "quote inside a field";
+      quoted_ = wasQuoted_ = true;
+    } else if (c == delimiter_) {
+      EndField();
+    } else if (c == '\r' || c == '\n') {
+      if (c == '\r') Take('\n');
+      EndRecord();
+      ++line_;
+    } else {
+      if (wasQuoted_) return "text after a closing quote";
+      field_ += c;
+    }
+    return nullptr;
+  }
+
+  void EndField() {
+    record_.push_back(field_);
+    field_.clear();
+    wasQuoted_ = false;
+  }
+
+  void EndRecord() {
     // A line with nothing on it (or only spaces) is no record.
-    if (record.empty() && !wasQuoted && IsBlank(field)) {
-      field.clear();
+    if (record_.empty() && !wasQuoted_ && IsBlank(field_)) {
+      field_.clear();
       return;
     }
-    endField();
-    records.push_back(std::move(record));
-    record = RecordSet::array();
-  };
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted) {
-      if (c == '"') {
-        if (i + 1 < text.size() && text[i + 1] == '"') {
-          field += '"';
-          ++i;
-        } else {
-          quoted = false;
-        }
-      } else {
-        if (c == '\n') ++line;
-        field += c;
-      }
-      continue;
-    }
-    if (c == '"') {
-      if (!field.empty() || wasQuoted) {
-        error = "line " + std::to_string(line) + ": quote inside a field";
-        return std::nullopt;
-      }
-      quoted = wasQuoted = true;
-    } else if (c == options.delimiter) {
-      endField();
-    } else if (c == '\r' || c == '\n') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      endRecord();
-      ++line;
-    } else {
-      if (wasQuoted) {
-        error = "line " + std::to_string(line) + ": text after a closing quote";
-        return std::nullopt;
-      }
-      field += c;
-    }
+    EndField();
+    records_.push_back(std::move(record_));
+    record_ = RecordSet::array();
   }
-  if (quoted) {
-    error = "line " + std::to_string(line) + ": unterminated quoted field";
+
+  std::nullopt_t Refuse(const char* problem, std::string& error) const {
+    error = "line " + std::to_string(line_) + ": " + problem;
     return std::nullopt;
   }
-  // A last line without its line break still counts.
-  endRecord();
-  return records;
+
+  std::string_view text_;
+  char delimiter_;
+  size_t i_ = 0;
+  RecordSet records_ = RecordSet::array();
+  RecordSet record_ = RecordSet::array();
+  std::string field_;
+  bool quoted_ = false;     // inside a quoted field
+  bool wasQuoted_ = false;  // the current field was quoted
+  int line_ = 1;
+};
+
+}  // namespace
+
+std::optional<RecordSet> ParseCsv(std::string_view text, std::string& error,
+                                  const CsvOptions& options) {
+  return CsvScanner(WithoutBom(text), options.delimiter).Scan(error);
 }
 
 std::optional<RecordSet> ParseJsonRecords(std::string_view text,
@@ -254,25 +291,82 @@ std::optional<int> LabelIndex(const RecordSet& records, const std::string& label
   return std::nullopt;
 }
 
+namespace {
+
+// The checks of a chart's rows, each with what it says; labelColumn is the
+// column of the labels.
+
+// A header of a label column and one value column at least, and data rows.
+std::optional<std::string> ShapeProblem(const RecordSet& records) {
+  if (records.empty()) return "no records: a chart needs a header row and data rows";
+  const size_t columns = records[0].size();
+  if (columns < 2) {
+    return std::string(columns == 0 ? "the header is empty" : "the header has one column") +
+           ": a chart needs a label column and at least one value column (is "
+           "the delimiter right? --delimiter chooses it)";
+  }
+  if (records.size() < 2) return "a header but no data rows: each data row makes a frame";
+  return std::nullopt;
+}
+
+// Every row, the header too, reaches the label column.
+std::optional<std::string> LabelCellProblem(const RecordSet& records, size_t row,
+                                            size_t labelColumn) {
+  if (records[row].size() > labelColumn) return std::nullopt;
+  return "row " + std::to_string(row + 1) + " has no cell in the label column " +
+         std::to_string(labelColumn) + " (" + Quoted(records[0][labelColumn]) + ")";
+}
+
+// Every text in Shift-JIS; a label, drawn in a title line, on one line.
+std::optional<std::string> TextProblem(const RecordSet& records, size_t row,
+                                       size_t column, size_t labelColumn) {
+  const std::string& text = records[row][column].get_ref<const std::string&>();
+  const bool drawn = row != 0 && column == labelColumn;
+  std::optional<std::string> problem = drawn ? LineProblem(text) : ShiftJisProblem(text);
+  if (!problem) return std::nullopt;
+  return CellName(records, row, column) + ": " + *problem;
+}
+
+// A value that is not a number: the chart draws its leading number.
+std::optional<std::string> NumberWarning(const RecordSet& records, size_t row,
+                                         size_t column, size_t labelColumn) {
+  const RecordSet& value = records[row][column];
+  if (row == 0 || column == labelColumn || IsNumber(value.get_ref<const std::string&>()))
+    return std::nullopt;
+  return CellName(records, row, column) + ": " + Quoted(value) +
+         " is not a number; the chart reads its leading number (0 when "
+         "there is none)";
+}
+
+// A data row wider than the header: bars the axis has no place for.
+std::optional<std::string> WideRowWarning(const RecordSet& records, size_t row) {
+  const size_t columns = records[0].size();
+  if (row == 0 || records[row].size() <= columns) return std::nullopt;
+  return "row " + std::to_string(row + 1) + " has " + std::to_string(records[row].size()) +
+         " cells, the header " + std::to_string(columns) +
+         ": its extra bars stand beyond the end of the axis";
+}
+
+// A problem in the row ends the check; its warnings join those before.
+void CheckRow(const RecordSet& records, size_t row, size_t labelColumn,
+              ChartCheck& check) {
+  if ((check.error = LabelCellProblem(records, row, labelColumn))) return;
+  const RecordSet& record = records[row];
+  for (size_t j = 0; j < record.size(); ++j) {
+    if (!record[j].is_string()) continue;
+    if ((check.error = TextProblem(records, row, j, labelColumn))) return;
+    if (auto warning = NumberWarning(records, row, j, labelColumn))
+      check.warnings.push_back(*warning);
+  }
+  if (auto warning = WideRowWarning(records, row)) check.warnings.push_back(*warning);
+}
+
+}  // namespace
+
 ChartCheck CheckChartRecords(const RecordSet& records,
                              const std::string& label) {
   ChartCheck check;
-  if (records.empty()) {
-    check.error = "no records: a chart needs a header row and data rows";
-    return check;
-  }
-  const size_t columns = records[0].size();
-  if (columns < 2) {
-    check.error =
-        std::string(columns == 0 ? "the header is empty" : "the header has one column") +
-        ": a chart needs a label column and at least one value column (is "
-        "the delimiter right? --delimiter chooses it)";
-    return check;
-  }
-  if (records.size() < 2) {
-    check.error = "a header but no data rows: each data row makes a frame";
-    return check;
-  }
+  if ((check.error = ShapeProblem(records))) return check;
   std::string error;
   const std::optional<int> index = LabelIndex(records, label, error);
   if (!index) {
@@ -280,34 +374,8 @@ ChartCheck CheckChartRecords(const RecordSet& records,
     return check;
   }
   check.label = *index;
-  const auto column = static_cast<size_t>(*index);
-  for (size_t r = 0; r < records.size(); ++r) {
-    const RecordSet& record = records[r];
-    if (record.size() <= column) {
-      check.error = "row " + std::to_string(r + 1) + " has no cell in the label column " +
-                    std::to_string(column) + " (" + Quoted(records[0][column]) + ")";
-      return check;
-    }
-    for (size_t j = 0; j < record.size(); ++j) {
-      if (!record[j].is_string()) continue;
-      const std::string& text = record[j].get_ref<const std::string&>();
-      const bool drawn = r != 0 && j == column;  // a label in a title line
-      if (auto problem = drawn ? LineProblem(text) : ShiftJisProblem(text)) {
-        check.error = CellName(records, r, j) + ": " + *problem;
-        return check;
-      }
-      if (r != 0 && j != column && !IsNumber(text))
-        check.warnings.push_back(
-            CellName(records, r, j) + ": " + Quoted(record[j]) +
-            " is not a number; the chart reads its leading number (0 when "
-            "there is none)");
-    }
-    if (r != 0 && record.size() > columns)
-      check.warnings.push_back(
-          "row " + std::to_string(r + 1) + " has " + std::to_string(record.size()) +
-          " cells, the header " + std::to_string(columns) +
-          ": its extra bars stand beyond the end of the axis");
-  }
+  for (size_t r = 0; r < records.size() && !check.error; ++r)
+    CheckRow(records, r, static_cast<size_t>(*index), check);
   return check;
 }
 
