@@ -23,6 +23,7 @@
 
 #include "host/host_environment.h"
 #include "host/script_functions.h"
+#include "support/host_slots.h"
 #include "support/swf_reader.h"
 
 namespace {
@@ -71,17 +72,7 @@ class FuzzHost {
   ScriptObject resultArray = nullptr;
 
   void Install(uint16_t missing, uint32_t size) {
-    slots[hostLibrary] = this;
-    slots[registerNative] = reinterpret_cast<void*>(&Register);
-    slots[toText] = reinterpret_cast<void*>(&ToText);
-    slots[toInt32] = reinterpret_cast<void*>(&ToInt32);
-    slots[toFlag] = reinterpret_cast<void*>(&ToInt32);
-    slots[toObjectRef] = reinterpret_cast<void*>(&ToObjectRef);
-    slots[makeArray] = reinterpret_cast<void*>(&MakeArray);
-    slots[arrayCount] = reinterpret_cast<void*>(&ArrayCount);
-    slots[readItem] = reinterpret_cast<void*>(&ReadItem);
-    slots[writeItem] = reinterpret_cast<void*>(&WriteItem);
-    slots[raiseMessage] = reinterpret_cast<void*>(&Raise);
+    swfgen::testing::FillHostSlots(slots, this);
     for (int i = 2; i < kHostSlotCount; ++i)
       if (missing & (1u << i)) slots[i] = nullptr;
     registered_ = 0;
@@ -95,6 +86,9 @@ class FuzzHost {
   }
 
  private:
+  template <class Host>
+  friend void swfgen::testing::FillHostSlots(void**, Host*);
+
   ScriptValue Add(Value value) {
     values_.push_back(std::move(value));
     return static_cast<ScriptValue>(values_.size()) * 2;

@@ -21,6 +21,7 @@
 #include "host/host_environment.h"
 #include "host/script_functions.h"
 #include "support/fixtures.h"
+#include "support/host_slots.h"
 #include "support/sjis.h"
 #include "swf/save_steps.h"
 
@@ -61,17 +62,7 @@ class FakeHost {
   };
 
   FakeHost() {
-    slots[hostLibrary] = this;
-    slots[registerNative] = reinterpret_cast<void*>(&Register);
-    slots[toText] = reinterpret_cast<void*>(&ToText);
-    slots[toInt32] = reinterpret_cast<void*>(&ToInt32);
-    slots[toFlag] = reinterpret_cast<void*>(&ToInt32);
-    slots[toObjectRef] = reinterpret_cast<void*>(&ToObjectRef);
-    slots[makeArray] = reinterpret_cast<void*>(&MakeArray);
-    slots[arrayCount] = reinterpret_cast<void*>(&ArrayCount);
-    slots[readItem] = reinterpret_cast<void*>(&ReadItem);
-    slots[writeItem] = reinterpret_cast<void*>(&WriteItem);
-    slots[raiseMessage] = reinterpret_cast<void*>(&Raise);
+    testing::FillHostSlots(slots, this);
     // What readItem gives past the end of an array.
     missing = Text("(missing)");
   }
@@ -115,6 +106,9 @@ class FakeHost {
   ScriptValue missing = 0;
 
  private:
+  template <class Host>
+  friend void testing::FillHostSlots(void**, Host*);
+
   ScriptValue Add(Value value) {
     values.push_back(std::move(value));
     return static_cast<ScriptValue>(values.size()) * 2;
