@@ -489,10 +489,10 @@ CLI::Validator DelimiterOption() {
 void AddGraphOptions(CLI::App& command, Options& options) {
   GraphOptions& g = options.graph;
   AddMovieOptions(command, g.output);
-  command.add_option("-i,--input", g.input,
+  command.add_option("input,-i,--input", g.input,
                      "records: CSV (first row the header) or a .json array of "
-                     "arrays; - reads CSV from standard input; a sample table "
-                     "when omitted");
+                     "arrays, given as the argument or with -i; - reads CSV "
+                     "from standard input; a sample table when omitted");
   command.add_option("--label", g.label, "label column: header name or index")
       ->capture_default_str();
   command.add_option("--width", g.width, "movie width in pixels, 0 to 3640")

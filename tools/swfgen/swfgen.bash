@@ -56,6 +56,7 @@ _swfgen()
     fi
     case $command in
         run) _filedir js ;;
+        graph) _filedir '@(csv|tsv|txt|json)' ;;
         render | preview) _filedir '@(swf)' ;;
     esac
 } &&
