@@ -21,6 +21,7 @@ class SWFDefineFont final : public SWFCharacter {
   void AddGlyph(std::unique_ptr<SWFShape> shape);
   void Write(SWFStream& stream) const override;
   bool CanWrite() const override { return OffsetsFit(); }
+  bool CanRefuseWrite() const override { return true; }
   // False when the 16-bit offset table cannot address every glyph: such a
   // font must not be written.
   [[nodiscard]] bool OffsetsFit() const;
