@@ -143,7 +143,7 @@ uint16_t AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
   movie.AddTag(std::move(shape));
   // Drawn in stage coordinates: placed without a translation.
   movie.AddTag(
-      SWFPlaceObject2::Place(depth, id, std::make_unique<SWFMatrix>()));
+      SWFPlaceObject2::Place(depth, id, SWFMatrix()));
   return id;
 }
 
@@ -192,8 +192,8 @@ uint16_t AddButton(SWFMovie& movie, int32_t x, int32_t y, int32_t xMin,
   movie.AddTag(std::move(button));
   movie.AddTag(SWFPlaceObject2::Place(
       kButtonDepth, id,
-      std::make_unique<SWFMatrix>(SWFMatrix::Translate(
-          BitField31(TwipsFromPixels(x)), BitField31(TwipsFromPixels(y))))));
+      SWFMatrix::Translate(BitField31(TwipsFromPixels(x)),
+                           BitField31(TwipsFromPixels(y)))));
   return id;
 }
 

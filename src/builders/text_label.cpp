@@ -36,8 +36,8 @@ TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
       static_cast<double>(TwipsFromPixels(y));
   movie.AddTag(SWFPlaceObject2::Place(
       depth, labelId,
-      std::make_unique<SWFMatrix>(SWFMatrix::Translate(
-          BitField31(TwipsFromPixels(x)), MatrixField(baseline)))));
+      SWFMatrix::Translate(BitField31(TwipsFromPixels(x)),
+                           MatrixField(baseline))));
   return {static_cast<int32_t>(Clamp64(width, INT32_MIN, INT32_MAX)), fits};
 }
 

@@ -31,7 +31,7 @@ std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId,
   return std::make_unique<SWFTextStyleRecord>(
       1, 1, statesPen ? 1 : 0, 0, fontId,
       static_cast<uint16_t>(TwipsFromPixels(height)),
-      std::make_unique<SWFColor>(SWFColor::FromRGB(color)),
+      SWFColor::FromRGB(color),
       static_cast<int16_t>(statesPen ? penX : 0), 0);
 }
 
@@ -79,10 +79,9 @@ std::unique_ptr<SWFDefineText2> DefineTextRun(MeasuredGlyphs glyphs,
                                               uint32_t color) {
   const int64_t margin = Margin(glyphs.height);
   auto text = std::make_unique<SWFDefineText2>(
-      std::make_unique<SWFRect>(BitField31(-margin), BitField31(-margin),
-                                BitField31(glyphs.advance + margin),
-                                BitField31(2 * margin)),
-      std::make_unique<SWFMatrix>());
+      SWFRect(BitField31(-margin), BitField31(-margin),
+              BitField31(glyphs.advance + margin), BitField31(2 * margin)),
+      SWFMatrix());
   for (GlyphRun& run : glyphs.runs) {
     const bool continuation = &run != &glyphs.runs.front();
     text->AddRecord(StyleRecord(run.fontId, glyphs.height, color,

@@ -71,6 +71,8 @@ FontTags MakeFontTags(std::string_view faceName, std::span<const uint16_t> codes
   // Constructed right after the font: it draws the next id, never written.
   // The info cuts the name to its length field.
   tags.info = std::make_unique<SWFDefineFontInfo>(faceName, tags.font->GetId(), ShiftJIS, 0, 0);
+  tags.font->ReserveGlyphs(codes.size());
+  tags.info->ReserveCodes(codes.size());
   for (const uint16_t code : codes) {
     tags.font->AddGlyph(GlyphOutlineToShape(FontState().dc, code));
     tags.info->AddCode(code);

@@ -18,6 +18,11 @@ std::optional<std::string> TakeName(std::optional<std::string>& name) {
   return std::move(*name);
 }
 
+std::optional<SWFMatrix> TakeMatrix(const std::unique_ptr<SWFMatrix>& matrix) {
+  if (!matrix) return std::nullopt;
+  return *matrix;
+}
+
 }  // namespace
 
 SWFSetBackgroundColor::SWFSetBackgroundColor(std::unique_ptr<SWFColor> color)
@@ -45,7 +50,7 @@ SWFPlaceObject2::SWFPlaceObject2(uint16_t hasClipDepth, uint16_t hasRatio,
       move(move),
       depth(depth),
       characterId(characterId),
-      matrix(std::move(matrix)),
+      matrix(TakeMatrix(matrix)),
       cxform(std::move(cxform)),
       ratio(ratio),
       name(TakeName(name)),
@@ -57,6 +62,13 @@ std::unique_ptr<SWFPlaceObject2> SWFPlaceObject2::Place(
   return std::make_unique<SWFPlaceObject2>(0, 1, 1, 0, depth, characterId,
                                            std::move(matrix), std::move(cxform),
                                            0, std::nullopt, 0);
+}
+
+std::unique_ptr<SWFPlaceObject2> SWFPlaceObject2::Place(
+    uint16_t depth, uint16_t characterId, const SWFMatrix& matrix) {
+  auto place = Place(depth, characterId, nullptr);
+  place->matrix = matrix;
+  return place;
 }
 
 std::unique_ptr<SWFPlaceObject2> SWFPlaceObject2::Modify(
@@ -76,7 +88,7 @@ void SWFPlaceObject2::Write(SWFStream& stream) const {
   WriteFlag(body, name.has_value());
   WriteFlag(body, hasRatio);
   WriteFlag(body, cxform != nullptr);
-  WriteFlag(body, matrix != nullptr);
+  WriteFlag(body, matrix.has_value());
   WriteFlag(body, hasCharacter);
   WriteFlag(body, move);
   body.WriteU16(depth);

@@ -33,6 +33,9 @@ class SWFPlaceObject2 final : public SWFTag {
   static std::unique_ptr<SWFPlaceObject2> Place(
       uint16_t depth, uint16_t characterId, std::unique_ptr<SWFMatrix> matrix,
       std::unique_ptr<SWFColorTransform> cxform = nullptr);
+  static std::unique_ptr<SWFPlaceObject2> Place(uint16_t depth,
+                                                uint16_t characterId,
+                                                const SWFMatrix& matrix);
   // A change of the character already at depth.
   static std::unique_ptr<SWFPlaceObject2> Modify(
       uint16_t depth, std::unique_ptr<SWFMatrix> matrix,
@@ -45,7 +48,8 @@ class SWFPlaceObject2 final : public SWFTag {
   uint16_t move;
   uint16_t depth;
   uint16_t characterId;
-  std::unique_ptr<SWFMatrix> matrix;
+  // Held in place: a chart places a title line and five bars a frame.
+  std::optional<SWFMatrix> matrix;
   std::unique_ptr<SWFColorTransform> cxform;
   uint16_t ratio;
   std::optional<std::string> name;

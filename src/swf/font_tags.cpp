@@ -47,6 +47,11 @@ void SWFDefineFont::AddGlyph(std::unique_ptr<SWFShape> shape) {
   glyphs_.push_back(std::move(shape));
 }
 
+void SWFDefineFont::ReserveGlyphs(size_t count) {
+  glyphs_.reserve(count);
+  glyphSizes_.reserve(count);
+}
+
 bool SWFDefineFont::OffsetsFit() const {
   if (glyphs_.empty()) return true;
   // The last offset points at the last glyph: 2N plus every glyph before it.

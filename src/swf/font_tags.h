@@ -19,8 +19,11 @@ class SWFDefineFont final : public SWFCharacter {
  public:
   // Gives the glyph the font's index widths (1 and 0) and takes it.
   void AddGlyph(std::unique_ptr<SWFShape> shape);
+  // Room for count glyphs, so that a font's lists are allocated once.
+  void ReserveGlyphs(size_t count);
   void Write(SWFStream& stream) const override;
   bool CanWrite() const override { return OffsetsFit(); }
+  bool CanRefuseWrite() const override { return true; }
   // False when the 16-bit offset table cannot address every glyph: such a
   // font must not be written.
   [[nodiscard]] bool OffsetsFit() const;
@@ -47,6 +50,7 @@ class SWFDefineFontInfo final : public SWFCharacter {
   SWFDefineFontInfo(std::string_view name, uint16_t fontId,
                     uint16_t encoding, uint16_t italic, uint16_t bold);
   size_t AddCode(uint16_t code);
+  void ReserveCodes(size_t count) { codes_.reserve(count); }
   void Write(SWFStream& stream) const override;
   const std::vector<uint16_t>& Codes() const { return codes_; }
 

@@ -33,6 +33,7 @@ unsigned FrameFieldBits(int32_t width, int32_t height) {
 uint32_t SWFMovie::AddTag(std::unique_ptr<SWFTag> tag) {
   if (!tag) return TagCount();
   if (tag->IsShowFrame() != 0) ++frameCount_;
+  if (tag->CanRefuseWrite()) refusable_.push_back(tag.get());
   tags_.push_back(std::move(tag));
   return TagCount();
 }
@@ -49,8 +50,8 @@ uint32_t SWFMovie::HeaderSize(int32_t width, int32_t height) {
 }
 
 bool SWFMovie::TagsCanWrite() const {
-  return std::all_of(tags_.begin(), tags_.end(),
-                     [](const auto& tag) { return tag->CanWrite(); });
+  return std::all_of(refusable_.begin(), refusable_.end(),
+                     [](const SWFTag* tag) { return tag->CanWrite(); });
 }
 
 // A frame size no RECT can hold, or a tag that cannot be written (a font

@@ -62,6 +62,8 @@ class SWFMovie {
 
   uint32_t frameCount_ = 0;
   std::vector<std::unique_ptr<SWFTag>> tags_;
+  // The tags of tags_ that can refuse to be written (CanRefuseWrite).
+  std::vector<const SWFTag*> refusable_;
 };
 
 }  // namespace swfgen

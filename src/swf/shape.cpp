@@ -10,6 +10,9 @@ namespace {
 // What a record of each kind takes in a shape's arena, on average over a
 // glyph's outline (mostly edges, one style change per contour).
 constexpr size_t kArenaBytesPerRecord = sizeof(SWFStraightEdgeRecord) + 8;
+// A shape without a hint (an empty glyph: one end record) starts small and
+// grows geometrically.
+constexpr size_t kArenaBytesWithoutHint = 128;
 
 using shape_bits::kNumBitsOffset;
 using shape_bits::kNumBitsWidth;
@@ -137,7 +140,9 @@ void SWFShapeRecordArena::AddBlock(size_t atLeast) {
 }
 
 SWFShape::SWFShape(size_t recordHint)
-    : arena_(recordHint > 0 ? recordHint * kArenaBytesPerRecord : 1024) {
+    : arena_(recordHint > 0 ? recordHint * (kArenaBytesPerRecord + sizeof(SWFShapeRecordPtr))
+                            : kArenaBytesWithoutHint),
+      records_(SWFShapeArenaAllocator<SWFShapeRecordPtr>(arena_)) {
   records_.reserve(recordHint);
 }
 

@@ -185,6 +185,25 @@ class SWFShapeRecordArena {
   size_t nextBlockBytes_;
 };
 
+// Lets a shape's record list take its storage from the shape's arena, next
+// to the records: a glyph then costs one block instead of two allocations.
+// The storage goes with the arena; growing leaves the old piece unused.
+template <class T>
+struct SWFShapeArenaAllocator {
+  using value_type = T;
+  explicit SWFShapeArenaAllocator(SWFShapeRecordArena& arena) : arena(&arena) {}
+  template <class U>
+  SWFShapeArenaAllocator(const SWFShapeArenaAllocator<U>& other) : arena(other.arena) {}
+  T* allocate(size_t n) {
+    static_assert(SWFShapeRecordArena::kAlignment % alignof(T) == 0);
+    return static_cast<T*>(arena->Allocate(n * sizeof(T)));
+  }
+  void deallocate(T*, size_t) {}
+  bool operator==(const SWFShapeArenaAllocator& other) const { return arena == other.arena; }
+
+  SWFShapeRecordArena* arena;
+};
+
 class SWFShape {
  public:
   // recordHint: how many records are expected, so that a glyph's records
@@ -216,7 +235,8 @@ class SWFShape {
   void SetNumFillBits(unsigned n) { numFillBits = n; }
   void SetNumLineBits(unsigned n) { numLineBits = n; }
   virtual void Write(SWFStream& stream) const;
-  const std::vector<SWFShapeRecordPtr>& Records() const { return records_; }
+  using RecordList = std::vector<SWFShapeRecordPtr, SWFShapeArenaAllocator<SWFShapeRecordPtr>>;
+  const RecordList& Records() const { return records_; }
 
   unsigned numFillBits = 0;
   unsigned numLineBits = 0;
@@ -224,7 +244,7 @@ class SWFShape {
  private:
   // Declared before the records, which are destroyed first.
   SWFShapeRecordArena arena_;
-  std::vector<SWFShapeRecordPtr> records_;
+  RecordList records_;
 };
 
 }  // namespace swfgen

@@ -15,6 +15,9 @@ class SWFTag {
   // False when the tag cannot be written as it stands: Write then writes
   // nothing, and a movie that holds the tag refuses to save.
   [[nodiscard]] virtual bool CanWrite() const { return true; }
+  // True for a kind of tag whose CanWrite can say false: a movie asks only
+  // those before it saves, not each of a chart's hundred thousand tags.
+  virtual bool CanRefuseWrite() const { return false; }
   virtual int IsShowFrame() const { return 0; }
 };
 

@@ -11,12 +11,21 @@ SWFTextStyleRecord::SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor,
                                        uint16_t height,
                                        std::unique_ptr<SWFColor> color,
                                        int16_t xOffset, int16_t yOffset)
+    : SWFTextStyleRecord(hasFont, hasColor, hasXOffset, hasYOffset, fontId,
+                         height, color ? *color : SWFColor(0, 0, 0), xOffset,
+                         yOffset) {}
+
+SWFTextStyleRecord::SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor,
+                                       uint16_t hasXOffset,
+                                       uint16_t hasYOffset, uint16_t fontId,
+                                       uint16_t height, const SWFColor& color,
+                                       int16_t xOffset, int16_t yOffset)
     : hasFont(hasFont),
       hasColor(hasColor),
       hasYOffset(hasYOffset),
       hasXOffset(hasXOffset),
       fontId(fontId),
-      color(color ? std::move(color) : std::make_unique<SWFColor>(0, 0, 0)),
+      color(color),
       xOffset(xOffset),
       yOffset(yOffset),
       height(height) {
@@ -76,19 +85,25 @@ void SWFGlyphRecord::Write(SWFStream& stream, unsigned glyphBits,
 
 SWFDefineText2::SWFDefineText2(std::unique_ptr<SWFRect> bounds,
                                std::unique_ptr<SWFMatrix> matrix)
-    : bounds_(bounds ? std::move(bounds)
-                     : std::make_unique<SWFRect>(0, 0, 0, 0)),
-      matrix_(matrix ? std::move(matrix) : std::make_unique<SWFMatrix>()) {}
+    : SWFDefineText2(bounds ? *bounds : SWFRect(0, 0, 0, 0),
+                     matrix ? *matrix : SWFMatrix()) {}
+
+SWFDefineText2::SWFDefineText2(const SWFRect& bounds, const SWFMatrix& matrix)
+    : bounds_(bounds), matrix_(matrix) {}
 
 void SWFDefineText2::AddRecord(std::unique_ptr<SWFTextRecord> record) {
-  if (record) records_.push_back(std::move(record));
+  if (!record) return;
+  // A line is one style and glyph record pair, mostly: one allocation.
+  constexpr size_t kFirstRecords = 2;
+  if (records_.empty()) records_.reserve(kFirstRecords);
+  records_.push_back(std::move(record));
 }
 
 void SWFDefineText2::Write(SWFStream& stream) const {
   SWFStream body;
   body.WriteU16(id_);
-  bounds_->Write(body);
-  matrix_->Write(body);
+  bounds_.Write(body);
+  matrix_.Write(body);
   // One pair of widths serves every glyph record of the tag.
   unsigned glyphBits = 0;
   unsigned advanceBits = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "swf/records.h"
@@ -28,6 +29,9 @@ class SWFTextStyleRecord final : public SWFTextRecord {
                      uint16_t hasYOffset, uint16_t fontId, uint16_t height,
                      std::unique_ptr<SWFColor> color, int16_t xOffset,
                      int16_t yOffset);
+  SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor, uint16_t hasXOffset,
+                     uint16_t hasYOffset, uint16_t fontId, uint16_t height,
+                     const SWFColor& color, int16_t xOffset, int16_t yOffset);
   unsigned GetAdvanceBits() const override { return 0; }
   unsigned GetGlyphBits() const override { return 0; }
   void Write(SWFStream& stream, unsigned glyphBits,
@@ -38,7 +42,8 @@ class SWFTextStyleRecord final : public SWFTextRecord {
   uint16_t hasYOffset;
   uint16_t hasXOffset;
   uint16_t fontId;
-  std::unique_ptr<SWFColor> color;
+  // Always set; held in place, as a chart writes a text line every frame.
+  std::optional<SWFColor> color;
   int16_t xOffset;
   int16_t yOffset;
   uint16_t height;
@@ -73,16 +78,18 @@ class SWFDefineText2 final : public SWFCharacter {
  public:
   SWFDefineText2(std::unique_ptr<SWFRect> bounds,
                  std::unique_ptr<SWFMatrix> matrix);
+  SWFDefineText2(const SWFRect& bounds, const SWFMatrix& matrix);
   void AddRecord(std::unique_ptr<SWFTextRecord> record);
   void Write(SWFStream& stream) const override;
-  const SWFRect& Bounds() const { return *bounds_; }
+  const SWFRect& Bounds() const { return bounds_; }
   const std::vector<std::unique_ptr<SWFTextRecord>>& Records() const {
     return records_;
   }
 
  private:
-  std::unique_ptr<SWFRect> bounds_;
-  std::unique_ptr<SWFMatrix> matrix_;
+  // Values, not allocations of their own: a chart defines a text a frame.
+  SWFRect bounds_;
+  SWFMatrix matrix_;
   std::vector<std::unique_ptr<SWFTextRecord>> records_;
 };
 
