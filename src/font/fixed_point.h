@@ -33,6 +33,17 @@ constexpr int32_t RawMidpoint(int32_t a, int32_t b) {
   return static_cast<int32_t>((static_cast<int64_t>(a) + b) >> 1);
 }
 
+// A point as its two raw 16.16 coordinates.
+struct RawPoint {
+  int32_t x;
+  int32_t y;
+};
+
+// Per coordinate: RawMidpoint.
+constexpr RawPoint RawMidpoint(RawPoint a, RawPoint b) {
+  return {RawMidpoint(a.x, b.x), RawMidpoint(a.y, b.y)};
+}
+
 // Per coordinate: RawMidpoint.
 constexpr POINTFX MidpointFX(POINTFX a, POINTFX b) {
   return POINTFX{FixedFromRaw(RawMidpoint(RawFixed(a.x), RawFixed(b.x))),

@@ -24,12 +24,6 @@ struct IntPoint {
   bool operator==(const IntPoint&) const = default;
 };
 
-// A point with its two raw 16.16 coordinates.
-struct RawPoint {
-  int32_t x;
-  int32_t y;
-};
-
 uint16_t ReadU16(const uint8_t* p) { return LoadLittleEndian<uint16_t>(p); }
 uint32_t ReadU32(const uint8_t* p) { return LoadLittleEndian<uint32_t>(p); }
 
@@ -42,10 +36,6 @@ RawPoint ReadPoint(const uint8_t* p) {
 int32_t IntegerPart(int32_t raw) { return raw >> 16; }
 
 IntPoint Integer(RawPoint p) { return {IntegerPart(p.x), IntegerPart(p.y)}; }
-
-RawPoint Midpoint(RawPoint a, RawPoint b) {
-  return {RawMidpoint(a.x, b.x), RawMidpoint(a.y, b.y)};
-}
 
 constexpr size_t kPolygonHeaderSize = 16;
 constexpr size_t kCurveHeaderSize = 4;
@@ -112,7 +102,7 @@ void ConvertQSpline(const uint8_t* points, uint16_t count, ContourWriter& writer
   for (uint16_t i = 0; i + 1 < count; ++i) {
     const RawPoint control = ReadPoint(points + i * kPointSize);
     const RawPoint next = ReadPoint(points + (i + 1) * kPointSize);
-    const IntPoint end = (i + 2 == count) ? Integer(next) : Integer(Midpoint(control, next));
+    const IntPoint end = (i + 2 == count) ? Integer(next) : Integer(RawMidpoint(control, next));
     writer.CurveTo(Integer(control), end);
   }
 }

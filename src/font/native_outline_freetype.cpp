@@ -22,17 +22,7 @@ int32_t FixedFrom26Dot6(FT_Pos v) {
   return RawFixed(FIXED{fract, static_cast<int16_t>(v >> 6)});
 }
 
-// A point with its two raw 16.16 coordinates.
-struct FixedPoint {
-  int32_t x;
-  int32_t y;
-};
-
-FixedPoint ToFixed(const FT_Vector& v) { return {FixedFrom26Dot6(v.x), FixedFrom26Dot6(v.y)}; }
-
-FixedPoint Midpoint(FixedPoint a, FixedPoint b) {
-  return {RawMidpoint(a.x, b.x), RawMidpoint(a.y, b.y)};
-}
+RawPoint ToFixed(const FT_Vector& v) { return {FixedFrom26Dot6(v.x), FixedFrom26Dot6(v.y)}; }
 
 // Writes the records into a buffer sized beforehand for the worst case, so
 // that each field is one store.
@@ -43,7 +33,7 @@ class NativeOutlineWriter {
   }
   ~NativeOutlineWriter() { out_.resize(size_); }
 
-  void BeginPolygon(FixedPoint start) {
+  void BeginPolygon(RawPoint start) {
     polygon_ = size_;
     uint8_t* p = out_.data() + size_;
     StoreU32(p, 0);  // cb, filled in by EndPolygon
@@ -57,7 +47,7 @@ class NativeOutlineWriter {
     StoreU32(out_.data() + size_, type);  // cpfx 0, filled in by EndCurve
     size_ += 4;
   }
-  void Point(FixedPoint point) {
+  void Point(RawPoint point) {
     uint8_t* p = out_.data() + size_;
     StoreU32(p, static_cast<uint32_t>(point.x));
     StoreU32(p + 4, static_cast<uint32_t>(point.y));
@@ -97,14 +87,14 @@ void AppendContour(const FT_Outline& outline, bool flipY, int first, int last,
   };
   int begin = first + 1;
   int end = last;
-  FixedPoint start = point(first);
+  RawPoint start = point(first);
   if (!onCurve(first)) {
     begin = first;
     if (onCurve(last)) {
       start = point(last);
       end = last - 1;
     } else {
-      start = Midpoint(point(last), point(first));
+      start = RawMidpoint(point(last), point(first));
     }
   }
   writer.BeginPolygon(start);
