@@ -156,7 +156,7 @@ Face* FaceLibrary::FaceFor(const LOGFONTA& logFont, CodePage page) {
     if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
     config_ = FcInitLoadConfigAndFonts();
   }
-  const int weight = logFont.lfWeight > 0 ? std::min(logFont.lfWeight, 1000) : kNormalWeight;
+  const int weight = logFont.lfWeight > 0 ? std::min(logFont.lfWeight, 1000) : FW_NORMAL;
   const bool italic = logFont.lfItalic != 0;
   const bool japanese = page == kShiftJis;
   std::string key = RequestKey(logFont, weight, italic, japanese);

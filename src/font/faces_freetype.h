@@ -23,8 +23,6 @@
 
 namespace swfgen {
 
-constexpr int32_t kNormalWeight = 400;  // FW_NORMAL, what lfWeight 0 asks for
-
 // The code page a font's codes are read through: CP1252, or CP932 for
 // SHIFTJIS_CHARSET.
 enum CodePage { kWestern = 0, kShiftJis = 1 };

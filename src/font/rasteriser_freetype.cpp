@@ -334,7 +334,7 @@ struct FreeTypeRasteriser::Impl {
     tm.tmAscent = hasOs2 ? S(os2->usWinAscent) : S(face->ascender);
     tm.tmDescent = hasOs2 ? S(os2->usWinDescent) : -S(face->descender);
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
-    tm.tmWeight = font->logFont.lfWeight > 0 ? font->logFont.lfWeight : kNormalWeight;
+    tm.tmWeight = font->logFont.lfWeight > 0 ? font->logFont.lfWeight : FW_NORMAL;
     tm.tmCharSet = font->logFont.lfCharSet;
     tm.tmItalic = font->logFont.lfItalic;
     std::memcpy(out, &m, std::min<size_t>(size, sizeof m));

@@ -17,7 +17,6 @@ namespace swfgen {
 namespace {
 
 constexpr int32_t kEmHeight = 1024;
-constexpr int32_t kNormalWeight = 400;     // FW_NORMAL
 constexpr uint8_t kStrokePrecision = 3;    // OUT_STROKE_PRECIS
 constexpr uint8_t kClipStroke = 2;         // CLIP_STROKE_PRECIS
 constexpr uint8_t kDraftQuality = 1;       // DRAFT_QUALITY
@@ -39,7 +38,7 @@ LOGFONTA FontDescription(std::string_view faceName, std::span<const uint16_t> co
   logFont.lfCharSet = CharSetFor(codes);
   logFont.lfOutPrecision = kStrokePrecision;
   logFont.lfQuality = kDraftQuality;
-  logFont.lfWeight = kNormalWeight;
+  logFont.lfWeight = FW_NORMAL;
   logFont.lfClipPrecision = kClipStroke;
   CopyFaceName(faceName, logFont.lfFaceName);
   logFont.lfHeight = -kEmHeight;  // the em square is 1024 pixels
