@@ -9,6 +9,7 @@
 #include "font/glyph_outline.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -171,16 +172,20 @@ QuadraticPiece Piece(const Cubic& c, int k, int n) {
   return {0.25 * (3.0 * (q1 + q2) - q0 - q3), q3};
 }
 
-// The cubic lies within the hull of its points, all inside the box, but a
-// quadratic's control can lie far outside it where the cubic turns sharply
+using CubicPieceList = std::array<QuadraticPiece, kMaxCubicPieces>;
+
+// The cubic's n pieces into pieces; false when a control lies outside the
+// box. The cubic lies within the hull of its points, all inside the box, but
+// a quadratic's control can lie far outside it where the cubic turns sharply
 // (controls far beyond the ends). Shorter pieces bring each control back
 // towards the curve.
-bool ControlsInBox(const Cubic& c, int n) {
+bool SplitCubic(const Cubic& c, int n, CubicPieceList& pieces) {
+  bool controlsInBox = true;
   for (int k = 0; k < n; ++k) {
-    const Vec control = Piece(c, k, n).control;
-    if (!InBox(control.x) || !InBox(control.y)) return false;
+    const QuadraticPiece& piece = pieces[static_cast<size_t>(k)] = Piece(c, k, n);
+    controlsInBox = controlsInBox && InBox(piece.control.x) && InBox(piece.control.y);
   }
-  return true;
+  return controlsInBox;
 }
 
 // The cubic runs from the pen through two controls to end; the pieces' inner
@@ -190,10 +195,11 @@ bool ControlsInBox(const Cubic& c, int n) {
 // every edge fits its field.
 void AppendCubic(RawPoint control1, RawPoint control2, IntPoint end, ContourWriter& writer) {
   const Cubic c{ToVec(writer.pen()), ToVec(control1), ToVec(control2), ToVec(end)};
+  CubicPieceList pieces;
   int n = CubicPieces(c);
-  while (n < kMaxCubicPieces && !ControlsInBox(c, n)) n = std::min(2 * n, kMaxCubicPieces);
+  while (!SplitCubic(c, n, pieces) && n < kMaxCubicPieces) n = std::min(2 * n, kMaxCubicPieces);
   for (int k = 0; k < n; ++k) {
-    const QuadraticPiece piece = Piece(c, k, n);
+    const QuadraticPiece& piece = pieces[static_cast<size_t>(k)];
     writer.CurveTo(NearestInBox(piece.control), k + 1 == n ? end : NearestInBox(piece.end));
   }
 }
