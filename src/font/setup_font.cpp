@@ -143,12 +143,9 @@ std::optional<FontSet::Glyph> FontSet::Find(uint16_t code) const {
 
 uint16_t FontSet::FirstFontId() const { return fonts_.empty() ? 0 : fonts_.front().id; }
 
-uint16_t SetupFont(SWFMovie& movie, std::string_view faceName, std::span<const uint16_t> codes,
-                   const SWFDefineFont** fontOut) {
+uint16_t SetupFont(SWFMovie& movie, std::string_view faceName, std::span<const uint16_t> codes) {
   SelectFont(faceName, codes);
-  FontTags tags = MakeFontTags(faceName, codes);
-  if (fontOut != nullptr) *fontOut = tags.font.get();
-  return AddFontTags(movie, std::move(tags));
+  return AddFontTags(movie, MakeFontTags(faceName, codes));
 }
 
 std::optional<FontSet> SetupFonts(SWFMovie& movie, std::string_view faceName,

@@ -28,11 +28,9 @@ struct GdiFontState {
 GdiFontState& FontState();
 
 // Adds DefineFont and DefineFontInfo for codes to movie and returns the
-// font's character id. When fontOut is given it receives the font tag (owned
-// by the movie), so that callers can check OffsetsFit().
+// font's character id.
 uint16_t SetupFont(SWFMovie& movie, std::string_view faceName,
-                   std::span<const uint16_t> codes,
-                   const SWFDefineFont** fontOut = nullptr);
+                   std::span<const uint16_t> codes);
 
 // The DefineFonts that embed one code list. A font addresses its glyphs
 // through 16-bit offsets, so a long list fills several: each holds the next
