@@ -26,10 +26,15 @@ bool CoversJapanese(FcPattern* match) {
   return FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) != FcLangDifferentLang;
 }
 
+// lfFaceName up to its NUL, or all of it when it has none.
+std::string_view FaceNameBytes(const LOGFONTA& logFont) {
+  return {logFont.lfFaceName, strnlen(logFont.lfFaceName, sizeof logFont.lfFaceName)};
+}
+
 // The request as a key: the face name's own bytes, so that a repeated
 // request costs one lookup and no decoding, then weight, slant and script.
 std::string RequestKey(const LOGFONTA& logFont, int weight, bool italic, bool japanese) {
-  std::string key(logFont.lfFaceName, strnlen(logFont.lfFaceName, sizeof logFont.lfFaceName));
+  std::string key(FaceNameBytes(logFont));
   key += '\0';
   key.append(reinterpret_cast<const char*>(&weight), sizeof weight);
   key += italic ? 'i' : 'r';
@@ -91,8 +96,7 @@ FaceLibrary::~FaceLibrary() {
 // Face names are Shift-JIS whatever the character set asked for; a name
 // that does not decode is asked for by its bytes.
 std::string FaceLibrary::Utf8FaceName(const LOGFONTA& logFont) {
-  const std::string_view bytes(logFont.lfFaceName,
-                               strnlen(logFont.lfFaceName, sizeof logFont.lfFaceName));
+  const std::string_view bytes = FaceNameBytes(logFont);
   std::optional<std::string> utf8 = faceName_.Convert(bytes);
   return utf8.has_value() && !utf8->empty() ? std::move(*utf8) : std::string(bytes);
 }
