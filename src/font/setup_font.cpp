@@ -96,15 +96,14 @@ std::vector<size_t> FontStarts(const SWFDefineFont& whole) {
   std::vector<size_t> starts = {0};
   uint64_t glyphBytes = 0;  // of the current font's glyphs so far
   uint64_t count = 0;
-  for (size_t i = 0; i < whole.GlyphCount(); ++i) {
+  const std::vector<uint32_t>& sizes = whole.GlyphSizes();
+  for (size_t i = 0; i < sizes.size(); ++i) {
     if (count > 0 && 2 * (count + 1) + glyphBytes >= kOffsetLimit) {
       starts.push_back(i);
       glyphBytes = 0;
       count = 0;
     }
-    SWFStream glyph;
-    whole.Glyphs()[i]->Write(glyph);
-    glyphBytes += glyph.TotalLength();
+    glyphBytes += sizes[i];
     ++count;
   }
   return starts;

@@ -31,6 +31,8 @@ class SWFDefineFont final : public SWFCharacter {
   const std::vector<std::unique_ptr<SWFShape>>& Glyphs() const {
     return glyphs_;
   }
+  // The bytes each glyph takes in the font body, in glyph order.
+  const std::vector<uint32_t>& GlyphSizes() const { return glyphSizes_; }
 
  private:
   std::vector<std::unique_ptr<SWFShape>> glyphs_;
