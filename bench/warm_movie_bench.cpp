@@ -28,6 +28,7 @@ namespace {
 
 using bench::kJapanese;
 using bench::kLatin;
+using bench::Median;
 using bench::TextCase;
 constexpr int32_t kHeight = 32;
 
@@ -44,12 +45,6 @@ bool SaveOnly(const std::string& path, const std::vector<char>& bytes) {
          file.Write(reinterpret_cast<const uint8_t*>(bytes.data()),
                     bytes.size()) &&
          file.Commit();
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
 }
 
 // The file of the face that font setup selects for codes.
