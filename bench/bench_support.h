@@ -1,6 +1,7 @@
 // What several benches share: a folder on tmpfs for the movies, Shift-JIS
-// texts from UTF-8 literals, thread CPU time, and FreeType's own load and
-// decompose of a set of glyphs as the yardstick for our glyph work.
+// texts from UTF-8 literals, thread CPU time, the median of a run's
+// samples, and FreeType's own load and decompose of a set of glyphs as the
+// yardstick for our glyph work.
 #pragma once
 
 #include <ft2build.h>
@@ -11,6 +12,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -56,6 +58,14 @@ inline double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The middle sample (the upper of the two middle ones for an even count);
+// 0 for none.
+inline double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
 }
 
 // One iconv conversion of a whole text; empty when it fails.

@@ -12,7 +12,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -40,6 +39,7 @@ double Seconds(Clock::time_point since) {
 
 using bench::kJapanese;
 using bench::kLatin;
+using bench::Median;
 using bench::TextCase;
 
 host::ScriptHost* Host() {
@@ -55,12 +55,6 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 std::string TextCall(const TextCase& text, const std::string& path) {
   return "SWFText(" + Quoted(path) + ", " + Quoted(text.utf8) + ", " + Quoted(text.face) +
          ", '32', '#000000', '#FFFFFF')";
-}
-
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
 }
 
 // A host that costs nothing: the module's own copy of the shared library

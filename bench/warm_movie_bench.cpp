@@ -5,7 +5,6 @@
 // it, and FreeType's own load and decompose of the text's distinct glyphs.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +27,7 @@ namespace {
 
 using bench::kJapanese;
 using bench::kLatin;
+using bench::Median;
 using bench::TextCase;
 constexpr int32_t kHeight = 32;
 
@@ -46,22 +46,24 @@ bool SaveOnly(const std::string& path, const std::vector<char>& bytes) {
          file.Commit();
 }
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
+// The face that font setup selects for codes: its file, and whether it was
+// selected under the Shift-JIS character set (the code page the codes are
+// read in).
+struct SelectedFace {
+  std::string file;
+  bool shiftJis = false;
+};
 
-// The file of the face that font setup selects for codes.
-std::string FaceFileFor(const char* face, const CodeList& codes) {
+SelectedFace FaceFor(const char* face, const CodeList& codes) {
   auto* freetype = dynamic_cast<FreeTypeRasteriser*>(&DefaultRasteriser());
   if (freetype == nullptr) return {};
   SWFMovie scratch;
   const FontStateRelease release;
   SetupFont(scratch, face, codes.codes());
-  std::string file = freetype->FaceFile(FontState().font);
+  SelectedFace selected{freetype->FaceFile(FontState().font),
+                        FontState().logFont.lfCharSet == SHIFTJIS_CHARSET};
   ResetCharacterIds();
-  return file;
+  return selected;
 }
 
 // FreeType alone on the glyphs of codes, in the face and code page that
@@ -69,10 +71,8 @@ std::string FaceFileFor(const char* face, const CodeList& codes) {
 // cannot be opened.
 std::unique_ptr<bench::FreeTypeReference> ReferenceFor(benchmark::State& state, const char* face,
                                                        const CodeList& codes) {
-  const bool shiftJis = std::any_of(codes.codes().begin(), codes.codes().end(), [](uint16_t c) {
-    return IsLeadByte(static_cast<uint8_t>(c >> 8)) || IsHalfWidthKatakana(c);
-  });
-  auto reference = std::make_unique<bench::FreeTypeReference>(FaceFileFor(face, codes), shiftJis,
+  const SelectedFace selected = FaceFor(face, codes);
+  auto reference = std::make_unique<bench::FreeTypeReference>(selected.file, selected.shiftJis,
                                                               codes.codes());
   if (reference->ok()) return reference;
   state.SkipWithError("font not available");

@@ -9,8 +9,8 @@
 
 #include "font/glyph_outline.h"
 #include "support/shape_reader.h"
+#include "support/shape_text.h"
 #include "swf/shape.h"
-#include "swf/stream.h"
 
 namespace {
 
@@ -56,12 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   shape.EmplaceRecord<swfgen::SWFEndShapeRecord>();
   for (const auto& record : shape.Records()) CheckRecord(*record);
 
-  // As DefineFont writes a glyph: one fill bit, no line bits.
-  shape.SetNumFillBits(1);
-  swfgen::SWFStream stream;
-  shape.Write(stream);
+  // Written as DefineFont writes a glyph.
   const swfgen::testing::GlyphReading read =
-      swfgen::testing::ReadShapeBytes(stream.Bytes());
+      swfgen::testing::ReadShapeBytes(swfgen::testing::GlyphBytes(shape));
   Check(read.ok);
   for (const auto& contour : read.contours) {
     if (contour.edges.empty()) continue;

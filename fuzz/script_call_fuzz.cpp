@@ -15,14 +15,13 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "host/host_environment.h"
 #include "host/script_functions.h"
+#include "support/bytes.h"
 #include "support/host_slots.h"
 #include "support/swf_reader.h"
 
@@ -254,11 +253,6 @@ std::vector<fs::path> ScratchEntries() {
   return entries;
 }
 
-std::vector<uint8_t> ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -305,7 +299,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(host.messages == 0);
   Check(entries.size() == 1);
-  const swfgen::testing::ReadMovie movie = swfgen::testing::ReadSwf(ReadBytes(entries[0]));
+  const swfgen::testing::ReadMovie movie = swfgen::testing::ReadSwf(swfgen::testing::FileBytes(entries[0]));
   if (!movie.ok()) {
     std::fprintf(stderr, "%s\n", movie.ErrorText().c_str());
     std::abort();

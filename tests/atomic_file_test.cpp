@@ -11,12 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/fixtures.h"
 #include "swf/display_list.h"
 #include "swf/movie.h"
@@ -27,17 +26,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
-
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()),
-            static_cast<std::streamsize>(bytes.size()));
-}
+using testing::FileBytes;
+using testing::WriteFileBytes;
 
 // Faults by step and by the attempt at it (0 for the first), or for every
 // attempt at a step; records the steps as they are asked for.
@@ -127,7 +117,7 @@ TEST_F(AtomicSaveTest, ACleanSaveTakesEveryStepOnceInOrder) {
   ScriptedFaults faults;
   ASSERT_EQ(Save(target), SaveResult::Ok);
   EXPECT_EQ(faults.steps, kCleanSave);
-  EXPECT_EQ(ReadFile(target), movieBytes);
+  EXPECT_EQ(FileBytes(target), movieBytes);
 }
 
 struct FaultRow {
@@ -179,12 +169,12 @@ TEST_F(AtomicSaveTest, EachStepFailingOrInterruptedInTurn) {
     if (!std::all_of(row.once.begin(), row.once.end(),
                      [&](const auto& fault) { return taken(fault.first.first); }))
       continue;
-    WriteFile(target, previous);
+    WriteFileBytes(target, previous);
     ScriptedFaults faults;
     faults.once = row.once;
     faults.always = row.always;
     EXPECT_EQ(Save(target), row.result);
-    EXPECT_EQ(ReadFile(target), row.replaced ? movieBytes : previous);
+    EXPECT_EQ(FileBytes(target), row.replaced ? movieBytes : previous);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
   }
 }
@@ -214,7 +204,7 @@ TEST_F(AtomicSaveTest, LinksAreWrittenThroughToTheFileTheyName) {
     ASSERT_EQ(Save(folder / row.path), SaveResult::Ok);
     for (const auto& link : row.links)
       EXPECT_TRUE(fs::is_symlink(folder / link.first)) << link.first;
-    EXPECT_EQ(ReadFile(folder / row.written), movieBytes);
+    EXPECT_EQ(FileBytes(folder / row.written), movieBytes);
     // Saving again replaces the file the link now names, not the link.
     ASSERT_EQ(Save(folder / row.path), SaveResult::Ok);
     EXPECT_TRUE(fs::is_symlink(folder / row.links.front().first));
@@ -239,7 +229,7 @@ TEST_F(AtomicSaveTest, TargetsOpeningWouldRefuseAreRefused) {
 // possible, but opening it for writing would be refused, and so is the
 // save. Root may write any file, so the save runs in a child that is not.
 TEST_F(AtomicSaveTest, AReadOnlyFileIsLeftAlone) {
-  WriteFile(target, previous);
+  WriteFileBytes(target, previous);
   ASSERT_EQ(chmod(target.c_str(), 0444), 0);
   ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
   const pid_t child = fork();
@@ -253,12 +243,12 @@ TEST_F(AtomicSaveTest, AReadOnlyFileIsLeftAlone) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveResult::OpenFailed));
-  EXPECT_EQ(ReadFile(target), previous);
+  EXPECT_EQ(FileBytes(target), previous);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
 }
 
 TEST_F(AtomicSaveTest, AnExistingFileKeepsItsMode) {
-  WriteFile(target, previous);
+  WriteFileBytes(target, previous);
   ASSERT_EQ(chmod(target.c_str(), 0604), 0);
   const mode_t mask = umask(077);  // would take the group and other bits
   const SaveResult result = Save(target);
@@ -267,7 +257,7 @@ TEST_F(AtomicSaveTest, AnExistingFileKeepsItsMode) {
   struct stat info;
   ASSERT_EQ(stat(target.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0604u);
-  EXPECT_EQ(ReadFile(target), movieBytes);
+  EXPECT_EQ(FileBytes(target), movieBytes);
 }
 #endif
 

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,23 +12,20 @@
 #include "builders/moving_text_movie.h"
 #include "builders/text_movie.h"
 #include "font/rasteriser_freetype.h"
+#include "support/bytes.h"
 #include "support/fixtures.h"
 #include "support/freetype_fonts.h"
 
 namespace swfgen {
 namespace {
 
+using testing::FileBytes;
 using testing::Flip;
 using testing::kDejaVu;
 using testing::kFreeSans;
 using testing::kIpaGothic;
 using testing::SelectedFont;
 using Bytes = std::vector<uint8_t>;
-
-Bytes FileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
 
 struct MovieRow {
   const char* name;

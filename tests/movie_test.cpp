@@ -13,12 +13,11 @@
 #endif
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/fixtures.h"
 #include "support/swf_reader.h"
 #include "swf/display_list.h"
@@ -29,6 +28,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
+using testing::FileBytes;
+using testing::WriteFileBytes;
 
 // A defining tag that writes its id as a one-byte-id tag, so the order of
 // tags and ids can be read from the output.
@@ -54,16 +55,6 @@ Bytes MovieBytes(const SWFMovie& movie, int32_t width = 2000,
   SWFStream stream;
   movie.WriteMovie(stream, width, height, 12);
   return stream.Bytes();
-}
-
-Bytes ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path& path, const Bytes& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
 class MovieTest : public testing::ResetIdsTest {};
@@ -202,7 +193,7 @@ TEST_F(SaveTest, SavedFileHoldsTheMovieAndItsLength) {
   SWFMovie movie;
   AddFrames(movie, 1);
   ASSERT_EQ(movie.Save(target.c_str(), 2000, 1000, 12), SaveResult::Ok);
-  EXPECT_EQ(ReadFile(target), kOneFrameMovie);
+  EXPECT_EQ(FileBytes(target), kOneFrameMovie);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
 }
 
@@ -212,17 +203,17 @@ TEST_F(SaveTest, FileLengthFieldEqualsFileSize) {
   movie.AddTag(std::make_unique<SWFSetBackgroundColor>(
       std::make_unique<SWFColor>(1, 2, 3)));
   ASSERT_EQ(movie.Save(target.c_str(), 40000, 1000, 12), SaveResult::Ok);
-  const Bytes bytes = ReadFile(target);
+  const Bytes bytes = FileBytes(target);
   const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
                           bytes[7] << 24;
   EXPECT_EQ(length, fs::file_size(target));
 }
 
 TEST_F(SaveTest, SuccessfulSaveReplacesTheOldFile) {
-  WriteFile(target, Bytes(100, 0xEE));
+  WriteFileBytes(target, Bytes(100, 0xEE));
   SWFMovie movie;
   ASSERT_EQ(movie.Save(target.c_str(), 2000, 1000, 12), SaveResult::Ok);
-  EXPECT_EQ(ReadFile(target), kEmptyMovie);
+  EXPECT_EQ(FileBytes(target), kEmptyMovie);
   EXPECT_EQ(CurrentCharacterId(), 0);
 }
 
@@ -241,7 +232,7 @@ TEST_F(SaveTest, NewFileHasTheUsualPermissions) {
 #endif
 
 TEST_F(SaveTest, UnopenablePathsWriteNothingAndKeepTheIds) {
-  WriteFile(folder / "plain", Bytes{1, 2, 3});
+  WriteFileBytes(folder / "plain", Bytes{1, 2, 3});
   const fs::path paths[] = {folder / "missing" / "movie.swf",
                             folder / "plain" / "movie.swf", folder, ""};
   for (const fs::path& path : paths) {
@@ -254,7 +245,7 @@ TEST_F(SaveTest, UnopenablePathsWriteNothingAndKeepTheIds) {
               SaveResult::OpenFailed);
     EXPECT_EQ(CurrentCharacterId(), idBefore);
   }
-  EXPECT_EQ(ReadFile(folder / "plain"), (Bytes{1, 2, 3}));
+  EXPECT_EQ(FileBytes(folder / "plain"), (Bytes{1, 2, 3}));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"plain"});
 }
 
@@ -272,7 +263,7 @@ TEST_F(SaveTest, UnwritableMoviesLeaveTheOldFile) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(target, Bytes{7, 7});
+    WriteFileBytes(target, Bytes{7, 7});
     SWFMovie movie;
     if (c.fontGlyphs > 0) {
       auto& font = movie.Add<SWFDefineFont>();
@@ -281,7 +272,7 @@ TEST_F(SaveTest, UnwritableMoviesLeaveTheOldFile) {
     }
     EXPECT_EQ(movie.Save(target.c_str(), c.width, 10, 12),
               SaveResult::WriteFailed);
-    EXPECT_EQ(ReadFile(target), (Bytes{7, 7}));
+    EXPECT_EQ(FileBytes(target), (Bytes{7, 7}));
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
   }
 }
@@ -299,7 +290,7 @@ TEST_F(SaveTest, FullDiskLeavesTheOldFileAndNoTemporary) {
   const Bytes previous(64, 0xAB);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(target, previous);
+    WriteFileBytes(target, previous);
     SWFMovie movie;
     AddFrames(movie, c.frames);
     const pid_t child = fork();
@@ -315,7 +306,7 @@ TEST_F(SaveTest, FullDiskLeavesTheOldFileAndNoTemporary) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveResult::WriteFailed));
-    EXPECT_EQ(ReadFile(target), previous);
+    EXPECT_EQ(FileBytes(target), previous);
     EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
   }
 }

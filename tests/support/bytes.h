@@ -1,10 +1,14 @@
-// Byte strings for tests: known bytes written as hex text, and tags or
-// records serialised on their own so they can be compared with them.
+// Byte strings for tests: known bytes written as hex text, tags or records
+// serialised on their own so they can be compared with them, and the bytes
+// of whole files.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -53,5 +57,19 @@ struct WriteCase {
 };
 
 inline void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
+
+// The whole of a file; empty when it cannot be read.
+inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+// Makes bytes the whole of a file.
+inline void WriteFileBytes(const std::filesystem::path& path,
+                           const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
 
 }  // namespace swfgen::testing
