@@ -11,11 +11,6 @@
 
 namespace swfgen {
 
-namespace {
-
-
-}  // namespace
-
 SWFStream::SWFStream() : data_(inline_) {}
 
 SWFStream::SWFStream(SWFStream&& other) noexcept : data_(inline_) { *this = std::move(other); }
