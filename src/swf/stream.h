@@ -58,7 +58,7 @@ class SWFStream {
   void Align();
   void WriteString(std::string_view text, bool terminate);
   // Appends bytes as they are (one copy when aligned).
-  void WriteBytes(const uint8_t* data, size_t size) { AppendBytes(data, size); }
+  void WriteBytes(const uint8_t* data, size_t size);
 
   // Completed bytes plus the sizes of all external blocks.
   uint32_t TotalLength() const;
@@ -117,7 +117,6 @@ class SWFStream {
     if (bytes > capacity_ - size_) Grow(bytes);
   }
   void Grow(size_t bytes);
-  void AppendBytes(const uint8_t* data, size_t size);
 
   // The first kInlineCapacity bytes live in the stream itself, enough for
   // most tag bodies, so that a tag's local stream costs no allocation;
