@@ -66,13 +66,21 @@ void SWFShapeWithStyle::PackedRecords::Append(const uint8_t* data, size_t size) 
 void SWFShapeWithStyle::Write(SWFStream& stream) const {
   fillStyles.Write(stream);
   lineStyles.Write(stream);
-  stream.WriteBits(numFillBits, shape_bits::kNumFillBitsWidth);
-  stream.WriteBits(numLineBits, shape_bits::kNumLineBitsWidth);
+  stream.WriteBits(NumFillBits(), shape_bits::kNumFillBitsWidth);
+  stream.WriteBits(NumLineBits(), shape_bits::kNumLineBitsWidth);
   stream.WriteBytes(packed.data(), packed.size());
   stream.WriteBits(packed.bits, packed.bitCount);
   BitPacker bits(stream);
   for (const auto& record : records) record->Pack(bits);
   bits.Align();
+}
+
+uint32_t SWFShapeWithStyle::NumFillBits() const {
+  return IndexBits(fillStyles.count());
+}
+
+uint32_t SWFShapeWithStyle::NumLineBits() const {
+  return IndexBits(lineStyles.count());
 }
 
 SWFDefineShape::SWFDefineShape(std::unique_ptr<SWFRect> bounds)
@@ -101,16 +109,11 @@ uint32_t SWFDefineShape::AddFillStyle(const SWFColor& color) {
   return shapeWithStyle_.fillStyles.Add(color);
 }
 
-void SWFDefineShape::CloseStyles() {
-  if (IsClosed()) return;
-  shapeWithStyle_.numFillBits = IndexBits(shapeWithStyle_.fillStyles.count());
-  shapeWithStyle_.numLineBits = IndexBits(shapeWithStyle_.lineStyles.count());
-  closed_ = true;
-}
+void SWFDefineShape::CloseStyles() { closed_ = true; }
 
 void SWFDefineShape::GiveIndexWidths(SWFShapeRecord& record) const {
-  record.SetFillBits(shapeWithStyle_.numFillBits);
-  record.SetLineBits(shapeWithStyle_.numLineBits);
+  record.SetFillBits(shapeWithStyle_.NumFillBits());
+  record.SetLineBits(shapeWithStyle_.NumLineBits());
 }
 
 void SWFDefineShape::AddRecord(std::unique_ptr<SWFShapeRecord> record) {
@@ -134,22 +137,13 @@ void SWFDefineShape::PackRecord(const SWFShapeRecord& record) {
   packed.bits = bits.PartialBits();
 }
 
-// A shape still open has no records yet; it is written as closing would
-// leave it, its widths taken from the style counts.
+// A shape still open has no records yet and is written as closing would
+// leave it.
 void SWFDefineShape::Write(SWFStream& stream) const {
   SWFStream body;
   body.WriteU16(id_);
   bounds_.Write(body);
-  if (IsClosed()) {
-    shapeWithStyle_.Write(body);
-  } else {
-    shapeWithStyle_.fillStyles.Write(body);
-    shapeWithStyle_.lineStyles.Write(body);
-    body.WriteBits(IndexBits(shapeWithStyle_.fillStyles.count()),
-                   shape_bits::kNumFillBitsWidth);
-    body.WriteBits(IndexBits(shapeWithStyle_.lineStyles.count()),
-                   shape_bits::kNumLineBitsWidth);
-  }
+  shapeWithStyle_.Write(body);
   stream.WriteTagHeader(TagCode::DefineShape, body.TotalLength(), &body);
 }
 

@@ -108,11 +108,13 @@ struct SWFShapeWithStyle {
   };
 
   void Write(SWFStream& stream) const;
+  // The style-index widths, taken from the style counts: the owner adds no
+  // style once the first record is in.
+  uint32_t NumFillBits() const;
+  uint32_t NumLineBits() const;
 
   SWFFillStyleArray fillStyles;
   SWFLineStyleArray lineStyles;
-  uint32_t numFillBits = 0;
-  uint32_t numLineBits = 0;
   PackedRecords packed;
   std::vector<std::unique_ptr<SWFShapeRecord>> records;
 };

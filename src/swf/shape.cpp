@@ -29,7 +29,7 @@ constexpr unsigned kCurvedHeadBits = 2 + kNumBitsWidth;
 
 // v as an n-bit two's-complement field.
 uint64_t Field(int32_t v, uint32_t n) {
-  return static_cast<uint32_t>(v) & ((uint64_t{1} << n) - 1);
+  return static_cast<uint32_t>(v) & LowBits(n);
 }
 
 }  // namespace

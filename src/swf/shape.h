@@ -51,8 +51,8 @@ inline uint32_t EdgeBits(int32_t a, int32_t b, int32_t c, int32_t d) {
 class SWFShapeRecord {
  public:
   virtual ~SWFShapeRecord() = default;
-  // Appends the record's bits to the stream.
-  virtual void Write(SWFStream& stream) const {
+  // Appends the record's bits to the stream; each kind says how in Pack.
+  void Write(SWFStream& stream) const {
     BitPacker bits(stream);
     Pack(bits);
   }

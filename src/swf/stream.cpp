@@ -11,11 +11,6 @@
 
 namespace swfgen {
 
-namespace {
-
-
-}  // namespace
-
 SWFStream::SWFStream() : data_(inline_) {}
 
 SWFStream::SWFStream(SWFStream&& other) noexcept : data_(inline_) { *this = std::move(other); }
@@ -64,14 +59,14 @@ void SWFStream::WriteU8(uint32_t value) {
 void SWFStream::WriteU16(uint32_t value) {
   const uint8_t bytes[2] = {static_cast<uint8_t>(value),
                             static_cast<uint8_t>(value >> 8)};
-  AppendBytes(bytes, sizeof bytes);
+  WriteBytes(bytes, sizeof bytes);
 }
 
 void SWFStream::WriteU32(uint32_t value) {
   const uint8_t bytes[4] = {
       static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8),
       static_cast<uint8_t>(value >> 16), static_cast<uint8_t>(value >> 24)};
-  AppendBytes(bytes, sizeof bytes);
+  WriteBytes(bytes, sizeof bytes);
 }
 
 // The partial byte is already in place with zero low bits: completing it
@@ -84,13 +79,13 @@ void SWFStream::Align() {
 }
 
 void SWFStream::WriteString(std::string_view text, bool terminate) {
-  AppendBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  WriteBytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
   if (terminate) WriteU8(0);
 }
 
 // Aligned runs are one bulk copy; unaligned runs are shifted in four bytes
 // a field, bit-exact at any position.
-void SWFStream::AppendBytes(const uint8_t* data, size_t size) {
+void SWFStream::WriteBytes(const uint8_t* data, size_t size) {
   if (size == 0) return;
   if (IsAligned()) {
     Reserve(size);
@@ -126,12 +121,12 @@ void SWFStream::AppendStream(SWFStream& source) {
   }
   uint32_t next = 0;
   for (const ExternalBlock& block : source.blocks_) {
-    AppendBytes(source.Data() + next, block.position - next);
+    WriteBytes(source.Data() + next, block.position - next);
     next = block.position;
     AddBlock(block.data, block.size);
   }
   source.blocks_.clear();
-  AppendBytes(source.Data() + next, source.Completed() - next);
+  WriteBytes(source.Data() + next, source.Completed() - next);
 }
 
 bool SWFStream::WriteTo(ByteSink& sink) {

@@ -15,6 +15,10 @@
 
 namespace swfgen {
 
+// The mask of the n low bits (n in 0..63): a field's bits out of a wider
+// value. Every field and run the stream takes is narrower than 64 bits.
+constexpr uint64_t LowBits(unsigned n) { return (uint64_t{1} << n) - 1; }
+
 // Where a stream's bytes go when it is written out.
 class ByteSink {
  public:
@@ -58,7 +62,7 @@ class SWFStream {
   void Align();
   void WriteString(std::string_view text, bool terminate);
   // Appends bytes as they are (one copy when aligned).
-  void WriteBytes(const uint8_t* data, size_t size) { AppendBytes(data, size); }
+  void WriteBytes(const uint8_t* data, size_t size);
 
   // Completed bytes plus the sizes of all external blocks.
   uint32_t TotalLength() const;
@@ -90,9 +94,6 @@ class SWFStream {
   // the byte after them.
   static constexpr size_t kMaxBytesPerWrite = 9;
 
-  static constexpr uint64_t LowBits(unsigned n) {
-    return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
-  }
   // The 8 bytes of v, most significant first, at p (the accumulator's one
   // store: completed bytes and the partial byte land in place).
   static void StoreBigEndian(uint8_t* p, uint64_t v) {
@@ -117,7 +118,6 @@ class SWFStream {
     if (bytes > capacity_ - size_) Grow(bytes);
   }
   void Grow(size_t bytes);
-  void AppendBytes(const uint8_t* data, size_t size);
 
   // The first kInlineCapacity bytes live in the stream itself, enough for
   // most tag bodies, so that a tag's local stream costs no allocation;
@@ -154,7 +154,7 @@ class BitPacker {
   void Add(uint32_t value, unsigned n) {
     if (n > 32) n = 32;
     if (count_ + n > SWFStream::kMaxWideBits) Flush();
-    bits_ = (bits_ << n) | (uint64_t{value} & ((uint64_t{1} << n) - 1));
+    bits_ = (bits_ << n) | (uint64_t{value} & LowBits(n));
     count_ += n;
   }
   // A run of n bits (n in 0..kMaxWideBits) already joined by the caller;
