@@ -181,9 +181,7 @@ export class MoviePlayer {
   // Returns Ruffle's metadata; problems reported while loading are kept in
   // this.problems (cleared on every load).
   async load(bytes) {
-    const stage = readStageSize(bytes);
-    const width = Math.max(1, Math.ceil(stage.width));
-    const height = Math.max(1, Math.ceil(stage.height));
+    const { width, height } = readStageSize(bytes);
     this.movies.clear();
     const path = `/movie/${++this.serial}.swf`;
     this.movies.set(path, Buffer.from(bytes));

@@ -21,8 +21,7 @@ const escapeHtml = (s) => s.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 
 // playerUrl: where the page finds Ruffle, ending in a slash.
 export function previewPage(movieName, bytes, playerUrl = 'ruffle/') {
-  const { width, height } = readStageSize(bytes);
-  const w = Math.max(1, Math.ceil(width)), h = Math.max(1, Math.ceil(height));
+  const { width: w, height: h } = readStageSize(bytes);
   const data = Buffer.from(bytes).toString('base64');
   return `<!doctype html>
 <html lang="en"><head><meta charset="utf-8">
