@@ -92,6 +92,10 @@ function isPlayerFolder(dir) {
   }
 }
 
+// A wasm file of Ruffle as the script that hands its bytes to the page's
+// fetch stand-in.
+const wasmScript = (name, wasm) => `window.__swfgenWasm(${JSON.stringify(name)}, "${wasm.toString('base64')}");\n`;
+
 // Fills dir with Ruffle's scripts, the wasm files as scripts; returns dir.
 export async function writePlayerFolder(dir) {
   await mkdir(dir, { recursive: true });
@@ -100,8 +104,7 @@ export async function writePlayerFolder(dir) {
     if (name.endsWith('.js') || name.startsWith('LICENSE')) {
       await copyFile(source, join(dir, name));
     } else if (name.endsWith('.wasm')) {
-      const base64 = (await readFile(source)).toString('base64');
-      await writeAtomically(join(dir, name + '.js'), `window.__swfgenWasm(${JSON.stringify(name)}, "${base64}");\n`);
+      await writeAtomically(join(dir, name + '.js'), wasmScript(name, await readFile(source)));
     }
   }
   await writeAtomically(join(dir, STAMP), JSON.stringify({ ruffle: RUFFLE_VERSION }) + '\n');
@@ -173,9 +176,10 @@ export async function servePreview(moviePath, port = 0) {
       const name = path.replace(/^\/ruffle\//, '');
       if (path.startsWith('/ruffle/') && /^[\w.-]+$/.test(name)) {
         if (name.endsWith('.wasm.js')) {
-          const wasm = await readFile(join(RUFFLE_DIR, name.slice(0, -3)));
+          const wasmName = name.slice(0, -3);
+          const script = wasmScript(wasmName, await readFile(join(RUFFLE_DIR, wasmName)));
           res.writeHead(200, { 'Content-Type': CONTENT_TYPES['.js'] });
-          return res.end(`window.__swfgenWasm(${JSON.stringify(name.slice(0, -3))}, "${wasm.toString('base64')}");\n`);
+          return res.end(script);
         }
         const body = await readFile(join(RUFFLE_DIR, name));
         res.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(name)] ?? 'application/octet-stream' });
