@@ -242,16 +242,16 @@ async function renderFrame(options, bytes) {
 // title made with --no-loop) becomes an animation that plays once, when the
 // frames rendered end there; any other keeps looping, as the player would
 // (a chart, which stops on every slide, is stepped through forever).
-function playsOnce(bytes, last) {
+function playsOnce(bytes, header, last) {
   const stops = stopFrames(bytes);
-  return stops.length === 1 && stops[0] === last && last === readHeader(bytes).frameCount;
+  return stops.length === 1 && stops[0] === last && last === header.frameCount;
 }
 
-async function renderFrames(options, bytes) {
+async function renderFrames(options, bytes, header) {
   const { first, last } = options.range;
   const count = last - first + 1;
   await withMovie(options, bytes, async (player, metadata, reportProblems) => {
-    const once = playsOnce(bytes, last);
+    const once = playsOnce(bytes, header, last);
     const writer = openWriter(options.kind, options.output, {
       frameRate: metadata.frameRate || 12, frameCount: count, firstFrame: first,
       transparent: options.transparent, ffmpeg: options.ffmpeg, loop: !once,
@@ -303,7 +303,7 @@ async function preview(options) {
 async function render(options) {
   const { bytes, header } = await readMovie(options.movie);
   checkAgainstMovie(options, header);
-  await (options.frames ? renderFrames(options, bytes) : renderFrame(options, bytes));
+  await (options.frames ? renderFrames(options, bytes, header) : renderFrame(options, bytes));
 }
 
 export async function main(argv) {
