@@ -280,18 +280,19 @@ async function renderFrames(options, bytes, header) {
 }
 
 async function preview(options) {
+  let bytes;
   try {
-    await readMovie(options.movie);
+    ({ bytes } = await readMovie(options.movie));
   } catch (err) {
     if (err instanceof UsageError) throw err;
     throw new RenderError(err.message);
   }
   if (!options.serve) {
-    const { page, playerDir } = await writePreview(options.movie, options.playerDir);
+    const { page, playerDir } = await writePreview(options.movie, bytes, options.playerDir);
     console.log(`${page}: open it in a browser to play ${options.movie} (the player is in ${playerDir})`);
     return;
   }
-  const { server, url } = await servePreview(options.movie, options.port);
+  const { server, url } = await servePreview(options.movie, bytes, options.port);
   console.log(`serving ${options.movie} at ${url} (Ctrl-C stops)`);
   await new Promise((resolve) => {
     const stop = () => server.close(resolve);

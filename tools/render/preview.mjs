@@ -139,10 +139,9 @@ export function folderUrl(pagePath, dir, relatively) {
   return parts.length ? parts.join('/') + '/' : './';
 }
 
-// Writes MOVIE.html next to the movie, using the shared player folder;
-// returns the page's path and the folder.
-export async function writePreview(moviePath, explicitPlayerDir) {
-  const bytes = await readFile(moviePath);
+// Writes MOVIE.html, the page of the movie's bytes, next to the movie,
+// using the shared player folder; returns the page's path and the folder.
+export async function writePreview(moviePath, bytes, explicitPlayerDir) {
   const page = join(dirname(moviePath), basename(moviePath, extname(moviePath)) + '.html');
   const dir = await playerFolder(explicitPlayerDir);
   const url = folderUrl(page, dir, Boolean(explicitPlayerDir));
@@ -157,10 +156,9 @@ const CONTENT_TYPES = {
   '.swf': 'application/x-shockwave-flash',
 };
 
-// Serves the preview page and Ruffle on 127.0.0.1 only. Resolves with the
-// server and its URL once it listens.
-export async function servePreview(moviePath, port = 0) {
-  const bytes = await readFile(moviePath);
+// Serves the preview page of the movie's bytes and Ruffle on 127.0.0.1
+// only. Resolves with the server and its URL once it listens.
+export async function servePreview(moviePath, bytes, port = 0) {
   const html = previewPage(basename(moviePath), bytes);
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
