@@ -7,7 +7,7 @@
 import { readFile } from 'node:fs/promises';
 import { ANIMATED, Progress, findOnPath, framePath, openWriter, outputKind, writeAtomically } from './animation.mjs';
 import { launchBrowser } from './browser.mjs';
-import { MoviePlayer } from './player.mjs';
+import { MoviePlayer, QUALITIES } from './player.mjs';
 import { servePreview, writePreview } from './preview.mjs';
 import { SwfHeaderError, readHeader, stopFrames } from './swf-header.mjs';
 
@@ -45,7 +45,6 @@ class RenderError extends Error {}
 
 const POINT = /^(-?\d+),(-?\d+)$/;
 const RANGE = /^(\d+)-(\d+)$/;
-const QUALITIES = ['low', 'medium', 'high'];
 // Ticks of the player while stepping, per second: a frame chosen from the
 // menu is drawn within a display frame instead of within a movie frame.
 const STEP_RATE = 240;

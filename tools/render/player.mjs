@@ -98,7 +98,7 @@ window.swfgen = {
 </script></head>
 <body><div id="stage"></div></body></html>`;
 
-const QUALITIES = ['low', 'medium', 'high'];
+export const QUALITIES = ['low', 'medium', 'high'];
 
 // The player's settings from the renderer's options: quality (default low,
 // the tests' setting), transparent (no stage background), and stepRate, a
