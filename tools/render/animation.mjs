@@ -37,14 +37,19 @@ export function gifDelays(count, frameRate) {
   return Array.from({ length: count }, (_, i) => (at(i + 1) - at(i)) * 10);
 }
 
-export function findOnPath(name) {
+// The program of the first PATH folder that holds one of names (the first
+// of them there); null when none does.
+export function findOnPath(...names) {
   for (const dir of (process.env.PATH || '').split(delimiter)) {
     if (!dir) continue;
-    try {
-      accessSync(join(dir, name), constants.X_OK);
-      return join(dir, name);
-    } catch {
-      // not here
+    for (const name of names) {
+      const candidate = join(dir, name);
+      try {
+        accessSync(candidate, constants.X_OK);
+        return candidate;
+      } catch {
+        // not here; keep looking
+      }
     }
   }
   return null;

@@ -1,28 +1,14 @@
 // Finds and launches the system's Chromium for rendering movies. The browser
 // is never downloaded: it is the one given, the one in SWFGEN_BROWSER, or the
 // first chromium-like program on PATH.
-import { accessSync, constants } from 'node:fs';
-import { delimiter, join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { findOnPath } from './animation.mjs';
 
 const BROWSER_NAMES = ['chromium', 'chromium-browser', 'google-chrome', 'google-chrome-stable'];
 
 export function findBrowser(explicit) {
   const chosen = explicit || process.env.SWFGEN_BROWSER;
-  if (chosen) return chosen;
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    if (!dir) continue;
-    for (const name of BROWSER_NAMES) {
-      const candidate = join(dir, name);
-      try {
-        accessSync(candidate, constants.X_OK);
-        return candidate;
-      } catch {
-        // not here; keep looking
-      }
-    }
-  }
-  return null;
+  return chosen || findOnPath(...BROWSER_NAMES);
 }
 
 // Flags that keep the browser quiet and offline-friendly. WebGL comes from

@@ -7,7 +7,7 @@
 import { readFile } from 'node:fs/promises';
 import { ANIMATED, Progress, findOnPath, framePath, openWriter, outputKind, writeAtomically } from './animation.mjs';
 import { launchBrowser } from './browser.mjs';
-import { MoviePlayer } from './player.mjs';
+import { MoviePlayer, QUALITIES } from './player.mjs';
 import { servePreview, writePreview } from './preview.mjs';
 import { SwfHeaderError, readHeader, stopFrames } from './swf-header.mjs';
 
@@ -45,7 +45,6 @@ class RenderError extends Error {}
 
 const POINT = /^(-?\d+),(-?\d+)$/;
 const RANGE = /^(\d+)-(\d+)$/;
-const QUALITIES = ['low', 'medium', 'high'];
 // Ticks of the player while stepping, per second: a frame chosen from the
 // menu is drawn within a display frame instead of within a movie frame.
 const STEP_RATE = 240;
@@ -242,16 +241,16 @@ async function renderFrame(options, bytes) {
 // title made with --no-loop) becomes an animation that plays once, when the
 // frames rendered end there; any other keeps looping, as the player would
 // (a chart, which stops on every slide, is stepped through forever).
-function playsOnce(bytes, last) {
+function playsOnce(bytes, header, last) {
   const stops = stopFrames(bytes);
-  return stops.length === 1 && stops[0] === last && last === readHeader(bytes).frameCount;
+  return stops.length === 1 && stops[0] === last && last === header.frameCount;
 }
 
-async function renderFrames(options, bytes) {
+async function renderFrames(options, bytes, header) {
   const { first, last } = options.range;
   const count = last - first + 1;
   await withMovie(options, bytes, async (player, metadata, reportProblems) => {
-    const once = playsOnce(bytes, last);
+    const once = playsOnce(bytes, header, last);
     const writer = openWriter(options.kind, options.output, {
       frameRate: metadata.frameRate || 12, frameCount: count, firstFrame: first,
       transparent: options.transparent, ffmpeg: options.ffmpeg, loop: !once,
@@ -280,18 +279,19 @@ async function renderFrames(options, bytes) {
 }
 
 async function preview(options) {
+  let bytes;
   try {
-    await readMovie(options.movie);
+    ({ bytes } = await readMovie(options.movie));
   } catch (err) {
     if (err instanceof UsageError) throw err;
     throw new RenderError(err.message);
   }
   if (!options.serve) {
-    const { page, playerDir } = await writePreview(options.movie, options.playerDir);
+    const { page, playerDir } = await writePreview(options.movie, bytes, options.playerDir);
     console.log(`${page}: open it in a browser to play ${options.movie} (the player is in ${playerDir})`);
     return;
   }
-  const { server, url } = await servePreview(options.movie, options.port);
+  const { server, url } = await servePreview(options.movie, bytes, options.port);
   console.log(`serving ${options.movie} at ${url} (Ctrl-C stops)`);
   await new Promise((resolve) => {
     const stop = () => server.close(resolve);
@@ -303,7 +303,7 @@ async function preview(options) {
 async function render(options) {
   const { bytes, header } = await readMovie(options.movie);
   checkAgainstMovie(options, header);
-  await (options.frames ? renderFrames(options, bytes) : renderFrame(options, bytes));
+  await (options.frames ? renderFrames(options, bytes, header) : renderFrame(options, bytes));
 }
 
 export async function main(argv) {

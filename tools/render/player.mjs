@@ -98,7 +98,7 @@ window.swfgen = {
 </script></head>
 <body><div id="stage"></div></body></html>`;
 
-const QUALITIES = ['low', 'medium', 'high'];
+export const QUALITIES = ['low', 'medium', 'high'];
 
 // The player's settings from the renderer's options: quality (default low,
 // the tests' setting), transparent (no stage background), and stepRate, a
@@ -181,9 +181,7 @@ export class MoviePlayer {
   // Returns Ruffle's metadata; problems reported while loading are kept in
   // this.problems (cleared on every load).
   async load(bytes) {
-    const stage = readStageSize(bytes);
-    const width = Math.max(1, Math.ceil(stage.width));
-    const height = Math.max(1, Math.ceil(stage.height));
+    const { width, height } = readStageSize(bytes);
     this.movies.clear();
     const path = `/movie/${++this.serial}.swf`;
     this.movies.set(path, Buffer.from(bytes));

@@ -21,8 +21,7 @@ const escapeHtml = (s) => s.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 
 // playerUrl: where the page finds Ruffle, ending in a slash.
 export function previewPage(movieName, bytes, playerUrl = 'ruffle/') {
-  const { width, height } = readStageSize(bytes);
-  const w = Math.max(1, Math.ceil(width)), h = Math.max(1, Math.ceil(height));
+  const { width: w, height: h } = readStageSize(bytes);
   const data = Buffer.from(bytes).toString('base64');
   return `<!doctype html>
 <html lang="en"><head><meta charset="utf-8">
@@ -93,6 +92,10 @@ function isPlayerFolder(dir) {
   }
 }
 
+// A wasm file of Ruffle as the script that hands its bytes to the page's
+// fetch stand-in.
+const wasmScript = (name, wasm) => `window.__swfgenWasm(${JSON.stringify(name)}, "${wasm.toString('base64')}");\n`;
+
 // Fills dir with Ruffle's scripts, the wasm files as scripts; returns dir.
 export async function writePlayerFolder(dir) {
   await mkdir(dir, { recursive: true });
@@ -101,8 +104,7 @@ export async function writePlayerFolder(dir) {
     if (name.endsWith('.js') || name.startsWith('LICENSE')) {
       await copyFile(source, join(dir, name));
     } else if (name.endsWith('.wasm')) {
-      const base64 = (await readFile(source)).toString('base64');
-      await writeAtomically(join(dir, name + '.js'), `window.__swfgenWasm(${JSON.stringify(name)}, "${base64}");\n`);
+      await writeAtomically(join(dir, name + '.js'), wasmScript(name, await readFile(source)));
     }
   }
   await writeAtomically(join(dir, STAMP), JSON.stringify({ ruffle: RUFFLE_VERSION }) + '\n');
@@ -137,10 +139,9 @@ export function folderUrl(pagePath, dir, relatively) {
   return parts.length ? parts.join('/') + '/' : './';
 }
 
-// Writes MOVIE.html next to the movie, using the shared player folder;
-// returns the page's path and the folder.
-export async function writePreview(moviePath, explicitPlayerDir) {
-  const bytes = await readFile(moviePath);
+// Writes MOVIE.html, the page of the movie's bytes, next to the movie,
+// using the shared player folder; returns the page's path and the folder.
+export async function writePreview(moviePath, bytes, explicitPlayerDir) {
   const page = join(dirname(moviePath), basename(moviePath, extname(moviePath)) + '.html');
   const dir = await playerFolder(explicitPlayerDir);
   const url = folderUrl(page, dir, Boolean(explicitPlayerDir));
@@ -155,10 +156,9 @@ const CONTENT_TYPES = {
   '.swf': 'application/x-shockwave-flash',
 };
 
-// Serves the preview page and Ruffle on 127.0.0.1 only. Resolves with the
-// server and its URL once it listens.
-export async function servePreview(moviePath, port = 0) {
-  const bytes = await readFile(moviePath);
+// Serves the preview page of the movie's bytes and Ruffle on 127.0.0.1
+// only. Resolves with the server and its URL once it listens.
+export async function servePreview(moviePath, bytes, port = 0) {
   const html = previewPage(basename(moviePath), bytes);
   const server = createServer(async (req, res) => {
     const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
@@ -174,9 +174,10 @@ export async function servePreview(moviePath, port = 0) {
       const name = path.replace(/^\/ruffle\//, '');
       if (path.startsWith('/ruffle/') && /^[\w.-]+$/.test(name)) {
         if (name.endsWith('.wasm.js')) {
-          const wasm = await readFile(join(RUFFLE_DIR, name.slice(0, -3)));
+          const wasmName = name.slice(0, -3);
+          const script = wasmScript(wasmName, await readFile(join(RUFFLE_DIR, wasmName)));
           res.writeHead(200, { 'Content-Type': CONTENT_TYPES['.js'] });
-          return res.end(`window.__swfgenWasm(${JSON.stringify(name.slice(0, -3))}, "${wasm.toString('base64')}");\n`);
+          return res.end(script);
         }
         const body = await readFile(join(RUFFLE_DIR, name));
         res.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(name)] ?? 'application/octet-stream' });

@@ -105,8 +105,9 @@ export function stopFrames(bytes) {
   return frames;
 }
 
-// The stage size alone, as the player page needs it.
+// The stage in whole pixels, at least one each way: the size of the
+// player element that shows the movie.
 export function readStageSize(bytes) {
   const { width, height } = readHeader(bytes);
-  return { width, height };
+  return { width: Math.max(1, Math.ceil(width)), height: Math.max(1, Math.ceil(height)) };
 }

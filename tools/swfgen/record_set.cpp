@@ -261,12 +261,13 @@ std::optional<RecordSet> ReadRecordSet(const std::string& path,
   if (!bytes) return std::nullopt;
   std::optional<std::string> text = DecodeText(*bytes, options.encoding, error);
   std::optional<RecordSet> records;
-  if (text) {
-    const bool json = AsciiLower(path).ends_with(".json");
+  if (text && AsciiLower(path).ends_with(".json")) {
+    records = ParseJsonRecords(*text, error);
+  } else if (text) {
+    // The header is scanned for its delimiter only when none is given.
     CsvOptions csv;
-    csv.delimiter = options.delimiter.value_or(DetectDelimiter(*text));
-    records = json ? ParseJsonRecords(*text, error)
-                                   : ParseCsv(*text, error, csv);
+    csv.delimiter = options.delimiter ? *options.delimiter : DetectDelimiter(*text);
+    records = ParseCsv(*text, error, csv);
   }
   if (!records) error = path + ": " + error;
   return records;
