@@ -46,7 +46,8 @@ struct TextCase {
   const char* face;
   const char* utf8;
 };
-inline constexpr TextCase kJapanese = {"IPAGothic", "日本語のテキストを表示するテストです。ＳＷ"};
+inline constexpr TextCase kJapanese = {
+    "IPAGothic", "日本語のテキストを表示するテストです。ＳＷ"};
 inline constexpr TextCase kLatin = {"DejaVu Sans", "Hello SWF world 2024"};
 
 inline bool OnTmpfs() {
@@ -64,12 +65,14 @@ inline double ThreadCpuSeconds() {
 // 0 for none.
 inline double Median(std::vector<double> values) {
   if (values.empty()) return 0;
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  std::nth_element(values.begin(), values.begin() + values.size() / 2,
+                   values.end());
   return values[values.size() / 2];
 }
 
 // One iconv conversion of a whole text; empty when it fails.
-inline std::string Convert(const char* to, const char* from, const std::string& text) {
+inline std::string Convert(const char* to, const char* from,
+                           const std::string& text) {
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return {};
   std::string in = text;
@@ -78,14 +81,17 @@ inline std::string Convert(const char* to, const char* from, const std::string& 
   char* outPtr = out.data();
   size_t inLeft = in.size();
   size_t outLeft = out.size();
-  const bool ok = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
+  const bool ok =
+      iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<size_t>(-1);
   iconv_close(cd);
   if (!ok) return {};
   out.resize(out.size() - outLeft);
   return out;
 }
 
-inline std::string ShiftJisOf(const std::string& utf8) { return Convert("CP932", "UTF-8", utf8); }
+inline std::string ShiftJisOf(const std::string& utf8) {
+  return Convert("CP932", "UTF-8", utf8);
+}
 
 // The code point GDI's ANSI call selects for a character code of the given
 // code page.
@@ -93,7 +99,8 @@ inline uint32_t UnicodeOf(uint16_t code, bool shiftJis) {
   std::string bytes;
   if (code > 0xFF) bytes += static_cast<char>(code >> 8);
   bytes += static_cast<char>(code & 0xFF);
-  const std::string utf32 = Convert("UTF-32LE", shiftJis ? "CP932" : "CP1252", bytes);
+  const std::string utf32 =
+      Convert("UTF-32LE", shiftJis ? "CP932" : "CP1252", bytes);
   if (utf32.size() != 4) return 0;
   const auto* u = reinterpret_cast<const unsigned char*>(utf32.data());
   return u[0] | u[1] << 8 | u[2] << 16 | static_cast<uint32_t>(u[3]) << 24;
@@ -103,14 +110,16 @@ inline uint32_t UnicodeOf(uint16_t code, bool shiftJis) {
 // decomposes the glyphs of codes from one font file.
 class FreeTypeReference {
  public:
-  FreeTypeReference(const std::string& file, bool shiftJis, const std::vector<uint16_t>& codes) {
+  FreeTypeReference(const std::string& file, bool shiftJis,
+                    const std::vector<uint16_t>& codes) {
     if (FT_Init_FreeType(&library_) != 0) return;
     if (FT_New_Face(library_, file.c_str(), 0, &face_) != 0) {
       face_ = nullptr;
       return;
     }
     FT_Set_Pixel_Sizes(face_, 0, 1024);
-    for (uint16_t code : codes) indices_.push_back(FT_Get_Char_Index(face_, UnicodeOf(code, shiftJis)));
+    for (uint16_t code : codes)
+      indices_.push_back(FT_Get_Char_Index(face_, UnicodeOf(code, shiftJis)));
   }
   ~FreeTypeReference() {
     if (face_ != nullptr) FT_Done_Face(face_);
@@ -126,19 +135,27 @@ class FreeTypeReference {
   int Run() const {
     static const FT_Outline_Funcs funcs = [] {
       FT_Outline_Funcs f{};
-      f.move_to = [](const FT_Vector*, void* n) { ++*static_cast<int*>(n); return 0; };
-      f.line_to = [](const FT_Vector*, void* n) { ++*static_cast<int*>(n); return 0; };
+      f.move_to = [](const FT_Vector*, void* n) {
+        ++*static_cast<int*>(n);
+        return 0;
+      };
+      f.line_to = [](const FT_Vector*, void* n) {
+        ++*static_cast<int*>(n);
+        return 0;
+      };
       f.conic_to = [](const FT_Vector*, const FT_Vector*, void* n) {
         ++*static_cast<int*>(n);
         return 0;
       };
-      f.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*, void* n) {
+      f.cubic_to = [](const FT_Vector*, const FT_Vector*, const FT_Vector*,
+                      void* n) {
         ++*static_cast<int*>(n);
         return 0;
       };
       return f;
     }();
-    constexpr FT_Int32 kFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_PEDANTIC |
+    constexpr FT_Int32 kFlags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP |
+                                FT_LOAD_PEDANTIC |
                                 FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
     int segments = 0;
     for (FT_UInt index : indices_) {

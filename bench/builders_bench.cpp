@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <string>
 
 #include "builders/graph_movie.h"
@@ -32,7 +32,8 @@ class TimedRasteriser final : public FontRasteriser {
     return result;
   }
 
-  HDC CreateDCA(const char* a, const char* b, const char* c, const void* d) override {
+  HDC CreateDCA(const char* a, const char* b, const char* c,
+                const void* d) override {
     return Timed([&] { return inner_.CreateDCA(a, b, c, d); });
   }
   HFONT CreateFontIndirectA(const LOGFONTA* f) override {
@@ -92,11 +93,14 @@ void RunBuild(benchmark::State& state, Build&& build) {
     benchmark::DoNotOptimize(result);
     if (result.status != BuildStatus::Ok) state.SkipWithError("build failed");
   }
-  const double total = std::chrono::duration<double>(Clock::now() - start).count();
-  const double cpu = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+  const double total =
+      std::chrono::duration<double>(Clock::now() - start).count();
+  const double cpu =
+      static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   // The save syncs the file to disk, which costs wall time but no CPU: the
   // share of the CPU time is the one the builders can act on.
-  state.counters["rasteriser_share_wall"] = total > 0 ? timed.seconds / total : 0;
+  state.counters["rasteriser_share_wall"] =
+      total > 0 ? timed.seconds / total : 0;
   state.counters["rasteriser_share_cpu"] = cpu > 0 ? timed.seconds / cpu : 0;
   SetRasteriser(previous);
   std::remove(kPath.c_str());
@@ -115,10 +119,12 @@ std::string DistinctKanji(int count) {
 GraphTable Table(int rows, int values) {
   GraphTable table(1, GraphRow{"label"});
   // append, not operator+: g++ 12 -O2 warns (-Wrestrict) on "literal" + string.
-  for (int v = 0; v < values; ++v) table[0].push_back(std::string("v").append(std::to_string(v)));
+  for (int v = 0; v < values; ++v)
+    table[0].push_back(std::string("v").append(std::to_string(v)));
   for (int r = 0; r < rows; ++r) {
     GraphRow row{std::string("Row ").append(std::to_string(r))};
-    for (int v = 0; v < values; ++v) row.push_back(std::to_string((r * 7 + v * 13) % 100));
+    for (int v = 0; v < values; ++v)
+      row.push_back(std::to_string((r * 7 + v * 13) % 100));
     table.push_back(std::move(row));
   }
   return table;
@@ -164,7 +170,10 @@ void BM_GraphMovie(benchmark::State& state) {
   });
   state.counters["rows"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_GraphMovie)->Args({100, 10})->Args({5000, 5})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GraphMovie)
+    ->Args({100, 10})
+    ->Args({5000, 5})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace swfgen

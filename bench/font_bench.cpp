@@ -15,8 +15,10 @@
 namespace swfgen {
 namespace {
 
-constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+constexpr const char* kDejaVu =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kIpaGothic =
+    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
 
 std::vector<uint16_t> LatinCodes() {
   std::vector<uint16_t> codes;
@@ -34,12 +36,14 @@ std::vector<uint16_t> KanjiCodes() {
 
 // The font is selected as font setup selects it (the codes decide the
 // character set); the conversions then run on the live state.
-void ConvertGlyphs(benchmark::State& state, const char* face, const std::vector<uint16_t>& codes) {
+void ConvertGlyphs(benchmark::State& state, const char* face,
+                   const std::vector<uint16_t>& codes) {
   SWFMovie movie;
   FontStateRelease release;
   SetupFont(movie, face, codes);
   for (auto _ : state) {
-    for (uint16_t code : codes) benchmark::DoNotOptimize(GlyphOutlineToShape(FontState().dc, code));
+    for (uint16_t code : codes)
+      benchmark::DoNotOptimize(GlyphOutlineToShape(FontState().dc, code));
   }
   state.SetItemsProcessed(state.iterations() * codes.size());
 }
@@ -58,10 +62,12 @@ void NativeOutlineOnly(benchmark::State& state, const char* face,
   for (auto _ : state) {
     for (uint16_t code : codes) {
       GLYPHMETRICS gm;
-      const uint32_t size = r.GetGlyphOutlineA(FontState().dc, code, GGO_NATIVE, &gm, 0, nullptr, &flip);
+      const uint32_t size = r.GetGlyphOutlineA(FontState().dc, code, GGO_NATIVE,
+                                               &gm, 0, nullptr, &flip);
       HGLOBAL block = r.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
       void* data = r.GlobalLock(block);
-      benchmark::DoNotOptimize(r.GetGlyphOutlineA(FontState().dc, code, GGO_NATIVE, &gm, size, data, &flip));
+      benchmark::DoNotOptimize(r.GetGlyphOutlineA(
+          FontState().dc, code, GGO_NATIVE, &gm, size, data, &flip));
       r.GlobalUnlock(block);
       r.GlobalFree(block);
     }

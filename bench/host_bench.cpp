@@ -53,8 +53,8 @@ host::ScriptHost* Host() {
 std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 std::string TextCall(const TextCase& text, const std::string& path) {
-  return "SWFText(" + Quoted(path) + ", " + Quoted(text.utf8) + ", " + Quoted(text.face) +
-         ", '32', '#000000', '#FFFFFF')";
+  return "SWFText(" + Quoted(path) + ", " + Quoted(text.utf8) + ", " +
+         Quoted(text.face) + ", '32', '#000000', '#FFFFFF')";
 }
 
 // A host that costs nothing: the module's own copy of the shared library
@@ -65,11 +65,13 @@ class BareHost {
  public:
   BareHost() {
     const std::string copy = bench::TmpfsDir() + "/bare-module.so";
-    std::filesystem::copy_file(host::ModulePath(""), copy,
-                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(
+        host::ModulePath(""), copy,
+        std::filesystem::copy_options::overwrite_existing);
     module_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module_ == nullptr) return;
-    auto init = reinterpret_cast<int (*)(void*, uint32_t)>(dlsym(module_, "QX_InitWrapper"));
+    auto init = reinterpret_cast<int (*)(void*, uint32_t)>(
+        dlsym(module_, "QX_InitWrapper"));
     void* table[kHostSlotCount] = {};
     table[hostLibrary] = this;
     table[registerNative] = reinterpret_cast<void*>(&Register);
@@ -89,24 +91,30 @@ class BareHost {
     for (size_t i = 0; i < texts.size(); ++i) arguments.push_back(2 * (i + 1));
     texts_ = &texts;
     ScriptValue result = 0;
-    return functions_[name](this, 0, static_cast<int>(arguments.size()), arguments.data(),
-                            &result) != 0;
+    return functions_[name](this, 0, static_cast<int>(arguments.size()),
+                            arguments.data(), &result) != 0;
   }
 
  private:
-  static int Register(void* library, const char* name, NativeFunction function, int) {
+  static int Register(void* library, const char* name, NativeFunction function,
+                      int) {
     static_cast<BareHost*>(library)->functions_[name] = function;
     return 1;
   }
-  static const char* Text(ScriptContext context, ScriptValue value, int32_t* length) {
-    const std::string& text = (*static_cast<BareHost*>(context)->texts_)[value / 2 - 1];
+  static const char* Text(ScriptContext context, ScriptValue value,
+                          int32_t* length) {
+    const std::string& text =
+        (*static_cast<BareHost*>(context)->texts_)[value / 2 - 1];
     if (length != nullptr) *length = static_cast<int32_t>(text.size());
     return text.c_str();
   }
-  static ScriptObject Array(ScriptContext context, uint32_t, const ScriptValue*) {
+  static ScriptObject Array(ScriptContext context, uint32_t,
+                            const ScriptValue*) {
     return context;
   }
-  static int Write(ScriptContext, ScriptObject, uint32_t, const ScriptValue*) { return 1; }
+  static int Write(ScriptContext, ScriptObject, uint32_t, const ScriptValue*) {
+    return 1;
+  }
 
   void* module_ = nullptr;
   std::map<std::string, NativeFunction> functions_;
@@ -130,12 +138,15 @@ void BM_HostTextCall(benchmark::State& state, const TextCase& text) {
   // script is not part of any call.
   constexpr int kCalls = 20;
   const std::string define = "function textCalls() { for (var i = 0; i < " +
-                             std::to_string(kCalls) + "; i++) " + TextCall(text, path) + "; }";
+                             std::to_string(kCalls) + "; i++) " +
+                             TextCall(text, path) + "; }";
   const std::string loop = "textCalls();";
   BareHost bare;
-  const std::vector<std::string> arguments = {path, bench::ShiftJisOf(text.utf8), text.face,
-                                              "32", "#000000", "#FFFFFF"};
-  if (!scriptHost->Evaluate(define, "define").ok || !scriptHost->Evaluate(loop, "warm").ok ||
+  const std::vector<std::string> arguments = {
+      path,     bench::ShiftJisOf(text.utf8), text.face, "32", "#000000",
+      "#FFFFFF"};
+  if (!scriptHost->Evaluate(define, "define").ok ||
+      !scriptHost->Evaluate(loop, "warm").ok ||
       !bare.Call("SWFText", arguments)) {
     state.SkipWithError("SWFText failed");
     return;
@@ -147,7 +158,8 @@ void BM_HostTextCall(benchmark::State& state, const TextCase& text) {
     const double hostBatch = Seconds(start);
     state.SetIterationTime(hostBatch);
     const auto bareStart = Clock::now();
-    for (int i = 0; i < kCalls; ++i) benchmark::DoNotOptimize(bare.Call("SWFText", arguments));
+    for (int i = 0; i < kCalls; ++i)
+      benchmark::DoNotOptimize(bare.Call("SWFText", arguments));
     hostCalls.push_back(hostBatch / kCalls);
     bareCalls.push_back(Seconds(bareStart) / kCalls);
   }
@@ -179,18 +191,23 @@ void BM_HostGraph(benchmark::State& state) {
   const auto rows = state.range(0);
   const std::string table =
       "var table = [['label', 'v0', 'v1', 'v2', 'v3', 'v4']];"
-      "for (var r = 0; r < " + std::to_string(rows) + "; r++) {"
+      "for (var r = 0; r < " +
+      std::to_string(rows) +
+      "; r++) {"
       "  var row = ['Row ' + r];"
       "  for (var v = 0; v < 5; v++) row.push(String((r * 7 + v * 13) % 100));"
       "  table.push(row);"
       "}";
-  const std::string call = "SWFGraph(table, 640, 480, " + Quoted(path) + ", 'Sales', 0);";
-  if (!scriptHost->Evaluate(table, "table").ok || !scriptHost->Evaluate(call, "warm").ok) {
+  const std::string call =
+      "SWFGraph(table, 640, 480, " + Quoted(path) + ", 'Sales', 0);";
+  if (!scriptHost->Evaluate(table, "table").ok ||
+      !scriptHost->Evaluate(call, "warm").ok) {
     state.SkipWithError("SWFGraph failed");
     return;
   }
   const auto start = Clock::now();
-  for (auto _ : state) benchmark::DoNotOptimize(scriptHost->Evaluate(call, "bench"));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(scriptHost->Evaluate(call, "bench"));
   const double perGraph = Seconds(start) / state.iterations();
   state.counters["rows"] = static_cast<double>(rows);
   state.counters["us_per_row"] = perGraph / static_cast<double>(rows) * 1e6;
@@ -203,7 +220,9 @@ BENCHMARK(BM_HostGraph)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 std::string GraphScript(int64_t rows, int calls, const std::string& path) {
   std::string script =
       "var table = [['label', 'v0', 'v1', 'v2', 'v3', 'v4']];\n"
-      "for (var r = 0; r < " + std::to_string(rows) + "; r++) {\n"
+      "for (var r = 0; r < " +
+      std::to_string(rows) +
+      "; r++) {\n"
       "  var row = ['Row ' + r];\n"
       "  for (var v = 0; v < 5; v++) row.push(String((r * 7 + v * 13) % 100));\n"
       "  table.push(row);\n"
@@ -222,18 +241,20 @@ double HostProcessSeconds(const std::string& script) {
                              const_cast<char*>(script.c_str()), nullptr};
   const auto start = Clock::now();
   pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(),
+                  environ) != 0)
+    return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return -1;
   return Seconds(start);
 }
 
-
 // Runs swfgen-host on scripts a and b by turns, once each per iteration;
 // the medians of their run times in seconds, or nothing when one failed.
-std::optional<std::pair<double, double>> AlternatingRuns(benchmark::State& state,
-                                                         const std::string& a,
-                                                         const std::string& b) {
+std::optional<std::pair<double, double>> AlternatingRuns(
+    benchmark::State& state, const std::string& a, const std::string& b) {
   std::vector<double> as, bs;
   for (auto _ : state) {
     const double timeA = HostProcessSeconds(a);
@@ -274,7 +295,8 @@ void BM_HostGraphProcess(benchmark::State& state) {
   const std::string one = dir + "/graph-1.js";
   const std::string six = dir + "/graph-6.js";
   std::ofstream(one) << GraphScript(rows, 1, dir + "/process-graph.swf");
-  std::ofstream(six) << GraphScript(rows, 1 + kMore, dir + "/process-graph.swf");
+  std::ofstream(six) << GraphScript(rows, 1 + kMore,
+                                    dir + "/process-graph.swf");
   const auto runs = AlternatingRuns(state, six, one);
   if (!runs) return;
   const double perGraph = (runs->first - runs->second) / kMore;
@@ -283,12 +305,18 @@ void BM_HostGraphProcess(benchmark::State& state) {
   state.counters["us_per_row"] = perGraph / static_cast<double>(rows) * 1e6;
 }
 
-BENCHMARK(BM_HostGraphProcess)->Arg(1000)->Arg(10000)->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HostGraphProcess)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_FirstCall, IPAGothic, kJapanese)
     ->Iterations(40)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FirstCall, DejaVuSans, kLatin)->Iterations(40)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FirstCall, DejaVuSans, kLatin)
+    ->Iterations(40)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace swfgen

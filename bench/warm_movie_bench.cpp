@@ -69,11 +69,12 @@ SelectedFace FaceFor(const char* face, const CodeList& codes) {
 // FreeType alone on the glyphs of codes, in the face and code page that
 // font setup selects for them; null, with the bench skipped, when the face
 // cannot be opened.
-std::unique_ptr<bench::FreeTypeReference> ReferenceFor(benchmark::State& state, const char* face,
+std::unique_ptr<bench::FreeTypeReference> ReferenceFor(benchmark::State& state,
+                                                       const char* face,
                                                        const CodeList& codes) {
   const SelectedFace selected = FaceFor(face, codes);
-  auto reference = std::make_unique<bench::FreeTypeReference>(selected.file, selected.shiftJis,
-                                                              codes.codes());
+  auto reference = std::make_unique<bench::FreeTypeReference>(
+      selected.file, selected.shiftJis, codes.codes());
   if (reference->ok()) return reference;
   state.SkipWithError("font not available");
   return nullptr;
@@ -88,7 +89,8 @@ void BM_WarmTextMovie(benchmark::State& state, const TextCase& text) {
   const std::string path = bench::TmpfsDir() + "/text.swf";
   const std::string sjis = bench::ShiftJisOf(text.utf8);
   const auto build = [&] {
-    return BuildTextMovie(path.c_str(), sjis, text.face, kHeight, 0x000000, 0xFFFFFF);
+    return BuildTextMovie(path.c_str(), sjis, text.face, kHeight, 0x000000,
+                          0xFFFFFF);
   };
   if (build().status != BuildStatus::Ok) {
     state.SkipWithError("build failed");
@@ -154,8 +156,10 @@ void BM_FreeTypeLoadDecompose(benchmark::State& state, const TextCase& text) {
   state.counters["glyphs"] = static_cast<double>(reference->size());
 }
 
-BENCHMARK_CAPTURE(BM_FreeTypeLoadDecompose, IPAGothic, kJapanese)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FreeTypeLoadDecompose, DejaVuSans, kLatin)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FreeTypeLoadDecompose, IPAGothic, kJapanese)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FreeTypeLoadDecompose, DejaVuSans, kLatin)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace swfgen

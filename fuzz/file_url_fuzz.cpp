@@ -22,7 +22,7 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
-  const std::string url = input.c_str();  // the host hands a C string
+  const std::string url = input.c_str();    // the host hands a C string
   char buffer[swfgen::kLocalPathSize + 1];  // one guard byte past the size
   std::memset(buffer, 0x5A, sizeof buffer);
   const int converted =
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const void* end = std::memchr(buffer, '\0', swfgen::kLocalPathSize);
   Check(end != nullptr);
-  const std::string path(buffer, static_cast<size_t>(static_cast<const char*>(end) - buffer));
+  const std::string path(
+      buffer, static_cast<size_t>(static_cast<const char*>(end) - buffer));
   Check(!path.empty());
   if (url.find(':') == std::string::npos) Check(path == url);
   if (strncasecmp(url.c_str(), "file:", 5) == 0) {

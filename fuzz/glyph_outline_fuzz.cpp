@@ -30,14 +30,17 @@ void CheckRecord(const swfgen::SWFShapeRecord& record) {
   using namespace swfgen;
   if (const auto* line = dynamic_cast<const SWFStraightEdgeRecord*>(&record)) {
     Check(line->numBits >= 2 && line->numBits <= 17);
-    for (int32_t d : {line->generalDeltaX, line->generalDeltaY, line->deltaX, line->deltaY})
+    for (int32_t d :
+         {line->generalDeltaX, line->generalDeltaY, line->deltaX, line->deltaY})
       Check(FitsSigned(d, line->numBits));
-  } else if (const auto* curve = dynamic_cast<const SWFCurvedEdgeRecord*>(&record)) {
+  } else if (const auto* curve =
+                 dynamic_cast<const SWFCurvedEdgeRecord*>(&record)) {
     Check(curve->numBits >= 2 && curve->numBits <= 17);
-    for (int32_t d : {curve->controlDeltaX, curve->controlDeltaY, curve->anchorDeltaX,
-                      curve->anchorDeltaY})
+    for (int32_t d : {curve->controlDeltaX, curve->controlDeltaY,
+                      curve->anchorDeltaX, curve->anchorDeltaY})
       Check(FitsSigned(d, curve->numBits));
-  } else if (const auto* move = dynamic_cast<const SWFStyleChangeRecord*>(&record)) {
+  } else if (const auto* move =
+                 dynamic_cast<const SWFStyleChangeRecord*>(&record)) {
     if (move->stateMoveTo) {
       Check(move->moveBits >= 1 && move->moveBits <= 31);
       Check(FitsSigned(move->moveDeltaX, move->moveBits));

@@ -44,8 +44,8 @@ void CheckRecords(const std::optional<RecordSet>& records,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::string error;
-  const std::optional<std::string> text = swfgen::cli::DecodeText(
-      bytes, swfgen::cli::TextEncoding::Detect, error);
+  const std::optional<std::string> text =
+      swfgen::cli::DecodeText(bytes, swfgen::cli::TextEncoding::Detect, error);
   if (!text) {
     Check(!error.empty());
     return 0;

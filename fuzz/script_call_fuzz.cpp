@@ -59,7 +59,9 @@ class FuzzHost {
     std::vector<ScriptValue> items;
   };
 
-  ScriptValue Text(std::string text) { return Add({Value::kText, std::move(text), {}}); }
+  ScriptValue Text(std::string text) {
+    return Add({Value::kText, std::move(text), {}});
+  }
   ScriptValue Array(std::vector<ScriptValue> items) {
     return Add({Value::kObject, {}, std::move(items)});
   }
@@ -92,14 +94,18 @@ class FuzzHost {
     values_.push_back(std::move(value));
     return static_cast<ScriptValue>(values_.size()) * 2;
   }
-  static FuzzHost& Of(ScriptContext context) { return *static_cast<FuzzHost*>(context); }
+  static FuzzHost& Of(ScriptContext context) {
+    return *static_cast<FuzzHost*>(context);
+  }
 
-  static int Register(void* library, const char*, NativeFunction function, int) {
+  static int Register(void* library, const char*, NativeFunction function,
+                      int) {
     FuzzHost& host = *static_cast<FuzzHost*>(library);
     if (host.registered_ < 3) host.functions[host.registered_++] = function;
     return host.registered_;
   }
-  static const char* ToText(ScriptContext context, ScriptValue value, int32_t*) {
+  static const char* ToText(ScriptContext context, ScriptValue value,
+                            int32_t*) {
     Value* v = Of(context).At(value);
     return v != nullptr && v->kind == Value::kText ? v->text.c_str() : nullptr;
   }
@@ -108,16 +114,18 @@ class FuzzHost {
     *out = static_cast<int32_t>(static_cast<intptr_t>(value) >> 1);
     return 1;
   }
-  static int ToObjectRef(ScriptContext context, ScriptValue value, ScriptObject* out) {
+  static int ToObjectRef(ScriptContext context, ScriptValue value,
+                         ScriptObject* out) {
     Value* v = Of(context).At(value);
     if (v == nullptr || v->kind != Value::kObject) return 0;
     *out = reinterpret_cast<ScriptObject>(value);
     return 1;
   }
-  static ScriptObject MakeArray(ScriptContext context, uint32_t count, const ScriptValue*) {
+  static ScriptObject MakeArray(ScriptContext context, uint32_t count,
+                                const ScriptValue*) {
     FuzzHost& host = Of(context);
-    host.resultArray =
-        reinterpret_cast<ScriptObject>(host.Array(std::vector<ScriptValue>(count, 0)));
+    host.resultArray = reinterpret_cast<ScriptObject>(
+        host.Array(std::vector<ScriptValue>(count, 0)));
     return host.resultArray;
   }
   static uint32_t ArrayCount(ScriptContext context, ScriptObject object) {
@@ -125,16 +133,16 @@ class FuzzHost {
     Check(v != nullptr && v->kind == Value::kObject);
     return static_cast<uint32_t>(v->items.size());
   }
-  static int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
-                      ScriptValue* out) {
+  static int ReadItem(ScriptContext context, ScriptObject object,
+                      uint32_t index, ScriptValue* out) {
     Value* v = Of(context).At(reinterpret_cast<ScriptValue>(object));
     Check(v != nullptr && v->kind == Value::kObject);
     // Past the end a script array reads as undefined: an unconvertible value.
     *out = index < v->items.size() ? v->items[index] : 0;
     return 1;
   }
-  static int WriteItem(ScriptContext context, ScriptObject object, uint32_t index,
-                       const ScriptValue* value) {
+  static int WriteItem(ScriptContext context, ScriptObject object,
+                       uint32_t index, const ScriptValue* value) {
     Value* v = Of(context).At(reinterpret_cast<ScriptValue>(object));
     Check(v != nullptr && index < v->items.size());
     v->items[index] = *value;
@@ -157,9 +165,13 @@ class Draw {
   // Mostly in range, sometimes anything at all.
   int32_t Integer(int32_t lo, int32_t hi) {
     switch (in_.ConsumeIntegralInRange(0, 7)) {
-      case 0: return in_.ConsumeIntegral<int32_t>();
-      case 1: return in_.PickValueInArray({INT32_MIN, INT32_MAX, -1, 0, 65535, 65536});
-      default: return in_.ConsumeIntegralInRange(lo, hi);
+      case 0:
+        return in_.ConsumeIntegral<int32_t>();
+      case 1:
+        return in_.PickValueInArray(
+            {INT32_MIN, INT32_MAX, -1, 0, 65535, 65536});
+      default:
+        return in_.ConsumeIntegralInRange(lo, hi);
     }
   }
   std::string Bytes(size_t most) { return in_.ConsumeRandomLengthString(most); }
@@ -168,30 +180,42 @@ class Draw {
   ScriptValue Or(ScriptValue value) {
     if (in_.ConsumeIntegralInRange(0, 15) != 0) return value;
     switch (in_.ConsumeIntegralInRange(0, 2)) {
-      case 0: return host_.Unconvertible();
-      case 1: return ScriptInteger(in_.ConsumeIntegral<int32_t>());
-      default: return host_.Array({});
+      case 0:
+        return host_.Unconvertible();
+      case 1:
+        return ScriptInteger(in_.ConsumeIntegral<int32_t>());
+      default:
+        return host_.Array({});
     }
   }
 
-  ScriptValue Int(int32_t lo, int32_t hi) { return Or(ScriptInteger(Integer(lo, hi))); }
+  ScriptValue Int(int32_t lo, int32_t hi) {
+    return Or(ScriptInteger(Integer(lo, hi)));
+  }
   ScriptValue Text(size_t most) { return Or(host_.Text(Bytes(most))); }
 
   // A movie name within the scratch folder: no '/' can take it elsewhere.
   ScriptValue Url() {
     std::string name;
     for (char c : Bytes(24))
-      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-')
+      if (std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' ||
+          c == '-')
         name += c;
     if (name.empty()) name = "movie.swf";
     const std::string folder = Scratch().string();
     switch (in_.ConsumeIntegralInRange(0, 7)) {
-      case 0: return Or(host_.Text("file://localhost" + folder + "/" + name));
-      case 1: return Or(host_.Text(folder + "/" + name));
-      case 2: return Or(host_.Text(folder + "/missing/" + name));
-      case 3: return Or(host_.Text("http://example.com/" + name));
-      case 4: return Or(host_.Text("file:" + folder + "/%" + name));
-      default: return Or(host_.Text("file://" + folder + "/" + name));
+      case 0:
+        return Or(host_.Text("file://localhost" + folder + "/" + name));
+      case 1:
+        return Or(host_.Text(folder + "/" + name));
+      case 2:
+        return Or(host_.Text(folder + "/missing/" + name));
+      case 3:
+        return Or(host_.Text("http://example.com/" + name));
+      case 4:
+        return Or(host_.Text("file:" + folder + "/%" + name));
+      default:
+        return Or(host_.Text("file://" + folder + "/" + name));
     }
   }
 
@@ -212,9 +236,11 @@ class Draw {
   // Nine elements, or fewer or more.
   ScriptValue Options() {
     size_t count = 9;
-    if (in_.ConsumeIntegralInRange(0, 7) == 0) count = in_.ConsumeIntegralInRange(0, 12);
-    const int32_t ranges[9][2] = {{0, 300}, {-20, 50}, {-500, 500}, {-200, 200},
-                                  {-720, 720}, {-200, 200}, {-200, 200}, {0, 2}, {0, 2}};
+    if (in_.ConsumeIntegralInRange(0, 7) == 0)
+      count = in_.ConsumeIntegralInRange(0, 12);
+    const int32_t ranges[9][2] = {{0, 300},    {-20, 50},   {-500, 500},
+                                  {-200, 200}, {-720, 720}, {-200, 200},
+                                  {-200, 200}, {0, 2},      {0, 2}};
     std::vector<ScriptValue> items;
     for (size_t i = 0; i < count; ++i)
       items.push_back(Int(ranges[i % 9][0], ranges[i % 9][1]));
@@ -230,8 +256,9 @@ class Draw {
       std::vector<ScriptValue> cells;
       const size_t count = in_.ConsumeIntegralInRange(0, 8);
       for (size_t c = 0; c < count; ++c) {
-        cells.push_back(in_.ConsumeBool() ? Text(300)
-                                          : host_.Text(std::to_string(Integer(-100, 1000))));
+        cells.push_back(in_.ConsumeBool()
+                            ? Text(300)
+                            : host_.Text(std::to_string(Integer(-100, 1000))));
       }
       records.push_back(Or(host_.Array(cells)));
     }
@@ -259,34 +286,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   FuzzHost host;
   Draw draw(host, in);
-  const uint16_t missing = in.ConsumeBool() ? in.ConsumeIntegral<uint16_t>() : 0;
-  const uint32_t tableSize = in.ConsumeIntegralInRange(0, 15) == 0
-                                 ? in.ConsumeIntegralInRange<uint32_t>(0, sizeof host.slots)
-                                 : sizeof host.slots;
+  const uint16_t missing =
+      in.ConsumeBool() ? in.ConsumeIntegral<uint16_t>() : 0;
+  const uint32_t tableSize =
+      in.ConsumeIntegralInRange(0, 15) == 0
+          ? in.ConsumeIntegralInRange<uint32_t>(0, sizeof host.slots)
+          : sizeof host.slots;
   host.Install(missing, tableSize);
 
   // SWFText, SWFGraph, SWFMoving as QX_InitWrapper registers them.
   const int which = in.ConsumeIntegralInRange(0, 2);
   std::vector<ScriptValue> arguments;
   if (which == 0) {
-    arguments = {draw.Url(), draw.Text(4096), draw.Font(),
-                 in.ConsumeBool() ? host.Text(std::to_string(draw.Integer(1, 200)) + "px")
-                                  : draw.Text(12),
-                 draw.Colour(), draw.Colour()};
+    arguments = {draw.Url(),
+                 draw.Text(4096),
+                 draw.Font(),
+                 in.ConsumeBool()
+                     ? host.Text(std::to_string(draw.Integer(1, 200)) + "px")
+                     : draw.Text(12),
+                 draw.Colour(),
+                 draw.Colour()};
   } else if (which == 1) {
-    arguments = {draw.Records(), draw.Int(1, 1200), draw.Int(1, 1000), draw.Url(),
-                 draw.Text(300), draw.Int(-1, 4)};
+    arguments = {draw.Records(), draw.Int(1, 1200), draw.Int(1, 1000),
+                 draw.Url(),     draw.Text(300),    draw.Int(-1, 4)};
   } else {
-    arguments = {draw.Url(), draw.Text(2048), draw.Font(), draw.Int(1, 200),
-                 draw.Colour(), draw.Colour(), draw.Options()};
+    arguments = {draw.Url(),       draw.Text(2048), draw.Font(),
+                 draw.Int(1, 200), draw.Colour(),   draw.Colour(),
+                 draw.Options()};
   }
   if (in.ConsumeIntegralInRange(0, 15) == 0)
     arguments.resize(in.ConsumeIntegralInRange<size_t>(0, 9), ScriptInteger(1));
 
   ScriptValue result = 0;
-  const int outcome = host.functions[which](&host, 0, static_cast<int>(arguments.size()),
-                                            arguments.empty() ? nullptr : arguments.data(),
-                                            &result);
+  const int outcome = host.functions[which](
+      &host, 0, static_cast<int>(arguments.size()),
+      arguments.empty() ? nullptr : arguments.data(), &result);
   Check(outcome == 0 || outcome == 1);
   // To pick seeds by: SWFGEN_FUZZ_VERBOSE names each call and its outcome.
   static const bool verbose = std::getenv("SWFGEN_FUZZ_VERBOSE") != nullptr;
@@ -299,13 +333,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   Check(host.messages == 0);
   Check(entries.size() == 1);
-  const swfgen::testing::ReadMovie movie = swfgen::testing::ReadSwf(swfgen::testing::FileBytes(entries[0]));
+  const swfgen::testing::ReadMovie movie =
+      swfgen::testing::ReadSwf(swfgen::testing::FileBytes(entries[0]));
   if (!movie.ok()) {
     std::fprintf(stderr, "%s\n", movie.ErrorText().c_str());
     std::abort();
   }
   if (which != 1 && host.HasSlot(makeArray) && host.HasSlot(writeItem)) {
-    FuzzHost::Value* size = host.At(reinterpret_cast<ScriptValue>(host.resultArray));
+    FuzzHost::Value* size =
+        host.At(reinterpret_cast<ScriptValue>(host.resultArray));
     Check(size != nullptr && size->items.size() == 2 && (size->items[0] & 1) &&
           (size->items[1] & 1));
   }

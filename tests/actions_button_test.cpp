@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "support/bytes.h"
@@ -39,9 +39,11 @@ TEST_P(ActionBytesTest, WritesExpectedBytes) {
 }
 
 const BytesCase kActionCases[] = {
-    {"EmptyDoAction", [](SWFStream& s) { DoAction<>().Write(s); },
+    {"EmptyDoAction",
+     [](SWFStream& s) { DoAction<>().Write(s); },
      {0x01, 0x03, 0x00}},
-    {"Stop", [](SWFStream& s) { DoAction<SWFActionStop>().Write(s); },
+    {"Stop",
+     [](SWFStream& s) { DoAction<SWFActionStop>().Write(s); },
      {0x02, 0x03, 0x07, 0x00}},
     {"NextFrameThenStop",
      [](SWFStream& s) {
@@ -105,16 +107,18 @@ TEST(ButtonConditionTest, SetConditionSetsTheTableBits) {
     uint16_t expected;
   };
   const Case cases[] = {
-      {{6}, 0x0008},          {{1}, 0x0100},     {{6, 1}, 0x0108},
-      {{6, 6}, 0x0008},       {{0}, 0},          {{10}, 0},
-      {{65536}, 0},           {{65536 + 6}, 0x0008},
-      {{-1}, 0},              {{2}, 0x0080},     {{9}, 0x0001},
-      {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 0x01FF},
+      {{6}, 0x0008},    {{1}, 0x0100},
+      {{6, 1}, 0x0108}, {{6, 6}, 0x0008},
+      {{0}, 0},         {{10}, 0},
+      {{65536}, 0},     {{65536 + 6}, 0x0008},
+      {{-1}, 0},        {{2}, 0x0080},
+      {{9}, 0x0001},    {{1, 2, 3, 4, 5, 6, 7, 8, 9}, 0x01FF},
   };
   for (const auto& c : cases) {
     SWFButtonCondAction condAction;
     for (int number : c.numbers) condAction.SetCondition(number);
-    EXPECT_EQ(condAction.conditions, c.expected) << ::testing::PrintToString(c.numbers);
+    EXPECT_EQ(condAction.conditions, c.expected)
+        << ::testing::PrintToString(c.numbers);
   }
 }
 
@@ -175,11 +179,11 @@ class GraphButtonTest : public testing::ResetIdsTest {
 TEST_F(GraphButtonTest, NextFrameButtonIsTheKnownFortyTwoBytes) {
   button->AddCondAction(CondAction(6, std::make_unique<SWFActionNextFrame>()));
   ASSERT_EQ(button->GetId(), 9);
-  const Bytes expected = {
-      0xA8, 0x08, 0x09, 0x00, 0x00, 0x1F, 0x00, 0x01, 0x05, 0x00, 0x01,
-      0x00, 0x00, 0x04, 0x02, 0x06, 0x00, 0x01, 0x00, 0x00, 0x04, 0x04,
-      0x07, 0x00, 0x01, 0x00, 0x00, 0x04, 0x08, 0x08, 0x00, 0x01, 0x00,
-      0x00, 0x04, 0x00, 0x00, 0x00, 0x08, 0x00, 0x04, 0x00};
+  const Bytes expected = {0xA8, 0x08, 0x09, 0x00, 0x00, 0x1F, 0x00, 0x01, 0x05,
+                          0x00, 0x01, 0x00, 0x00, 0x04, 0x02, 0x06, 0x00, 0x01,
+                          0x00, 0x00, 0x04, 0x04, 0x07, 0x00, 0x01, 0x00, 0x00,
+                          0x04, 0x08, 0x08, 0x00, 0x01, 0x00, 0x00, 0x04, 0x00,
+                          0x00, 0x00, 0x08, 0x00, 0x04, 0x00};
   EXPECT_EQ(Written([&](SWFStream& s) { button->Write(s); }), expected);
   EXPECT_EQ(Body().size(), 40u);
 }
@@ -235,7 +239,8 @@ TEST(ButtonTest, ButtonWithoutConditionActionsWritesNoActions) {
 TEST(ButtonTest, NullPartsAreIgnored) {
   SWFDoAction doAction;
   doAction.AddAction(nullptr);
-  EXPECT_EQ(Written([&](SWFStream& s) { doAction.Write(s); }), (Bytes{0x01, 0x03, 0x00}));
+  EXPECT_EQ(Written([&](SWFStream& s) { doAction.Write(s); }),
+            (Bytes{0x01, 0x03, 0x00}));
 
   ResetCharacterIds();
   SWFDefineButton2 button(0);
@@ -268,7 +273,8 @@ TEST(ButtonTest, LongHeaderFromSixtyThreeBytes) {
   const Case cases[] = {{3, 6, 62}, {6, 2, 63}, {7, 0, 60}, {10, 3, 96}};
   for (const auto& c : cases) {
     SWFDefineButton2 button(0);
-    for (int i = 0; i < c.records; ++i) button.AddRecord(StateRecord(0, 0, 0, 1, 1));
+    for (int i = 0; i < c.records; ++i)
+      button.AddRecord(StateRecord(0, 0, 0, 1, 1));
     auto condAction = std::make_unique<SWFButtonCondAction>();
     for (int i = 0; i < c.gotoActions; ++i) {
       condAction->AddAction(std::make_unique<SWFActionGotoFrame>(0));

@@ -39,7 +39,8 @@ class ScriptedFaults final : public SaveFaults {
   StepFault Before(SaveStep step) override {
     steps.push_back(step);
     const int attempt = attempts_[step]++;
-    if (auto it = once.find({step, attempt}); it != once.end()) return it->second;
+    if (auto it = once.find({step, attempt}); it != once.end())
+      return it->second;
     if (auto it = always.find(step); it != always.end()) return it->second;
     return {};
   }
@@ -135,39 +136,91 @@ struct FaultRow {
 TEST_F(AtomicSaveTest, EachStepFailingOrInterruptedInTurn) {
   using S = SaveStep;
   const FaultRow rows[] = {
-      {"create fails", {{{S::Create, 0}, Fail(kDenied)}}, {}, SaveResult::OpenFailed, false},
-      {"write fails", {{{S::Write, 0}, Fail(kNoSpace)}}, {}, SaveResult::WriteFailed, false},
-      {"second write fails after a short one",
-       {{{S::Write, 0}, Short(100)}, {{S::Write, 1}, Fail(kDeviceError)}}, {},
-       SaveResult::WriteFailed, false},
-      {"write takes nothing", {{{S::Write, 0}, Short(0)}}, {}, SaveResult::WriteFailed, false},
-      {"sync fails", {{{S::Sync, 0}, Fail(kDeviceError)}}, {}, SaveResult::WriteFailed, false},
-      {"close fails", {{{S::Close, 0}, Fail(kDeviceError)}}, {}, SaveResult::WriteFailed, false},
-      {"rename fails", {{{S::Rename, 0}, Fail(kOtherDevice)}}, {}, SaveResult::WriteFailed, false},
-      {"folder sync fails", {{{S::FolderSync, 0}, Fail(kDeviceError)}}, {},
-       SaveResult::WriteFailed, true},
+    {"create fails",
+     {{{S::Create, 0}, Fail(kDenied)}},
+     {},
+     SaveResult::OpenFailed,
+     false},
+    {"write fails",
+     {{{S::Write, 0}, Fail(kNoSpace)}},
+     {},
+     SaveResult::WriteFailed,
+     false},
+    {"second write fails after a short one",
+     {{{S::Write, 0}, Short(100)}, {{S::Write, 1}, Fail(kDeviceError)}},
+     {},
+     SaveResult::WriteFailed,
+     false},
+    {"write takes nothing",
+     {{{S::Write, 0}, Short(0)}},
+     {},
+     SaveResult::WriteFailed,
+     false},
+    {"sync fails",
+     {{{S::Sync, 0}, Fail(kDeviceError)}},
+     {},
+     SaveResult::WriteFailed,
+     false},
+    {"close fails",
+     {{{S::Close, 0}, Fail(kDeviceError)}},
+     {},
+     SaveResult::WriteFailed,
+     false},
+    {"rename fails",
+     {{{S::Rename, 0}, Fail(kOtherDevice)}},
+     {},
+     SaveResult::WriteFailed,
+     false},
+    {"folder sync fails",
+     {{{S::FolderSync, 0}, Fail(kDeviceError)}},
+     {},
+     SaveResult::WriteFailed,
+     true},
 #if !defined(_WIN32)
-      {"folder cannot be synced", {{{S::FolderSync, 0}, Fail(EINVAL)}}, {}, SaveResult::Ok, true},
+    {"folder cannot be synced",
+     {{{S::FolderSync, 0}, Fail(EINVAL)}},
+     {},
+     SaveResult::Ok,
+     true},
 #endif
-      {"temporary name taken", {{{S::Create, 0}, Fail(kNameTaken)}}, {}, SaveResult::Ok, true},
-      {"every write one byte", {}, {{S::Write, Short(1)}}, SaveResult::Ok, true},
-      {"writes short and interrupted",
-       {{{S::Write, 0}, Short(7)}, {{S::Write, 1}, kInterrupted}, {{S::Write, 2}, Short(4000)}},
-       {}, SaveResult::Ok, true},
-      {"every step interrupted once",
-       {{{S::Create, 0}, kInterrupted}, {{S::Write, 0}, kInterrupted}, {{S::Sync, 0}, kInterrupted},
-        {{S::Close, 0}, kInterrupted}, {{S::Rename, 0}, kInterrupted}},
-       {}, SaveResult::Ok, true},
-      {"folder sync interrupted", {{{S::FolderSync, 0}, kInterrupted}}, {}, SaveResult::Ok, true},
+    {"temporary name taken",
+     {{{S::Create, 0}, Fail(kNameTaken)}},
+     {},
+     SaveResult::Ok,
+     true},
+    {"every write one byte", {}, {{S::Write, Short(1)}}, SaveResult::Ok, true},
+    {"writes short and interrupted",
+     {{{S::Write, 0}, Short(7)},
+      {{S::Write, 1}, kInterrupted},
+      {{S::Write, 2}, Short(4000)}},
+     {},
+     SaveResult::Ok,
+     true},
+    {"every step interrupted once",
+     {{{S::Create, 0}, kInterrupted},
+      {{S::Write, 0}, kInterrupted},
+      {{S::Sync, 0}, kInterrupted},
+      {{S::Close, 0}, kInterrupted},
+      {{S::Rename, 0}, kInterrupted}},
+     {},
+     SaveResult::Ok,
+     true},
+    {"folder sync interrupted",
+     {{{S::FolderSync, 0}, kInterrupted}},
+     {},
+     SaveResult::Ok,
+     true},
   };
   const auto taken = [](SaveStep step) {
-    return std::find(kCleanSave.begin(), kCleanSave.end(), step) != kCleanSave.end();
+    return std::find(kCleanSave.begin(), kCleanSave.end(), step) !=
+           kCleanSave.end();
   };
   for (const FaultRow& row : rows) {
     SCOPED_TRACE(row.name);
     // A step this platform does not take cannot fail.
-    if (!std::all_of(row.once.begin(), row.once.end(),
-                     [&](const auto& fault) { return taken(fault.first.first); }))
+    if (!std::all_of(row.once.begin(), row.once.end(), [&](const auto& fault) {
+          return taken(fault.first.first);
+        }))
       continue;
     WriteFileBytes(target, previous);
     ScriptedFaults faults;
@@ -184,16 +237,31 @@ TEST_F(AtomicSaveTest, LinksAreWrittenThroughToTheFileTheyName) {
   struct Row {
     const char* name;
     std::vector<std::pair<const char*, std::string>> links;  // link, target
-    const char* path;     // what is saved to
+    const char* path;                                        // what is saved to
     const char* written;  // the file that must then hold the movie
   };
   const std::string absolute = (folder / "sub" / "abs.swf").string();
   const Row rows[] = {
-      {"dangling, relative", {{"link.swf", "movie.swf"}}, "link.swf", "movie.swf"},
-      {"dangling, into a folder", {{"link.swf", "sub/inner.swf"}}, "link.swf", "sub/inner.swf"},
-      {"dangling, absolute", {{"link.swf", absolute}}, "link.swf", "sub/abs.swf"},
-      {"chain", {{"a.swf", "b.swf"}, {"b.swf", "sub/c.swf"}}, "a.swf", "sub/c.swf"},
-      {"from a sub folder", {{"sub/up.swf", "../movie.swf"}}, "sub/up.swf", "movie.swf"},
+      {"dangling, relative",
+       {{"link.swf", "movie.swf"}},
+       "link.swf",
+       "movie.swf"},
+      {"dangling, into a folder",
+       {{"link.swf", "sub/inner.swf"}},
+       "link.swf",
+       "sub/inner.swf"},
+      {"dangling, absolute",
+       {{"link.swf", absolute}},
+       "link.swf",
+       "sub/abs.swf"},
+      {"chain",
+       {{"a.swf", "b.swf"}, {"b.swf", "sub/c.swf"}},
+       "a.swf",
+       "sub/c.swf"},
+      {"from a sub folder",
+       {{"sub/up.swf", "../movie.swf"}},
+       "sub/up.swf",
+       "movie.swf"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -220,8 +288,8 @@ TEST_F(AtomicSaveTest, TargetsOpeningWouldRefuseAreRefused) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Save(folder / name), SaveResult::OpenFailed);
   }
-  EXPECT_EQ(FolderEntries(),
-            (std::vector<std::string>{"dir", "loop1.swf", "loop2.swf", "pipe"}));
+  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"dir", "loop1.swf",
+                                                       "loop2.swf", "pipe"}));
   EXPECT_TRUE(fs::is_empty(folder / "dir"));
 }
 
@@ -236,7 +304,8 @@ TEST_F(AtomicSaveTest, AReadOnlyFileIsLeftAlone) {
   ASSERT_GE(child, 0);
   if (child == 0) {
     constexpr uid_t kNobody = 65534;
-    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(99);
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+      _exit(99);
     _exit(static_cast<int>(Save(target)));
   }
   int status = 0;

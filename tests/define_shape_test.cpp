@@ -15,8 +15,12 @@ namespace {
 using testing::Hex;
 using testing::TagBytes;
 
-std::unique_ptr<SWFColor> Red() { return std::make_unique<SWFColor>(255, 0, 0); }
-std::unique_ptr<SWFColor> Black() { return std::make_unique<SWFColor>(0, 0, 0); }
+std::unique_ptr<SWFColor> Red() {
+  return std::make_unique<SWFColor>(255, 0, 0);
+}
+std::unique_ptr<SWFColor> Black() {
+  return std::make_unique<SWFColor>(0, 0, 0);
+}
 
 class DefineShapeTest : public testing::ResetIdsTest {
  protected:
@@ -92,8 +96,8 @@ TEST_F(DefineShapeTest, StyleCountExtendedFrom255) {
     const char* count;
     uint8_t widths;
   };
-  const Case cases[] = {{254, "FE", 0x80}, {255, "FF FF 00", 0x80},
-                        {256, "FF 00 01", 0x90}};
+  const Case cases[] = {
+      {254, "FE", 0x80}, {255, "FF FF 00", 0x80}, {256, "FF 00 01", 0x90}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.styles);
     auto shape = EmptyShape();
@@ -158,7 +162,8 @@ TEST_F(DefineShapeTest, BuiltRecordsWriteAsAddedOnes) {
     EXPECT_EQ(shape.AddFillStyle(SWFColor(255, 0, 102)), 1u);
     int n = 0;
     const auto record = [&](auto made, auto build) {
-      const bool added = way == Way::kAdded || (way == Way::kBuiltAddedBuilt && n == 4);
+      const bool added =
+          way == Way::kAdded || (way == Way::kBuiltAddedBuilt && n == 4);
       ++n;
       if (added) {
         shape.AddRecord(made());
@@ -166,14 +171,24 @@ TEST_F(DefineShapeTest, BuiltRecordsWriteAsAddedOnes) {
         build();
       }
     };
-    record([] { return std::make_unique<SWFStyleChangeRecord>(0, 1, 1, 0, 1, 0, 0, 0, 1, 1); },
-           [&] { shape.EmplaceRecord<SWFStyleChangeRecord>(0, 1, 1, 0, 1, 0, 0, 0, 1, 1); });
+    record(
+        [] {
+          return std::make_unique<SWFStyleChangeRecord>(0, 1, 1, 0, 1, 0, 0, 0,
+                                                        1, 1);
+        },
+        [&] {
+          shape.EmplaceRecord<SWFStyleChangeRecord>(0, 1, 1, 0, 1, 0, 0, 0, 1,
+                                                    1);
+        });
     record([] { return std::make_unique<SWFStraightEdgeRecord>(2400, 0); },
            [&] { shape.EmplaceRecord<SWFStraightEdgeRecord>(2400, 0); });
     // Wide curves, so that the bits outgrow any small buffer.
     for (int i = 0; i < 3; ++i) {
-      record([] { return std::make_unique<SWFCurvedEdgeRecord>(3, -700, 65535, 9); },
-             [&] { shape.EmplaceRecord<SWFCurvedEdgeRecord>(3, -700, 65535, 9); });
+      record(
+          [] {
+            return std::make_unique<SWFCurvedEdgeRecord>(3, -700, 65535, 9);
+          },
+          [&] { shape.EmplaceRecord<SWFCurvedEdgeRecord>(3, -700, 65535, 9); });
     }
     record([] { return std::make_unique<SWFStraightEdgeRecord>(-5, 6400); },
            [&] { shape.EmplaceRecord<SWFStraightEdgeRecord>(-5, 6400); });
@@ -200,7 +215,8 @@ TEST_F(DefineShapeTest, WriteBeforeCloseWritesTheShapeAsClosed) {
   closed->CloseStyles();
   EXPECT_EQ(bytes, TagBytes(*closed));
   // Widths byte 11 with no records after it.
-  EXPECT_EQ(bytes, Hex("90 00 01 00 08 00 01 00 FF 00 00 01 14 00 00 00 00 11"));
+  EXPECT_EQ(bytes,
+            Hex("90 00 01 00 08 00 01 00 FF 00 00 01 14 00 00 00 00 11"));
 }
 
 }  // namespace

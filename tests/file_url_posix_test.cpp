@@ -26,7 +26,7 @@ TEST(FilePathToLocalURL, ConvertsFileUrlsAndPlainPathsOnly) {
       {"file:///tmp/a.swf?v=1#top", true, "/tmp/a.swf"},
       {"demo.swf", true, "demo.swf"},
       {"out dir/a%20b.swf", true, "out dir/a%20b.swf"},  // a path, not a URL
-      {"/abs/\x83\x65.swf", true, "/abs/\x83\x65.swf"},   // Shift-JIS bytes
+      {"/abs/\x83\x65.swf", true, "/abs/\x83\x65.swf"},  // Shift-JIS bytes
       {"", false, ""},
       {"http://example.com/a.swf", false, ""},
       {"ftp:///tmp/a.swf", false, ""},
@@ -57,9 +57,9 @@ TEST(FilePathToLocalURL, RefusesAPathThatDoesNotFitTheBuffer) {
   EXPECT_NE(FilePathToLocalURL(fits.c_str(), buffer, kLocalPathSize), 0);
   EXPECT_EQ(std::string(buffer), fits);
   EXPECT_EQ(FilePathToLocalURL(tooLong.c_str(), buffer, kLocalPathSize), 0);
-  EXPECT_EQ(FilePathToLocalURL(("file://" + tooLong).c_str(), buffer,
-                               kLocalPathSize),
-            0);
+  EXPECT_EQ(
+      FilePathToLocalURL(("file://" + tooLong).c_str(), buffer, kLocalPathSize),
+      0);
   // An escape counts as the one byte it decodes to.
   std::string escaped = "file://" + std::string("/%41") + std::string(257, 'a');
   EXPECT_NE(FilePathToLocalURL(escaped.c_str(), buffer, kLocalPathSize), 0);

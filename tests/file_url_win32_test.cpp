@@ -29,9 +29,11 @@ using CallFn = int (*)(void*, const char*, char*, uint32_t);
 // gives how many bytes %esp came back moved: 0 when the call left the
 // stack as a cdecl function must, 12 when a stdcall callee's pop got
 // through. (%ebx is callee-saved in both conventions.)
-__attribute__((naked, noinline)) int StackDrift(CallFn, void*, const char*, char*, uint32_t) {
+__attribute__((naked, noinline)) int StackDrift(CallFn, void*, const char*,
+                                                char*, uint32_t) {
   asm("pushl %ebx\n\t"
-      "movl %esp, %ebx\n\t"  // call at 8(%ebx), service 12, url 16, buffer 20, size 24
+      "movl %esp, %ebx\n\t"  // call at 8(%ebx), service 12, url 16, buffer 20,
+                             // size 24
       "pushl 24(%ebx)\n\t"
       "pushl 20(%ebx)\n\t"
       "pushl 16(%ebx)\n\t"
@@ -65,17 +67,22 @@ void ExpectConversions(void* service) {
     std::memset(buffer, 'x', sizeof buffer);
     const int ok = CallNotesService(service, row.url, buffer, kLocalPathSize);
     EXPECT_EQ(ok != 0, row.path != nullptr);
-    if (ok != 0 && row.path != nullptr) { EXPECT_STREQ(buffer, row.path); }
+    if (ok != 0 && row.path != nullptr) {
+      EXPECT_STREQ(buffer, row.path);
+    }
   }
 }
 
 TEST(NotesLibraryTest, EitherCallingConventionConverts) {
   for (const char* folder : {"notes-cdecl", "notes-stdcall"}) {
     SCOPED_TRACE(folder);
-    void* service = LoadNotesService(Beside(std::string(folder) + "\\QXNOTES.DLL").c_str());
+    void* service =
+        LoadNotesService(Beside(std::string(folder) + "\\QXNOTES.DLL").c_str());
     ASSERT_NE(service, nullptr);
     char buffer[kLocalPathSize];
-    EXPECT_EQ(StackDrift(&CallNotesService, service, "file:///a", buffer, kLocalPathSize), 0);
+    EXPECT_EQ(StackDrift(&CallNotesService, service, "file:///a", buffer,
+                         kLocalPathSize),
+              0);
     ExpectConversions(service);
   }
 }
@@ -88,13 +95,15 @@ TEST(NotesLibraryTest, AMissingLibraryOrOrdinalGivesNoService) {
 
 TEST(FilePathToLocalURL, ConvertsThroughTheLibraryOnThePath) {
   char buffer[kLocalPathSize];
-  ASSERT_NE(FilePathToLocalURL("file:///tmp/a%2Eswf", buffer, kLocalPathSize), 0);
+  ASSERT_NE(FilePathToLocalURL("file:///tmp/a%2Eswf", buffer, kLocalPathSize),
+            0);
   EXPECT_STREQ(buffer, "Z:\\tmp\\a.swf");
   EXPECT_EQ(FilePathToLocalURL("ftp:///a.swf", buffer, kLocalPathSize), 0);
   // 259 bytes and the NUL fill the buffer; one more does not fit.
   const std::string fits = "C:\\" + std::string(256, 'a');
   EXPECT_NE(FilePathToLocalURL(fits.c_str(), buffer, kLocalPathSize), 0);
-  EXPECT_EQ(FilePathToLocalURL((fits + "a").c_str(), buffer, kLocalPathSize), 0);
+  EXPECT_EQ(FilePathToLocalURL((fits + "a").c_str(), buffer, kLocalPathSize),
+            0);
   EXPECT_EQ(FilePathToLocalURL(nullptr, buffer, kLocalPathSize), 0);
   EXPECT_EQ(FilePathToLocalURL("a.swf", buffer, 0), 0);
 }

@@ -118,10 +118,13 @@ struct FontInfoCase {
 TEST_F(FontTags, DefineFontInfoBytes) {
   const FontInfoCase cases[] = {
       {"Ascii", {0x41, 0x42}, "4A 03 01 00 04 53 61 6E 73 10 41 42"},
-      {"DoubleByte", {0x41, 0x82A0},
+      {"DoubleByte",
+       {0x41, 0x82A0},
        "4C 03 01 00 04 53 61 6E 73 11 41 00 A0 82"},
       // Half-width katakana is a single byte: the codes stay narrow.
-      {"HalfWidthKatakana", {0x41, 0xB1}, "4A 03 01 00 04 53 61 6E 73 10 41 B1"},
+      {"HalfWidthKatakana",
+       {0x41, 0xB1},
+       "4A 03 01 00 04 53 61 6E 73 10 41 B1"},
       // A high byte that is no lead byte (0xA0) does not widen either.
       {"NoLeadByte", {0xA041}, "49 03 01 00 04 53 61 6E 73 10 41"},
       {"LastLeadByte", {0xFC40}, "4A 03 01 00 04 53 61 6E 73 11 40 FC"},
@@ -139,8 +142,10 @@ TEST_F(FontTags, FontInfoFlagsFollowEncodingItalicAndBold) {
     uint16_t encoding, italic, bold;
     uint8_t flags;
   };
-  const Case cases[] = {{ShiftJIS, 0, 0, 0x10}, {Unicode, 0, 0, 0x20},
-                        {ANSI, 0, 0, 0x08},     {ShiftJIS, 1, 0, 0x14},
+  const Case cases[] = {{ShiftJIS, 0, 0, 0x10},
+                        {Unicode, 0, 0, 0x20},
+                        {ANSI, 0, 0, 0x08},
+                        {ShiftJIS, 1, 0, 0x14},
                         {ShiftJIS, 0, 1, 0x12},
                         // Each flag is written as its lowest bit.
                         {ShiftJIS, 2, 3, 0x12}};

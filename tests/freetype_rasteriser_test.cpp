@@ -43,7 +43,8 @@ using testing::Vec2;
 
 // One test per reference row, so that a font that is not installed skips
 // its own rows by name and no other.
-class FreeTypeReferenceRowTest : public ::testing::TestWithParam<testing::ReferenceRow> {};
+class FreeTypeReferenceRowTest
+    : public ::testing::TestWithParam<testing::ReferenceRow> {};
 
 TEST_P(FreeTypeReferenceRowTest, MatchesTheMeasuredReferenceRow) {
   const testing::ReferenceRow& row = GetParam();
@@ -51,8 +52,12 @@ TEST_P(FreeTypeReferenceRowTest, MatchesTheMeasuredReferenceRow) {
   SelectedFont font(Default(), row.face, row.charSet);
   ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
   const std::vector<uint8_t> native = font.Native(row.code);
-  if (row.bytes != 0) { EXPECT_EQ(native.size(), row.bytes); }
-  if (row.polygons >= 0) { EXPECT_EQ(testing::CountPolygons(native), row.polygons); }
+  if (row.bytes != 0) {
+    EXPECT_EQ(native.size(), row.bytes);
+  }
+  if (row.polygons >= 0) {
+    EXPECT_EQ(testing::CountPolygons(native), row.polygons);
+  }
   ABC abc{};
   ASSERT_NE(Default().GetCharABCWidthsA(font.dc, row.code, row.code, &abc), 0);
   if (row.checkAbc) {
@@ -62,23 +67,29 @@ TEST_P(FreeTypeReferenceRowTest, MatchesTheMeasuredReferenceRow) {
   }
   OUTLINETEXTMETRICA otm{};
   ASSERT_NE(Default().GetOutlineTextMetricsA(font.dc, sizeof otm, &otm), 0u);
-  if (row.ascent != 0) { EXPECT_EQ(otm.otmAscent, row.ascent); }
+  if (row.ascent != 0) {
+    EXPECT_EQ(otm.otmAscent, row.ascent);
+  }
   EXPECT_EQ(otm.otmDescent, row.descent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, FreeTypeReferenceRowTest,
                          ::testing::ValuesIn(testing::kReferenceRows),
                          [](const auto& info) {
-                           return testing::RowName(info.param.face, info.param.code);
+                           return testing::RowName(info.param.face,
+                                                   info.param.code);
                          });
 
 TEST(FreeTypeRasteriserTest, BlankGlyphsHaveNoOutlineAndOneUnitOfInk) {
   REQUIRE_FONT(kIpaGothic);
   SelectedFont font(Default(), "IPAGothic", 128);
-  for (uint16_t code : {uint16_t{' '}, uint16_t{0x8140}}) {  // space, ideographic space
+  for (uint16_t code :
+       {uint16_t{' '}, uint16_t{0x8140}}) {  // space, ideographic space
     const MAT2 flip = Flip();
     GLYPHMETRICS gm;
-    EXPECT_EQ(Default().GetGlyphOutlineA(font.dc, code, GGO_NATIVE, &gm, 0, nullptr, &flip), 0u);
+    EXPECT_EQ(Default().GetGlyphOutlineA(font.dc, code, GGO_NATIVE, &gm, 0,
+                                         nullptr, &flip),
+              0u);
     ABC abc{};
     ASSERT_NE(Default().GetCharABCWidthsA(font.dc, code, code, &abc), 0);
     EXPECT_EQ(abc.abcB, 1u);
@@ -95,12 +106,16 @@ struct ShapeRow {
 };
 
 const ShapeRow kShapeRows[] = {
-    {kDejaVu, "DejaVu Sans", 0, 'A', 2},        {kDejaVu, "DejaVu Sans", 0, 'O', 2},
-    {kDejaVu, "DejaVu Sans", 0, ' ', 0},        {kIpaGothic, "IPAGothic", 128, 'A', 2},
-    {kIpaGothic, "IPAGothic", 128, 'O', 2},     {kIpaGothic, "IPAGothic", 128, ' ', 0},
+    {kDejaVu, "DejaVu Sans", 0, 'A', 2},
+    {kDejaVu, "DejaVu Sans", 0, 'O', 2},
+    {kDejaVu, "DejaVu Sans", 0, ' ', 0},
+    {kIpaGothic, "IPAGothic", 128, 'A', 2},
+    {kIpaGothic, "IPAGothic", 128, 'O', 2},
+    {kIpaGothic, "IPAGothic", 128, ' ', 0},
     {kIpaGothic, "IPAGothic", 128, 0x8ABF, -1},  // kanji
     {kIpaGothic, "IPAGothic", 128, 0xB1, -1},    // half-width katakana
-    {kFreeSans, "FreeSans", 0, 'A', 2},         {kFreeSans, "FreeSans", 0, 'O', 2},
+    {kFreeSans, "FreeSans", 0, 'A', 2},
+    {kFreeSans, "FreeSans", 0, 'O', 2},
     {kFreeSans, "FreeSans", 0, ' ', 0},
 };
 
@@ -111,12 +126,14 @@ TEST_P(FreeTypeGlyphShapeTest, GlyphShapeReadsBackInsideTheEm) {
   REQUIRE_FONT(row.file);
   SelectedFont font(Default(), row.face, row.charSet);
   ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
-  testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc, row.code), row.contours);
+  testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc, row.code),
+                                  row.contours);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, FreeTypeGlyphShapeTest, ::testing::ValuesIn(kShapeRows),
-                         [](const auto& info) {
-                           return testing::RowName(info.param.face, info.param.code);
+INSTANTIATE_TEST_SUITE_P(Fonts, FreeTypeGlyphShapeTest,
+                         ::testing::ValuesIn(kShapeRows), [](const auto& info) {
+                           return testing::RowName(info.param.face,
+                                                   info.param.code);
                          });
 
 TEST(FreeTypeRasteriserTest, CodesDecodeThroughTheFontsCodePage) {
@@ -143,7 +160,8 @@ TEST(FreeTypeRasteriserTest, CodesDecodeThroughTheFontsCodePage) {
 // fontconfig's substitute.
 TEST(FreeTypeRasteriserTest, FaceNamesAreReadAsShiftJis) {
   REQUIRE_FONT(kIpaGothic);
-  SelectedFont font(Default(), "IPA\x83\x53\x83\x56\x83\x62\x83\x4E", 0);  // IPAゴシック
+  SelectedFont font(Default(), "IPA\x83\x53\x83\x56\x83\x62\x83\x4E",
+                    0);  // IPAゴシック
   EXPECT_TRUE(SameFile(font.File(), kIpaGothic)) << font.File();
 }
 
@@ -196,7 +214,9 @@ TEST(FreeTypeRasteriserTest, FractionsFollowTheNativeSpread) {
 class FreeTypeReference {
  public:
   explicit FreeTypeReference(const char* file) {
-    if (FT_Init_FreeType(&library_) != 0 || FT_New_Face(library_, file, 0, &face_) != 0) return;
+    if (FT_Init_FreeType(&library_) != 0 ||
+        FT_New_Face(library_, file, 0, &face_) != 0)
+      return;
     FT_Set_Pixel_Sizes(face_, 0, 1024);
   }
   ~FreeTypeReference() {
@@ -205,9 +225,11 @@ class FreeTypeReference {
   }
   std::vector<std::vector<Vec2>> Contours(FT_ULong codePoint) {
     contours_.clear();
-    const FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_PEDANTIC |
+    const FT_Int32 flags = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP |
+                           FT_LOAD_PEDANTIC |
                            FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
-    if (FT_Load_Glyph(face_, FT_Get_Char_Index(face_, codePoint), flags) != 0) return {};
+    if (FT_Load_Glyph(face_, FT_Get_Char_Index(face_, codePoint), flags) != 0)
+      return {};
     FT_Outline_Funcs funcs{};
     funcs.move_to = [](const FT_Vector* to, void* self) {
       auto* me = static_cast<FreeTypeReference*>(self);
@@ -219,29 +241,35 @@ class FreeTypeReference {
       me->contours_.back().push_back(me->Point(to));
       return 0;
     };
-    funcs.conic_to = [](const FT_Vector* control, const FT_Vector* to, void* self) {
+    funcs.conic_to = [](const FT_Vector* control, const FT_Vector* to,
+                        void* self) {
       auto* me = static_cast<FreeTypeReference*>(self);
-      const Vec2 p0 = me->contours_.back().back(), c = me->Point(control), p1 = me->Point(to);
+      const Vec2 p0 = me->contours_.back().back(), c = me->Point(control),
+                 p1 = me->Point(to);
       for (int i = 1; i <= 32; ++i) {
         const double t = i / 32.0, u = 1 - t;
-        me->contours_.back().push_back({u * u * p0.x + 2 * u * t * c.x + t * t * p1.x,
-                                        u * u * p0.y + 2 * u * t * c.y + t * t * p1.y});
+        me->contours_.back().push_back(
+            {u * u * p0.x + 2 * u * t * c.x + t * t * p1.x,
+             u * u * p0.y + 2 * u * t * c.y + t * t * p1.y});
       }
       return 0;
     };
-    funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2, const FT_Vector* to,
-                        void* self) {
+    funcs.cubic_to = [](const FT_Vector* c1, const FT_Vector* c2,
+                        const FT_Vector* to, void* self) {
       auto* me = static_cast<FreeTypeReference*>(self);
-      auto samples = testing::SampleCubic(me->contours_.back().back(), me->Point(c1),
-                                          me->Point(c2), me->Point(to), 32);
-      me->contours_.back().insert(me->contours_.back().end(), samples.begin() + 1, samples.end());
+      auto samples =
+          testing::SampleCubic(me->contours_.back().back(), me->Point(c1),
+                               me->Point(c2), me->Point(to), 32);
+      me->contours_.back().insert(me->contours_.back().end(),
+                                  samples.begin() + 1, samples.end());
       return 0;
     };
     FT_Outline_Decompose(&face_->glyph->outline, &funcs, this);
     // A contour of one point (a hinting anchor) draws nothing.
     std::erase_if(contours_, [](const std::vector<Vec2>& c) {
-      return std::all_of(c.begin(), c.end(),
-                         [&](const Vec2& p) { return p.x == c[0].x && p.y == c[0].y; });
+      return std::all_of(c.begin(), c.end(), [&](const Vec2& p) {
+        return p.x == c[0].x && p.y == c[0].y;
+      });
     });
     return contours_;
   }
@@ -255,7 +283,8 @@ class FreeTypeReference {
 
 // The native buffer, read independently: lines, quadratic splines with
 // implied midpoints, cubic segments of three points, sampled finely.
-std::vector<std::vector<Vec2>> SampleNative(const std::vector<uint8_t>& native) {
+std::vector<std::vector<Vec2>> SampleNative(
+    const std::vector<uint8_t>& native) {
   const auto point = [&](size_t at) {
     int32_t x, y;
     std::memcpy(&x, &native[at], 4);
@@ -279,7 +308,8 @@ std::vector<std::vector<Vec2>> SampleNative(const std::vector<uint8_t>& native) 
           const Vec2 p0 = c.back(), ctl = pts[i];
           const Vec2 p1 = i + 2 == pts.size()
                               ? pts[i + 1]
-                              : Vec2{(pts[i].x + pts[i + 1].x) / 2, (pts[i].y + pts[i + 1].y) / 2};
+                              : Vec2{(pts[i].x + pts[i + 1].x) / 2,
+                                     (pts[i].y + pts[i + 1].y) / 2};
           for (int k = 1; k <= 32; ++k) {
             const double t = k / 32.0, u = 1 - t;
             c.push_back({u * u * p0.x + 2 * u * t * ctl.x + t * t * p1.x,
@@ -289,7 +319,8 @@ std::vector<std::vector<Vec2>> SampleNative(const std::vector<uint8_t>& native) 
       }
       if (type == TT_PRIM_CSPLINE) {
         for (size_t i = 0; i + 3 <= pts.size(); i += 3) {
-          auto s = testing::SampleCubic(c.back(), pts[i], pts[i + 1], pts[i + 2], 32);
+          auto s = testing::SampleCubic(c.back(), pts[i], pts[i + 1],
+                                        pts[i + 2], 32);
           c.insert(c.end(), s.begin() + 1, s.end());
         }
       }
@@ -315,7 +346,10 @@ std::vector<OutlineRow> OutlineRows() {
   return {
       {kDejaVu, "DejaVu Sans", 0, ascii},
       {kFreeSans, "FreeSans", 0, ascii},
-      {kIpaGothic, "IPAGothic", 128, {{0x8ABF, 0x6F22}, {0x82A0, 0x3042}, {0xB1, 0xFF71}}},
+      {kIpaGothic,
+       "IPAGothic",
+       128,
+       {{0x8ABF, 0x6F22}, {0x82A0, 0x3042}, {0xB1, 0xFF71}}},
   };
 }
 
@@ -344,8 +378,8 @@ TEST_P(FreeTypeOutlineTest, NativeOutlineAndShapeFollowTheFontsOutline) {
     for (size_t r = 16; r + 4 <= native.size(); r += 2) {
       sawCubic |= native[r] == TT_PRIM_CSPLINE && native[r + 1] == 0;
     }
-    const GlyphReading read =
-        testing::ReadShapeBytes(testing::GlyphBytes(*GlyphOutlineToShape(font.dc, code)));
+    const GlyphReading read = testing::ReadShapeBytes(
+        testing::GlyphBytes(*GlyphOutlineToShape(font.dc, code)));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.contours.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -355,11 +389,16 @@ TEST_P(FreeTypeOutlineTest, NativeOutlineAndShapeFollowTheFontsOutline) {
       EXPECT_LE(testing::FarthestFrom(expected[i], drawn), 1.5);
     }
   }
-  if (std::string(row.face) == "FreeSans") { EXPECT_TRUE(sawCubic); }
+  if (std::string(row.face) == "FreeSans") {
+    EXPECT_TRUE(sawCubic);
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, FreeTypeOutlineTest, ::testing::ValuesIn(OutlineRows()),
-                         [](const auto& info) { return testing::RowName(info.param.face); });
+INSTANTIATE_TEST_SUITE_P(Fonts, FreeTypeOutlineTest,
+                         ::testing::ValuesIn(OutlineRows()),
+                         [](const auto& info) {
+                           return testing::RowName(info.param.face);
+                         });
 
 // Hand-made outlines in 26.6 pixels (64 = one pixel), for the contour cases
 // that the installed fonts do not reach through a code page.
@@ -376,7 +415,8 @@ class HandOutline {
   std::vector<uint8_t> Native() {
     FT_Outline outline{};
     outline.n_points = static_cast<decltype(outline.n_points)>(points_.size());
-    outline.n_contours = static_cast<decltype(outline.n_contours)>(ends_.size());
+    outline.n_contours =
+        static_cast<decltype(outline.n_contours)>(ends_.size());
     outline.points = points_.data();
     outline.tags = tags_.data();
     outline.contours = ends_.data();
@@ -400,7 +440,8 @@ class NativeBytes {
     Point(x, y);
     return *this;
   }
-  NativeBytes& Curve(uint16_t type, std::vector<std::pair<int32_t, int32_t>> points) {
+  NativeBytes& Curve(uint16_t type,
+                     std::vector<std::pair<int32_t, int32_t>> points) {
     U16(type);
     U16(static_cast<uint16_t>(points.size()));
     for (auto [x, y] : points) Point(x, y);
@@ -411,9 +452,17 @@ class NativeBytes {
   std::vector<uint8_t> bytes() const { return bytes_; }
 
  private:
-  void U16(uint16_t v) { bytes_.insert(bytes_.end(), {uint8_t(v), uint8_t(v >> 8)}); }
-  void U32(uint32_t v) { U16(v & 0xFFFF); U16(v >> 16); }
-  void Point(int32_t x, int32_t y) { U32(uint32_t(x)); U32(uint32_t(y)); }
+  void U16(uint16_t v) {
+    bytes_.insert(bytes_.end(), {uint8_t(v), uint8_t(v >> 8)});
+  }
+  void U32(uint32_t v) {
+    U16(v & 0xFFFF);
+    U16(v >> 16);
+  }
+  void Point(int32_t x, int32_t y) {
+    U32(uint32_t(x));
+    U32(uint32_t(y));
+  }
   std::vector<uint8_t> bytes_;
   size_t polygon_ = 0;
 };
@@ -429,23 +478,31 @@ TEST(NativeOutlineBufferTest, RunsOfOnAndOffCurvePointsBecomeRecords) {
                           .Curve(TT_PRIM_QSPLINE, {{P, 0}, {P, P}})
                           .Curve(TT_PRIM_LINE, {{0, P}})
                           .bytes();
-  EXPECT_EQ(HandOutline().Contour({{0, 0, kOn}, {64, 0, kConic}, {64, 64, kOn}, {0, 64, kOn}})
-                .Native(),
-            square);
+  EXPECT_EQ(
+      HandOutline()
+          .Contour({{0, 0, kOn}, {64, 0, kConic}, {64, 64, kOn}, {0, 64, kOn}})
+          .Native(),
+      square);
   // Starting off-curve: the contour starts on its last (on-curve) point and
   // describes the same outline.
-  EXPECT_EQ(HandOutline().Contour({{64, 0, kConic}, {64, 64, kOn}, {0, 64, kOn}, {0, 0, kOn}})
-                .Native(),
-            square);
+  EXPECT_EQ(
+      HandOutline()
+          .Contour({{64, 0, kConic}, {64, 64, kOn}, {0, 64, kOn}, {0, 0, kOn}})
+          .Native(),
+      square);
   // All off-curve: it starts at the implied midpoint of its last and first
   // points and the spline closes on it.
-  EXPECT_EQ(HandOutline()
-                .Contour({{64, 0, kConic}, {64, 64, kConic}, {0, 64, kConic}, {0, 0, kConic}})
-                .Native(),
-            NativeBytes()
-                .Polygon(P / 2, 0)
-                .Curve(TT_PRIM_QSPLINE, {{P, 0}, {P, P}, {0, P}, {0, 0}, {P / 2, 0}})
-                .bytes());
+  EXPECT_EQ(
+      HandOutline()
+          .Contour({{64, 0, kConic},
+                    {64, 64, kConic},
+                    {0, 64, kConic},
+                    {0, 0, kConic}})
+          .Native(),
+      NativeBytes()
+          .Polygon(P / 2, 0)
+          .Curve(TT_PRIM_QSPLINE, {{P, 0}, {P, P}, {0, P}, {0, 0}, {P / 2, 0}})
+          .bytes());
   // An off-curve run that ends the contour closes on the start point; a
   // contour of one point is left out.
   EXPECT_EQ(HandOutline()
@@ -458,26 +515,29 @@ TEST(NativeOutlineBufferTest, RunsOfOnAndOffCurvePointsBecomeRecords) {
                 .Curve(TT_PRIM_QSPLINE, {{P, P}, {0, 0}})
                 .bytes());
   // Cubic segments: two controls and the end point.
-  EXPECT_EQ(HandOutline()
-                .Contour({{0, 0, kOn}, {0, 64, kCubic}, {64, 64, kCubic}, {64, 0, kOn}})
-                .Native(),
-            NativeBytes()
-                .Polygon(0, 0)
-                .Curve(TT_PRIM_CSPLINE, {{0, P}, {P, P}, {P, 0}})
-                .bytes());
+  EXPECT_EQ(
+      HandOutline()
+          .Contour(
+              {{0, 0, kOn}, {0, 64, kCubic}, {64, 64, kCubic}, {64, 0, kOn}})
+          .Native(),
+      NativeBytes()
+          .Polygon(0, 0)
+          .Curve(TT_PRIM_CSPLINE, {{0, P}, {P, P}, {P, 0}})
+          .bytes());
 }
 
 TEST(NativeOutlineBufferTest, FractionsSpreadSixBitsOverSixteen) {
-  const auto native = HandOutline().Contour({{63, -1, kOn}, {32, -64, kOn}}).Native();
+  const auto native =
+      HandOutline().Contour({{63, -1, kOn}, {32, -64, kOn}}).Native();
   ASSERT_EQ(native.size(), 16u + 4 + 8);
   int32_t x0, y0, x1, y1;
   std::memcpy(&x0, &native[8], 4);
   std::memcpy(&y0, &native[12], 4);
   std::memcpy(&x1, &native[20], 4);
   std::memcpy(&y1, &native[24], 4);
-  EXPECT_EQ(x0, 0x0000FFFF);           // 63/64: k = 63
-  EXPECT_EQ(y0, -1);                   // -1/64: value -1, fract 0xFFFF
-  EXPECT_EQ(x1, 0x00008208);           // 32/64: 32 << 10 | 32 << 4 | 32 >> 2
+  EXPECT_EQ(x0, 0x0000FFFF);  // 63/64: k = 63
+  EXPECT_EQ(y0, -1);          // -1/64: value -1, fract 0xFFFF
+  EXPECT_EQ(x1, 0x00008208);  // 32/64: 32 << 10 | 32 << 4 | 32 >> 2
   EXPECT_EQ(y1, static_cast<int32_t>(0xFFFF0000));  // -1.0
 }
 
@@ -512,7 +572,8 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
 
 TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
   const fs::path config = fs::temp_directory_path() / "swfgen-no-fonts.conf";
-  std::ofstream(config) << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
+  std::ofstream(config)
+      << "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n";
   const char* saved = std::getenv("FONTCONFIG_FILE");
   const std::string savedValue = saved ? saved : "";
   setenv("FONTCONFIG_FILE", config.c_str(), 1);
@@ -525,10 +586,12 @@ TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
       const uint16_t codes[] = {'A', 0x82A0};
       SetupFont(movie, "DejaVu Sans", codes);
       EXPECT_TRUE(rasteriser.FaceFile(FontState().font).empty());
-      const auto* font = dynamic_cast<const SWFDefineFont*>(movie.Tags()[0].get());
+      const auto* font =
+          dynamic_cast<const SWFDefineFont*>(movie.Tags()[0].get());
       ASSERT_NE(font, nullptr);
       for (const auto& glyph : font->Glyphs()) {
-        EXPECT_EQ(testing::DescribeShape(*glyph), std::vector<std::string>{"end"});
+        EXPECT_EQ(testing::DescribeShape(*glyph),
+                  std::vector<std::string>{"end"});
       }
       EXPECT_EQ(CharAdvance('A'), 0);
       EXPECT_EQ(OutlineTextMetrics().otmAscent, 0);
@@ -547,8 +610,11 @@ TEST(FreeTypeRasteriserTest, ForeignAndStaleHandlesFailQuietly) {
   const MAT2 flip = Flip();
   GLYPHMETRICS gm;
   int local = 0;
-  EXPECT_EQ(r.GetGlyphOutlineA(nullptr, 'A', GGO_NATIVE, &gm, 0, nullptr, &flip), GDI_ERROR);
-  EXPECT_EQ(r.GetGlyphOutlineA(&local, 'A', GGO_NATIVE, &gm, 0, nullptr, &flip), GDI_ERROR);
+  EXPECT_EQ(
+      r.GetGlyphOutlineA(nullptr, 'A', GGO_NATIVE, &gm, 0, nullptr, &flip),
+      GDI_ERROR);
+  EXPECT_EQ(r.GetGlyphOutlineA(&local, 'A', GGO_NATIVE, &gm, 0, nullptr, &flip),
+            GDI_ERROR);
   EXPECT_EQ(r.DeleteObject(&local), 0);
   EXPECT_EQ(r.SelectObject(&local, nullptr), nullptr);
   HDC dc = r.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
@@ -569,12 +635,15 @@ TEST(FreeTypeRasteriserTest, ShortBuffersAndOtherFormatsFail) {
   const MAT2 flip = Flip();
   GLYPHMETRICS gm;
   SelectedFont font(r, "DejaVu Sans", 0);
-  const uint32_t size = r.GetGlyphOutlineA(font.dc, 'A', GGO_NATIVE, &gm, 0, nullptr, &flip);
+  const uint32_t size =
+      r.GetGlyphOutlineA(font.dc, 'A', GGO_NATIVE, &gm, 0, nullptr, &flip);
   ASSERT_NE(size, GDI_ERROR);
   std::vector<uint8_t> small(size - 1);
-  EXPECT_EQ(r.GetGlyphOutlineA(font.dc, 'A', GGO_NATIVE, &gm, size - 1, small.data(), &flip),
+  EXPECT_EQ(r.GetGlyphOutlineA(font.dc, 'A', GGO_NATIVE, &gm, size - 1,
+                               small.data(), &flip),
             GDI_ERROR);
-  EXPECT_EQ(r.GetGlyphOutlineA(font.dc, 'A', 1 /* GGO_BITMAP */, &gm, 0, nullptr, &flip),
+  EXPECT_EQ(r.GetGlyphOutlineA(font.dc, 'A', 1 /* GGO_BITMAP */, &gm, 0,
+                               nullptr, &flip),
             GDI_ERROR);
 }
 

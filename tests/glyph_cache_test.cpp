@@ -44,15 +44,19 @@ const MovieRow kMovieRows[] = {
     {"FreeSansLatin", kFreeSans, "FreeSans", "FreeSans cubic & g@"},
     // Kana and kanji under a Latin face name: the Japanese face that stands
     // in for it.
-    {"FreeSansJapanese", kFreeSans, "FreeSans", "\x83\x4A\x83\x69 \xB6\xC5 \x8A\xBF\x8E\x9A OK"},
+    {"FreeSansJapanese", kFreeSans, "FreeSans",
+     "\x83\x4A\x83\x69 \xB6\xC5 \x8A\xBF\x8E\x9A OK"},
 };
 
 // The three movies of a row, each as the bytes of the file written.
-std::vector<Bytes> RowMovies(const MovieRow& row, const testing::ScratchDir& dir) {
+std::vector<Bytes> RowMovies(const MovieRow& row,
+                             const testing::ScratchDir& dir) {
   const std::string path = dir.File("movie.swf");
   std::vector<Bytes> movies;
-  EXPECT_EQ(BuildTextMovie(path.c_str(), row.text, row.face, 32, 0x102030, 0xFFFFFF).status,
-            BuildStatus::Ok);
+  EXPECT_EQ(
+      BuildTextMovie(path.c_str(), row.text, row.face, 32, 0x102030, 0xFFFFFF)
+          .status,
+      BuildStatus::Ok);
   movies.push_back(FileBytes(path));
   MovingTextOptions options;
   options.totalFrame = 30;
@@ -61,12 +65,15 @@ std::vector<Bytes> RowMovies(const MovieRow& row, const testing::ScratchDir& dir
   options.textAlpha = 100;
   options.textRotate = 90;
   options.dx = 10;
-  EXPECT_EQ(BuildMovingTextMovie(path.c_str(), row.text, row.face, 24, 0xFF0000, 0x000000, options)
+  EXPECT_EQ(BuildMovingTextMovie(path.c_str(), row.text, row.face, 24, 0xFF0000,
+                                 0x000000, options)
                 .status,
             BuildStatus::Ok);
   movies.push_back(FileBytes(path));
-  const GraphTable table = {{"label", "a", "b"}, {row.text, "12", "25"}, {"2", "30", "7"}};
-  EXPECT_EQ(BuildGraphMovie(table, 400, 300, path.c_str(), row.text).status, BuildStatus::Ok);
+  const GraphTable table = {
+      {"label", "a", "b"}, {row.text, "12", "25"}, {"2", "30", "7"}};
+  EXPECT_EQ(BuildGraphMovie(table, 400, 300, path.c_str(), row.text).status,
+            BuildStatus::Ok);
   movies.push_back(FileBytes(path));
   return movies;
 }
@@ -109,8 +116,10 @@ TEST_P(GlyphCacheMovies, AreTheSameWithAndWithoutTheCache) {
   EXPECT_EQ(uncached.stats().cachedGlyphs, 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fonts, GlyphCacheMovies, ::testing::ValuesIn(kMovieRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fonts, GlyphCacheMovies,
+                         ::testing::ValuesIn(kMovieRows), [](const auto& info) {
+                           return std::string(info.param.name);
+                         });
 
 struct Request {
   const char* name;
@@ -159,7 +168,8 @@ TEST(GlyphCacheTest, AnswersDependOnEveryPartOfTheRequest) {
   for (const Request& q : requests) expected.push_back(answer(uncached, q));
   for (int pass = 0; pass < 2; ++pass) {
     for (size_t i = 0; i < std::size(requests); ++i) {
-      SCOPED_TRACE(std::string(requests[i].name) + " pass " + std::to_string(pass));
+      SCOPED_TRACE(std::string(requests[i].name) + " pass " +
+                   std::to_string(pass));
       EXPECT_GT(expected[i].size(), 16u);
       EXPECT_EQ(answer(cached, requests[i]), expected[i]);
     }

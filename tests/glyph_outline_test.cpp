@@ -34,11 +34,14 @@ class GlyphOutlineTest : public ::testing::Test {
     fake_.calls.clear();
   }
 
-  std::unique_ptr<SWFShape> Convert(const OutlineBuilder& outline, uint16_t code = 'A') {
+  std::unique_ptr<SWFShape> Convert(const OutlineBuilder& outline,
+                                    uint16_t code = 'A') {
     fake_.glyphs[code].outline = outline.Build();
     return GlyphOutlineToShape(dc_, code);
   }
-  Records ConvertToText(const OutlineBuilder& outline) { return DescribeShape(*Convert(outline)); }
+  Records ConvertToText(const OutlineBuilder& outline) {
+    return DescribeShape(*Convert(outline));
+  }
 
   FakeRasteriser fake_;
   HDC dc_ = nullptr;
@@ -49,21 +52,24 @@ TEST_F(GlyphOutlineTest, SplineMidpointsBecomeCurveAnchors) {
   OutlineBuilder outline;
   outline.Contour(0, 0).QSpline({{10, 0}, {20, 10}, {20, 20}});
   EXPECT_EQ(ConvertToText(outline),
-            (Records{"move(0,0)", "curve(10,0,5,5)", "curve(5,5,0,10)", "line(-20,-20)", "end"}));
+            (Records{"move(0,0)", "curve(10,0,5,5)", "curve(5,5,0,10)",
+                     "line(-20,-20)", "end"}));
 }
 
 TEST_F(GlyphOutlineTest, LineContourIsClosedBackToItsStart) {
   OutlineBuilder outline;
   outline.Contour(0, -10).Line({{10, -10}, {10, 0}, {0, 0}});
-  EXPECT_EQ(ConvertToText(outline), (Records{"move(0,-10)", "line(10,0)", "line(0,10)",
-                                             "line(-10,0)", "line(0,-10)", "end"}));
+  EXPECT_EQ(ConvertToText(outline),
+            (Records{"move(0,-10)", "line(10,0)", "line(0,10)", "line(-10,0)",
+                     "line(0,-10)", "end"}));
 }
 
 TEST_F(GlyphOutlineTest, ContourEndingOnItsStartGetsNoClosingEdge) {
   OutlineBuilder outline;
   outline.Contour(0, 0).Line({{10, 0}, {10, 10}, {10, 10}, {0, 0}});
-  EXPECT_EQ(ConvertToText(outline), (Records{"move(0,0)", "line(10,0)", "line(0,10)",
-                                             "line(-10,-10)", "end"}));
+  EXPECT_EQ(ConvertToText(outline),
+            (Records{"move(0,0)", "line(10,0)", "line(0,10)", "line(-10,-10)",
+                     "end"}));
 }
 
 TEST_F(GlyphOutlineTest, WrittenGlyphMatchesKnownBytes) {
@@ -71,7 +77,8 @@ TEST_F(GlyphOutlineTest, WrittenGlyphMatchesKnownBytes) {
   outline.Contour(0, 0).Line({{10, 0}, {0, -10}});
   auto shape = Convert(outline);
   EXPECT_EQ(GlyphBytes(*shape),
-            (std::vector<uint8_t>{0x10, 0x14, 0x27, 0x31, 0x59, 0xED, 0x6C, 0xD5, 0x00}));
+            (std::vector<uint8_t>{0x10, 0x14, 0x27, 0x31, 0x59, 0xED, 0x6C,
+                                  0xD5, 0x00}));
 }
 
 // Coordinates are the integer parts of 16.16 values (towards minus
@@ -84,20 +91,25 @@ struct MidpointRow {
 };
 
 TEST_F(GlyphOutlineTest, ControlAndMidpointRoundTowardsMinusInfinity) {
-  const MidpointRow rows[] = {
-      {1.5, 2.25, 1, 1}, {-1.5, 0.0, -2, -1}, {3.0, 4.0, 3, 3}, {-3.0, -4.0, -3, -4}};
+  const MidpointRow rows[] = {{1.5, 2.25, 1, 1},
+                              {-1.5, 0.0, -2, -1},
+                              {3.0, 4.0, 3, 3},
+                              {-3.0, -4.0, -3, -4}};
   for (const MidpointRow& row : rows) {
     SCOPED_TRACE(row.first);
     OutlineBuilder outline;
-    outline.Contour(100, 100).QSpline({{row.first, 50}, {row.second, 50}, {100, 0}});
+    outline.Contour(100, 100).QSpline(
+        {{row.first, 50}, {row.second, 50}, {100, 0}});
     const Records records = ConvertToText(outline);
     ASSERT_GE(records.size(), 2u);
-    EXPECT_EQ(records[1], "curve(" + std::to_string(row.control - 100) + ",-50," +
-                              std::to_string(row.midpoint - row.control) + ",0)");
+    EXPECT_EQ(records[1],
+              "curve(" + std::to_string(row.control - 100) + ",-50," +
+                  std::to_string(row.midpoint - row.control) + ",0)");
 
     const POINTFX a{FIXED{0, 0}, FIXED{0, 0}};
     POINTFX p = a, q = a;
-    const int32_t rawP = FixedFromDouble(row.first), rawQ = FixedFromDouble(row.second);
+    const int32_t rawP = FixedFromDouble(row.first),
+                  rawQ = FixedFromDouble(row.second);
     std::memcpy(&p.x, &rawP, 4);
     std::memcpy(&q.x, &rawQ, 4);
     EXPECT_EQ(MidpointFX(p, q).x.value, row.midpoint);
@@ -118,12 +130,13 @@ TEST(FixedFromDoubleTest, TruncatesTowardsZeroAndSaturates) {
 TEST_F(GlyphOutlineTest, EdgesThatLandOnThePenAreDropped) {
   OutlineBuilder outline;
   outline.Contour(0, 0)
-      .Line({{0.5, 0.25}})                   // rounds onto the pen
-      .QSpline({{40, 40}, {0.75, 0.5}})      // ends on the pen: control dropped too
-      .Line({{10, 0}, {10, 0}})              // repeated point: one edge
-      .QSpline({{5, 5}})                     // fewer than two points: nothing
+      .Line({{0.5, 0.25}})               // rounds onto the pen
+      .QSpline({{40, 40}, {0.75, 0.5}})  // ends on the pen: control dropped too
+      .Line({{10, 0}, {10, 0}})          // repeated point: one edge
+      .QSpline({{5, 5}})                 // fewer than two points: nothing
       .Line({{0, 0}});
-  EXPECT_EQ(ConvertToText(outline), (Records{"move(0,0)", "line(10,0)", "line(-10,0)", "end"}));
+  EXPECT_EQ(ConvertToText(outline),
+            (Records{"move(0,0)", "line(10,0)", "line(-10,0)", "end"}));
 }
 
 TEST_F(GlyphOutlineTest, EachContourMovesOnItsOwnAndOneEndRecordCloses) {
@@ -131,9 +144,9 @@ TEST_F(GlyphOutlineTest, EachContourMovesOnItsOwnAndOneEndRecordCloses) {
   outline.Contour(0, -20).Line({{20, -20}, {20, 0}, {0, 0}});
   outline.Contour(5, -15).Line({{5, -5}, {15, -5}, {15, -15}});
   EXPECT_EQ(ConvertToText(outline),
-            (Records{"move(0,-20)", "line(20,0)", "line(0,20)", "line(-20,0)", "line(0,-20)",
-                     "move(5,-15)", "line(0,10)", "line(10,0)", "line(0,-10)", "line(-10,0)",
-                     "end"}));
+            (Records{"move(0,-20)", "line(20,0)", "line(0,20)", "line(-20,0)",
+                     "line(0,-20)", "move(5,-15)", "line(0,10)", "line(10,0)",
+                     "line(0,-10)", "line(-10,0)", "end"}));
 }
 
 TEST_F(GlyphOutlineTest, CallsFollowTheOutlineProtocol) {
@@ -143,8 +156,9 @@ TEST_F(GlyphOutlineTest, CallsFollowTheOutlineProtocol) {
   Convert(outline);
   const std::string n = std::to_string(size);
   EXPECT_EQ(fake_.calls,
-            (Records{"GetGlyphOutlineA(dc1,0x0041,2,null)", "GlobalAlloc(0x42," + n + ")",
-                     "GlobalLock(mem1)", "GetGlyphOutlineA(dc1,0x0041,2," + n + ")",
+            (Records{"GetGlyphOutlineA(dc1,0x0041,2,null)",
+                     "GlobalAlloc(0x42," + n + ")", "GlobalLock(mem1)",
+                     "GetGlyphOutlineA(dc1,0x0041,2," + n + ")",
                      "GlobalUnlock(mem1)", "GlobalFree(mem1)"}));
   EXPECT_EQ(fake_.liveGlobals, 0);
   // The MAT2 mirrors y: eM11 1.0, eM22 -1.0, nothing else.
@@ -162,14 +176,16 @@ TEST_F(GlyphOutlineTest, BlankOrMissingGlyphsHoldTheEndRecordAlone) {
   EXPECT_EQ(GlyphBytes(*space), (std::vector<uint8_t>{0x10, 0x00}));
   // A blank glyph still gets its (empty) block, which cannot be locked;
   // the block is unlocked and freed all the same.
-  EXPECT_EQ(fake_.calls, (Records{"GetGlyphOutlineA(dc1,0x0020,2,null)", "GlobalAlloc(0x42,0)",
-                                  "GlobalLock(mem1)", "GlobalUnlock(mem1)", "GlobalFree(mem1)"}));
+  EXPECT_EQ(fake_.calls, (Records{"GetGlyphOutlineA(dc1,0x0020,2,null)",
+                                  "GlobalAlloc(0x42,0)", "GlobalLock(mem1)",
+                                  "GlobalUnlock(mem1)", "GlobalFree(mem1)"}));
   // Too small for a contour header: fetched, but not parsed.
   fake_.calls.clear();
   fake_.glyphs['.'].outline = std::vector<uint8_t>(8, 0xFF);
   EXPECT_EQ(DescribeShape(*GlyphOutlineToShape(dc_, '.')), Records{"end"});
-  EXPECT_EQ(fake_.calls, (Records{"GetGlyphOutlineA(dc1,0x002E,2,null)", "GlobalAlloc(0x42,8)",
-                                  "GlobalLock(mem2)", "GetGlyphOutlineA(dc1,0x002E,2,8)",
+  EXPECT_EQ(fake_.calls, (Records{"GetGlyphOutlineA(dc1,0x002E,2,null)",
+                                  "GlobalAlloc(0x42,8)", "GlobalLock(mem2)",
+                                  "GetGlyphOutlineA(dc1,0x002E,2,8)",
                                   "GlobalUnlock(mem2)", "GlobalFree(mem2)"}));
   EXPECT_EQ(fake_.liveGlobals, 0);
   fake_.calls.clear();
@@ -179,7 +195,8 @@ TEST_F(GlyphOutlineTest, BlankOrMissingGlyphsHoldTheEndRecordAlone) {
 
   HDC noFont = fake_.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   EXPECT_EQ(DescribeShape(*GlyphOutlineToShape(noFont, 'A')), Records{"end"});
-  for (const std::string& call : fake_.calls) EXPECT_EQ(call.find("GlobalAlloc"), std::string::npos);
+  for (const std::string& call : fake_.calls)
+    EXPECT_EQ(call.find("GlobalAlloc"), std::string::npos);
   fake_.DeleteDC(noFont);
 }
 
@@ -192,7 +209,8 @@ Records ParseBuffer(const std::vector<uint8_t>& buffer) {
 }
 
 void PutU32(std::vector<uint8_t>& buffer, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) buffer.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    buffer.at(at + i) = static_cast<uint8_t>(v >> (8 * i));
 }
 
 std::vector<uint8_t> Square(double x) {
@@ -201,14 +219,17 @@ std::vector<uint8_t> Square(double x) {
   return outline.Build();
 }
 
-std::vector<uint8_t> Concat(std::vector<uint8_t> a, const std::vector<uint8_t>& b) {
+std::vector<uint8_t> Concat(std::vector<uint8_t> a,
+                            const std::vector<uint8_t>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
 }
 
-const Records kFirstSquare{"move(0,0)", "line(10,0)", "line(0,10)", "line(-10,0)", "line(0,-10)"};
+const Records kFirstSquare{"move(0,0)", "line(10,0)", "line(0,10)",
+                           "line(-10,0)", "line(0,-10)"};
 
-TEST(AppendOutlineContoursTest, MalformedContoursEndTheOutlineKeepingEarlierOnes) {
+TEST(AppendOutlineContoursTest,
+     MalformedContoursEndTheOutlineKeepingEarlierOnes) {
   const std::vector<uint8_t> square = Square(0);
   const size_t second = square.size();
 
@@ -231,15 +252,16 @@ TEST(AppendOutlineContoursTest, MalformedContoursEndTheOutlineKeepingEarlierOnes
   std::vector<uint8_t> truncated = Concat(square, Square(50));
   truncated.resize(truncated.size() - 1);
 
-  for (const auto* buffer : {&wrongType, &zeroSize, &smallerThanHeader, &pastTheBuffer,
-                             &pointsPastContour, &truncated}) {
+  for (const auto* buffer : {&wrongType, &zeroSize, &smallerThanHeader,
+                             &pastTheBuffer, &pointsPastContour, &truncated}) {
     EXPECT_EQ(ParseBuffer(*buffer), kFirstSquare);
   }
   EXPECT_EQ(ParseBuffer(std::vector<uint8_t>(15, 0)), Records{});
   EXPECT_EQ(ParseBuffer(std::vector<uint8_t>(16, 0)), Records{});
 }
 
-TEST(AppendOutlineContoursTest, UnknownRecordsArePassedOverAndShortTailsIgnored) {
+TEST(AppendOutlineContoursTest,
+     UnknownRecordsArePassedOverAndShortTailsIgnored) {
   std::vector<uint8_t> buffer = Square(0);
   // Insert a record of type 7 with one point after the header, and 8
   // trailing bytes (too few for a record) at the contour's end.
@@ -266,18 +288,22 @@ TEST(AppendOutlineContoursTest, RandomBuffersNeverBreakTheShape) {
     if (round % 2 == 0) {
       buffer = seed;
       const int flips = 1 + static_cast<int>(random() % 8);
-      for (int i = 0; i < flips; ++i) buffer[random() % buffer.size()] = static_cast<uint8_t>(random());
+      for (int i = 0; i < flips; ++i)
+        buffer[random() % buffer.size()] = static_cast<uint8_t>(random());
       buffer.resize(random() % (buffer.size() + 1));
     } else {
       buffer.resize(random() % 256);
       for (uint8_t& b : buffer) b = static_cast<uint8_t>(random());
       if (buffer.size() >= 8) PutU32(buffer, 4, TT_POLYGON_TYPE);
-      if (buffer.size() >= 4) PutU32(buffer, 0, static_cast<uint32_t>(random() % (buffer.size() + 1)));
+      if (buffer.size() >= 4)
+        PutU32(buffer, 0,
+               static_cast<uint32_t>(random() % (buffer.size() + 1)));
     }
     SWFShape shape;
     AppendOutlineContours(buffer.data(), buffer.size(), shape);
     shape.AddRecord(std::make_unique<SWFEndShapeRecord>());
-    const testing::GlyphReading read = testing::ReadShapeBytes(GlyphBytes(shape));
+    const testing::GlyphReading read =
+        testing::ReadShapeBytes(GlyphBytes(shape));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_LE(read.maxEdgeBits, 17u);
     for (const auto& contour : read.contours) {
@@ -304,36 +330,49 @@ TEST_F(GlyphOutlineTest, CubicSegmentsStayWithinOneUnit) {
       {"cusp", {0, 0}, {600, -600}, {0, -600}, {600, 0}},
       {"flat", {0, 0}, {100, 0}, {200, 0}, {300, 0}},
       {"tiny", {7, 7}, {7.5, 7.25}, {8.25, 7.5}, {8, 8}},
-      {"huge", {-32768, 32767}, {32767, 32767}, {-32768, -32768}, {32767, -32768}},
+      {"huge",
+       {-32768, 32767},
+       {32767, 32767},
+       {-32768, -32768},
+       {32767, -32768}},
       // Controls far beyond the ends: a single quadratic for this cubic has
       // its control at (65534, 0), 98302 units from the pen.
       {"far controls", {-32768, 0}, {32767, 0}, {32767, 0}, {-32767, 0}},
-      {"far diagonal", {-32768, -32768}, {32767, 32767}, {32767, 32767}, {-32767, -32767}},
+      {"far diagonal",
+       {-32768, -32768},
+       {32767, 32767},
+       {32767, 32767},
+       {-32767, -32767}},
   };
   for (const CubicRow& row : rows) {
     SCOPED_TRACE(row.name);
     OutlineBuilder outline;
     outline.Contour(row.p0.x, row.p0.y)
-        .CSpline({{row.p1.x, row.p1.y}, {row.p2.x, row.p2.y}, {row.p3.x, row.p3.y}});
+        .CSpline(
+            {{row.p1.x, row.p1.y}, {row.p2.x, row.p2.y}, {row.p3.x, row.p3.y}});
     auto shape = Convert(outline);
-    const testing::GlyphReading read = testing::ReadShapeBytes(GlyphBytes(*shape));
+    const testing::GlyphReading read =
+        testing::ReadShapeBytes(GlyphBytes(*shape));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.contours.size(), 1u);
     testing::ReadContour curves = read.contours[0];
     ASSERT_FALSE(curves.edges.empty());
-    if (!curves.edges.back().curved) curves.edges.pop_back();  // the closing edge
+    if (!curves.edges.back().curved)
+      curves.edges.pop_back();  // the closing edge
     const auto inBox = [](testing::Vec2 p) {
       return p.x >= -32768 && p.x <= 32767 && p.y >= -32768 && p.y <= 32767;
     };
     for (const auto& edge : curves.edges) {
       EXPECT_TRUE(edge.curved);
       EXPECT_TRUE(inBox(edge.control) && inBox(edge.anchor))
-          << edge.control.x << "," << edge.control.y << " " << edge.anchor.x << "," << edge.anchor.y;
+          << edge.control.x << "," << edge.control.y << " " << edge.anchor.x
+          << "," << edge.anchor.y;
     }
     EXPECT_EQ(curves.edges.back().anchor.x, std::floor(row.p3.x));
     EXPECT_EQ(curves.edges.back().anchor.y, std::floor(row.p3.y));
 
-    const auto cubic = testing::SampleCubic(row.p0, row.p1, row.p2, row.p3, 4000);
+    const auto cubic =
+        testing::SampleCubic(row.p0, row.p1, row.p2, row.p3, 4000);
     const auto drawn = testing::SampleContour(curves, 64);
     EXPECT_LE(testing::FarthestFrom(drawn, cubic), 1.0);
     EXPECT_LE(testing::FarthestFrom(cubic, drawn), 1.0);
@@ -342,8 +381,10 @@ TEST_F(GlyphOutlineTest, CubicSegmentsStayWithinOneUnit) {
 
 TEST_F(GlyphOutlineTest, CubicRecordsHoldSegmentsOfThreePoints) {
   OutlineBuilder outline;
-  outline.Contour(0, 0).CSpline({{0, -10}, {10, -10}, {10, 0}, {10, 5}, {5, 5}, {0, 0}, {3, 3}});
-  const testing::GlyphReading read = testing::ReadShapeBytes(GlyphBytes(*Convert(outline)));
+  outline.Contour(0, 0).CSpline(
+      {{0, -10}, {10, -10}, {10, 0}, {10, 5}, {5, 5}, {0, 0}, {3, 3}});
+  const testing::GlyphReading read =
+      testing::ReadShapeBytes(GlyphBytes(*Convert(outline)));
   ASSERT_TRUE(read.ok);
   ASSERT_EQ(read.contours.size(), 1u);
   // Two segments: through (10, 0) back to (0, 0); the seventh point is
@@ -354,7 +395,8 @@ TEST_F(GlyphOutlineTest, CubicRecordsHoldSegmentsOfThreePoints) {
   EXPECT_EQ(edges.back().anchor.x, 0);
   EXPECT_EQ(edges.back().anchor.y, 0);
   bool passesCorner = false;
-  for (const auto& edge : edges) passesCorner |= edge.anchor.x == 10 && edge.anchor.y == 0;
+  for (const auto& edge : edges)
+    passesCorner |= edge.anchor.x == 10 && edge.anchor.y == 0;
   EXPECT_TRUE(passesCorner);
 }
 

@@ -164,8 +164,7 @@ TEST_F(GraphTest, OneRowAndHeaderOnly) {
   ASSERT_EQ(Build({{"h", "v", "w"}}).status, BuildStatus::Ok);
   movie = ReadBack(path);
   EXPECT_EQ(movie.frameCount, 0);
-  EXPECT_EQ(FrameLetters(movie),
-            (std::vector<std::string>{"BFIASPSPSSSSUP"}));
+  EXPECT_EQ(FrameLetters(movie), (std::vector<std::string>{"BFIASPSPSSSSUP"}));
 }
 
 TEST_F(GraphTest, TitleLineHasOnlyTheGatheredCharacters) {
@@ -202,32 +201,72 @@ TEST_F(GraphTest, ScaleFromTheLargestValue) {
     Corners first, second;
   };
   const Case cases[] = {
-      {"largest 184: scale 1", 400, 300, {"r", "184", "90"},
-       {25, 81, 182, 265}, {187, 175, 344, 265}},
-      {"largest 185: scale 184 / 185, the tallest bar still 184 pixels", 400,
-       300, {"r", "185", "90"}, {25, 81, 182, 265}, {187, 176, 344, 265}},
-      {"largest 185 on 640 x 400: scale 1", 640, 400, {"r", "185", "90"},
-       {37, 175, 291, 360}, {296, 270, 550, 360}},
-      {"largest 257 on 640 x 400: scale 256 / 257", 640, 400,
-       {"r", "257", "90"}, {37, 104, 291, 360}, {296, 271, 550, 360}},
-      {"decimals: largest 12.5, scale 14", 400, 300, {"r", "12.5", "0.7"},
-       {25, 90, 182, 265}, {187, 256, 344, 265}},
-      {"fractions only: scale 262", 400, 300, {"r", "0.7", "0.25"},
-       {25, 82, 182, 265}, {187, 200, 344, 265}},
-      {"no exponent: 1e3 reads as 1, scale 26", 400, 300, {"r", "1e3", "7"},
-       {25, 239, 182, 265}, {187, 83, 344, 265}},
-      {"text after the number is ignored", 400, 300, {"r", " 12.5kg", "x"},
-       {25, 90, 182, 265}, {187, 265, 344, 265}},
-      {"all zero: scale 0", 400, 300, {"r", "0", "0"}, {25, 265, 182, 265},
+      {"largest 184: scale 1",
+       400,
+       300,
+       {"r", "184", "90"},
+       {25, 81, 182, 265},
+       {187, 175, 344, 265}},
+      {"largest 185: scale 184 / 185, the tallest bar still 184 pixels",
+       400,
+       300,
+       {"r", "185", "90"},
+       {25, 81, 182, 265},
+       {187, 176, 344, 265}},
+      {"largest 185 on 640 x 400: scale 1",
+       640,
+       400,
+       {"r", "185", "90"},
+       {37, 175, 291, 360},
+       {296, 270, 550, 360}},
+      {"largest 257 on 640 x 400: scale 256 / 257",
+       640,
+       400,
+       {"r", "257", "90"},
+       {37, 104, 291, 360},
+       {296, 271, 550, 360}},
+      {"decimals: largest 12.5, scale 14",
+       400,
+       300,
+       {"r", "12.5", "0.7"},
+       {25, 90, 182, 265},
+       {187, 256, 344, 265}},
+      {"fractions only: scale 262",
+       400,
+       300,
+       {"r", "0.7", "0.25"},
+       {25, 82, 182, 265},
+       {187, 200, 344, 265}},
+      {"no exponent: 1e3 reads as 1, scale 26",
+       400,
+       300,
+       {"r", "1e3", "7"},
+       {25, 239, 182, 265},
+       {187, 83, 344, 265}},
+      {"text after the number is ignored",
+       400,
+       300,
+       {"r", " 12.5kg", "x"},
+       {25, 90, 182, 265},
        {187, 265, 344, 265}},
-      {"all negative: scale -46, upright bars", 400, 300, {"r", "-5", "-4"},
-       {25, 35, 182, 265}, {187, 81, 344, 265}},
+      {"all zero: scale 0",
+       400,
+       300,
+       {"r", "0", "0"},
+       {25, 265, 182, 265},
+       {187, 265, 344, 265}},
+      {"all negative: scale -46, upright bars",
+       400,
+       300,
+       {"r", "-5", "-4"},
+       {25, 35, 182, 265},
+       {187, 81, 344, 265}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(Build({{"h", "a", "b"}, c.row}, "Sales", c.width, c.height)
-                  .status,
-              BuildStatus::Ok);
+    ASSERT_EQ(
+        Build({{"h", "a", "b"}, c.row}, "Sales", c.width, c.height).status,
+        BuildStatus::Ok);
     const ReadMovie movie = ReadBack(path);
     EXPECT_EQ(RectangleOf(Defined(movie, 11)), c.first);
     EXPECT_EQ(RectangleOf(Defined(movie, 12)), c.second);
@@ -263,9 +302,9 @@ TEST_F(GraphTest, StagesUpToTheLongestAxisEdge) {
   EXPECT_EQ(RectangleOf(Defined(movie, 4)), (Corners{182, 3480, 3458, 3481}));
   // A bar hanging 2620 pixels below the axis fits one edge; one cut at
   // the stage's 3684 pixels would not, and is refused.
-  ASSERT_EQ(Build({{"h", "v", "w"}, {"r", "1", "-1"}}, "Sales", 400, 3684)
-                .status,
-            BuildStatus::Ok);
+  ASSERT_EQ(
+      Build({{"h", "v", "w"}, {"r", "1", "-1"}}, "Sales", 400, 3684).status,
+      BuildStatus::Ok);
   movie = ReadBack(path);
   EXPECT_EQ(Defined(movie, 12).shape.records[2].dy, -2620 * 20);
   ExpectRefused({{"h", "v", "w"}, {"r", "1", "-2"}}, "jsRecordSet", "Sales",
@@ -280,9 +319,9 @@ TEST_F(GraphTest, PaletteSteps) {
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], GraphPalette[i]);
 
-  ASSERT_EQ(Build({{"h", "a", "b", "c"}, {"r", "1", "1", "1", "1", "1", "1"}})
-                .status,
-            BuildStatus::Ok);
+  ASSERT_EQ(
+      Build({{"h", "a", "b", "c"}, {"r", "1", "1", "1", "1", "1", "1"}}).status,
+      BuildStatus::Ok);
   movie = ReadBack(path);
   const size_t entries[] = {0, 8, 16, 24, 6, 14};
   for (int i = 0; i < 6; ++i)
@@ -396,13 +435,21 @@ TEST(LeadingInteger, ReadsLikeTheCLibrary) {
     int32_t value;
   };
   const Case cases[] = {
-      {"12.5", 12},          {"abc", 0},           {"  -7x", -7},
-      {"+3", 3},             {"\t\n42", 42},       {"", 0},
-      {"-", 0},              {"99999999999", 2147483647},
-      {"-99999999999", -2147483647 - 1},           {"2147483647", 2147483647},
-      {"-2147483648", -2147483647 - 1},            {"1 2", 1},
+      {"12.5", 12},
+      {"abc", 0},
+      {"  -7x", -7},
+      {"+3", 3},
+      {"\t\n42", 42},
+      {"", 0},
+      {"-", 0},
+      {"99999999999", 2147483647},
+      {"-99999999999", -2147483647 - 1},
+      {"2147483647", 2147483647},
+      {"-2147483648", -2147483647 - 1},
+      {"1 2", 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(LeadingInteger(c.text), c.value) << c.text;
+  for (const Case& c : cases)
+    EXPECT_EQ(LeadingInteger(c.text), c.value) << c.text;
 }
 
 TEST(LeadingDecimal, ReadsTheFractionButNoExponent) {

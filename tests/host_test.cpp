@@ -8,11 +8,11 @@
 #include <functional>
 #include <map>
 #include <new>
-#include <stdexcept>
-#include <thread>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "builders/graph_movie.h"
@@ -86,7 +86,9 @@ class FakeHost {
   Value& At(ScriptValue value) { return values[value / 2 - 1]; }
 
   // Installs the first size bytes of the table.
-  int Init(uint32_t size = sizeof(slots)) { return QX_InitWrapper(slots, size); }
+  int Init(uint32_t size = sizeof(slots)) {
+    return QX_InitWrapper(slots, size);
+  }
 
   int Call(const std::string& name, std::vector<ScriptValue> arguments,
            ScriptValue* result) {
@@ -99,7 +101,7 @@ class FakeHost {
   std::map<std::string, NativeFunction> functions;
   std::vector<std::string> registered;  // "name/count"
   std::vector<std::string> messages;
-  std::set<ScriptValue> examined;       // every value a service converted
+  std::set<ScriptValue> examined;  // every value a service converted
   // Run when a service converts the value: script code calling back, or a
   // failure thrown from within the call.
   std::map<ScriptValue, std::function<void()>> onConvert;
@@ -186,14 +188,16 @@ class HostTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_NE(host.Init(), 0); }
   void TearDown() override { QX_InitWrapper(nullptr, 0); }
-  std::string Path(const std::string& name) const { return (dir / name).string(); }
+  std::string Path(const std::string& name) const {
+    return (dir / name).string();
+  }
   ScriptValue Url(const std::string& name) {
     return host.Text(testing::FileUrl(Path(name)));
   }
   // Valid SWFText arguments writing name.
   std::vector<ScriptValue> TextArguments(const std::string& name) {
-    return {Url(name), host.Text("AB"), host.Text(kFace), host.Text("24"),
-            host.Text("#FF8000"), host.Text("#FFFFFF")};
+    return {Url(name),       host.Text("AB"),      host.Text(kFace),
+            host.Text("24"), host.Text("#FF8000"), host.Text("#FFFFFF")};
   }
   // The options of MovingArguments, as the builder takes them.
   static MovingTextOptions MovingOptions() {
@@ -214,14 +218,18 @@ class HostTest : public ::testing::Test {
     std::vector<ScriptValue> option;
     for (int v : {10, 0, 100, 100, 90, 5, 0, 0, 1})
       option.push_back(ScriptInteger(v));
-    return {Url(name), host.Text("AB"), host.Text(kFace), ScriptInteger(24),
-            host.Text("#000000"), host.Text("#FFFFFF"), host.Array(option)};
+    return {Url(name),         host.Text("AB"),      host.Text(kFace),
+            ScriptInteger(24), host.Text("#000000"), host.Text("#FFFFFF"),
+            host.Array(option)};
   }
   // Valid SWFGraph arguments: the two-row record set, sub 0.
   std::vector<ScriptValue> GraphArguments(const std::string& name) {
     return {host.Records({{"name", "A", "B"}, {"Tokyo", "10", "20"}}),
-            ScriptInteger(400), ScriptInteger(300), Url(name),
-            host.Text("Title"), ScriptInteger(0)};
+            ScriptInteger(400),
+            ScriptInteger(300),
+            Url(name),
+            host.Text("Title"),
+            ScriptInteger(0)};
   }
   std::vector<ScriptValue> Arguments(const std::string& function,
                                      const std::string& name) {
@@ -245,11 +253,11 @@ TEST(QXInitWrapper, CopiesWholeSlotsWithinSizeAndRegistersInOrder) {
   constexpr uint32_t kSlot = sizeof(void*);
   const Row rows[] = {
       {0, 0, 0, 0},
-      {kSlot, 1, 0, 0},              // no registerNative
-      {2 * kSlot, 2, 3, 3},          // slots 2..15 null, still registered
-      {2 * kSlot + 3, 2, 3, 3},      // the partial third slot stays null
+      {kSlot, 1, 0, 0},          // no registerNative
+      {2 * kSlot, 2, 3, 3},      // slots 2..15 null, still registered
+      {2 * kSlot + 3, 2, 3, 3},  // the partial third slot stays null
       {16 * kSlot, 16, 3, 3},
-      {20 * kSlot, 16, 3, 3},        // slots past 16 ignored
+      {20 * kSlot, 16, 3, 3},  // slots past 16 ignored
   };
   for (const Row& row : rows) {
     FakeHost host;
@@ -285,12 +293,20 @@ TEST_F(HostTest, AWrongArgumentCountGivesTheUsageMessage) {
     std::string message;
   };
   const Row rows[] = {
-      {"SWFText", 5, usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
-      {"SWFText", 7, usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
-      {"SWFMoving", 6, usage + "SWFMoving( filename, text font, size, color, bgcolor, option )"},
-      {"SWFMoving", 8, usage + "SWFMoving( filename, text font, size, color, bgcolor, option )"},
-      {"SWFGraph", 5, usage + "SWFGraph( record, width, height, filename, title, sub )"},
-      {"SWFGraph", 7, usage + "SWFGraph( record, width, height, filename, title, sub )"},
+      {"SWFText", 5,
+       usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
+      {"SWFText", 7,
+       usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
+      {"SWFMoving", 6,
+       usage +
+           "SWFMoving( filename, text font, size, color, bgcolor, option )"},
+      {"SWFMoving", 8,
+       usage +
+           "SWFMoving( filename, text font, size, color, bgcolor, option )"},
+      {"SWFGraph", 5,
+       usage + "SWFGraph( record, width, height, filename, title, sub )"},
+      {"SWFGraph", 7,
+       usage + "SWFGraph( record, width, height, filename, title, sub )"},
   };
   for (const Row& row : rows) {
     host.messages.clear();
@@ -311,9 +327,9 @@ TEST_F(HostTest, AWrongArgumentCountGivesTheUsageMessage) {
 // exactly its message, no later argument examined, no file written.
 struct FailureCase {
   std::string function;
-  size_t index;         // the argument replaced
-  std::string value;    // its replacement text; empty: unconvertible
-  std::string message;  // expected bytes
+  size_t index;               // the argument replaced
+  std::string value;          // its replacement text; empty: unconvertible
+  std::string message;        // expected bytes
   std::vector<size_t> later;  // arguments that must not be examined
 };
 
@@ -330,7 +346,11 @@ TEST_F(HostTest, TheFirstFailingArgumentGivesItsOneMessage) {
       {"SWFText", 5, "", Conversion("szBGColor"), {}},
       {"SWFText", 5, "#FFFFFF ", Refused("szBGColor"), {}},
       {"SWFMoving", 0, "", Conversion("fileURL"), {1, 2, 3, 4, 5, 6}},
-      {"SWFMoving", 0, "file://elsewhere/a.swf", kPathMessage, {1, 2, 3, 4, 5, 6}},
+      {"SWFMoving",
+       0,
+       "file://elsewhere/a.swf",
+       kPathMessage,
+       {1, 2, 3, 4, 5, 6}},
       {"SWFMoving", 1, "", Conversion("text"), {2, 3, 4, 5, 6}},
       {"SWFMoving", 2, "", Conversion("fontName"), {3, 4, 5, 6}},
       {"SWFMoving", 3, "", Conversion("szHeight"), {4, 5, 6}},
@@ -353,8 +373,8 @@ TEST_F(HostTest, TheFirstFailingArgumentGivesItsOneMessage) {
     arguments[c.index] =
         c.value.empty() ? host.Unconvertible() : host.Text(c.value);
     ScriptValue result = 77;
-    std::string label = c.function + " argument " + std::to_string(c.index) +
-                        " " + c.value;
+    std::string label =
+        c.function + " argument " + std::to_string(c.index) + " " + c.value;
     EXPECT_EQ(host.Call(c.function, arguments, &result), 0) << label;
     EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << label;
     for (size_t later : c.later)
@@ -449,17 +469,24 @@ TEST_F(HostTest, AMissingConversionSlotIsAFailedConversion) {
     ASSERT_NE(missing.Init(), 0);
     std::vector<ScriptValue> arguments;
     if (row.function == "SWFText") {
-      arguments = {missing.Text(testing::FileUrl(Path("a.swf"))), 0, 0, 0, 0, 0};
+      arguments = {
+          missing.Text(testing::FileUrl(Path("a.swf"))), 0, 0, 0, 0, 0};
     } else if (row.function == "SWFMoving") {
       std::vector<ScriptValue> option(9, ScriptInteger(1));
-      arguments = {missing.Text(testing::FileUrl(Path("a.swf"))), missing.Text("AB"),
-                   missing.Text(kFace), ScriptInteger(24),
-                   missing.Text("#000000"), missing.Text("#FFFFFF"),
+      arguments = {missing.Text(testing::FileUrl(Path("a.swf"))),
+                   missing.Text("AB"),
+                   missing.Text(kFace),
+                   ScriptInteger(24),
+                   missing.Text("#000000"),
+                   missing.Text("#FFFFFF"),
                    missing.Array(option)};
     } else {
-      arguments = {missing.Records({{"n", "A"}, {"x", "1"}}), ScriptInteger(400),
-                   ScriptInteger(300), missing.Text(testing::FileUrl(Path("a.swf"))),
-                   missing.Text("T"), ScriptInteger(0)};
+      arguments = {missing.Records({{"n", "A"}, {"x", "1"}}),
+                   ScriptInteger(400),
+                   ScriptInteger(300),
+                   missing.Text(testing::FileUrl(Path("a.swf"))),
+                   missing.Text("T"),
+                   ScriptInteger(0)};
     }
     ScriptValue result = 0;
     EXPECT_EQ(missing.Call(row.function, arguments, &result), 0)
@@ -493,8 +520,8 @@ TEST_F(HostTest, ColourTextsSkipTheirFirstCharacterAndAcceptBothCases) {
     uint32_t value;
   };
   const Row rows[] = {
-      {"#FF8000", 0xFF8000}, {"#00ff00", 0x00FF00}, {"#", 0},
-      {"", 0},               {"x123", 0x123},       {"#aBc", 0xABC},
+      {"#FF8000", 0xFF8000}, {"#00ff00", 0x00FF00}, {"#", 0}, {"", 0},
+      {"x123", 0x123},       {"#aBc", 0xABC},
   };
   for (const Row& row : rows) {
     fs::remove(Path("text.swf"));
@@ -518,10 +545,16 @@ TEST(ParseHexColor, SixDigitsOfEitherCaseAtMost) {
     std::optional<uint32_t> value;
   };
   const Row rows[] = {
-      {"FF8000", 0xFF8000}, {"00ff00", 0x00FF00}, {"ABCDEF", 0xABCDEF},
-      {"", 0},              {"7", 7},             {"1234567", std::nullopt},
-      {"GG0000", std::nullopt}, {"12 456", std::nullopt},
-      {"#12345", std::nullopt}, {"-1", std::nullopt},
+      {"FF8000", 0xFF8000},
+      {"00ff00", 0x00FF00},
+      {"ABCDEF", 0xABCDEF},
+      {"", 0},
+      {"7", 7},
+      {"1234567", std::nullopt},
+      {"GG0000", std::nullopt},
+      {"12 456", std::nullopt},
+      {"#12345", std::nullopt},
+      {"-1", std::nullopt},
   };
   for (const Row& row : rows)
     EXPECT_EQ(ParseHexColor(row.digits), row.value) << row.digits;
@@ -549,8 +582,10 @@ TEST_F(HostTest, SWFMovingPassesTheOptionsAndFlagsEqualToOne) {
     int32_t show, right;
     bool showOrFalse, rightOrLeft;
   };
-  const Row rows[] = {{0, 1, false, true}, {1, 2, true, false},
-                      {2, -1, false, false}, {1, 1, true, true}};
+  const Row rows[] = {{0, 1, false, true},
+                      {1, 2, true, false},
+                      {2, -1, false, false},
+                      {1, 1, true, true}};
   for (const Row& row : rows) {
     options.showOrFalse = row.showOrFalse;
     options.rightOrLeft = row.rightOrLeft;
@@ -598,8 +633,8 @@ TEST_F(HostTest, SWFMovingReadsLoopAndFrameRateWhenTheArrayHoldsThem) {
     MovingTextOptions options = MovingOptions();
     options.loop = row.loop;
     options.frameRate = row.frameRate;
-    ASSERT_EQ(BuildMovingTextMovie(Path("direct.swf").c_str(), "AB", kFace,
-                                   24, 0, 0xFFFFFF, options)
+    ASSERT_EQ(BuildMovingTextMovie(Path("direct.swf").c_str(), "AB", kFace, 24,
+                                   0, 0xFFFFFF, options)
                   .status,
               BuildStatus::Ok);
     host.slots[arrayCount] = row.withoutArrayCount ? nullptr : count;
@@ -649,18 +684,23 @@ TEST_F(HostTest, TheRecordSetWalkPutsTheLabelElementFirst) {
   };
   const std::string longValue = std::string(300, '0') + "12";
   const Row rows[] = {
-      {0, {{"name", "A", "B"}, {"Tokyo", "10", "20"}},
+      {0,
+       {{"name", "A", "B"}, {"Tokyo", "10", "20"}},
        {{"name", "A", "B"}, {"Tokyo", "10", "20"}}},
-      {2, {{"name", "A", "B"}, {"Tokyo", "10", "20"}},
+      {2,
+       {{"name", "A", "B"}, {"Tokyo", "10", "20"}},
        {{"B", "name", "A"}, {"20", "Tokyo", "10"}}},
       // A record shorter than sub + 1: cell 0 is what the host reads there.
-      {2, {{"name", "A", "B"}, {"Tokyo"}},
+      {2,
+       {{"name", "A", "B"}, {"Tokyo"}},
        {{"B", "name", "A"}, {"(missing)", "Tokyo"}}},
       // Negative sub: every element is a value after the cell read there.
-      {-1, {{"name", "A"}, {"Tokyo", "10"}},
+      {-1,
+       {{"name", "A"}, {"Tokyo", "10"}},
        {{"(missing)", "name", "A"}, {"(missing)", "Tokyo", "10"}}},
       // Cells are not cut at 255 bytes.
-      {0, {{"name", "A"}, {"Tokyo", longValue}},
+      {0,
+       {{"name", "A"}, {"Tokyo", longValue}},
        {{"name", "A"}, {"Tokyo", longValue}}},
   };
   for (const Row& row : rows) {
@@ -725,7 +765,8 @@ TEST_F(HostTest, RecordSetsBeyondAGraphAreRefusedWhileRead) {
     ScriptValue neverConverted;  // 0: none
   };
   const Row rows[] = {
-      {"a frame per data row", std::vector<ScriptValue>(kMaxGraphDataRows + 2, row), row},
+      {"a frame per data row",
+       std::vector<ScriptValue>(kMaxGraphDataRows + 2, row), row},
       {"an id per bar", {header, wide}, unread},
       {"the cells' bytes", {header, heavy, heavy}, 0},
   };
@@ -806,9 +847,7 @@ TEST_F(HostTest, AnExceptionBecomesTheMemoryMessageOfWhatWasProcessed) {
   for (const std::string function : {"SWFText", "SWFMoving", "SWFGraph"}) {
     SCOPED_TRACE(function);
     host.messages.clear();
-    {
-      std::ofstream(Path("out.swf"), std::ios::binary) << previous;
-    }
+    { std::ofstream(Path("out.swf"), std::ios::binary) << previous; }
     const ThrowingSave faults;
     ScriptValue result = 77;
     EXPECT_EQ(host.Call(function, Arguments(function, "out.swf"), &result), 0);
@@ -848,14 +887,18 @@ TEST_F(HostTest, TwoThreadsGetTwoWholeMovies) {
     job.host.functions = host.functions;
     job.path = Path("movie" + std::to_string(i) + ".swf");
     if (job.function == "SWFText") {
-      job.arguments = {job.host.Text(job.path), job.host.Text("Thread AB"),
-                       job.host.Text(kFace), job.host.Text("24"),
+      job.arguments = {job.host.Text(job.path),  job.host.Text("Thread AB"),
+                       job.host.Text(kFace),     job.host.Text("24"),
                        job.host.Text("#FF8000"), job.host.Text("#FFFFFF")};
     } else {
       job.arguments = {
-          job.host.Records({{"name", "A", "B"}, {"Tokyo", "10", "20"}, {"Naha", "5", "30"}}),
-          ScriptInteger(400), ScriptInteger(300), job.host.Text(job.path),
-          job.host.Text("Rain"), ScriptInteger(0)};
+          job.host.Records(
+              {{"name", "A", "B"}, {"Tokyo", "10", "20"}, {"Naha", "5", "30"}}),
+          ScriptInteger(400),
+          ScriptInteger(300),
+          job.host.Text(job.path),
+          job.host.Text("Rain"),
+          ScriptInteger(0)};
     }
     ScriptValue result = 0;
     ASSERT_EQ(job.host.Call(job.function, job.arguments, &result), 1);
@@ -897,7 +940,8 @@ TEST_F(HostTest, AScriptCalledFromAConversionMayCallTheModule) {
   const std::pair<const char*, std::vector<ScriptValue>*> calls[] = {
       {"SWFText", &inner}, {"SWFGraph", &outer}};
   for (const auto& [function, arguments] : calls) {
-    const fs::path written = arguments == &inner ? Path("inner.swf") : Path("outer.swf");
+    const fs::path written =
+        arguments == &inner ? Path("inner.swf") : Path("outer.swf");
     const std::string nested = ReadFile(written);
     ASSERT_EQ(host.Call(function, *arguments, &result), 1);
     EXPECT_EQ(ReadFile(written), nested) << function;
@@ -919,7 +963,8 @@ TEST_F(HostTest, AFileThatCannotBeWrittenIsReported) {
 
 TEST_F(HostTest, APathLongerThanTheBufferIsAPathFailure) {
   std::vector<ScriptValue> arguments = TextArguments("out.swf");
-  arguments[0] = host.Text(testing::FileUrl(Path(std::string(300, 'a') + ".swf")));
+  arguments[0] =
+      host.Text(testing::FileUrl(Path(std::string(300, 'a') + ".swf")));
   ScriptValue result = 0;
   EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
   EXPECT_EQ(host.messages, std::vector<std::string>{kPathMessage});

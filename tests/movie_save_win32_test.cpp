@@ -31,7 +31,8 @@ class WindowsSaveTest : public testing::ResetIdsTest {
   }
   void TearDown() override {
     // Read-only files would stay behind the scratch folder's removal.
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(scratch.path())) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator(scratch.path())) {
       SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
     ResetIdsTest::TearDown();
@@ -53,18 +54,19 @@ class WindowsSaveTest : public testing::ResetIdsTest {
   }
 
   static void Write(const std::string& path, const Bytes& bytes) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
     DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+              nullptr);
     CloseHandle(file);
   }
 
   static Bytes Read(const std::string& path) {
     Bytes bytes;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                              OPEN_EXISTING, 0, nullptr);
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                              nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return bytes;
     uint8_t chunk[4096];
     DWORD got = 0;
@@ -97,8 +99,8 @@ TEST_F(WindowsSaveTest, ATargetThatCannotBeReplacedKeepsItsBytes) {
   SetFileAttributesA(target.c_str(), FILE_ATTRIBUTE_NORMAL);
 
   // Held open by another program that lets nobody delete or rename it.
-  HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                            OPEN_EXISTING, 0, nullptr);
+  HANDLE held = CreateFileA(target.c_str(), GENERIC_READ, FILE_SHARE_READ,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   EXPECT_EQ(SaveOneFrame(target), SaveResult::WriteFailed);
   CloseHandle(held);

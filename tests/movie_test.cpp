@@ -93,8 +93,8 @@ TEST_F(MovieTest, TagsAreWrittenInInsertionOrderEndLast) {
   movie.AddTag(std::move(first));
   const Bytes bytes = MovieBytes(movie);
   const Bytes tags(bytes.begin() + 21, bytes.end());
-  EXPECT_EQ(tags, (Bytes{0x82, 0x00, 0x02, 0x00, 0x82, 0x00, 0x01, 0x00,
-                         0x00, 0x00}));
+  EXPECT_EQ(tags, (Bytes{0x82, 0x00, 0x02, 0x00, 0x82, 0x00, 0x01, 0x00, 0x00,
+                         0x00}));
 }
 
 TEST_F(MovieTest, WritingAMovieRestartsCharacterIds) {
@@ -124,12 +124,16 @@ TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
     uint32_t headerSize;
   };
   const Case cases[] = {
-      {2000, 1000, 16, 21},        {32767, 32767, 16, 21},
-      {0, 0, 16, 21},              {32768, 100, 17, 22},
-      {100, 65535, 17, 22},        {1 << 20, 1, 22, 24},
+      {2000, 1000, 16, 21},
+      {32767, 32767, 16, 21},
+      {0, 0, 16, 21},
+      {32768, 100, 17, 22},
+      {100, 65535, 17, 22},
+      {1 << 20, 1, 22, 24},
       {(1 << 30) - 1, 5, 31, 29},
       // Two's complement 16-bit fields hold -32768 itself.
-      {-32768, -32768, 16, 21},    {-32769, 0, 17, 22},
+      {-32768, -32768, 16, 21},
+      {-32769, 0, 17, 22},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.width << " x " << c.height);
@@ -146,8 +150,8 @@ TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
     EXPECT_EQ(read.frame.xMax, c.width);
     EXPECT_EQ(read.frame.yMin, 0);
     EXPECT_EQ(read.frame.yMax, c.height);
-    const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
-                            bytes[7] << 24;
+    const uint32_t length =
+        bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24;
     EXPECT_EQ(length, bytes.size());
     // Frame rate, frame count and the first tag follow the RECT.
     EXPECT_EQ(Bytes(bytes.end() - 8, bytes.end()),
@@ -204,8 +208,8 @@ TEST_F(SaveTest, FileLengthFieldEqualsFileSize) {
       std::make_unique<SWFColor>(1, 2, 3)));
   ASSERT_EQ(movie.Save(target.c_str(), 40000, 1000, 12), SaveResult::Ok);
   const Bytes bytes = FileBytes(target);
-  const uint32_t length = bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
-                          bytes[7] << 24;
+  const uint32_t length =
+      bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24;
   EXPECT_EQ(length, fs::file_size(target));
 }
 

@@ -28,11 +28,20 @@ std::vector<std::string> Schedule(const ReadMovie& movie) {
       frame += kind + std::to_string(value);
     };
     switch (tag.code) {
-      case testing::kDefineText2: add('T', tag.id); break;
-      case testing::kPlaceObject2: add(tag.move ? 'M' : 'P', tag.depth); break;
-      case testing::kRemoveObject2: add('R', tag.depth); break;
-      case testing::kShowFrame: frames.emplace_back(); break;
-      default: break;
+      case testing::kDefineText2:
+        add('T', tag.id);
+        break;
+      case testing::kPlaceObject2:
+        add(tag.move ? 'M' : 'P', tag.depth);
+        break;
+      case testing::kRemoveObject2:
+        add('R', tag.depth);
+        break;
+      case testing::kShowFrame:
+        frames.emplace_back();
+        break;
+      default:
+        break;
     }
   }
   frames.pop_back();  // after the last ShowFrame
@@ -152,8 +161,10 @@ TEST_F(MovingTextTest, AMovieThatDoesNotLoopStopsOnItsLastFrame) {
     double frameRate;
     uint16_t headerRate;  // 8.8
   };
-  const Case cases[] = {{true, 12, 0x0C00}, {false, 12, 0x0C00},
-                        {false, 1, 0x0100}, {true, 120, 0x7800}};
+  const Case cases[] = {{true, 12, 0x0C00},
+                        {false, 12, 0x0C00},
+                        {false, 1, 0x0100},
+                        {true, 120, 0x7800}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.loop) + " " + std::to_string(c.frameRate));
     options.loop = c.loop;
@@ -170,8 +181,7 @@ TEST_F(MovingTextTest, AMovieThatDoesNotLoopStopsOnItsLastFrame) {
     // One Stop, closing the last frame after its display-list changes.
     ASSERT_EQ(actions.size(), 1u);
     EXPECT_EQ(actions[0]->frame, 9u);
-    EXPECT_EQ(actions[0]->actions,
-              (std::vector<std::vector<uint8_t>>{{0x07}}));
+    EXPECT_EQ(actions[0]->actions, (std::vector<std::vector<uint8_t>>{{0x07}}));
     EXPECT_EQ(movie.tags[movie.tags.size() - 2].code, testing::kDoAction);
   }
   // A movie without frames has no frame to stop in.
@@ -199,11 +209,11 @@ TEST_F(MovingTextTest, TermsBeyondTheirFieldsAreRefused) {
     const char* refused;  // null: written
   };
   const Case cases[] = {
-      {&MovingTextOptions::textAlpha, 6499, nullptr},  // A0 = -16381.44
-      {&MovingTextOptions::textAlpha, 6500, "textAlpha"},  // A0 = -16384
-      {&MovingTextOptions::textAlpha, -6299, nullptr},  // A0 = 16381.44
-      {&MovingTextOptions::textAlpha, -6300, "textAlpha"},  // A0 = 16384
-      {&MovingTextOptions::textScale, 1638399, nullptr},  // k = 1073741168
+      {&MovingTextOptions::textAlpha, 6499, nullptr},         // A0 = -16381.44
+      {&MovingTextOptions::textAlpha, 6500, "textAlpha"},     // A0 = -16384
+      {&MovingTextOptions::textAlpha, -6299, nullptr},        // A0 = 16381.44
+      {&MovingTextOptions::textAlpha, -6300, "textAlpha"},    // A0 = 16384
+      {&MovingTextOptions::textScale, 1638399, nullptr},      // k = 1073741168
       {&MovingTextOptions::textScale, 1638400, "textScale"},  // k = 2^30
       // B's pen, 26 pixels on: 1073741800 twips.
       {&MovingTextOptions::dx, 53687064, nullptr},
@@ -287,7 +297,9 @@ TEST_F(MovingTextTest, FromTheRightTheLastCharacterComesFirst) {
 TEST_F(MovingTextTest, SpacesAdvanceButAreNeverPlaced) {
   options.totalFrame = 12;  // n = 3, P = 3, starts 0, 3, 6
   // A space and an ideographic space (Shift-JIS 81 40) alike.
-  for (const char* text : {"A B", "A\x81\x40" "B"}) {
+  for (const char* text : {"A B",
+                           "A\x81\x40"
+                           "B"}) {
     SCOPED_TRACE(text);
     const ReadMovie movie = BuildAndRead(text);
     EXPECT_EQ(Schedule(movie),
@@ -431,7 +443,10 @@ TEST_F(MovingTextTest, ScheduleCountMatchesTheTagsWritten) {
       {"show", "ABC", 10, 0, true, true},
       {"hide", "ABC", 10, 0, false, true},
       {"hide, cut off by the last frame", "ABCDEF", 7, 2, false, false},
-      {"spaces are never placed", "A B\x81\x40" "C", 12, 1, false, true},
+      {"spaces are never placed",
+       "A B\x81\x40"
+       "C",
+       12, 1, false, true},
       {"steps below zero", "AB", 4, -5, false, true},
       {"steps past the last frame", "ABCD", 5, 100, false, true},
       {"removal one frame past the last", "AB", 4, 2, false, true},
@@ -452,8 +467,9 @@ TEST_F(MovingTextTest, ScheduleCountMatchesTheTagsWritten) {
     EXPECT_EQ(static_cast<int64_t>(movie.TagsOf(testing::kDefineText2).size()),
               count.placements);
     EXPECT_EQ(modifications, count.modifications);
-    EXPECT_EQ(static_cast<int64_t>(movie.TagsOf(testing::kRemoveObject2).size()),
-              count.removals);
+    EXPECT_EQ(
+        static_cast<int64_t>(movie.TagsOf(testing::kRemoveObject2).size()),
+        count.removals);
   }
 }
 
@@ -496,7 +512,8 @@ TEST_F(MovingTextTest, ATextBeyondOneFontDrawsEachCharacterFromItsFont) {
   options.totalFrame = 1;
   options.textdelayFrame = -1e9;  // all placed in frame 0
   std::string digits;
-  for (int i = 0; i < 65531; ++i) digits.push_back(static_cast<char>('0' + i % 10));
+  for (int i = 0; i < 65531; ++i)
+    digits.push_back(static_cast<char>('0' + i % 10));
   ASSERT_EQ(Build(digits).status, BuildStatus::Ok);
   EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont)[1]->id, 65534);
   ExpectRefused(digits + "0", "text");
@@ -515,9 +532,9 @@ TEST_F(MovingTextTest, AddTextCharacterMeasuresWithoutAFontSetUp) {
   CodeList codes;
   codes.Add('A');
   const FontStateRelease release;
-  const TextRunResult result = AddTextCharacter(
-      movie, "A", 20, 1, 1, 0x123456, codes, std::make_unique<SWFMatrix>(),
-      nullptr);
+  const TextRunResult result =
+      AddTextCharacter(movie, "A", 20, 1, 1, 0x123456, codes,
+                       std::make_unique<SWFMatrix>(), nullptr);
   EXPECT_TRUE(result.fits);
   ASSERT_EQ(fake.calls.size(), 2u);
   EXPECT_EQ(fake.calls[0], "CreateDCA(DISPLAY)");

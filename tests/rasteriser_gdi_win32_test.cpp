@@ -37,11 +37,13 @@ class GdiFont {
     flip.eM22.value = -1;
     GLYPHMETRICS gm;
     FontRasteriser& gdi = Rasteriser();
-    const uint32_t size = gdi.GetGlyphOutlineA(dc(), code, GGO_NATIVE, &gm, 0, nullptr, &flip);
+    const uint32_t size =
+        gdi.GetGlyphOutlineA(dc(), code, GGO_NATIVE, &gm, 0, nullptr, &flip);
     if (size == GDI_ERROR) return {};
     std::vector<uint8_t> buffer(size);
     if (size != 0) {
-      EXPECT_EQ(gdi.GetGlyphOutlineA(dc(), code, GGO_NATIVE, &gm, size, buffer.data(), &flip),
+      EXPECT_EQ(gdi.GetGlyphOutlineA(dc(), code, GGO_NATIVE, &gm, size,
+                                     buffer.data(), &flip),
                 size);
     }
     return buffer;
@@ -62,8 +64,12 @@ TEST(GdiRasteriserTest, MatchesTheMeasuredReferenceRows) {
       continue;
     }
     const std::vector<uint8_t> native = font.Native(row.code);
-    if (row.bytes != 0) { EXPECT_EQ(native.size(), row.bytes); }
-    if (row.polygons >= 0) { EXPECT_EQ(testing::CountPolygons(native), row.polygons); }
+    if (row.bytes != 0) {
+      EXPECT_EQ(native.size(), row.bytes);
+    }
+    if (row.polygons >= 0) {
+      EXPECT_EQ(testing::CountPolygons(native), row.polygons);
+    }
     const ABC abc = CharABCWidths(row.code);
     if (row.checkAbc) {
       EXPECT_EQ(abc.abcA, row.abc.abcA);
@@ -71,7 +77,9 @@ TEST(GdiRasteriserTest, MatchesTheMeasuredReferenceRows) {
       EXPECT_EQ(abc.abcC, row.abc.abcC);
     }
     const OUTLINETEXTMETRICA otm = OutlineTextMetrics();
-    if (row.ascent != 0) { EXPECT_EQ(otm.otmAscent, row.ascent); }
+    if (row.ascent != 0) {
+      EXPECT_EQ(otm.otmAscent, row.ascent);
+    }
     EXPECT_EQ(otm.otmDescent, row.descent);
   }
 }
@@ -90,7 +98,8 @@ TEST(GdiRasteriserTest, BlankGlyphsHaveNoOutlineAndOneUnitOfInk) {
 TEST(GdiRasteriserTest, CodesDecodeThroughTheFontsCodePage) {
   std::vector<uint8_t> katakanaA, backslash;
   {
-    GdiFont japanese("IPAGothic", {0x82A0});  // selects the Shift-JIS character set
+    GdiFont japanese("IPAGothic",
+                     {0x82A0});  // selects the Shift-JIS character set
     ASSERT_EQ(japanese.Face(), "IPAGothic");
     katakanaA = japanese.Native(0xB1);
     backslash = japanese.Native(0x5C);
@@ -100,7 +109,8 @@ TEST(GdiRasteriserTest, CodesDecodeThroughTheFontsCodePage) {
     for (uint16_t code : {0x81AF, 0x8540, 0x817F, 0x8100}) {
       EXPECT_EQ(japanese.Native(code), middleDot) << code;
     }
-    EXPECT_GT(japanese.Native(0x8740).size(), 16u);  // NEC extension: circled one
+    EXPECT_GT(japanese.Native(0x8740).size(),
+              16u);  // NEC extension: circled one
   }
   GdiFont western("IPAGothic", {'A'});
   ASSERT_EQ(western.Face(), "IPAGothic");
@@ -126,13 +136,17 @@ TEST(GdiRasteriserTest, GlyphShapesReadBackClosedInsideTheEm) {
     uint16_t code;
     int contours;  // -1: at least one
   };
-  const Row rows[] = {{"DejaVu Sans", 'A', 2}, {"DejaVu Sans", 'O', 2}, {"IPAGothic", 0x8ABF, -1},
-                      {"IPAGothic", 0xB1, -1}, {"Liberation Sans", 'g', -1}};
+  const Row rows[] = {{"DejaVu Sans", 'A', 2},
+                      {"DejaVu Sans", 'O', 2},
+                      {"IPAGothic", 0x8ABF, -1},
+                      {"IPAGothic", 0xB1, -1},
+                      {"Liberation Sans", 'g', -1}};
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.face) + " " + std::to_string(row.code));
     GdiFont font(row.face, {row.code});
     ASSERT_EQ(font.Face(), row.face);
-    testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc(), row.code), row.contours);
+    testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc(), row.code),
+                                    row.contours);
   }
 }
 

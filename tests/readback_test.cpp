@@ -24,7 +24,8 @@ using testing::ReadMovie;
 using testing::ReadTag;
 
 // Shift-JIS: 日本語テキスト and a half-width katakana ｱ.
-constexpr char kJapanese[] = "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x4C\x83\x58\x83\x67\xB1";
+constexpr char kJapanese[] =
+    "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x4C\x83\x58\x83\x67\xB1";
 constexpr char kLatin[] = "Sphinx of black quartz, judge my vow";
 
 class ReadbackTest : public testing::ResetIdsTest {
@@ -58,7 +59,8 @@ TEST_F(ReadbackTest, TextMovies) {
   REQUIRE_FONT(kIpaGothic);
   // DejaVu Sans 'A': ABC 8/684/9, ascent 778, descent -246.
   const std::string path = dir.File("a.swf");
-  BuildResult result = BuildTextMovie(path.c_str(), "A", "DejaVu Sans", 20, 0, 0xFFFFFF);
+  BuildResult result =
+      BuildTextMovie(path.c_str(), "A", "DejaVu Sans", 20, 0, 0xFFFFFF);
   ASSERT_EQ(result.status, BuildStatus::Ok);
   EXPECT_EQ(result.width, 273 / 20 + 20);
   EXPECT_EQ(result.height, 20);
@@ -66,7 +68,8 @@ TEST_F(ReadbackTest, TextMovies) {
 
   for (const char* text : {kLatin, kJapanese}) {
     SCOPED_TRACE(text);
-    result = BuildTextMovie(path.c_str(), text, "IPAGothic", 32, 0x336699, 0xFFFFFF);
+    result =
+        BuildTextMovie(path.c_str(), text, "IPAGothic", 32, 0x336699, 0xFFFFFF);
     ASSERT_EQ(result.status, BuildStatus::Ok);
     const ReadMovie movie = Check(path);
     EXPECT_EQ(movie.frameCount, 1);
@@ -119,7 +122,8 @@ TEST_F(ReadbackTest, GraphMovies) {
     const GraphTable* table;
     const char* title;
   };
-  for (const Case& c : {Case{&latin, "Sales"}, Case{&japanese, "\x94\x84\x8F\xE3 "}}) {
+  for (const Case& c :
+       {Case{&latin, "Sales"}, Case{&japanese, "\x94\x84\x8F\xE3 "}}) {
     SCOPED_TRACE(c.title);
     ASSERT_EQ(BuildGraphMovie(*c.table, 480, 360, path.c_str(), c.title).status,
               BuildStatus::Ok);
@@ -181,8 +185,10 @@ TEST_F(ReadbackTest, AThousandKanjiAreWrittenWhole) {
   REQUIRE_FONT(kIpaGothic);
   const std::string path = dir.File("kanji.swf");
   const std::string text = Kanji(1000);
-  ASSERT_EQ(BuildTextMovie(path.c_str(), text.c_str(), "IPAGothic", 8, 0, 0xFFFFFF).status,
-            BuildStatus::Ok);
+  ASSERT_EQ(
+      BuildTextMovie(path.c_str(), text.c_str(), "IPAGothic", 8, 0, 0xFFFFFF)
+          .status,
+      BuildStatus::Ok);
   const ReadMovie movie = testing::ReadSwfFile(path);
   ASSERT_TRUE(movie.ok()) << movie.ErrorText();
   EXPECT_GE(movie.TagsOf(testing::kDefineFont).size(), 3u);
@@ -214,7 +220,8 @@ TEST_F(ReadbackTest, TwoThousandRowsOfDistinctJapaneseLabels) {
   const auto lines = movie.TagsOf(testing::kDefineText2);
   ASSERT_EQ(lines.size(), 2000u);
   for (size_t r = 1; r < table.size(); r += 97)
-    EXPECT_EQ(DrawnText(movie, *lines[r - 1]), title + "(" + table[r][0] + ")") << r;
+    EXPECT_EQ(DrawnText(movie, *lines[r - 1]), title + "(" + table[r][0] + ")")
+        << r;
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "support/bytes.h"
@@ -43,7 +43,8 @@ std::unique_ptr<SWFCxform> Neutral() {
 }
 
 const RecordCase kRecordCases[] = {
-    {"ColorRGB", [](SWFStream& s) { SWFColor(0x12, 0x34, 0x56).Write(s); },
+    {"ColorRGB",
+     [](SWFStream& s) { SWFColor(0x12, 0x34, 0x56).Write(s); },
      {0x12, 0x34, 0x56}},
     {"ColorRGBA",
      [](SWFStream& s) { WithAlpha(SWFColor(0x12, 0x34, 0x56)).Write(s); },
@@ -54,7 +55,8 @@ const RecordCase kRecordCases[] = {
     {"ColorKeepsLowByteOnly",
      [](SWFStream& s) { SWFColor(0x112, 0x134, -1).Write(s); },
      {0x12, 0x34, 0xFF}},
-    {"EmptyRect", [](SWFStream& s) { SWFRect(0, 0, 0, 0).Write(s); },
+    {"EmptyRect",
+     [](SWFStream& s) { SWFRect(0, 0, 0, 0).Write(s); },
      {0x08, 0x00}},
     {"RectCornersSwapIntoFieldOrder",
      [](SWFStream& s) { SWFRect(-240, -240, 1440, 480).Write(s); },
@@ -111,12 +113,13 @@ const RecordCase kRecordCases[] = {
      {0x83, 0x06, 0x01, 0x02, 0x00}},
     {"NameBeforeClipDepth",
      [](SWFStream& s) {
-       SWFPlaceObject2(1, 0, 0, 1, 2, 0, nullptr, nullptr, 0,
-                       std::string("ab"), 0x0304)
+       SWFPlaceObject2(1, 0, 0, 1, 2, 0, nullptr, nullptr, 0, std::string("ab"),
+                       0x0304)
            .Write(s);
      },
      {0x88, 0x06, 0x61, 0x02, 0x00, 0x61, 0x62, 0x00, 0x04, 0x03}},
-    {"RemoveObject2", [](SWFStream& s) { SWFRemoveObject2(5).Write(s); },
+    {"RemoveObject2",
+     [](SWFStream& s) { SWFRemoveObject2(5).Write(s); },
      {0x02, 0x07, 0x05, 0x00}},
 };
 
@@ -129,8 +132,8 @@ TEST(RecordWidthTest, SignedGroupsSizeByMagnitude) {
     int32_t value;
     uint32_t width;
   };
-  const Case cases[] = {{0, 1},   {1, 2},   {-1, 2},    {4, 4},
-                        {-4, 4},  {255, 9}, {256, 10},  {-32768, 17}};
+  const Case cases[] = {{0, 1},  {1, 2},   {-1, 2},   {4, 4},
+                        {-4, 4}, {255, 9}, {256, 10}, {-32768, 17}};
   for (const auto& c : cases) {
     EXPECT_EQ(SWFMatrix::Translate(c.value, 0).NTranslateBits, c.width)
         << c.value;
@@ -151,8 +154,7 @@ TEST(RecordWidthTest, CxformWidthCoversUnwrittenTerms) {
   SWFStream stream;
   cxform.Write(stream);
   // Flags 0 1, Nbits 1011, four 11-bit ones, fill: 6 + 44 bits in 7 bytes.
-  EXPECT_EQ(stream.Bytes(),
-            (Bytes{0x6C, 0x00, 0x80, 0x10, 0x02, 0x00, 0x40}));
+  EXPECT_EQ(stream.Bytes(), (Bytes{0x6C, 0x00, 0x80, 0x10, 0x02, 0x00, 0x40}));
 }
 
 }  // namespace

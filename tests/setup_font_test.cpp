@@ -79,8 +79,8 @@ TEST_F(SetupFontTest, ShiftJisCharSetForDoubleByteAndHalfWidthKatakana) {
       {{'A', 0xA1}, 128},
       {{0xDF}, 128},
       {{0xA0}, 0},
-      {{0xE0}, 0},      // a lone byte, not a double-byte code
-      {{0x4142}, 0},    // high byte is no lead byte
+      {{0xE0}, 0},    // a lone byte, not a double-byte code
+      {{0x4142}, 0},  // high byte is no lead byte
       {{0x80, 0xFD}, 0},
   };
   for (const CharSetRow& row : rows) {
@@ -94,8 +94,8 @@ TEST_F(SetupFontTest, ShiftJisCharSetForDoubleByteAndHalfWidthKatakana) {
 TEST_F(SetupFontTest, KatakanaCodesStayOneByteInTheFontInfo) {
   auto [font, info] = Setup("Sans", {0xB1, 'A'});
   ASSERT_NE(info, nullptr);
-  EXPECT_EQ(TagBytes(*info), (Bytes{0x4A, 0x03, 0x01, 0x00, 0x04, 'S', 'a', 'n', 's', 0x10,
-                                    0xB1, 'A'}));
+  EXPECT_EQ(TagBytes(*info), (Bytes{0x4A, 0x03, 0x01, 0x00, 0x04, 'S', 'a', 'n',
+                                    's', 0x10, 0xB1, 'A'}));
 }
 
 struct FaceNameRow {
@@ -111,10 +111,10 @@ TEST(CopyFaceNameTest, CutsAt31BytesOnACharacterBoundary) {
       {std::string(40, 'a'), std::string(31, 'a')},
       {std::string(29, 'a') + kanji + "b", std::string(29, 'a') + kanji},
       {std::string(30, 'a') + kanji, std::string(30, 'a')},
-      {kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji +
-           kanji + kanji + kanji + kanji + kanji,
-       kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji +
-           kanji + kanji + kanji + kanji},
+      {kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji +
+           kanji + kanji + kanji + kanji + kanji + kanji + kanji,
+       kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji + kanji +
+           kanji + kanji + kanji + kanji + kanji + kanji},
       {std::string("ab\0cd", 5), "ab"},
       {"ab\x82", "ab\x82"},  // a lead byte at the very end counts alone
       {"", ""},
@@ -125,7 +125,8 @@ TEST(CopyFaceNameTest, CutsAt31BytesOnACharacterBoundary) {
     std::memset(field, 'x', sizeof field);
     CopyFaceName(row.name, field);
     EXPECT_EQ(std::string(field), row.field);
-    for (size_t i = row.field.size(); i < sizeof field; ++i) EXPECT_EQ(field[i], '\0');
+    for (size_t i = row.field.size(); i < sizeof field; ++i)
+      EXPECT_EQ(field[i], '\0');
   }
 }
 
@@ -164,20 +165,23 @@ TEST_F(SetupFontTest, OneGlyphAndOneCodePerRequestedCodeInOrder) {
   EXPECT_EQ(info->Codes(), (std::vector<uint16_t>{'a', ' ', 0x82A0}));
   ASSERT_EQ(font->GlyphCount(), 3u);
   EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[0]),
-            (Records{"move(0,0)", "line(10,0)", "line(-10,-10)", "line(0,10)", "end"}));
-  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[1]), Records{"end"});  // the space keeps its index
+            (Records{"move(0,0)", "line(10,0)", "line(-10,-10)", "line(0,10)",
+                     "end"}));
+  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[1]),
+            Records{"end"});  // the space keeps its index
   EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[2]),
-            (Records{"move(0,0)", "line(0,-20)", "line(20,20)", "line(-20,0)", "end"}));
+            (Records{"move(0,0)", "line(0,-20)", "line(20,20)", "line(-20,0)",
+                     "end"}));
   EXPECT_EQ(font->Glyphs()[0]->numFillBits, 1u);
   EXPECT_EQ(font->Glyphs()[0]->numLineBits, 0u);
 }
 
 TEST_F(SetupFontTest, BlankFontWritesTheKnownTags) {
   auto [font, info] = Setup("Sans", {'A', 'B'});
-  EXPECT_EQ(TagBytes(*font), (Bytes{0x8A, 0x02, 0x01, 0x00, 0x04, 0x00, 0x06, 0x00, 0x10, 0x00,
-                                    0x10, 0x00}));
-  EXPECT_EQ(TagBytes(*info), (Bytes{0x4A, 0x03, 0x01, 0x00, 0x04, 'S', 'a', 'n', 's', 0x10,
-                                    'A', 'B'}));
+  EXPECT_EQ(TagBytes(*font), (Bytes{0x8A, 0x02, 0x01, 0x00, 0x04, 0x00, 0x06,
+                                    0x00, 0x10, 0x00, 0x10, 0x00}));
+  EXPECT_EQ(TagBytes(*info), (Bytes{0x4A, 0x03, 0x01, 0x00, 0x04, 'S', 'a', 'n',
+                                    's', 0x10, 'A', 'B'}));
 }
 
 TEST_F(SetupFontTest, NoCodesStillAddsBothTags) {
@@ -193,8 +197,10 @@ TEST_F(SetupFontTest, FontTagsFollowWhatTheBuilderAddedBefore) {
   Setup("Sans", {'A'});
   ASSERT_EQ(movie_.TagCount(), 3u);
   EXPECT_TRUE(movie_.Tags()[0]->IsShowFrame());
-  EXPECT_NE(dynamic_cast<const SWFDefineFont*>(movie_.Tags()[1].get()), nullptr);
-  EXPECT_NE(dynamic_cast<const SWFDefineFontInfo*>(movie_.Tags()[2].get()), nullptr);
+  EXPECT_NE(dynamic_cast<const SWFDefineFont*>(movie_.Tags()[1].get()),
+            nullptr);
+  EXPECT_NE(dynamic_cast<const SWFDefineFontInfo*>(movie_.Tags()[2].get()),
+            nullptr);
 }
 
 TEST_F(SetupFontTest, ReleaseSelectsBackThenDeletesFontThenDc) {
@@ -207,8 +213,8 @@ TEST_F(SetupFontTest, ReleaseSelectsBackThenDeletesFontThenDc) {
 
   fake_.calls.clear();
   ReleaseFont();
-  EXPECT_EQ(fake_.calls,
-            (Records{"SelectObject(dc1,stock)", "DeleteObject(font1)", "DeleteDC(dc1)"}));
+  EXPECT_EQ(fake_.calls, (Records{"SelectObject(dc1,stock)",
+                                  "DeleteObject(font1)", "DeleteDC(dc1)"}));
   EXPECT_EQ(fake_.liveDCs, 0);
   EXPECT_EQ(fake_.liveFonts, 0);
   EXPECT_EQ(fake_.liveGlobals, 0);
@@ -264,7 +270,8 @@ class SetupFontsTest : public SetupFontTest {
       OutlineBuilder outline;
       outline.Contour(0, 0);
       std::vector<std::pair<double, double>> points;
-      for (int e = 0; e < 1000 + 300 * i; ++e) points.emplace_back(e % 2 ? 700 : 5, e * 0.2);
+      for (int e = 0; e < 1000 + 300 * i; ++e)
+        points.emplace_back(e % 2 ? 700 : 5, e * 0.2);
       outline.Line(points);
       const auto code = static_cast<uint16_t>('A' + i);
       fake_.glyphs[code].outline = outline.Build();
@@ -280,8 +287,9 @@ class SetupFontsTest : public SetupFontTest {
   std::vector<Font> Fonts() const {
     std::vector<Font> fonts;
     for (size_t i = 0; i + 1 < movie_.TagCount(); i += 2) {
-      fonts.push_back({dynamic_cast<const SWFDefineFont*>(movie_.Tags()[i].get()),
-                       dynamic_cast<const SWFDefineFontInfo*>(movie_.Tags()[i + 1].get())});
+      fonts.push_back(
+          {dynamic_cast<const SWFDefineFont*>(movie_.Tags()[i].get()),
+           dynamic_cast<const SWFDefineFontInfo*>(movie_.Tags()[i + 1].get())});
     }
     return fonts;
   }
@@ -295,7 +303,8 @@ TEST_F(SetupFontsTest, AListThatOneFontHoldsGivesSetupFontsTags) {
   const std::optional<FontSet> fonts = SetupFonts(movie_, "Sans", codes, 7);
   ASSERT_TRUE(fonts.has_value());
   ASSERT_EQ(movie_.TagCount(), 2u);
-  for (size_t i = 0; i < 2; ++i) EXPECT_EQ(TagBytes(*movie_.Tags()[i]), TagBytes(*single.Tags()[i]));
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_EQ(TagBytes(*movie_.Tags()[i]), TagBytes(*single.Tags()[i]));
   EXPECT_EQ(CurrentCharacterId(), 2);
   const auto glyph = fonts->Find('C');
   ASSERT_TRUE(glyph.has_value());
@@ -325,13 +334,15 @@ TEST_F(SetupFontsTest, LongListsFillFontAfterFont) {
     EXPECT_EQ(info[2] | info[3] << 8, id);
     EXPECT_EQ(fonts->Fonts()[j].id, id);
     EXPECT_EQ(fonts->Fonts()[j].firstCode, listed.size());
-    listed.insert(listed.end(), tags[j].info->Codes().begin(), tags[j].info->Codes().end());
+    listed.insert(listed.end(), tags[j].info->Codes().begin(),
+                  tags[j].info->Codes().end());
     EXPECT_EQ(tags[j].font->GlyphCount(), tags[j].info->Codes().size());
     // Every font is written, and every one but the last is full: its body
     // (id, offsets, glyphs) is as long as the next glyph's offset would be.
     EXPECT_TRUE(tags[j].font->OffsetsFit());
     const Bytes bytes = TagBytes(*tags[j].font);
-    const uint32_t body = bytes[2] | bytes[3] << 8 | bytes[4] << 16 | bytes[5] << 24;
+    const uint32_t body =
+        bytes[2] | bytes[3] << 8 | bytes[4] << 16 | bytes[5] << 24;
     if (j + 1 < tags.size()) {
       EXPECT_GE(body, 65536u);
     }
@@ -373,8 +384,11 @@ TEST_F(SetupFontsTest, IdsBeyond65535RenumberOrRefuse) {
 
 TEST(CodeListTest, DistinctCodesInOrderOfFirstAppearance) {
   CodeList list;
-  list.AddText("AB\x82\xa0" "A\xb1\x82\xa0\x83");  // ends on a lead byte
-  EXPECT_EQ(list.codes(), (std::vector<uint16_t>{'A', 'B', 0x82A0, 0xB1, 0x8300}));
+  list.AddText(
+      "AB\x82\xa0"
+      "A\xb1\x82\xa0\x83");  // ends on a lead byte
+  EXPECT_EQ(list.codes(),
+            (std::vector<uint16_t>{'A', 'B', 0x82A0, 0xB1, 0x8300}));
   EXPECT_EQ(list.IndexOf(0x82A0), 2);
   EXPECT_EQ(list.IndexOf('C'), -1);
   EXPECT_EQ(list.Add('B'), 1);
@@ -384,9 +398,11 @@ TEST(CodeListTest, DistinctCodesInOrderOfFirstAppearance) {
 
 TEST(CodeListTest, ThousandsOfCodesKeepTheirIndices) {
   CodeList list;
-  for (uint32_t code = 0x8140; code < 0x8140 + 8000; ++code) list.Add(static_cast<uint16_t>(code));
+  for (uint32_t code = 0x8140; code < 0x8140 + 8000; ++code)
+    list.Add(static_cast<uint16_t>(code));
   for (uint32_t code = 0x8140; code < 0x8140 + 8000; ++code) {
-    ASSERT_EQ(list.Add(static_cast<uint16_t>(code)), static_cast<int>(code - 0x8140));
+    ASSERT_EQ(list.Add(static_cast<uint16_t>(code)),
+              static_cast<int>(code - 0x8140));
   }
   EXPECT_EQ(list.size(), 8000u);
 }
@@ -395,9 +411,13 @@ TEST(CodeListTest, ThousandsOfCodesKeepTheirIndices) {
 // of its first appearance however the table's slots collide.
 TEST(CodeListTest, EveryCodeOfTheRange) {
   CodeList list;
-  const auto nth = [](uint32_t i) { return static_cast<uint16_t>(i * 40503u + 7); };
-  for (uint32_t i = 0; i < 0x10000; ++i) ASSERT_EQ(list.Add(nth(i)), static_cast<int>(i));
-  for (uint32_t i = 0; i < 0x10000; ++i) ASSERT_EQ(list.IndexOf(nth(i)), static_cast<int>(i));
+  const auto nth = [](uint32_t i) {
+    return static_cast<uint16_t>(i * 40503u + 7);
+  };
+  for (uint32_t i = 0; i < 0x10000; ++i)
+    ASSERT_EQ(list.Add(nth(i)), static_cast<int>(i));
+  for (uint32_t i = 0; i < 0x10000; ++i)
+    ASSERT_EQ(list.IndexOf(nth(i)), static_cast<int>(i));
   EXPECT_EQ(list.size(), 0x10000u);
 }
 

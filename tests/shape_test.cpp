@@ -38,8 +38,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "CA 68"},
         RecordCase{"ZeroLength", std::make_shared<SWFStraightEdgeRecord>(0, 0),
                    "C1 00"},
-        RecordCase{"Curve",
-                   std::make_shared<SWFCurvedEdgeRecord>(2, -1, 1, 3),
+        RecordCase{"Curve", std::make_shared<SWFCurvedEdgeRecord>(2, -1, 1, 3),
                    "85 72 C0"},
         RecordCase{"End", std::make_shared<SWFEndShapeRecord>(), "00"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -52,9 +51,9 @@ struct EdgeCase {
 
 TEST(StraightEdgeRecord, ClassifiesMovementAndSizesDeltas) {
   const EdgeCase cases[] = {
-      {0, 0, 0, 1, 2},       {0, -3, 0, 1, 3},     {5, 0, 0, 0, 4},
-      {3, 4, 1, 0, 4},       {-1, 0, 0, 0, 2},     {1, 1, 1, 0, 2},
-      {65535, 0, 0, 0, 17},  {-65535, 7, 1, 0, 17}, {0, 256, 0, 1, 10},
+      {0, 0, 0, 1, 2},      {0, -3, 0, 1, 3},      {5, 0, 0, 0, 4},
+      {3, 4, 1, 0, 4},      {-1, 0, 0, 0, 2},      {1, 1, 1, 0, 2},
+      {65535, 0, 0, 0, 17}, {-65535, 7, 1, 0, 17}, {0, 256, 0, 1, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "(" << c.dx << ", " << c.dy << ")");
@@ -89,22 +88,32 @@ TEST(EdgeRecords, JoinedRunsMatchTheFieldLayout) {
     return stream.Bytes();
   };
   const auto u = [](int32_t v) { return static_cast<uint32_t>(v); };
-  for (const int32_t d : {1, -2, 300, 32767, -65536, 65535, 65536, -1000000, INT32_MAX}) {
+  for (const int32_t d :
+       {1, -2, 300, 32767, -65536, 65535, 65536, -1000000, INT32_MAX}) {
     for (unsigned offset = 0; offset < 8; ++offset) {
-      SCOPED_TRACE(::testing::Message() << "delta " << d << " offset " << offset);
-      const SWFStraightEdgeRecord horizontal(d, 0), vertical(0, d), general(d, 7);
+      SCOPED_TRACE(::testing::Message()
+                   << "delta " << d << " offset " << offset);
+      const SWFStraightEdgeRecord horizontal(d, 0), vertical(0, d),
+          general(d, 7);
       const SWFCurvedEdgeRecord curve(d, 1, -3, d / 2);
-      const unsigned h = horizontal.numBits, v = vertical.numBits, g = general.numBits;
+      const unsigned h = horizontal.numBits, v = vertical.numBits,
+                     g = general.numBits;
       const unsigned c = curve.numBits;
-      EXPECT_EQ(written(offset, horizontal),
-                reference(offset, {{3, 2}, {h - 2, 4}, {0, 1}, {0, 1}, {u(d), h}}));
-      EXPECT_EQ(written(offset, vertical),
-                reference(offset, {{3, 2}, {v - 2, 4}, {0, 1}, {1, 1}, {u(d), v}}));
-      EXPECT_EQ(written(offset, general),
-                reference(offset, {{3, 2}, {g - 2, 4}, {1, 1}, {u(d), g}, {7, g}}));
-      EXPECT_EQ(written(offset, curve),
-                reference(offset, {{2, 2}, {c - 2, 4}, {u(d), c}, {1, c}, {u(-3), c},
-                                   {u(d / 2), c}}));
+      EXPECT_EQ(
+          written(offset, horizontal),
+          reference(offset, {{3, 2}, {h - 2, 4}, {0, 1}, {0, 1}, {u(d), h}}));
+      EXPECT_EQ(
+          written(offset, vertical),
+          reference(offset, {{3, 2}, {v - 2, 4}, {0, 1}, {1, 1}, {u(d), v}}));
+      EXPECT_EQ(
+          written(offset, general),
+          reference(offset, {{3, 2}, {g - 2, 4}, {1, 1}, {u(d), g}, {7, g}}));
+      EXPECT_EQ(written(offset, curve), reference(offset, {{2, 2},
+                                                           {c - 2, 4},
+                                                           {u(d), c},
+                                                           {1, c},
+                                                           {u(-3), c},
+                                                           {u(d / 2), c}}));
     }
   }
 }

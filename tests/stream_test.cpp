@@ -98,7 +98,9 @@ const StreamCase kStreamCases[] = {
     {"StringUnterminated",
      [](SWFStream& s) { s.WriteString("ab", false); },
      {0x61, 0x62}},
-    {"EmptyStringTerminated", [](SWFStream& s) { s.WriteString("", true); }, {0x00}},
+    {"EmptyStringTerminated",
+     [](SWFStream& s) { s.WriteString("", true); },
+     {0x00}},
     {"StringKeepsDoubleByteCharacters",
      [](SWFStream& s) { s.WriteString("\x82\xa0", false); },
      {0x82, 0xA0}},
@@ -175,8 +177,8 @@ TEST(StreamTest, WriteBitsMatchesBitByBitReference) {
       for (unsigned bit = n; bit-- > 0;) reference.WriteBits(value >> bit, 1);
       fast.Align();
       reference.Align();
-      EXPECT_EQ(fast.Bytes(), reference.Bytes()) << "offset " << offset
-                                                 << " width " << n;
+      EXPECT_EQ(fast.Bytes(), reference.Bytes())
+          << "offset " << offset << " width " << n;
     }
   }
 }
@@ -205,7 +207,8 @@ TEST(StreamTest, GrowthKeepsThePendingBits) {
       fast.WriteString(std::string(run.begin(), run.begin() + k * 3), false);
       for (unsigned bit = 3; bit-- > 0;) reference.WriteBits(0b101 >> bit, 1);
       for (unsigned i = 0; i < k * 3; ++i) {
-        for (unsigned bit = 8; bit-- > 0;) reference.WriteBits(run[i] >> bit, 1);
+        for (unsigned bit = 8; bit-- > 0;)
+          reference.WriteBits(run[i] >> bit, 1);
       }
     }
     fast.Align();
@@ -243,7 +246,8 @@ Bytes WrittenBytes(SWFStream& stream, bool* ok = nullptr) {
   if (ok != nullptr) *ok = written;
   std::rewind(file);
   Bytes bytes;
-  for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back(static_cast<uint8_t>(c));
+  for (int c; (c = std::fgetc(file)) != EOF;)
+    bytes.push_back(static_cast<uint8_t>(c));
   std::fclose(file);
   return bytes;
 }
@@ -306,9 +310,8 @@ struct BitsNeededCase {
 
 TEST(FieldWidthTest, BitsNeeded) {
   const BitsNeededCase cases[] = {
-      {0, 1, 1},   {1, 0, 1},   {255, 1, 9},         {256, 0, 9},
-      {4, 1, 4},   {1, 1, 2},   {256, 1, 10},        {1440, 1, 12},
-      {0, 0, 0},   {0x7FFFFFFF, 1, 32},
+      {0, 1, 1}, {1, 0, 1},    {255, 1, 9},   {256, 0, 9}, {4, 1, 4},
+      {1, 1, 2}, {256, 1, 10}, {1440, 1, 12}, {0, 0, 0},   {0x7FFFFFFF, 1, 32},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(BitsNeeded(c.value, c.extra), c.expected)

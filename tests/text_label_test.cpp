@@ -13,10 +13,10 @@
 namespace swfgen {
 namespace {
 
+using testing::Hex;
 using testing::ReadBackMovie;
 using testing::ReadMovie;
 using testing::ReadTag;
-using testing::Hex;
 
 class TextLabelTest : public testing::FakeFontTest {
  protected:
@@ -46,9 +46,8 @@ TEST_F(TextLabelTest, WorkedExampleToTheByte) {
   ASSERT_EQ(movie.TagCount(), 4u);  // font, font info, text, placement
   SWFStream text;
   Text().Write(text);
-  EXPECT_EQ(text.Bytes(),
-            Hex("5B08030067382DD738190000020B8C0100112233FF900102"
-                "10AA854000"));
+  EXPECT_EQ(text.Bytes(), Hex("5B08030067382DD738190000020B8C0100112233FF900102"
+                              "10AA854000"));
   EXPECT_EQ(Text().GetId(), 3);
   EXPECT_EQ(Placement().depth, 1);
   EXPECT_EQ(Placement().characterId, 3);
@@ -163,7 +162,8 @@ TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
     int16_t pen;
     std::vector<uint32_t> indices;
   };
-  const Pair pairs[] = {{1, false, 0, {0, 1}}, {3, true, 2 * 533, {0}},
+  const Pair pairs[] = {{1, false, 0, {0, 1}},
+                        {3, true, 2 * 533, {0}},
                         {1, true, 3 * 533, {0, 1}}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -174,7 +174,8 @@ TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
     EXPECT_EQ(style.hasX, pairs[i].hasX);
     EXPECT_EQ(style.xOffset, pairs[i].pen);
     std::vector<uint32_t> indices;
-    for (const auto& glyph : records[2 * i + 1].glyphs) indices.push_back(glyph.first);
+    for (const auto& glyph : records[2 * i + 1].glyphs)
+      indices.push_back(glyph.first);
     EXPECT_EQ(indices, pairs[i].indices);
   }
 }
@@ -201,7 +202,7 @@ TEST_F(TextLabelTest, ReportsWhatItsRecordsCannotCarry) {
     int length;
   };
   const Case cases[] = {
-      {"advance beyond 16 bits", 3000, 1366, 1},   // 80039 twips
+      {"advance beyond 16 bits", 3000, 1366, 1},    // 80039 twips
       {"text height beyond 16 bits", 3300, 10, 1},  // 66000 twips
   };
   for (const Case& c : cases) {

@@ -146,15 +146,17 @@ TEST_F(TextMovieTest, ATextBeyondOneFontIsDrawnFromSeveral) {
   ASSERT_EQ(Build("0123456789").status, BuildStatus::Ok);
   const ReadMovie movie = ReadBack(path);
   // The second font right after the first, with the id after the text's.
-  EXPECT_EQ(movie.Codes(),
-            (std::vector<uint16_t>{testing::kSetBackgroundColor, testing::kDefineFont,
-                                   testing::kDefineFontInfo, testing::kDefineFont,
-                                   testing::kDefineFontInfo, testing::kDefineText2,
-                                   testing::kPlaceObject2, testing::kShowFrame}));
+  EXPECT_EQ(
+      movie.Codes(),
+      (std::vector<uint16_t>{testing::kSetBackgroundColor, testing::kDefineFont,
+                             testing::kDefineFontInfo, testing::kDefineFont,
+                             testing::kDefineFontInfo, testing::kDefineText2,
+                             testing::kPlaceObject2, testing::kShowFrame}));
   EXPECT_EQ(movie.tags[1].id, 1);
   EXPECT_EQ(movie.tags[3].id, 4);
   EXPECT_EQ(movie.tags[5].id, 3);
-  EXPECT_EQ(movie.tags[2].codes, (std::vector<uint16_t>{'0', '1', '2', '3', '4', '5', '6'}));
+  EXPECT_EQ(movie.tags[2].codes,
+            (std::vector<uint16_t>{'0', '1', '2', '3', '4', '5', '6'}));
   EXPECT_EQ(movie.tags[4].codes, (std::vector<uint16_t>{'7', '8', '9'}));
   const auto& records = movie.tags[5].textRecords;
   ASSERT_EQ(records.size(), 4u);

@@ -45,8 +45,7 @@ std::unique_ptr<SWFDefineText2> LabelTag() {
 }
 
 TEST(TextRecords, Bytes) {
-  EXPECT_EQ(RecordBytes(*Style(), 2, 11),
-            Hex("8C 01 00 11 22 33 FF 90 01"));
+  EXPECT_EQ(RecordBytes(*Style(), 2, 11), Hex("8C 01 00 11 22 33 FF 90 01"));
   EXPECT_EQ(RecordBytes(*Glyphs({{0, 533}, {1, 533}}), 2, 11),
             Hex("02 10 AA 85 40"));
   EXPECT_EQ(RecordBytes(SWFGlyphRecord(), 0, 0), Hex("00"));

@@ -42,8 +42,8 @@ constexpr int64_t kBackButtonIds = 5;
 
 void MoveTo(SWFDefineShape& shape, int64_t x, int64_t y, uint32_t fillStyle,
             uint32_t lineStyle) {
-  shape.EmplaceRecord<SWFStyleChangeRecord>(0, 1, 1, 0, 1, BitField31(x), BitField31(y), 0,
-                                            fillStyle, lineStyle);
+  shape.EmplaceRecord<SWFStyleChangeRecord>(
+      0, 1, 1, 0, 1, BitField31(x), BitField31(y), 0, fillStyle, lineStyle);
 }
 
 void AddEdge(SWFDefineShape& shape, int64_t dx, int64_t dy) {
@@ -142,8 +142,7 @@ uint16_t AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
   const uint16_t id = shape->GetId();
   movie.AddTag(std::move(shape));
   // Drawn in stage coordinates: placed without a translation.
-  movie.AddTag(
-      SWFPlaceObject2::Place(depth, id, SWFMatrix()));
+  movie.AddTag(SWFPlaceObject2::Place(depth, id, SWFMatrix()));
   return id;
 }
 
@@ -179,7 +178,9 @@ uint16_t AddButton(SWFMovie& movie, int32_t x, int32_t y, int32_t xMin,
 
   auto button = std::make_unique<SWFDefineButton2>(0);
   const uint16_t id = button->GetId();
-  struct StateFlags { uint8_t hitTest, down, over, up; };
+  struct StateFlags {
+    uint8_t hitTest, down, over, up;
+  };
   static constexpr StateFlags kStates[4] = {
       {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}};
   for (int i = 0; i < 4; ++i) {
@@ -260,8 +261,8 @@ const char* TableRefusal(const GraphTable& table, int32_t height,
 
 // The argument to blame for a stage or table that the movie cannot hold, or
 // null with plan filled in. Needs no movie and no font.
-const char* GraphRefusal(const GraphTable& table, int32_t width,
-                         int32_t height, GraphPlan& plan) {
+const char* GraphRefusal(const GraphTable& table, int32_t width, int32_t height,
+                         GraphPlan& plan) {
   // The bar width and colour step divide by the header's value columns.
   if (table.empty() || table[0].size() < 2) return "jsRecordSet";
   if (!FrameFits(TwipsFromPixels(width), 0)) return "szWidth";
@@ -352,10 +353,9 @@ void EndRowFrame(RowFrames& frames, bool last) {
 bool AddRowFrame(RowFrames& frames, const GraphRow& row, bool last) {
   std::string titleLine(frames.title);
   titleLine.append(" (").append(Label(row)).append(")");
-  const TextRunResult line =
-      AddTextLabel(frames.movie, titleLine, kTitleHeight, 0x000000,
-                   frames.plan.layout.left, 5,
-                   static_cast<uint16_t>(frames.depth), frames.fonts);
+  const TextRunResult line = AddTextLabel(
+      frames.movie, titleLine, kTitleHeight, 0x000000, frames.plan.layout.left,
+      5, static_cast<uint16_t>(frames.depth), frames.fonts);
   if (!line.fits) return false;
   ++frames.depth;
   AddBars(frames, row);
@@ -399,8 +399,8 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
     if (!AddRowFrame(frames, table[r], r == table.size() - 1))
       return ids.Refuse(TitleLineBlame(title, *fonts));
   }
-  return SaveMovie(movie, path, TwipsFromPixels(width),
-                   TwipsFromPixels(height), width, height);
+  return SaveMovie(movie, path, TwipsFromPixels(width), TwipsFromPixels(height),
+                   width, height);
 }
 
 }  // namespace swfgen

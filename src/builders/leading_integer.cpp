@@ -66,7 +66,8 @@ double LeadingDecimal(std::string_view text) {
     // Too many digits for a double: far beyond the range, or far below 1.
     const size_t point = number.find_first_not_of("0123456789");
     const std::string_view whole = number.substr(0, point);
-    magnitude = whole.find_first_not_of('0') != std::string_view::npos ? kMax : 0;
+    magnitude =
+        whole.find_first_not_of('0') != std::string_view::npos ? kMax : 0;
   }
   const double value = negative ? -magnitude : magnitude;
   return value > kMax ? kMax : (value < kMin ? kMin : value);

@@ -34,9 +34,10 @@ struct Animation {
 
 Animation MakeAnimation(const MovingTextOptions& o, size_t count) {
   Animation a;
-  a.steps = count == 0 ? 0
-                       : TruncToInt32(o.totalFrame / static_cast<double>(count) -
-                                      1.0 + o.textdelayFrame);
+  a.steps = count == 0
+                ? 0
+                : TruncToInt32(o.totalFrame / static_cast<double>(count) - 1.0 +
+                               o.textdelayFrame);
   const double s = o.textScale * 0.01;
   const double r = o.textRotate * kDegreesToRadians;
   const double alpha = o.textAlpha * 2.56;
@@ -218,8 +219,8 @@ const char* ScheduleRefusal(const MovingPlan& plan,
 // The placed characters of a line and the frame that holds it.
 struct MovingLine {
   std::vector<MovingCharacter> characters;  // in text order
-  int64_t width = 0;   // pixels
-  int64_t height = 0;  // twips
+  int64_t width = 0;                        // pixels
+  int64_t height = 0;                       // twips
 };
 
 // Lays the line out on the current font: pen positions in whole pixels,
@@ -234,8 +235,7 @@ std::optional<MovingLine> LayOutLine(std::string_view text, int32_t size,
   double penX = TruncToInt32(sign * o.dx);
   const double penY = TruncToInt32(sign * o.dy);
   const double baseline =
-      static_cast<double>(int64_t{metrics.otmAscent} * size) *
-          kEmUnitsToTwips +
+      static_cast<double>(int64_t{metrics.otmAscent} * size) * kEmUnitsToTwips +
       TwipsFromPixels(penY);
   MovingLine line;
   line.characters.reserve(static_cast<size_t>(plan.count.placements));
@@ -257,8 +257,7 @@ std::optional<MovingLine> LayOutLine(std::string_view text, int32_t size,
   if (!advancesFit) return std::nullopt;
   line.width = TruncToInt32(penX - sign * o.dx);
   line.height = LineHeightTwips(metrics, size);
-  if (!FrameFits(TwipsFromPixels(line.width), line.height))
-    return std::nullopt;
+  if (!FrameFits(TwipsFromPixels(line.width), line.height)) return std::nullopt;
   return line;
 }
 
@@ -277,8 +276,12 @@ class MovingFrames {
  public:
   MovingFrames(SWFMovie& movie, MovingLine& line, const MovingStyle& style,
                const MovingPlan& plan, const MovingTextOptions& o)
-      : movie_(movie), characters_(line.characters), style_(style),
-        anim_(plan.anim), o_(o), frames_(plan.frames),
+      : movie_(movie),
+        characters_(line.characters),
+        style_(style),
+        anim_(plan.anim),
+        o_(o),
+        frames_(plan.frames),
         busyFrames_(plan.anim.steps >= 0 ? int64_t{plan.anim.steps} + 1 : 0),
         byStart_(characters_.size()) {
     std::iota(byStart_.begin(), byStart_.end(), size_t{0});
@@ -327,7 +330,7 @@ class MovingFrames {
            characters_[byStart_[first_]].startFrame + busyFrames_ < f)
       ++first_;
     busy_.assign(byStart_.begin() + static_cast<ptrdiff_t>(first_),
-                            byStart_.begin() + static_cast<ptrdiff_t>(last_));
+                 byStart_.begin() + static_cast<ptrdiff_t>(last_));
     if (!std::is_sorted(busy_.begin(), busy_.end()))
       std::sort(busy_.begin(), busy_.end());
   }
@@ -354,8 +357,8 @@ class MovingFrames {
     // The matrix first, so that its options are blamed first.
     auto matrix = CharacterMatrix(c, anim_.scale0, anim_.angle0,
                                   TwipsFromPixels(c.x), c.y, overflow_);
-    return AddTextCharacter(movie_, c.bytes, style_.size, c.depth,
-                            style_.fonts, style_.color, std::move(matrix),
+    return AddTextCharacter(movie_, c.bytes, style_.size, c.depth, style_.fonts,
+                            style_.color, std::move(matrix),
                             AlphaTransform(anim_.alpha0, overflow_))
         .fits;
   }
@@ -363,11 +366,11 @@ class MovingFrames {
   void Modify(const MovingCharacter& c, double step) {
     const double alpha =
         std::clamp(anim_.alpha0 + step * anim_.alphaStep, 0.0, 256.0);
-    auto matrix = CharacterMatrix(
-        c, anim_.scale0 + step * anim_.scaleStep,
-        anim_.angle0 + step * anim_.angleStep,
-        TwipsFromPixels(c.x + step * anim_.dxStep),
-        c.y + TwipsFromPixels(step * anim_.dyStep), overflow_);
+    auto matrix =
+        CharacterMatrix(c, anim_.scale0 + step * anim_.scaleStep,
+                        anim_.angle0 + step * anim_.angleStep,
+                        TwipsFromPixels(c.x + step * anim_.dxStep),
+                        c.y + TwipsFromPixels(step * anim_.dyStep), overflow_);
     movie_.AddTag(SWFPlaceObject2::Modify(c.depth, std::move(matrix),
                                           AlphaTransform(alpha, overflow_)));
   }
@@ -400,9 +403,8 @@ TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
                                uint32_t color, const CodeList& codes,
                                std::unique_ptr<SWFMatrix> matrix,
                                std::unique_ptr<SWFColorTransform> cxform) {
-  return AddTextCharacter(movie, character, size, depth,
-                          FontSet(codes, fontId), color, std::move(matrix),
-                          std::move(cxform));
+  return AddTextCharacter(movie, character, size, depth, FontSet(codes, fontId),
+                          color, std::move(matrix), std::move(cxform));
 }
 
 TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
@@ -413,8 +415,8 @@ TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
   EnsureDeviceContext();
   MeasuredGlyphs glyphs = MeasureGlyphs(character, size, fonts);
   const TextRunResult result{
-      static_cast<int32_t>(Clamp64(PixelsFromTwips(glyphs.advance), INT32_MIN,
-                                   INT32_MAX)),
+      static_cast<int32_t>(
+          Clamp64(PixelsFromTwips(glyphs.advance), INT32_MIN, INT32_MAX)),
       glyphs.fits};
   auto text = DefineTextRun(std::move(glyphs), color);
   const uint16_t id = text->GetId();

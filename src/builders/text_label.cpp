@@ -12,16 +12,16 @@
 namespace swfgen {
 
 TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
-                           int32_t height, uint32_t color, int32_t x,
-                           int32_t y, uint16_t depth, uint16_t fontId,
+                           int32_t height, uint32_t color, int32_t x, int32_t y,
+                           uint16_t depth, uint16_t fontId,
                            const CodeList& codes) {
   return AddTextLabel(movie, text, height, color, x, y, depth,
                       FontSet(codes, fontId));
 }
 
 TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
-                           int32_t height, uint32_t color, int32_t x,
-                           int32_t y, uint16_t depth, const FontSet& fonts) {
+                           int32_t height, uint32_t color, int32_t x, int32_t y,
+                           uint16_t depth, const FontSet& fonts) {
   MeasuredGlyphs glyphs = MeasureGlyphs(text, height, fonts);
   const int64_t width = PixelsFromTwips(glyphs.advance) + height;
   const bool fits = glyphs.fits;

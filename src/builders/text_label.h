@@ -19,12 +19,12 @@ namespace swfgen {
 // cannot carry (a text height or advance beyond 16 bits, bounds beyond their
 // fields): such a movie must not be written.
 TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
-                           int32_t height, uint32_t color, int32_t x,
-                           int32_t y, uint16_t depth, const FontSet& fonts);
+                           int32_t height, uint32_t color, int32_t x, int32_t y,
+                           uint16_t depth, const FontSet& fonts);
 // The same with one font holding every code.
 TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
-                           int32_t height, uint32_t color, int32_t x,
-                           int32_t y, uint16_t depth, uint16_t fontId,
+                           int32_t height, uint32_t color, int32_t x, int32_t y,
+                           uint16_t depth, uint16_t fontId,
                            const CodeList& codes);
 
 }  // namespace swfgen

@@ -17,8 +17,7 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
                            std::string_view faceName, int32_t height,
                            uint32_t color, uint32_t bgcolor) {
   // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
-  if (!TextHeightFits(height))
-    return BuildResult::Refuse("szHeight");
+  if (!TextHeightFits(height)) return BuildResult::Refuse("szHeight");
 
   CodeList codes;
   codes.AddText(text);

@@ -22,16 +22,14 @@ bool BoundsFit(const MeasuredGlyphs& glyphs) {
 // beyond XOffset's signed 16 bits cannot be stated; without an XOffset a
 // player carries the pen on from the previous glyph record, which draws the
 // same line.
-std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId,
-                                                int32_t height,
+std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId, int32_t height,
                                                 uint32_t color,
                                                 bool continuation,
                                                 int64_t penX) {
   const bool statesPen = continuation && penX <= 0x7FFF;
   return std::make_unique<SWFTextStyleRecord>(
       1, 1, statesPen ? 1 : 0, 0, fontId,
-      static_cast<uint16_t>(TwipsFromPixels(height)),
-      SWFColor::FromRGB(color),
+      static_cast<uint16_t>(TwipsFromPixels(height)), SWFColor::FromRGB(color),
       static_cast<int16_t>(statesPen ? penX : 0), 0);
 }
 
@@ -84,8 +82,8 @@ std::unique_ptr<SWFDefineText2> DefineTextRun(MeasuredGlyphs glyphs,
       SWFMatrix());
   for (GlyphRun& run : glyphs.runs) {
     const bool continuation = &run != &glyphs.runs.front();
-    text->AddRecord(StyleRecord(run.fontId, glyphs.height, color,
-                                continuation, run.penX));
+    text->AddRecord(
+        StyleRecord(run.fontId, glyphs.height, color, continuation, run.penX));
     text->AddRecord(std::move(run.glyphs));
   }
   return text;

@@ -27,7 +27,8 @@ size_t CodeList::Find(uint16_t code) const {
 void CodeList::Rehash(size_t slotCount) {
   slots_.assign(slotCount, Slot{});
   for (size_t index = 0; index < codes_.size(); ++index) {
-    slots_[Find(codes_[index])] = Slot{static_cast<int32_t>(index), codes_[index]};
+    slots_[Find(codes_[index])] =
+        Slot{static_cast<int32_t>(index), codes_[index]};
   }
 }
 

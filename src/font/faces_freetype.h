@@ -82,7 +82,8 @@ class FaceLibrary {
   uint64_t faceOpens() const { return faceOpens_; }      // font files opened
 
  private:
-  FcPattern* Match(const std::string& family, int weight, bool italic, bool japanese);
+  FcPattern* Match(const std::string& family, int weight, bool italic,
+                   bool japanese);
   Face* Open(FcPattern* match);
   std::string Utf8FaceName(const LOGFONTA& logFont);
   std::optional<char32_t> CharacterOf(CodePage page, uint16_t code);
@@ -93,7 +94,7 @@ class FaceLibrary {
   Conversion shiftJis_{"CP932", "UTF-32LE"};
   Conversion western_{"CP1252", "UTF-32LE"};
   Conversion faceName_{"CP932", "UTF-8"};
-  std::unordered_map<std::string, Face*> matches_;     // request -> face (or none)
+  std::unordered_map<std::string, Face*> matches_;  // request -> face (or none)
   std::map<std::string, std::unique_ptr<Face>> faces_;  // "file\0index" -> face
   uint64_t fontQueries_ = 0;
   uint64_t faceOpens_ = 0;

@@ -17,13 +17,14 @@ namespace swfgen {
 // A FIXED as the one 32-bit value it is in a record: value the high half,
 // fract the low.
 constexpr int32_t RawFixed(FIXED f) {
-  return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(f.value)) << 16 |
-                              f.fract);
+  return static_cast<int32_t>(
+      static_cast<uint32_t>(static_cast<uint16_t>(f.value)) << 16 | f.fract);
 }
 
 constexpr FIXED FixedFromRaw(int32_t raw) {
   const auto bits = static_cast<uint32_t>(raw);
-  return FIXED{static_cast<uint16_t>(bits & 0xFFFF), static_cast<int16_t>(bits >> 16)};
+  return FIXED{static_cast<uint16_t>(bits & 0xFFFF),
+               static_cast<int16_t>(bits >> 16)};
 }
 
 // (a + b) >> 1 on raw values, with sign and without overflow: the midpoint
@@ -55,8 +56,10 @@ constexpr POINTFX MidpointFX(POINTFX a, POINTFX b) {
 inline int32_t FixedFromDouble(double x) {
   const double scaled = std::trunc(x * 65536.0);
   if (std::isnan(scaled)) return 0;
-  if (scaled < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  if (scaled > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  if (scaled < std::numeric_limits<int32_t>::min())
+    return std::numeric_limits<int32_t>::min();
+  if (scaled > std::numeric_limits<int32_t>::max())
+    return std::numeric_limits<int32_t>::max();
   return static_cast<int32_t>(scaled);
 }
 
@@ -68,7 +71,8 @@ T LoadLittleEndian(const uint8_t* p) {
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(&v, p, sizeof v);
   } else {
-    for (size_t i = 0; i < sizeof v; ++i) v = static_cast<T>(v | static_cast<T>(p[i]) << 8 * i);
+    for (size_t i = 0; i < sizeof v; ++i)
+      v = static_cast<T>(v | static_cast<T>(p[i]) << 8 * i);
   }
   return v;
 }
@@ -78,7 +82,8 @@ void StoreLittleEndian(uint8_t* p, T v) {
   if constexpr (std::endian::native == std::endian::little) {
     std::memcpy(p, &v, sizeof v);
   } else {
-    for (size_t i = 0; i < sizeof v; ++i) p[i] = static_cast<uint8_t>(v >> 8 * i);
+    for (size_t i = 0; i < sizeof v; ++i)
+      p[i] = static_cast<uint8_t>(v >> 8 * i);
   }
 }
 

@@ -41,10 +41,12 @@ constexpr uint8_t SHIFTJIS_CHARSET = 128;
 constexpr int LF_FACESIZE = 32;
 constexpr int32_t FW_NORMAL = 400;
 #else
-static_assert(GDI_ERROR == 0xFFFFFFFFu && GGO_NATIVE == 2 && GMEM_MOVEABLE == 0x0002 &&
-              GMEM_ZEROINIT == 0x0040 && TT_POLYGON_TYPE == 24 && TT_PRIM_LINE == 1 &&
-              TT_PRIM_QSPLINE == 2 && TT_PRIM_CSPLINE == 3 && ANSI_CHARSET == 0 &&
-              SHIFTJIS_CHARSET == 128 && LF_FACESIZE == 32 && FW_NORMAL == 400);
+static_assert(GDI_ERROR == 0xFFFFFFFFu && GGO_NATIVE == 2 &&
+              GMEM_MOVEABLE == 0x0002 && GMEM_ZEROINIT == 0x0040 &&
+              TT_POLYGON_TYPE == 24 && TT_PRIM_LINE == 1 &&
+              TT_PRIM_QSPLINE == 2 && TT_PRIM_CSPLINE == 3 &&
+              ANSI_CHARSET == 0 && SHIFTJIS_CHARSET == 128 &&
+              LF_FACESIZE == 32 && FW_NORMAL == 400);
 #endif
 
 // 16.16 fixed point: the integer part is value, the fraction fract / 65536.

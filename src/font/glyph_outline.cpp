@@ -29,7 +29,8 @@ uint16_t ReadU16(const uint8_t* p) { return LoadLittleEndian<uint16_t>(p); }
 uint32_t ReadU32(const uint8_t* p) { return LoadLittleEndian<uint32_t>(p); }
 
 RawPoint ReadPoint(const uint8_t* p) {
-  return {static_cast<int32_t>(ReadU32(p)), static_cast<int32_t>(ReadU32(p + 4))};
+  return {static_cast<int32_t>(ReadU32(p)),
+          static_cast<int32_t>(ReadU32(p + 4))};
 }
 
 // The integer part of a 16.16 value: the value half, rounded towards minus
@@ -61,9 +62,11 @@ constexpr int32_t kBoxMax = std::numeric_limits<int16_t>::max();
 // Emits the edge records of one contour and keeps the pen.
 class ContourWriter {
  public:
-  ContourWriter(SWFShape& shape, IntPoint start) : shape_(shape), start_(start), pen_(start) {
+  ContourWriter(SWFShape& shape, IntPoint start)
+      : shape_(shape), start_(start), pen_(start) {
     // Absolute move to the contour's start, selecting fill style 1 = 1.
-    shape_.EmplaceRecord<SWFStyleChangeRecord>(0, 0, 1, 0, 1, start.x, start.y, 0, 1, 0);
+    shape_.EmplaceRecord<SWFStyleChangeRecord>(0, 0, 1, 0, 1, start.x, start.y,
+                                               0, 1, 0);
   }
 
   IntPoint pen() const { return pen_; }
@@ -77,8 +80,9 @@ class ContourWriter {
   // A curve whose end falls on the pen is dropped with its control point.
   void CurveTo(IntPoint control, IntPoint end) {
     if (end == pen_) return;
-    shape_.EmplaceRecord<SWFCurvedEdgeRecord>(control.x - pen_.x, control.y - pen_.y,
-                                              end.x - control.x, end.y - control.y);
+    shape_.EmplaceRecord<SWFCurvedEdgeRecord>(
+        control.x - pen_.x, control.y - pen_.y, end.x - control.x,
+        end.y - control.y);
     pen_ = end;
   }
 
@@ -98,12 +102,14 @@ void ConvertLine(const uint8_t* points, uint16_t count, ContourWriter& writer) {
 
 // P[0..n-2] are off-curve controls, P[n-1] the final on-curve point; between
 // two consecutive controls lies the implied on-curve midpoint.
-void ConvertQSpline(const uint8_t* points, uint16_t count, ContourWriter& writer) {
+void ConvertQSpline(const uint8_t* points, uint16_t count,
+                    ContourWriter& writer) {
   if (count < 2) return;
   for (uint16_t i = 0; i + 1 < count; ++i) {
     const RawPoint control = ReadPoint(points + i * kPointSize);
     const RawPoint next = ReadPoint(points + (i + 1) * kPointSize);
-    const IntPoint end = (i + 2 == count) ? Integer(next) : Integer(RawMidpoint(control, next));
+    const IntPoint end =
+        (i + 2 == count) ? Integer(next) : Integer(RawMidpoint(control, next));
     writer.CurveTo(Integer(control), end);
   }
 }
@@ -117,7 +123,9 @@ Vec operator+(Vec a, Vec b) { return {a.x + b.x, a.y + b.y}; }
 Vec operator-(Vec a, Vec b) { return {a.x - b.x, a.y - b.y}; }
 Vec operator*(double s, Vec a) { return {s * a.x, s * a.y}; }
 
-Vec ToVec(IntPoint p) { return {static_cast<double>(p.x), static_cast<double>(p.y)}; }
+Vec ToVec(IntPoint p) {
+  return {static_cast<double>(p.x), static_cast<double>(p.y)};
+}
 Vec ToVec(RawPoint p) { return {p.x / 65536.0, p.y / 65536.0}; }
 
 bool InBox(double v) { return v >= kBoxMin && v <= kBoxMax; }
@@ -125,7 +133,8 @@ bool InBox(double v) { return v >= kBoxMin && v <= kBoxMax; }
 // The nearest integer point, held inside the box.
 IntPoint NearestInBox(Vec v) {
   const auto nearest = [](double c) {
-    return static_cast<int32_t>(std::clamp(std::floor(c + 0.5), double{kBoxMin}, double{kBoxMax}));
+    return static_cast<int32_t>(
+        std::clamp(std::floor(c + 0.5), double{kBoxMin}, double{kBoxMax}));
   };
   return {nearest(v.x), nearest(v.y)};
 }
@@ -135,11 +144,13 @@ struct Cubic {
 
   Vec At(double t) const {
     const double u = 1 - t;
-    return (u * u * u) * p0 + (3 * u * u * t) * p1 + (3 * u * t * t) * p2 + (t * t * t) * p3;
+    return (u * u * u) * p0 + (3 * u * u * t) * p1 + (3 * u * t * t) * p2 +
+           (t * t * t) * p3;
   }
   Vec Tangent(double t) const {
     const double u = 1 - t;
-    return (3 * u * u) * (p1 - p0) + (6 * u * t) * (p2 - p1) + (3 * t * t) * (p3 - p2);
+    return (3 * u * u) * (p1 - p0) + (6 * u * t) * (p2 - p1) +
+           (3 * t * t) * (p3 - p2);
   }
 };
 
@@ -182,8 +193,10 @@ using CubicPieceList = std::array<QuadraticPiece, kMaxCubicPieces>;
 bool SplitCubic(const Cubic& c, int n, CubicPieceList& pieces) {
   bool controlsInBox = true;
   for (int k = 0; k < n; ++k) {
-    const QuadraticPiece& piece = pieces[static_cast<size_t>(k)] = Piece(c, k, n);
-    controlsInBox = controlsInBox && InBox(piece.control.x) && InBox(piece.control.y);
+    const QuadraticPiece& piece = pieces[static_cast<size_t>(k)] =
+        Piece(c, k, n);
+    controlsInBox =
+        controlsInBox && InBox(piece.control.x) && InBox(piece.control.y);
   }
   return controlsInBox;
 }
@@ -193,19 +206,24 @@ bool SplitCubic(const Cubic& c, int n, CubicPieceList& pieces) {
 // until every control is inside the box; what still strays past it (less
 // than a unit once the pieces follow the curve) is held at its edge, so that
 // every edge fits its field.
-void AppendCubic(RawPoint control1, RawPoint control2, IntPoint end, ContourWriter& writer) {
-  const Cubic c{ToVec(writer.pen()), ToVec(control1), ToVec(control2), ToVec(end)};
+void AppendCubic(RawPoint control1, RawPoint control2, IntPoint end,
+                 ContourWriter& writer) {
+  const Cubic c{ToVec(writer.pen()), ToVec(control1), ToVec(control2),
+                ToVec(end)};
   CubicPieceList pieces;
   int n = CubicPieces(c);
-  while (!SplitCubic(c, n, pieces) && n < kMaxCubicPieces) n = std::min(2 * n, kMaxCubicPieces);
+  while (!SplitCubic(c, n, pieces) && n < kMaxCubicPieces)
+    n = std::min(2 * n, kMaxCubicPieces);
   for (int k = 0; k < n; ++k) {
     const QuadraticPiece& piece = pieces[static_cast<size_t>(k)];
-    writer.CurveTo(NearestInBox(piece.control), k + 1 == n ? end : NearestInBox(piece.end));
+    writer.CurveTo(NearestInBox(piece.control),
+                   k + 1 == n ? end : NearestInBox(piece.end));
   }
 }
 
 // Groups of three points: two off-curve controls and the on-curve end.
-void ConvertCSpline(const uint8_t* points, uint16_t count, ContourWriter& writer) {
+void ConvertCSpline(const uint8_t* points, uint16_t count,
+                    ContourWriter& writer) {
   for (uint16_t i = 0; i + 3 <= count; i += 3) {
     const RawPoint control1 = ReadPoint(points + i * kPointSize);
     const RawPoint control2 = ReadPoint(points + (i + 1) * kPointSize);
@@ -219,7 +237,8 @@ void ConvertCSpline(const uint8_t* points, uint16_t count, ContourWriter& writer
 bool CurvesFit(const uint8_t* contour, uint32_t cb) {
   size_t c = kPolygonHeaderSize;
   while (cb >= c + kSmallestCurve) {
-    const size_t length = kCurveHeaderSize + kPointSize * ReadU16(contour + c + 2);
+    const size_t length =
+        kCurveHeaderSize + kPointSize * ReadU16(contour + c + 2);
     if (length > cb - c) return false;
     c += length;
   }
@@ -234,10 +253,17 @@ void AppendContour(const uint8_t* contour, uint32_t cb, SWFShape& shape) {
     const uint16_t count = ReadU16(contour + c + 2);
     const uint8_t* points = contour + c + kCurveHeaderSize;
     switch (type) {
-      case TT_PRIM_LINE: ConvertLine(points, count, writer); break;
-      case TT_PRIM_QSPLINE: ConvertQSpline(points, count, writer); break;
-      case TT_PRIM_CSPLINE: ConvertCSpline(points, count, writer); break;
-      default: break;  // passed over by its length
+      case TT_PRIM_LINE:
+        ConvertLine(points, count, writer);
+        break;
+      case TT_PRIM_QSPLINE:
+        ConvertQSpline(points, count, writer);
+        break;
+      case TT_PRIM_CSPLINE:
+        ConvertCSpline(points, count, writer);
+        break;
+      default:
+        break;  // passed over by its length
     }
     c += kCurveHeaderSize + kPointSize * count;
   }
@@ -245,18 +271,21 @@ void AppendContour(const uint8_t* contour, uint32_t cb, SWFShape& shape) {
 }
 
 MAT2 FlipMatrix() {
-  return MAT2{FixedFromRaw(FixedFromDouble(1.0)), FixedFromRaw(FixedFromDouble(0.0)),
-              FixedFromRaw(FixedFromDouble(0.0)), FixedFromRaw(FixedFromDouble(-1.0))};
+  return MAT2{
+      FixedFromRaw(FixedFromDouble(1.0)), FixedFromRaw(FixedFromDouble(0.0)),
+      FixedFromRaw(FixedFromDouble(0.0)), FixedFromRaw(FixedFromDouble(-1.0))};
 }
 
 // Fetches the size-byte outline of code into a global block and parses it.
 // The block is unlocked and freed whether or not it could be locked.
-void AppendGlyphOutline(FontRasteriser& rasteriser, HDC dc, uint16_t code, uint32_t size,
-                        const MAT2& flip, GLYPHMETRICS& metrics, SWFShape& shape) {
+void AppendGlyphOutline(FontRasteriser& rasteriser, HDC dc, uint16_t code,
+                        uint32_t size, const MAT2& flip, GLYPHMETRICS& metrics,
+                        SWFShape& shape) {
   HGLOBAL block = rasteriser.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   if (block == nullptr) return;
   if (void* data = rasteriser.GlobalLock(block)) {
-    if (rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, size, data, &flip) == size) {
+    if (rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, size, data,
+                                    &flip) == size) {
       AppendOutlineContours(static_cast<const uint8_t*>(data), size, shape);
     }
   }
@@ -266,7 +295,8 @@ void AppendGlyphOutline(FontRasteriser& rasteriser, HDC dc, uint16_t code, uint3
 
 }  // namespace
 
-void AppendOutlineContours(const uint8_t* buffer, size_t size, SWFShape& shape) {
+void AppendOutlineContours(const uint8_t* buffer, size_t size,
+                           SWFShape& shape) {
   if (buffer == nullptr) return;
   size_t p = 0;
   while (size >= kPolygonHeaderSize && p <= size - kPolygonHeaderSize) {
@@ -274,7 +304,8 @@ void AppendOutlineContours(const uint8_t* buffer, size_t size, SWFShape& shape) 
     const uint32_t cb = ReadU32(contour);
     if (ReadU32(contour + 4) != TT_POLYGON_TYPE) return;
     // A malformed contour ends the outline; the contours before it stay.
-    if (cb < kPolygonHeaderSize || cb > size - p || !CurvesFit(contour, cb)) return;
+    if (cb < kPolygonHeaderSize || cb > size - p || !CurvesFit(contour, cb))
+      return;
     AppendContour(contour, cb, shape);
     p += cb;
   }
@@ -284,14 +315,16 @@ std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code) {
   FontRasteriser& rasteriser = Rasteriser();
   const MAT2 flip = FlipMatrix();
   GLYPHMETRICS metrics{};
-  const uint32_t size = rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, 0, nullptr,
-                                                    &flip);
+  const uint32_t size = rasteriser.GetGlyphOutlineA(
+      dc, code, GGO_NATIVE, &metrics, 0, nullptr, &flip);
   // About one edge per point, and the end record.
   const bool hasContours = size != GDI_ERROR && size >= kPolygonHeaderSize;
-  auto shape = std::make_unique<SWFShape>(hasContours ? size / kPointSize + 1 : 1);
+  auto shape =
+      std::make_unique<SWFShape>(hasContours ? size / kPointSize + 1 : 1);
   // A failed query asks for no block (GDI_ERROR would be a 4 GiB one); any
   // other size, 0 for a blank glyph included, gets its block.
-  if (size != GDI_ERROR) AppendGlyphOutline(rasteriser, dc, code, size, flip, metrics, *shape);
+  if (size != GDI_ERROR)
+    AppendGlyphOutline(rasteriser, dc, code, size, flip, metrics, *shape);
   shape->EmplaceRecord<SWFEndShapeRecord>();
   return shape;
 }

@@ -17,7 +17,6 @@ std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code);
 // Parses a native outline buffer into shape records (the part of
 // GlyphOutlineToShape after the rasteriser calls). Stays within size bytes
 // whatever the buffer holds. Does not add the end record.
-void AppendOutlineContours(const uint8_t* buffer, size_t size,
-                           SWFShape& shape);
+void AppendOutlineContours(const uint8_t* buffer, size_t size, SWFShape& shape);
 
 }  // namespace swfgen

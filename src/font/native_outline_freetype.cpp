@@ -22,7 +22,9 @@ int32_t FixedFrom26Dot6(FT_Pos v) {
   return RawFixed(FIXED{fract, static_cast<int16_t>(v >> 6)});
 }
 
-RawPoint ToFixed(const FT_Vector& v) { return {FixedFrom26Dot6(v.x), FixedFrom26Dot6(v.y)}; }
+RawPoint ToFixed(const FT_Vector& v) {
+  return {FixedFrom26Dot6(v.x), FixedFrom26Dot6(v.y)};
+}
 
 // Writes the records into a buffer sized beforehand for the worst case, so
 // that each field is one store.
@@ -54,12 +56,17 @@ class NativeOutlineWriter {
     size_ += 8;
   }
   void EndCurve() {
-    StoreU16(out_.data() + curve_ + 2, static_cast<uint32_t>((size_ - curve_ - 4) / 8));
+    StoreU16(out_.data() + curve_ + 2,
+             static_cast<uint32_t>((size_ - curve_ - 4) / 8));
   }
-  void EndPolygon() { StoreU32(out_.data() + polygon_, static_cast<uint32_t>(size_ - polygon_)); }
+  void EndPolygon() {
+    StoreU32(out_.data() + polygon_, static_cast<uint32_t>(size_ - polygon_));
+  }
 
  private:
-  static void StoreU16(uint8_t* p, uint32_t v) { StoreLittleEndian(p, static_cast<uint16_t>(v)); }
+  static void StoreU16(uint8_t* p, uint32_t v) {
+    StoreLittleEndian(p, static_cast<uint16_t>(v));
+  }
   static void StoreU32(uint8_t* p, uint32_t v) { StoreLittleEndian(p, v); }
 
   std::vector<uint8_t>& out_;
@@ -79,7 +86,9 @@ class NativeOutlineWriter {
 // so that the records describe the font's own outline.
 void AppendContour(const FT_Outline& outline, bool flipY, int first, int last,
                    NativeOutlineWriter& writer) {
-  const auto onCurve = [&](int i) { return (outline.tags[i] & FT_CURVE_TAG_ON) != 0; };
+  const auto onCurve = [&](int i) {
+    return (outline.tags[i] & FT_CURVE_TAG_ON) != 0;
+  };
   const auto point = [&](int i) {
     FT_Vector v = outline.points[i];
     if (flipY) v.y = -v.y;
@@ -104,7 +113,9 @@ void AppendContour(const FT_Outline& outline, bool flipY, int first, int last,
     int runEnd = i;
     while (runEnd + 1 <= end && onCurve(runEnd + 1) == on) ++runEnd;
     const bool cubic = (outline.tags[i] & FT_CURVE_TAG_CUBIC) != 0;
-    writer.BeginCurve(on ? TT_PRIM_LINE : cubic ? TT_PRIM_CSPLINE : TT_PRIM_QSPLINE);
+    writer.BeginCurve(on      ? TT_PRIM_LINE
+                      : cubic ? TT_PRIM_CSPLINE
+                              : TT_PRIM_QSPLINE);
     for (int k = i; k <= runEnd; ++k) writer.Point(point(k));
     i = runEnd + 1;
     if (!on) {
@@ -125,7 +136,8 @@ void AppendContour(const FT_Outline& outline, bool flipY, int first, int last,
 // to the writer, which negates y as it reads each point. Returns whether it
 // was left.
 bool TransformLeavingFlip(FT_Outline& outline, const FT_Matrix& m) {
-  if (m.xy == 0 && m.yx == 0 && m.xx == 0x10000 && (m.yy == 0x10000 || m.yy == -0x10000)) {
+  if (m.xy == 0 && m.yx == 0 && m.xx == 0x10000 &&
+      (m.yy == 0x10000 || m.yy == -0x10000)) {
     return m.yy == -0x10000;
   }
   FT_Outline_Transform(&outline, &m);
@@ -134,11 +146,13 @@ bool TransformLeavingFlip(FT_Outline& outline, const FT_Matrix& m) {
 
 // Contours of one point draw nothing and are left out.
 // flipY: negate y (in 26.6, before the conversion to FIXED).
-void WriteRecords(const FT_Outline& outline, bool flipY, std::vector<uint8_t>& out) {
+void WriteRecords(const FT_Outline& outline, bool flipY,
+                  std::vector<uint8_t>& out) {
   // Per contour a header and at most one extra point; per point at most
   // itself and a record header.
-  const size_t worst = 24 * static_cast<size_t>(std::max<int>(outline.n_contours, 0)) +
-                       12 * static_cast<size_t>(std::max<int>(outline.n_points, 0));
+  const size_t worst =
+      24 * static_cast<size_t>(std::max<int>(outline.n_contours, 0)) +
+      12 * static_cast<size_t>(std::max<int>(outline.n_points, 0));
   NativeOutlineWriter writer(out, worst);
   int first = 0;
   for (int c = 0; c < outline.n_contours; ++c) {
@@ -153,10 +167,12 @@ void WriteRecords(const FT_Outline& outline, bool flipY, std::vector<uint8_t>& o
 
 FT_Matrix MatrixFrom(const MAT2& m) {
   // GDI maps x' = x eM11 + y eM21, y' = x eM12 + y eM22.
-  return FT_Matrix{RawFixed(m.eM11), RawFixed(m.eM21), RawFixed(m.eM12), RawFixed(m.eM22)};
+  return FT_Matrix{RawFixed(m.eM11), RawFixed(m.eM21), RawFixed(m.eM12),
+                   RawFixed(m.eM22)};
 }
 
-void WriteNativeOutline(FT_Outline& outline, const FT_Matrix& matrix, std::vector<uint8_t>& out) {
+void WriteNativeOutline(FT_Outline& outline, const FT_Matrix& matrix,
+                        std::vector<uint8_t>& out) {
   const bool flipY = TransformLeavingFlip(outline, matrix);
   WriteRecords(outline, flipY, out);
 }

@@ -24,10 +24,9 @@ class FontRasteriser {
   virtual int DeleteDC(HDC dc) = 0;
   // With no buffer: the outline's size (0 for a blank glyph, GDI_ERROR when
   // there is none). With a buffer: the same size, the buffer filled.
-  virtual uint32_t GetGlyphOutlineA(HDC dc, uint32_t character,
-                                    uint32_t format, GLYPHMETRICS* metrics,
-                                    uint32_t bufferSize, void* buffer,
-                                    const MAT2* matrix) = 0;
+  virtual uint32_t GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t format,
+                                    GLYPHMETRICS* metrics, uint32_t bufferSize,
+                                    void* buffer, const MAT2* matrix) = 0;
   virtual int GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
                                 ABC* widths) = 0;
   virtual uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,

@@ -29,10 +29,11 @@ namespace {
 
 // The outline as GDI loads it for GGO_NATIVE: hinted, never a bitmap, and
 // with hinting errors reported so that such glyphs can be loaded unhinted.
-constexpr FT_Int32 kHintedLoad = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_PEDANTIC |
+constexpr FT_Int32 kHintedLoad = FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP |
+                                 FT_LOAD_PEDANTIC |
                                  FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
-constexpr FT_Int32 kUnhintedLoad =
-    FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP | FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
+constexpr FT_Int32 kUnhintedLoad = FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP |
+                                   FT_LOAD_IGNORE_GLOBAL_ADVANCE_WIDTH;
 
 struct Font {
   LOGFONTA logFont{};
@@ -67,9 +68,10 @@ struct GlyphKey {
   FT_Matrix matrix{};
 
   bool operator==(const GlyphKey& o) const {
-    return face == o.face && ppem == o.ppem && weight == o.weight && italic == o.italic &&
-           codePage == o.codePage && code == o.code && matrix.xx == o.matrix.xx &&
-           matrix.xy == o.matrix.xy && matrix.yx == o.matrix.yx && matrix.yy == o.matrix.yy;
+    return face == o.face && ppem == o.ppem && weight == o.weight &&
+           italic == o.italic && codePage == o.codePage && code == o.code &&
+           matrix.xx == o.matrix.xx && matrix.xy == o.matrix.xy &&
+           matrix.yx == o.matrix.yx && matrix.yy == o.matrix.yy;
   }
 };
 
@@ -110,7 +112,8 @@ class GlyphCache {
   }
 
   void Insert(const GlyphKey& key, std::shared_ptr<const NativeGlyph> glyph) {
-    if (maxGlyphs_ == 0 || Cost(*glyph) > maxBytes_ || index_.count(key) != 0) return;
+    if (maxGlyphs_ == 0 || Cost(*glyph) > maxBytes_ || index_.count(key) != 0)
+      return;
     bytes_ += Cost(*glyph);
     order_.emplace_front(key, std::move(glyph));
     index_.emplace(key, order_.begin());
@@ -126,11 +129,13 @@ class GlyphCache {
   // The buffer and what keeping it costs besides: the glyph, its list node
   // and its index entry.
   static size_t Cost(const NativeGlyph& glyph) {
-    return glyph.outline.capacity() + sizeof(NativeGlyph) + 2 * sizeof(Entry) + 64;
+    return glyph.outline.capacity() + sizeof(NativeGlyph) + 2 * sizeof(Entry) +
+           64;
   }
 
   void EvictToLimits() {
-    while (!order_.empty() && (order_.size() > maxGlyphs_ || bytes_ > maxBytes_)) {
+    while (!order_.empty() &&
+           (order_.size() > maxGlyphs_ || bytes_ > maxBytes_)) {
       bytes_ -= Cost(*order_.back().second);
       index_.erase(order_.back().first);
       order_.pop_back();
@@ -154,7 +159,8 @@ ABC WidthsOf(const FT_Glyph_Metrics& m) {
   ABC abc{};
   abc.abcA = Floor26Dot6(m.horiBearingX);
   abc.abcB = static_cast<uint32_t>(std::max(1, Ceil26Dot6(m.width)));
-  abc.abcC = Ceil26Dot6(m.horiAdvance) - abc.abcA - static_cast<int32_t>(abc.abcB);
+  abc.abcC =
+      Ceil26Dot6(m.horiAdvance) - abc.abcA - static_cast<int32_t>(abc.abcB);
   return abc;
 }
 
@@ -176,8 +182,9 @@ struct FreeTypeRasteriser::Impl {
 
   // The live block of handle, or memory.end().
   auto Block(HGLOBAL handle) {
-    return std::find_if(memory.begin(), memory.end(),
-                        [handle](const auto& block) { return block.get() == handle; });
+    return std::find_if(
+        memory.begin(), memory.end(),
+        [handle](const auto& block) { return block.get() == handle; });
   }
 
   GlyphCache glyphCache;
@@ -200,7 +207,9 @@ struct FreeTypeRasteriser::Impl {
   // none.
   Font* SelectedFont(HDC handle) {
     DeviceContext* dc = Dc(handle);
-    if (dc == nullptr || dc->selected == nullptr || dc->selected->face == nullptr) return nullptr;
+    if (dc == nullptr || dc->selected == nullptr ||
+        dc->selected->face == nullptr)
+      return nullptr;
     Font* font = dc->selected;
     Face& face = *font->face;
     if (face.ppem != font->ppem) {
@@ -211,7 +220,8 @@ struct FreeTypeRasteriser::Impl {
   }
 
   FT_UInt GlyphIndex(Font& font, uint32_t character) {
-    return faces.GlyphIndex(*font.face, font.codePage, static_cast<uint16_t>(character));
+    return faces.GlyphIndex(*font.face, font.codePage,
+                            static_cast<uint16_t>(character));
   }
 
   static uint64_t WidthsKey(const Font& font, FT_UInt index) {
@@ -236,11 +246,13 @@ struct FreeTypeRasteriser::Impl {
     return face->glyph;
   }
 
-  std::shared_ptr<const NativeGlyph> BuildOutline(Font& font, uint32_t character,
+  std::shared_ptr<const NativeGlyph> BuildOutline(Font& font,
+                                                  uint32_t character,
                                                   const FT_Matrix& matrix) {
     auto glyph = std::make_shared<NativeGlyph>();
     FT_GlyphSlot slot = Load(font, character);
-    if (slot == nullptr || slot->format != FT_GLYPH_FORMAT_OUTLINE) return glyph;
+    if (slot == nullptr || slot->format != FT_GLYPH_FORMAT_OUTLINE)
+      return glyph;
     WriteNativeOutline(slot->outline, matrix, glyph->outline);
     glyph->outline.shrink_to_fit();
     glyph->result = static_cast<uint32_t>(glyph->outline.size());
@@ -250,7 +262,8 @@ struct FreeTypeRasteriser::Impl {
     GLYPHMETRICS& m = glyph->metrics;
     m.gmBlackBoxX = static_cast<uint32_t>(std::max(1, Ceil26Dot6(gm.width)));
     m.gmBlackBoxY = static_cast<uint32_t>(std::max(1, Ceil26Dot6(gm.height)));
-    m.gmptGlyphOrigin = POINT{Floor26Dot6(gm.horiBearingX), Ceil26Dot6(gm.horiBearingY)};
+    m.gmptGlyphOrigin =
+        POINT{Floor26Dot6(gm.horiBearingX), Ceil26Dot6(gm.horiBearingY)};
     m.gmCellIncX = static_cast<int16_t>(Ceil26Dot6(gm.horiAdvance));
     m.gmCellIncY = 0;
     return glyph;
@@ -258,13 +271,20 @@ struct FreeTypeRasteriser::Impl {
 
   // The outline of character in font: the last one asked for, else the
   // cached one, else a fresh load (then kept).
-  const NativeGlyph& OutlineOf(Font& font, uint32_t character, const FT_Matrix& matrix) {
-    if (last.glyph != nullptr && last.serial == font.serial && last.code == character &&
+  const NativeGlyph& OutlineOf(Font& font, uint32_t character,
+                               const FT_Matrix& matrix) {
+    if (last.glyph != nullptr && last.serial == font.serial &&
+        last.code == character &&
         std::memcmp(&last.matrix, &matrix, sizeof matrix) == 0) {
       return *last.glyph;
     }
-    const GlyphKey key{font.face, font.ppem, font.logFont.lfWeight, font.logFont.lfItalic,
-                       font.codePage, character, matrix};
+    const GlyphKey key{font.face,
+                       font.ppem,
+                       font.logFont.lfWeight,
+                       font.logFont.lfItalic,
+                       font.codePage,
+                       character,
+                       matrix};
     std::shared_ptr<const NativeGlyph> glyph = glyphCache.Find(key);
     if (glyph != nullptr) {
       ++stats.glyphCacheHits;
@@ -279,8 +299,9 @@ struct FreeTypeRasteriser::Impl {
     return *last.glyph;
   }
 
-  uint32_t Outline(HDC dc, uint32_t character, uint32_t format, GLYPHMETRICS* metrics,
-                   uint32_t bufferSize, void* buffer, const MAT2* mat2) {
+  uint32_t Outline(HDC dc, uint32_t character, uint32_t format,
+                   GLYPHMETRICS* metrics, uint32_t bufferSize, void* buffer,
+                   const MAT2* mat2) {
     if (format != GGO_NATIVE || mat2 == nullptr) return GDI_ERROR;
     Font* font = SelectedFont(dc);
     if (font == nullptr) return GDI_ERROR;
@@ -289,20 +310,25 @@ struct FreeTypeRasteriser::Impl {
     if (metrics != nullptr) *metrics = glyph.metrics;
     if (buffer == nullptr) return glyph.result;
     if (bufferSize < glyph.result) return GDI_ERROR;
-    if (!glyph.outline.empty()) std::memcpy(buffer, glyph.outline.data(), glyph.outline.size());
+    if (!glyph.outline.empty())
+      std::memcpy(buffer, glyph.outline.data(), glyph.outline.size());
     return glyph.result;
   }
 
   int Widths(HDC dc, uint32_t first, uint32_t lastCode, ABC* widths) {
     Font* font = SelectedFont(dc);
-    if (font == nullptr || widths == nullptr || lastCode < first || lastCode > 0xFFFF) return 0;
+    if (font == nullptr || widths == nullptr || lastCode < first ||
+        lastCode > 0xFFFF)
+      return 0;
     for (uint32_t code = first; code <= lastCode; ++code) {
-      const auto cached = font->face->widths.find(WidthsKey(*font, GlyphIndex(*font, code)));
+      const auto cached =
+          font->face->widths.find(WidthsKey(*font, GlyphIndex(*font, code)));
       if (cached != font->face->widths.end()) {
         widths[code - first] = cached->second;
       } else {
         FT_GlyphSlot slot = Load(*font, code);
-        widths[code - first] = slot != nullptr ? WidthsOf(slot->metrics) : ABC{};
+        widths[code - first] =
+            slot != nullptr ? WidthsOf(slot->metrics) : ABC{};
       }
     }
     return 1;
@@ -316,7 +342,9 @@ struct FreeTypeRasteriser::Impl {
     if (face->units_per_EM == 0) return 0;
     // Font units to pixels of this size; halves round away from zero.
     const FT_Fixed scale = FT_MulDiv(font->ppem, 0x10000, face->units_per_EM);
-    const auto S = [scale](FT_Long units) { return static_cast<int32_t>(FT_MulFix(units, scale)); };
+    const auto S = [scale](FT_Long units) {
+      return static_cast<int32_t>(FT_MulFix(units, scale));
+    };
     const TT_OS2* os2 = font->face->os2;
     const bool hasOs2 = os2 != nullptr;
 
@@ -325,16 +353,18 @@ struct FreeTypeRasteriser::Impl {
     m.otmEMSquare = face->units_per_EM;
     m.otmAscent = hasOs2 ? S(os2->sTypoAscender) : S(face->ascender);
     m.otmDescent = hasOs2 ? S(os2->sTypoDescender) : S(face->descender);
-    m.otmLineGap = static_cast<uint32_t>(std::max(0, hasOs2 ? S(os2->sTypoLineGap) : 0));
+    m.otmLineGap =
+        static_cast<uint32_t>(std::max(0, hasOs2 ? S(os2->sTypoLineGap) : 0));
     m.otmMacAscent = S(face->ascender);
     m.otmMacDescent = S(face->descender);
-    m.otmrcFontBox = RECT{S(face->bbox.xMin), S(face->bbox.yMax), S(face->bbox.xMax),
-                          S(face->bbox.yMin)};
+    m.otmrcFontBox = RECT{S(face->bbox.xMin), S(face->bbox.yMax),
+                          S(face->bbox.xMax), S(face->bbox.yMin)};
     TEXTMETRICA& tm = m.otmTextMetrics;
     tm.tmAscent = hasOs2 ? S(os2->usWinAscent) : S(face->ascender);
     tm.tmDescent = hasOs2 ? S(os2->usWinDescent) : -S(face->descender);
     tm.tmHeight = tm.tmAscent + tm.tmDescent;
-    tm.tmWeight = font->logFont.lfWeight > 0 ? font->logFont.lfWeight : FW_NORMAL;
+    tm.tmWeight =
+        font->logFont.lfWeight > 0 ? font->logFont.lfWeight : FW_NORMAL;
     tm.tmCharSet = font->logFont.lfCharSet;
     tm.tmItalic = font->logFont.lfItalic;
     std::memcpy(out, &m, std::min<size_t>(size, sizeof m));
@@ -345,7 +375,8 @@ struct FreeTypeRasteriser::Impl {
 FreeTypeRasteriser::FreeTypeRasteriser() : impl_(std::make_unique<Impl>()) {}
 FreeTypeRasteriser::~FreeTypeRasteriser() = default;
 
-HDC FreeTypeRasteriser::CreateDCA(const char*, const char*, const char*, const void*) {
+HDC FreeTypeRasteriser::CreateDCA(const char*, const char*, const char*,
+                                  const void*) {
   auto dc = std::make_unique<DeviceContext>();
   dc->selected = &impl_->stock;
   HDC handle = dc.get();
@@ -358,7 +389,8 @@ HFONT FreeTypeRasteriser::CreateFontIndirectA(const LOGFONTA* logFont) {
   auto font = std::make_unique<Font>();
   font->logFont = *logFont;
   font->serial = impl_->nextSerial++;
-  font->codePage = logFont->lfCharSet == SHIFTJIS_CHARSET ? kShiftJis : kWestern;
+  font->codePage =
+      logFont->lfCharSet == SHIFTJIS_CHARSET ? kShiftJis : kWestern;
   font->face = impl_->faces.FaceFor(*logFont, font->codePage);
   font->ppem = PixelsPerEm(*logFont, font->face);
   HFONT handle = font.get();
@@ -370,7 +402,8 @@ HGDIOBJ FreeTypeRasteriser::SelectObject(HDC dc, HGDIOBJ object) {
   DeviceContext* context = impl_->Dc(dc);
   if (context == nullptr) return nullptr;
   Font* font = object == &impl_->stock ? &impl_->stock : nullptr;
-  if (auto it = impl_->fonts.find(object); it != impl_->fonts.end()) font = it->second.get();
+  if (auto it = impl_->fonts.find(object); it != impl_->fonts.end())
+    font = it->second.get();
   if (font == nullptr) return nullptr;
   Font* previous = context->selected;
   context->selected = font;
@@ -388,20 +421,26 @@ int FreeTypeRasteriser::DeleteObject(HGDIOBJ object) {
   return 1;
 }
 
-int FreeTypeRasteriser::DeleteDC(HDC dc) { return impl_->dcs.erase(dc) != 0 ? 1 : 0; }
-
-uint32_t FreeTypeRasteriser::GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t format,
-                                              GLYPHMETRICS* metrics, uint32_t bufferSize,
-                                              void* buffer, const MAT2* matrix) {
-  return impl_->Outline(dc, character, format, metrics, bufferSize, buffer, matrix);
+int FreeTypeRasteriser::DeleteDC(HDC dc) {
+  return impl_->dcs.erase(dc) != 0 ? 1 : 0;
 }
 
-int FreeTypeRasteriser::GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last, ABC* widths) {
+uint32_t FreeTypeRasteriser::GetGlyphOutlineA(HDC dc, uint32_t character,
+                                              uint32_t format,
+                                              GLYPHMETRICS* metrics,
+                                              uint32_t bufferSize, void* buffer,
+                                              const MAT2* matrix) {
+  return impl_->Outline(dc, character, format, metrics, bufferSize, buffer,
+                        matrix);
+}
+
+int FreeTypeRasteriser::GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
+                                          ABC* widths) {
   return impl_->Widths(dc, first, last, widths);
 }
 
-uint32_t FreeTypeRasteriser::GetOutlineTextMetricsA(HDC dc, uint32_t size,
-                                                    OUTLINETEXTMETRICA* metrics) {
+uint32_t FreeTypeRasteriser::GetOutlineTextMetricsA(
+    HDC dc, uint32_t size, OUTLINETEXTMETRICA* metrics) {
   return impl_->Metrics(dc, size, metrics);
 }
 
@@ -409,13 +448,15 @@ uint32_t FreeTypeRasteriser::GetOutlineTextMetricsA(HDC dc, uint32_t size,
 HGLOBAL FreeTypeRasteriser::GlobalAlloc(uint32_t, size_t bytes) {
   try {
     impl_->memory.reserve(impl_->memory.size() + 1);
-    auto block = impl_->spareBlock != nullptr ? std::move(impl_->spareBlock)
-                                              : std::make_unique<std::vector<uint8_t>>();
+    auto block = impl_->spareBlock != nullptr
+                     ? std::move(impl_->spareBlock)
+                     : std::make_unique<std::vector<uint8_t>>();
     block->assign(bytes, 0);
     HGLOBAL handle = block.get();
     impl_->memory.push_back(std::move(block));
     return handle;
-  } catch (const std::exception&) {  // bad_alloc, or length_error for sizes beyond max_size
+  } catch (const std::exception&) {  // bad_alloc, or length_error for sizes
+                                     // beyond max_size
     return nullptr;  // as GlobalAlloc reports a failed allocation
   }
 }

@@ -9,16 +9,20 @@ namespace swfgen {
 namespace {
 
 template <class Ours, class Theirs>
-constexpr bool SameSize = sizeof(Ours) == sizeof(Theirs) && alignof(Ours) == alignof(Theirs);
+constexpr bool SameSize = sizeof(Ours) == sizeof(Theirs) &&
+                          alignof(Ours) == alignof(Theirs);
 
 static_assert(SameSize<FIXED, ::FIXED> && SameSize<POINTFX, ::POINTFX> &&
-              SameSize<MAT2, ::MAT2> && SameSize<GLYPHMETRICS, ::GLYPHMETRICS> &&
-              SameSize<ABC, ::ABC> && SameSize<LOGFONTA, ::LOGFONTA> &&
+              SameSize<MAT2, ::MAT2> &&
+              SameSize<GLYPHMETRICS, ::GLYPHMETRICS> && SameSize<ABC, ::ABC> &&
+              SameSize<LOGFONTA, ::LOGFONTA> &&
               SameSize<TTPOLYGONHEADER, ::TTPOLYGONHEADER> &&
               SameSize<TEXTMETRICA, ::TEXTMETRICA> &&
               SameSize<OUTLINETEXTMETRICA, ::OUTLINETEXTMETRICA>);
-static_assert(offsetof(LOGFONTA, lfCharSet) == offsetof(::LOGFONTA, lfCharSet) &&
-              offsetof(LOGFONTA, lfFaceName) == offsetof(::LOGFONTA, lfFaceName));
+static_assert(offsetof(LOGFONTA, lfCharSet) ==
+                  offsetof(::LOGFONTA, lfCharSet) &&
+              offsetof(LOGFONTA, lfFaceName) ==
+                  offsetof(::LOGFONTA, lfFaceName));
 static_assert(offsetof(OUTLINETEXTMETRICA, otmAscent) ==
                   offsetof(::OUTLINETEXTMETRICA, otmAscent) &&
               offsetof(OUTLINETEXTMETRICA, otmDescent) ==
@@ -30,38 +34,47 @@ class GdiRasteriser final : public FontRasteriser {
  public:
   HDC CreateDCA(const char* driver, const char* device, const char* output,
                 const void* initData) override {
-    return ::CreateDCA(driver, device, output, static_cast<const ::DEVMODEA*>(initData));
+    return ::CreateDCA(driver, device, output,
+                       static_cast<const ::DEVMODEA*>(initData));
   }
   HFONT CreateFontIndirectA(const LOGFONTA* logFont) override {
     return ::CreateFontIndirectA(reinterpret_cast<const ::LOGFONTA*>(logFont));
   }
   HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) override {
-    return ::SelectObject(static_cast<::HDC>(dc), static_cast<::HGDIOBJ>(object));
+    return ::SelectObject(static_cast<::HDC>(dc),
+                          static_cast<::HGDIOBJ>(object));
   }
   int DeleteObject(HGDIOBJ object) override {
     return ::DeleteObject(static_cast<::HGDIOBJ>(object));
   }
   int DeleteDC(HDC dc) override { return ::DeleteDC(static_cast<::HDC>(dc)); }
-  uint32_t GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t format, GLYPHMETRICS* metrics,
-                            uint32_t bufferSize, void* buffer, const MAT2* matrix) override {
+  uint32_t GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t format,
+                            GLYPHMETRICS* metrics, uint32_t bufferSize,
+                            void* buffer, const MAT2* matrix) override {
     return ::GetGlyphOutlineA(static_cast<::HDC>(dc), character, format,
-                              reinterpret_cast<::GLYPHMETRICS*>(metrics), bufferSize, buffer,
+                              reinterpret_cast<::GLYPHMETRICS*>(metrics),
+                              bufferSize, buffer,
                               reinterpret_cast<const ::MAT2*>(matrix));
   }
-  int GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last, ABC* widths) override {
+  int GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
+                        ABC* widths) override {
     return ::GetCharABCWidthsA(static_cast<::HDC>(dc), first, last,
                                reinterpret_cast<::ABC*>(widths));
   }
-  uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size, OUTLINETEXTMETRICA* metrics) override {
-    return ::GetOutlineTextMetricsA(static_cast<::HDC>(dc), size,
-                                    reinterpret_cast<::OUTLINETEXTMETRICA*>(metrics));
+  uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
+                                  OUTLINETEXTMETRICA* metrics) override {
+    return ::GetOutlineTextMetricsA(
+        static_cast<::HDC>(dc), size,
+        reinterpret_cast<::OUTLINETEXTMETRICA*>(metrics));
   }
   // A movable block is a handle, not an address: only GlobalLock gives the
   // bytes, and the callers lock it before use.
   HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) override {
     return ::GlobalAlloc(flags, bytes);
   }
-  void* GlobalLock(HGLOBAL memory) override { return ::GlobalLock(static_cast<::HGLOBAL>(memory)); }
+  void* GlobalLock(HGLOBAL memory) override {
+    return ::GlobalLock(static_cast<::HGLOBAL>(memory));
+  }
   int GlobalUnlock(HGLOBAL memory) override {
     return ::GlobalUnlock(static_cast<::HGLOBAL>(memory));
   }

@@ -17,22 +17,25 @@ namespace swfgen {
 namespace {
 
 constexpr int32_t kEmHeight = 1024;
-constexpr uint8_t kStrokePrecision = 3;    // OUT_STROKE_PRECIS
-constexpr uint8_t kClipStroke = 2;         // CLIP_STROKE_PRECIS
-constexpr uint8_t kDraftQuality = 1;       // DRAFT_QUALITY
-constexpr uint8_t kVariableSwiss = 0x22;   // VARIABLE_PITCH | FF_SWISS
+constexpr uint8_t kStrokePrecision = 3;   // OUT_STROKE_PRECIS
+constexpr uint8_t kClipStroke = 2;        // CLIP_STROKE_PRECIS
+constexpr uint8_t kDraftQuality = 1;      // DRAFT_QUALITY
+constexpr uint8_t kVariableSwiss = 0x22;  // VARIABLE_PITCH | FF_SWISS
 
 // Double-byte characters need the Shift-JIS character set, and so do the
 // half-width katakana: under ANSI_CHARSET the rasteriser reads 0xA1..0xDF
 // through the Western code page and draws Latin symbols.
 uint8_t CharSetFor(std::span<const uint16_t> codes) {
-  const bool japanese = std::any_of(codes.begin(), codes.end(), [](uint16_t code) {
-    return IsLeadByte(static_cast<uint8_t>(code >> 8)) || IsHalfWidthKatakana(code);
-  });
+  const bool japanese =
+      std::any_of(codes.begin(), codes.end(), [](uint16_t code) {
+        return IsLeadByte(static_cast<uint8_t>(code >> 8)) ||
+               IsHalfWidthKatakana(code);
+      });
   return japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
 }
 
-LOGFONTA FontDescription(std::string_view faceName, std::span<const uint16_t> codes) {
+LOGFONTA FontDescription(std::string_view faceName,
+                         std::span<const uint16_t> codes) {
   LOGFONTA logFont{};
   logFont.lfPitchAndFamily = kVariableSwiss;
   logFont.lfCharSet = CharSetFor(codes);
@@ -64,12 +67,14 @@ struct FontTags {
 
 // The glyphs of codes from the selected font; draws the font's id and the
 // font info's.
-FontTags MakeFontTags(std::string_view faceName, std::span<const uint16_t> codes) {
+FontTags MakeFontTags(std::string_view faceName,
+                      std::span<const uint16_t> codes) {
   FontTags tags;
   tags.font = std::make_unique<SWFDefineFont>();
   // Constructed right after the font: it draws the next id, never written.
   // The info cuts the name to its length field.
-  tags.info = std::make_unique<SWFDefineFontInfo>(faceName, tags.font->GetId(), ShiftJIS, 0, 0);
+  tags.info = std::make_unique<SWFDefineFontInfo>(faceName, tags.font->GetId(),
+                                                  ShiftJIS, 0, 0);
   tags.font->ReserveGlyphs(codes.size());
   tags.info->ReserveCodes(codes.size());
   for (const uint16_t code : codes) {
@@ -133,16 +138,19 @@ std::optional<FontSet::Glyph> FontSet::Find(uint16_t code) const {
   if (index < 0 || fonts_.empty()) return std::nullopt;
   const auto position = static_cast<size_t>(index);
   // The last font that starts at or before the code.
-  auto font = std::upper_bound(
-      fonts_.begin(), fonts_.end(), position,
-      [](size_t p, const Font& f) { return p < f.firstCode; });
+  auto font =
+      std::upper_bound(fonts_.begin(), fonts_.end(), position,
+                       [](size_t p, const Font& f) { return p < f.firstCode; });
   --font;
   return Glyph{font->id, static_cast<uint16_t>(position - font->firstCode)};
 }
 
-uint16_t FontSet::FirstFontId() const { return fonts_.empty() ? 0 : fonts_.front().id; }
+uint16_t FontSet::FirstFontId() const {
+  return fonts_.empty() ? 0 : fonts_.front().id;
+}
 
-uint16_t SetupFont(SWFMovie& movie, std::string_view faceName, std::span<const uint16_t> codes) {
+uint16_t SetupFont(SWFMovie& movie, std::string_view faceName,
+                   std::span<const uint16_t> codes) {
   SelectFont(faceName, codes);
   return AddFontTags(movie, MakeFontTags(faceName, codes));
 }
@@ -153,7 +161,8 @@ std::optional<FontSet> SetupFonts(SWFMovie& movie, std::string_view faceName,
   const uint16_t before = CurrentCharacterId();
   SelectFont(faceName, all);
   FontTags whole = MakeFontTags(faceName, all);
-  if (whole.font->OffsetsFit()) return FontSet(codes, AddFontTags(movie, std::move(whole)));
+  if (whole.font->OffsetsFit())
+    return FontSet(codes, AddFontTags(movie, std::move(whole)));
 
   // Too many glyph bytes for one font: the list is split where the offsets
   // run out and each part drawn again into a font of its own.
@@ -167,8 +176,10 @@ std::optional<FontSet> SetupFonts(SWFMovie& movie, std::string_view faceName,
     const size_t end = j + 1 < starts.size() ? starts[j + 1] : all.size();
     // Font j > 0 after the first font and the movie's other characters.
     SetCurrentCharacterId(static_cast<uint16_t>(
-        j == 0 ? first : first + 2 + movieIds + 2 * static_cast<int64_t>(j - 1)));
-    FontTags part = MakeFontTags(faceName, all.subspan(starts[j], end - starts[j]));
+        j == 0 ? first
+               : first + 2 + movieIds + 2 * static_cast<int64_t>(j - 1)));
+    FontTags part =
+        MakeFontTags(faceName, all.subspan(starts[j], end - starts[j]));
     // A font that still overflowed would be left out of the file.
     if (!part.font->OffsetsFit()) return std::nullopt;
     fonts.push_back({AddFontTags(movie, std::move(part)), starts[j]});
@@ -193,7 +204,8 @@ void ReleaseFont() {
 
 ABC CharABCWidths(uint16_t code) {
   ABC widths{};
-  if (Rasteriser().GetCharABCWidthsA(FontState().dc, code, code, &widths) == 0) return ABC{};
+  if (Rasteriser().GetCharABCWidthsA(FontState().dc, code, code, &widths) == 0)
+    return ABC{};
   return widths;
 }
 
@@ -204,7 +216,8 @@ int32_t CharAdvance(uint16_t code) {
 
 OUTLINETEXTMETRICA OutlineTextMetrics() {
   OUTLINETEXTMETRICA metrics{};
-  if (Rasteriser().GetOutlineTextMetricsA(FontState().dc, sizeof metrics, &metrics) == 0) {
+  if (Rasteriser().GetOutlineTextMetricsA(FontState().dc, sizeof metrics,
+                                          &metrics) == 0) {
     return OUTLINETEXTMETRICA{};
   }
   return metrics;

@@ -19,7 +19,8 @@ constexpr WORD kFilePathToLocalURL = 10;
 // cdecl: service, url, buffer and size lie at 8, 12, 16 and 20(%ebp) once
 // the frame is set up. Whatever the service does to %esp, the frame pointer
 // (callee-saved in both conventions) brings it back.
-__attribute__((naked, noinline)) int CallPreservingStack(void*, const char*, char*, uint32_t) {
+__attribute__((naked, noinline)) int CallPreservingStack(void*, const char*,
+                                                         char*, uint32_t) {
   asm("pushl %ebp\n\t"
       "movl %esp, %ebp\n\t"
       "pushl 20(%ebp)\n\t"
@@ -36,7 +37,8 @@ __attribute__((naked, noinline)) int CallPreservingStack(void*, const char*, cha
 void* LoadNotesService(const char* library) {
   HMODULE notes = LoadLibraryA(library);
   if (notes == nullptr) return nullptr;
-  FARPROC service = GetProcAddress(notes, MAKEINTRESOURCEA(kFilePathToLocalURL));
+  FARPROC service =
+      GetProcAddress(notes, MAKEINTRESOURCEA(kFilePathToLocalURL));
   if (service == nullptr) {
     FreeLibrary(notes);
     return nullptr;
@@ -44,7 +46,8 @@ void* LoadNotesService(const char* library) {
   return reinterpret_cast<void*>(service);  // the library stays loaded
 }
 
-int CallNotesService(void* service, const char* url, char* buffer, uint32_t bufferSize) {
+int CallNotesService(void* service, const char* url, char* buffer,
+                     uint32_t bufferSize) {
   return CallPreservingStack(service, url, buffer, bufferSize);
 }
 

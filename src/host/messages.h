@@ -11,14 +11,14 @@ namespace swfgen::messages {
   "\x88\xf8\x90\x94\x82\xcc\x8e\x77\x92\xe8\x82\xaa\x8a\xd4\x88\xe1\x82\xc1" \
   "\x82\xc4\x82\xa2\x82\xdc\x82\xb7"
 
-inline constexpr char kTextUsage[] =
-    SWFGEN_SJIS_USAGE "\n"
+inline constexpr char kTextUsage[] = SWFGEN_SJIS_USAGE
+    "\n"
     "SWFText( fileURL, fontName, height, text, color, bgcolor )";
-inline constexpr char kMovingUsage[] =
-    SWFGEN_SJIS_USAGE "\n"
+inline constexpr char kMovingUsage[] = SWFGEN_SJIS_USAGE
+    "\n"
     "SWFMoving( filename, text font, size, color, bgcolor, option )";
-inline constexpr char kGraphUsage[] =
-    SWFGEN_SJIS_USAGE "\n"
+inline constexpr char kGraphUsage[] = SWFGEN_SJIS_USAGE
+    "\n"
     "SWFGraph( record, width, height, filename, title, sub )";
 
 #undef SWFGEN_SJIS_USAGE

@@ -36,7 +36,8 @@ class ScriptCall {
     if (auto raise = host_.Get<RaiseMessageFn>(raiseMessage)) {
       char message[256];
       const size_t textSize = std::min(text.size(), sizeof message - 1);
-      const size_t nameSize = std::min(name.size(), sizeof message - 1 - textSize);
+      const size_t nameSize =
+          std::min(name.size(), sizeof message - 1 - textSize);
       text.copy(message, textSize);
       name.copy(message + textSize, nameSize);
       message[textSize + nameSize] = '\0';
@@ -331,8 +332,8 @@ struct TableBudget {
     if (!item) return std::nullopt;
     std::optional<ScriptObject> record = call.Object(*item, "jsRecord");
     if (!record) return std::nullopt;
-    std::optional<GraphRow> row = ReadRecord(
-        call, *record, static_cast<uint32_t>(sub), i > 0, budget);
+    std::optional<GraphRow> row =
+        ReadRecord(call, *record, static_cast<uint32_t>(sub), i > 0, budget);
     if (!row) return std::nullopt;
     table.push_back(std::move(*row));
   }
@@ -409,8 +410,8 @@ int MovingCall(const ScriptCall& call, int argumentCount,
       result, true);
 }
 
-int GraphCall(const ScriptCall& call, int argumentCount,
-              ScriptValue* arguments, ScriptValue* result) {
+int GraphCall(const ScriptCall& call, int argumentCount, ScriptValue* arguments,
+              ScriptValue* result) {
   if (argumentCount != 6 || arguments == nullptr)
     return call.Report(messages::kGraphUsage);
   std::optional<int32_t> width = call.Int32(arguments[1], "szWidth");

@@ -15,8 +15,8 @@ int SWFText(ScriptContext context, ScriptValue thisObject, int argumentCount,
             ScriptValue* arguments, ScriptValue* result);
 // SWFMoving(fileURL, text, fontName, size, color, bgcolor, option)
 //   -> [width, height]; option is the nine-element array of the animation.
-int SWFMoving(ScriptContext context, ScriptValue thisObject,
-              int argumentCount, ScriptValue* arguments, ScriptValue* result);
+int SWFMoving(ScriptContext context, ScriptValue thisObject, int argumentCount,
+              ScriptValue* arguments, ScriptValue* result);
 // SWFGraph(record, width, height, filename, title, sub); no result value.
 int SWFGraph(ScriptContext context, ScriptValue thisObject, int argumentCount,
              ScriptValue* arguments, ScriptValue* result);

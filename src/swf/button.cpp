@@ -14,8 +14,7 @@ constexpr uint32_t kOffsetFieldSize = 2;
 // The condition bit of numbers 1..9: CondOverDownToIdle lives in the second
 // byte, the other eight fill the first byte from bit 7 down.
 constexpr std::array<uint16_t, 10> kConditionBits = {
-    0,      0x0100, 0x0080, 0x0040, 0x0020,
-    0x0010, 0x0008, 0x0004, 0x0002, 0x0001};
+    0, 0x0100, 0x0080, 0x0040, 0x0020, 0x0010, 0x0008, 0x0004, 0x0002, 0x0001};
 
 }  // namespace
 
@@ -66,7 +65,8 @@ SWFButtonRecord::SWFButtonRecord(uint8_t hitTest, uint8_t down, uint8_t over,
 // written as the identity and the neutral transform.
 void SWFButtonRecord::Write(SWFStream& stream) const {
   stream.WriteBits(0, 4);
-  for (uint8_t state : {hitTest, down, over, up}) stream.WriteBits(state & 1, 1);
+  for (uint8_t state : {hitTest, down, over, up})
+    stream.WriteBits(state & 1, 1);
   stream.WriteU16(characterId);
   stream.WriteU16(depth);
   if (matrix) {

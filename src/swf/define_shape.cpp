@@ -49,13 +49,17 @@ void SWFSolidLineStyle::Write(SWFStream& stream) const {
   color_.Write(stream);
 }
 
-void SWFShapeWithStyle::PackedRecords::Append(const uint8_t* data, size_t size) {
+void SWFShapeWithStyle::PackedRecords::Append(const uint8_t* data,
+                                              size_t size) {
   if (heap_.empty() && size_ + size <= inline_.size()) {
-    std::copy(data, data + size, inline_.begin() + static_cast<ptrdiff_t>(size_));
+    std::copy(data, data + size,
+              inline_.begin() + static_cast<ptrdiff_t>(size_));
     size_ += size;
     return;
   }
-  if (heap_.empty()) heap_.assign(inline_.begin(), inline_.begin() + static_cast<ptrdiff_t>(size_));
+  if (heap_.empty())
+    heap_.assign(inline_.begin(),
+                 inline_.begin() + static_cast<ptrdiff_t>(size_));
   heap_.insert(heap_.end(), data, data + size);
 }
 

@@ -65,7 +65,9 @@ class SWFStyleArray {
     }
     return count();
   }
-  uint32_t count() const { return static_cast<uint32_t>((first_ ? 1 : 0) + more_.size()); }
+  uint32_t count() const {
+    return static_cast<uint32_t>((first_ ? 1 : 0) + more_.size());
+  }
   void Write(SWFStream& stream) const {
     if (count() < 255) {
       stream.WriteU8(count());
@@ -95,7 +97,9 @@ struct SWFShapeWithStyle {
   class PackedRecords {
    public:
     void Append(const uint8_t* data, size_t size);
-    const uint8_t* data() const { return heap_.empty() ? inline_.data() : heap_.data(); }
+    const uint8_t* data() const {
+      return heap_.empty() ? inline_.data() : heap_.data();
+    }
     size_t size() const { return heap_.empty() ? size_ : heap_.size(); }
 
     uint32_t bits = 0;
@@ -103,8 +107,8 @@ struct SWFShapeWithStyle {
 
    private:
     std::array<uint8_t, 24> inline_{};
-    size_t size_ = 0;             // bytes in inline_
-    std::vector<uint8_t> heap_;   // all the bytes once they outgrow inline_
+    size_t size_ = 0;            // bytes in inline_
+    std::vector<uint8_t> heap_;  // all the bytes once they outgrow inline_
   };
 
   void Write(SWFStream& stream) const;

@@ -9,7 +9,9 @@ void WriteBody(SWFStream& stream, TagCode code, SWFStream& body) {
   stream.WriteTagHeader(code, body.TotalLength(), &body);
 }
 
-void WriteFlag(SWFStream& stream, unsigned flag) { stream.WriteBits(flag & 1, 1); }
+void WriteFlag(SWFStream& stream, unsigned flag) {
+  stream.WriteBits(flag & 1, 1);
+}
 
 // Moves the string only when there is one; moving a disengaged optional
 // trips a false maybe-uninitialized warning of GCC 12 under the sanitizers.

@@ -149,8 +149,8 @@ std::optional<Entry> LookUp(const std::string& path) {
   if (entry.folder < 0) return std::nullopt;
   if (!entry.name.empty()) {
     struct stat info;
-    if (fstatat(entry.folder, entry.name.c_str(), &info,
-                AT_SYMLINK_NOFOLLOW) == 0)
+    if (fstatat(entry.folder, entry.name.c_str(), &info, AT_SYMLINK_NOFOLLOW) ==
+        0)
       entry.info = info;
     if (entry.info || errno == ENOENT) return entry;
   }
@@ -259,20 +259,20 @@ bool AtomicFile::Commit() {
   ok = CloseStep(fd) && ok;
   file_ = kNone;
   const int folder = static_cast<int>(folder_);
-  ok = ok && RunStep(SaveStep::Rename, [&](const StepFault&) {
-               return renameat(folder, temporary_.c_str(), folder,
-                               target_.c_str());
-             }) == 0;
+  ok = ok &&
+       RunStep(SaveStep::Rename, [&](const StepFault&) {
+         return renameat(folder, temporary_.c_str(), folder, target_.c_str());
+       }) == 0;
   if (!ok) {
     Discard();
     return false;
   }
   temporary_.clear();
   // A file system that keeps no folder data of its own to sync says EINVAL.
-  const bool synced = RunStep(SaveStep::FolderSync, [&](const StepFault&) {
-                        return fsync(folder);
-                      }) == 0 ||
-                      errno == EINVAL;
+  const bool synced =
+      RunStep(SaveStep::FolderSync,
+              [&](const StepFault&) { return fsync(folder); }) == 0 ||
+      errno == EINVAL;
   Discard();
   return synced;
 }

@@ -50,7 +50,8 @@ bool TargetWritable(const std::string& target) {
   if (FolderLength(target) == target.size()) return false;
   const DWORD attributes = GetFileAttributesA(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return true;
-  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) == 0;
+  return (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) ==
+         0;
 }
 
 HANDLE AsHandle(intptr_t file) { return reinterpret_cast<HANDLE>(file); }
@@ -132,8 +133,8 @@ bool AtomicFile::Write(const uint8_t* data, size_t size) {
       const size_t chunk = std::min<size_t>(
           fault.kind == StepFault::Short ? std::min(size, fault.bytes) : size,
           MAXDWORD);
-      return WriteFile(AsHandle(file_), data, static_cast<DWORD>(chunk), &written,
-                       nullptr) != 0;
+      return WriteFile(AsHandle(file_), data, static_cast<DWORD>(chunk),
+                       &written, nullptr) != 0;
     });
     // A write that takes nothing would never finish: a failure too.
     if (!ok || written == 0) {
@@ -150,13 +151,14 @@ bool AtomicFile::Commit() {
   if (file_ == kNone) return false;
   const HANDLE file = AsHandle(file_);
   bool ok = !failed_ && RunStep(SaveStep::Sync, [&](const StepFault&) {
-              return FlushFileBuffers(file) != 0;
-            });
+    return FlushFileBuffers(file) != 0;
+  });
   ok = CloseStep(file) && ok;
   file_ = kNone;
   ok = ok && RunStep(SaveStep::Rename, [&](const StepFault&) {
-         return MoveFileExA(temporary_.c_str(), target_.c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+         return MoveFileExA(
+                    temporary_.c_str(), target_.c_str(),
+                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
        });
   if (!ok) {
     Discard();

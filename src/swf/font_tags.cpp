@@ -22,10 +22,14 @@ std::string FaceName(std::string_view name) {
 // Encoding bits in flag order Unicode, ShiftJIS, ANSI.
 unsigned EncodingBits(uint16_t encoding) {
   switch (encoding) {
-    case ShiftJIS: return 0b010;
-    case Unicode: return 0b100;
-    case ANSI: return 0b001;
-    default: return 0;
+    case ShiftJIS:
+      return 0b010;
+    case Unicode:
+      return 0b100;
+    case ANSI:
+      return 0b001;
+    default:
+      return 0;
   }
 }
 
@@ -56,8 +60,7 @@ bool SWFDefineFont::OffsetsFit() const {
   if (glyphs_.empty()) return true;
   // The last offset points at the last glyph: 2N plus every glyph before it.
   const uint64_t lastOffset = std::accumulate(
-      glyphSizes_.begin(), glyphSizes_.end() - 1,
-      uint64_t{2} * glyphs_.size());
+      glyphSizes_.begin(), glyphSizes_.end() - 1, uint64_t{2} * glyphs_.size());
   return lastOffset < 65536;
 }
 

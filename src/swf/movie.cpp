@@ -22,7 +22,9 @@ constexpr uint32_t kBytesAfterRect = 4;
 
 // The field width the frame RECT is written with, capped at what Nbits holds.
 unsigned FrameFieldBits(int32_t width, int32_t height) {
-  const auto fits16 = [](int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
+  const auto fits16 = [](int32_t v) {
+    return v >= INT16_MIN && v <= INT16_MAX;
+  };
   if (fits16(width) && fits16(height)) return kFrameFieldBits;
   const unsigned needed = BitsNeeded(MaxAbs4(0, width, 0, height), kSignBit);
   return std::min(std::max(kFrameFieldBits, needed), kMaxRectFieldBits);
@@ -96,8 +98,7 @@ void SWFMovie::WriteEnd(SWFStream& stream) {
 }
 
 void SWFMovie::WriteHeader(uint8_t* destination, uint32_t fileLength,
-                           int32_t width, int32_t height,
-                           int frameRate) const {
+                           int32_t width, int32_t height, int frameRate) const {
   const unsigned n = FrameFieldBits(width, height);
   SWFStream header;
   for (uint8_t byte : {'F', 'W', 'S'}) header.WriteU8(byte);

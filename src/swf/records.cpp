@@ -79,16 +79,16 @@ void SWFMatrix::Write(SWFStream& stream) const {
 }
 
 // The width covers all eight terms, written or not.
-SWFCxform::SWFCxform(int32_t hasAddTerms, int32_t hasMultTerms,
-                     int32_t redMult, int32_t greenMult, int32_t blueMult,
-                     int32_t alphaMult, int32_t redAdd, int32_t greenAdd,
-                     int32_t blueAdd, int32_t alphaAdd)
+SWFCxform::SWFCxform(int32_t hasAddTerms, int32_t hasMultTerms, int32_t redMult,
+                     int32_t greenMult, int32_t blueMult, int32_t alphaMult,
+                     int32_t redAdd, int32_t greenAdd, int32_t blueAdd,
+                     int32_t alphaAdd)
     : HasAddTerms(hasAddTerms),
       HasMultTerms(hasMultTerms),
-      Nbits(BitsNeeded(std::max(MaxAbs4(redMult, greenMult, blueMult,
-                                        alphaMult),
-                                MaxAbs4(redAdd, greenAdd, blueAdd, alphaAdd)),
-                       kSignBit)),
+      Nbits(
+          BitsNeeded(std::max(MaxAbs4(redMult, greenMult, blueMult, alphaMult),
+                              MaxAbs4(redAdd, greenAdd, blueAdd, alphaAdd)),
+                     kSignBit)),
       RedMultTerm(redMult),
       GreenMultTerm(greenMult),
       BlueMultTerm(blueMult),

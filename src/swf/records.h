@@ -46,9 +46,9 @@ struct SWFMatrix {
 
   // The identity: written as one zero byte.
   SWFMatrix() : isIdentity(1) {}
-  SWFMatrix(int32_t hasScale, int32_t scaleX, int32_t scaleY,
-            int32_t hasRotate, int32_t rotateSkew0, int32_t rotateSkew1,
-            int32_t translateX, int32_t translateY);
+  SWFMatrix(int32_t hasScale, int32_t scaleX, int32_t scaleY, int32_t hasRotate,
+            int32_t rotateSkew0, int32_t rotateSkew1, int32_t translateX,
+            int32_t translateY);
   // No scale, no rotation: the form of text labels and the graph.
   static SWFMatrix Translate(int32_t x, int32_t y) {
     return SWFMatrix(0, 0, 0, 0, 0, 0, x, y);

@@ -45,7 +45,7 @@ SWFStyleChangeRecord::SWFStyleChangeRecord(
       stateFillStyle1(stateFillStyle1),
       stateMoveTo(stateMoveTo),
       moveBits(shape_bits::SignedBits(shape_bits::Magnitude(moveDeltaX) |
-                                     shape_bits::Magnitude(moveDeltaY))),
+                                      shape_bits::Magnitude(moveDeltaY))),
       moveDeltaX(moveDeltaX),
       moveDeltaY(moveDeltaY),
       fillStyle0(fillStyle0),
@@ -82,7 +82,8 @@ void SWFStraightEdgeRecord::Pack(BitPacker& bits) const {
                         (generalLineFlag ? 1 : 0);
   if (n <= kMaxEdgeBits) {
     if (generalLineFlag) {
-      bits.AddRun(head << 2 * n | Field(generalDeltaX, n) << n | Field(generalDeltaY, n),
+      bits.AddRun(head << 2 * n | Field(generalDeltaX, n) << n |
+                      Field(generalDeltaY, n),
                   kStraightHeadBits + 2 * n);
     } else {
       // VertLineFlag, then the one delta.
@@ -105,15 +106,18 @@ void SWFStraightEdgeRecord::Pack(BitPacker& bits) const {
 void SWFCurvedEdgeRecord::Pack(BitPacker& bits) const {
   const uint32_t n = numBits;
   // TypeFlag 1, StraightFlag 0 (a curve), NumBits
-  const uint64_t head = uint64_t{0b10} << kNumBitsWidth | ((n - kNumBitsOffset) & kNumBitsMask);
+  const uint64_t head =
+      uint64_t{0b10} << kNumBitsWidth | ((n - kNumBitsOffset) & kNumBitsMask);
   if (n <= kMaxEdgeBits) {
-    bits.AddRun(head << 2 * n | Field(controlDeltaX, n) << n | Field(controlDeltaY, n),
-                kCurvedHeadBits + 2 * n);
+    bits.AddRun(
+        head << 2 * n | Field(controlDeltaX, n) << n | Field(controlDeltaY, n),
+        kCurvedHeadBits + 2 * n);
     bits.AddRun(Field(anchorDeltaX, n) << n | Field(anchorDeltaY, n), 2 * n);
     return;
   }
   bits.AddRun(head, kCurvedHeadBits);
-  for (int32_t delta : {controlDeltaX, controlDeltaY, anchorDeltaX, anchorDeltaY}) {
+  for (int32_t delta :
+       {controlDeltaX, controlDeltaY, anchorDeltaX, anchorDeltaY}) {
     bits.Add(static_cast<uint32_t>(delta), n);
   }
 }
@@ -140,14 +144,16 @@ void SWFShapeRecordArena::AddBlock(size_t atLeast) {
 }
 
 SWFShape::SWFShape(size_t recordHint)
-    : arena_(recordHint > 0 ? recordHint * (kArenaBytesPerRecord + sizeof(SWFShapeRecordPtr))
+    : arena_(recordHint > 0 ? recordHint * (kArenaBytesPerRecord +
+                                            sizeof(SWFShapeRecordPtr))
                             : kArenaBytesWithoutHint),
       records_(SWFShapeArenaAllocator<SWFShapeRecordPtr>(arena_)) {
   records_.reserve(recordHint);
 }
 
 void SWFShape::AddRecord(std::unique_ptr<SWFShapeRecord> record) {
-  records_.push_back(SWFShapeRecordPtr(record.release(), SWFShapeRecordDeleter{}));
+  records_.push_back(
+      SWFShapeRecordPtr(record.release(), SWFShapeRecordDeleter{}));
 }
 
 // A glyph has a record for nearly every outline point: the records the

@@ -42,8 +42,8 @@ inline uint32_t SignedBits(uint32_t magnitudes) {
 // Edge deltas share one signed width; the NumBits field stores it less the
 // offset, so the offset is the smallest width an edge can have.
 inline uint32_t EdgeBits(int32_t a, int32_t b, int32_t c, int32_t d) {
-  return std::max(kNumBitsOffset,
-                  SignedBits(Magnitude(a) | Magnitude(b) | Magnitude(c) | Magnitude(d)));
+  return std::max(kNumBitsOffset, SignedBits(Magnitude(a) | Magnitude(b) |
+                                             Magnitude(c) | Magnitude(d)));
 }
 
 }  // namespace shape_bits
@@ -106,7 +106,8 @@ class SWFStraightEdgeRecord final : public SWFShapeRecord {
     } else {
       deltaX = dx;
     }
-    numBits = shape_bits::EdgeBits(generalDeltaX, generalDeltaY, deltaX, deltaY);
+    numBits =
+        shape_bits::EdgeBits(generalDeltaX, generalDeltaY, deltaX, deltaY);
   }
   void Pack(BitPacker& bits) const override;
 
@@ -123,7 +124,8 @@ class SWFCurvedEdgeRecord final : public SWFShapeRecord {
  public:
   SWFCurvedEdgeRecord(int32_t controlDeltaX, int32_t controlDeltaY,
                       int32_t anchorDeltaX, int32_t anchorDeltaY)
-      : numBits(shape_bits::EdgeBits(controlDeltaX, controlDeltaY, anchorDeltaX, anchorDeltaY)),
+      : numBits(shape_bits::EdgeBits(controlDeltaX, controlDeltaY, anchorDeltaX,
+                                     anchorDeltaY)),
         controlDeltaX(controlDeltaX),
         controlDeltaY(controlDeltaY),
         anchorDeltaX(anchorDeltaX),
@@ -146,7 +148,13 @@ class SWFEndShapeRecord final : public SWFShapeRecord {
 // are deleted; records the shape built itself hold only numbers and simply
 // end with the arena that stores them. Their kind is kept as well, so that
 // the shape writes them without a virtual call per record.
-enum class SWFShapeRecordKind : uint8_t { kHeap, kStyleChange, kStraightEdge, kCurvedEdge, kEnd };
+enum class SWFShapeRecordKind : uint8_t {
+  kHeap,
+  kStyleChange,
+  kStraightEdge,
+  kCurvedEdge,
+  kEnd
+};
 
 struct SWFShapeRecordDeleter {
   SWFShapeRecordKind kind = SWFShapeRecordKind::kHeap;
@@ -154,7 +162,8 @@ struct SWFShapeRecordDeleter {
     if (kind == SWFShapeRecordKind::kHeap) delete record;
   }
 };
-using SWFShapeRecordPtr = std::unique_ptr<SWFShapeRecord, SWFShapeRecordDeleter>;
+using SWFShapeRecordPtr =
+    std::unique_ptr<SWFShapeRecord, SWFShapeRecordDeleter>;
 
 // Bump storage for the records a shape builds itself. Blocks are only added
 // and all are freed with the arena; a record is never freed on its own.
@@ -164,7 +173,8 @@ class SWFShapeRecordArena {
   // multiple of it, so the free space always starts aligned.
   static constexpr size_t kAlignment = alignof(void*);
 
-  explicit SWFShapeRecordArena(size_t firstBlockBytes) : nextBlockBytes_(firstBlockBytes) {}
+  explicit SWFShapeRecordArena(size_t firstBlockBytes)
+      : nextBlockBytes_(firstBlockBytes) {}
 
   void* Allocate(size_t bytes) {
     bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
@@ -193,13 +203,16 @@ struct SWFShapeArenaAllocator {
   using value_type = T;
   explicit SWFShapeArenaAllocator(SWFShapeRecordArena& arena) : arena(&arena) {}
   template <class U>
-  SWFShapeArenaAllocator(const SWFShapeArenaAllocator<U>& other) : arena(other.arena) {}
+  SWFShapeArenaAllocator(const SWFShapeArenaAllocator<U>& other)
+      : arena(other.arena) {}
   T* allocate(size_t n) {
     static_assert(SWFShapeRecordArena::kAlignment % alignof(T) == 0);
     return static_cast<T*>(arena->Allocate(n * sizeof(T)));
   }
   void deallocate(T*, size_t) {}
-  bool operator==(const SWFShapeArenaAllocator& other) const { return arena == other.arena; }
+  bool operator==(const SWFShapeArenaAllocator& other) const {
+    return arena == other.arena;
+  }
 
   SWFShapeRecordArena* arena;
 };
@@ -220,11 +233,14 @@ class SWFShape {
     // The records whose members need no destruction, so that leaving their
     // destructors out changes nothing.
     constexpr SWFShapeRecordKind kind =
-        std::is_same_v<Record, SWFStyleChangeRecord>    ? SWFShapeRecordKind::kStyleChange
-        : std::is_same_v<Record, SWFStraightEdgeRecord> ? SWFShapeRecordKind::kStraightEdge
-        : std::is_same_v<Record, SWFCurvedEdgeRecord>   ? SWFShapeRecordKind::kCurvedEdge
-        : std::is_same_v<Record, SWFEndShapeRecord>     ? SWFShapeRecordKind::kEnd
-                                                        : SWFShapeRecordKind::kHeap;
+        std::is_same_v<Record, SWFStyleChangeRecord>
+            ? SWFShapeRecordKind::kStyleChange
+        : std::is_same_v<Record, SWFStraightEdgeRecord>
+            ? SWFShapeRecordKind::kStraightEdge
+        : std::is_same_v<Record, SWFCurvedEdgeRecord>
+            ? SWFShapeRecordKind::kCurvedEdge
+        : std::is_same_v<Record, SWFEndShapeRecord> ? SWFShapeRecordKind::kEnd
+                                                    : SWFShapeRecordKind::kHeap;
     static_assert(kind != SWFShapeRecordKind::kHeap);
     static_assert(SWFShapeRecordArena::kAlignment % alignof(Record) == 0);
     void* place = arena_.Allocate(sizeof(Record));
@@ -235,7 +251,8 @@ class SWFShape {
   void SetNumFillBits(unsigned n) { numFillBits = n; }
   void SetNumLineBits(unsigned n) { numLineBits = n; }
   virtual void Write(SWFStream& stream) const;
-  using RecordList = std::vector<SWFShapeRecordPtr, SWFShapeArenaAllocator<SWFShapeRecordPtr>>;
+  using RecordList =
+      std::vector<SWFShapeRecordPtr, SWFShapeArenaAllocator<SWFShapeRecordPtr>>;
   const RecordList& Records() const { return records_; }
 
   unsigned numFillBits = 0;

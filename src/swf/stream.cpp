@@ -13,7 +13,9 @@ namespace swfgen {
 
 SWFStream::SWFStream() : data_(inline_) {}
 
-SWFStream::SWFStream(SWFStream&& other) noexcept : data_(inline_) { *this = std::move(other); }
+SWFStream::SWFStream(SWFStream&& other) noexcept : data_(inline_) {
+  *this = std::move(other);
+}
 
 SWFStream& SWFStream::operator=(SWFStream&& other) noexcept {
   if (this == &other) return *this;
@@ -23,7 +25,8 @@ SWFStream& SWFStream::operator=(SWFStream&& other) noexcept {
   } else {
     heap_.reset();
     data_ = inline_;
-    std::memcpy(inline_, other.inline_, other.size_ + (other.IsAligned() ? 0 : 1));
+    std::memcpy(inline_, other.inline_,
+                other.size_ + (other.IsAligned() ? 0 : 1));
   }
   size_ = std::exchange(other.size_, 0);
   capacity_ = std::exchange(other.capacity_, kInlineCapacity);
@@ -39,7 +42,8 @@ SWFStream& SWFStream::operator=(SWFStream&& other) noexcept {
 // being added. The partial byte moves along with the completed ones.
 void SWFStream::Grow(size_t bytes) {
   const size_t capacity = size_ + std::max(size_, bytes);
-  auto grown = std::make_unique_for_overwrite<uint8_t[]>(capacity + kStoreSlack);
+  auto grown =
+      std::make_unique_for_overwrite<uint8_t[]>(capacity + kStoreSlack);
   const size_t used = size_ + (IsAligned() ? 0 : 1);
   if (used != 0) std::memcpy(grown.get(), data_, used);
   heap_ = std::move(grown);
@@ -158,8 +162,7 @@ bool SWFStream::WriteToFile(std::FILE* file) {
 
 // RECORDHEADER: code in the upper 10 bits, length in the lower 6; a length
 // of 63 or more is written as 0x3F followed by the 32-bit length.
-void SWFStream::WriteTagHeader(TagCode code, uint32_t length,
-                               SWFStream* body) {
+void SWFStream::WriteTagHeader(TagCode code, uint32_t length, SWFStream* body) {
   constexpr uint32_t kLongForm = 0x3F;
   const uint32_t shortLength = length >= kLongForm ? kLongForm : length;
   WriteU16(((static_cast<uint32_t>(code) << 6) | shortLength) & 0xFFFF);

@@ -41,7 +41,9 @@ class SWFStream {
   static constexpr unsigned kMaxWideBits = 57;
 
   // Appends the low n bits of value (n in 0..32), most significant first.
-  void WriteBits(uint32_t value, unsigned n) { WriteBitsWide(value, n > 32 ? 32 : n); }
+  void WriteBits(uint32_t value, unsigned n) {
+    WriteBitsWide(value, n > 32 ? 32 : n);
+  }
   // The same for a run of up to kMaxWideBits bits: several fields joined.
   // Inline: the shape records of a glyph call it for nearly every point.
   void WriteBitsWide(uint64_t value, unsigned n) {
@@ -103,7 +105,8 @@ class SWFStream {
     } else if constexpr (std::endian::native == std::endian::big) {
       std::memcpy(p, &v, sizeof v);
     } else {
-      for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
+      for (int i = 0; i < 8; ++i)
+        p[i] = static_cast<uint8_t>(v >> (56 - 8 * i));
     }
   }
 

@@ -6,9 +6,8 @@
 namespace swfgen {
 
 SWFTextStyleRecord::SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor,
-                                       uint16_t hasXOffset,
-                                       uint16_t hasYOffset, uint16_t fontId,
-                                       uint16_t height,
+                                       uint16_t hasXOffset, uint16_t hasYOffset,
+                                       uint16_t fontId, uint16_t height,
                                        std::unique_ptr<SWFColor> color,
                                        int16_t xOffset, int16_t yOffset)
     : SWFTextStyleRecord(hasFont, hasColor, hasXOffset, hasYOffset, fontId,
@@ -16,10 +15,10 @@ SWFTextStyleRecord::SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor,
                          yOffset) {}
 
 SWFTextStyleRecord::SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor,
-                                       uint16_t hasXOffset,
-                                       uint16_t hasYOffset, uint16_t fontId,
-                                       uint16_t height, const SWFColor& color,
-                                       int16_t xOffset, int16_t yOffset)
+                                       uint16_t hasXOffset, uint16_t hasYOffset,
+                                       uint16_t fontId, uint16_t height,
+                                       const SWFColor& color, int16_t xOffset,
+                                       int16_t yOffset)
     : hasFont(hasFont),
       hasColor(hasColor),
       hasYOffset(hasYOffset),
@@ -33,8 +32,7 @@ SWFTextStyleRecord::SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor,
   this->color->hasAlpha = true;
 }
 
-void SWFTextStyleRecord::Write(SWFStream& stream, unsigned,
-                               unsigned) const {
+void SWFTextStyleRecord::Write(SWFStream& stream, unsigned, unsigned) const {
   stream.WriteBits(1, 1);  // TextRecordType: style
   stream.WriteBits(0, 3);  // reserved
   stream.WriteBits(hasFont ? 1 : 0, 1);

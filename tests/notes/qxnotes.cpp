@@ -67,8 +67,10 @@ bool PathOfFileUrl(const char* rest, std::string& path) {
 
 }  // namespace
 
-extern "C" int NOTES_CALL FilePathToLocalURL(const char* url, char* buffer, int size) {
-  if (url == nullptr || buffer == nullptr || size <= 0 || *url == '\0') return 0;
+extern "C" int NOTES_CALL FilePathToLocalURL(const char* url, char* buffer,
+                                             int size) {
+  if (url == nullptr || buffer == nullptr || size <= 0 || *url == '\0')
+    return 0;
   std::string path;
   if (!HasScheme(url)) {
     path = url;

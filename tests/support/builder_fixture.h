@@ -45,7 +45,8 @@ class FakeFontTest : public ResetIdsTest {
     OutlineBuilder outline;
     outline.Contour(0, 0);
     std::vector<std::pair<double, double>> points;
-    for (int i = 0; i < 4000; ++i) points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
+    for (int i = 0; i < 4000; ++i)
+      points.emplace_back(i % 2 ? 700 : 5, i * 0.2);
     outline.Line(points);
     for (char c = '0'; c <= '9'; ++c) {
       FakeGlyph& glyph = fake.glyphs[static_cast<uint16_t>(c)];

@@ -38,17 +38,20 @@ OutlineBuilder& OutlineBuilder::Contour(double x, double y) {
   return *this;
 }
 
-OutlineBuilder& OutlineBuilder::Line(std::vector<std::pair<double, double>> points) {
+OutlineBuilder& OutlineBuilder::Line(
+    std::vector<std::pair<double, double>> points) {
   polygons_.back().curves.push_back(Curve{TT_PRIM_LINE, std::move(points)});
   return *this;
 }
 
-OutlineBuilder& OutlineBuilder::QSpline(std::vector<std::pair<double, double>> points) {
+OutlineBuilder& OutlineBuilder::QSpline(
+    std::vector<std::pair<double, double>> points) {
   polygons_.back().curves.push_back(Curve{TT_PRIM_QSPLINE, std::move(points)});
   return *this;
 }
 
-OutlineBuilder& OutlineBuilder::CSpline(std::vector<std::pair<double, double>> points) {
+OutlineBuilder& OutlineBuilder::CSpline(
+    std::vector<std::pair<double, double>> points) {
   polygons_.back().curves.push_back(Curve{TT_PRIM_CSPLINE, std::move(points)});
   return *this;
 }
@@ -100,7 +103,8 @@ bool FakeRasteriser::IsLive(const void* handle, const char* kind) const {
   return it != handles_.end() && it->second->rfind(kind, 0) == 0;
 }
 
-HDC FakeRasteriser::CreateDCA(const char* driver, const char*, const char*, const void*) {
+HDC FakeRasteriser::CreateDCA(const char* driver, const char*, const char*,
+                              const void*) {
   calls.push_back(std::string("CreateDCA(") + (driver ? driver : "null") + ")");
   if (stock_ == nullptr) stock_ = MakeHandle("stock");
   HDC dc = MakeHandle("dc" + std::to_string(++dcSerial_));
@@ -120,7 +124,8 @@ HFONT FakeRasteriser::CreateFontIndirectA(const LOGFONTA* logFont) {
 
 HGDIOBJ FakeRasteriser::SelectObject(HDC dc, HGDIOBJ object) {
   calls.push_back("SelectObject(" + NameOf(dc) + "," + NameOf(object) + ")");
-  if (!IsLive(dc, "dc") || !(IsLive(object, "font") || object == stock_)) return nullptr;
+  if (!IsLive(dc, "dc") || !(IsLive(object, "font") || object == stock_))
+    return nullptr;
   const void* previous = selected_[dc];
   selected_[dc] = object;
   return const_cast<void*>(previous);
@@ -151,15 +156,19 @@ const FakeGlyph* FakeRasteriser::Lookup(HDC dc, uint32_t character) const {
   return it == glyphs.end() ? &blank : &it->second;
 }
 
-uint32_t FakeRasteriser::GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t format,
-                                          GLYPHMETRICS* metrics, uint32_t bufferSize,
-                                          void* buffer, const MAT2* matrix) {
-  calls.push_back("GetGlyphOutlineA(" + NameOf(dc) + "," + Hex(character) + "," +
-                  std::to_string(format) + "," +
-                  (buffer ? std::to_string(bufferSize) : std::string("null")) + ")");
+uint32_t FakeRasteriser::GetGlyphOutlineA(HDC dc, uint32_t character,
+                                          uint32_t format,
+                                          GLYPHMETRICS* metrics,
+                                          uint32_t bufferSize, void* buffer,
+                                          const MAT2* matrix) {
+  calls.push_back("GetGlyphOutlineA(" + NameOf(dc) + "," + Hex(character) +
+                  "," + std::to_string(format) + "," +
+                  (buffer ? std::to_string(bufferSize) : std::string("null")) +
+                  ")");
   if (matrix != nullptr) lastMatrix = *matrix;
   const FakeGlyph* glyph = Lookup(dc, character);
-  if (glyph == nullptr || glyph->missing || format != GGO_NATIVE || matrix == nullptr) {
+  if (glyph == nullptr || glyph->missing || format != GGO_NATIVE ||
+      matrix == nullptr) {
     return GDI_ERROR;
   }
   if (metrics != nullptr) *metrics = GLYPHMETRICS{};
@@ -170,10 +179,13 @@ uint32_t FakeRasteriser::GetGlyphOutlineA(HDC dc, uint32_t character, uint32_t f
   return size;
 }
 
-int FakeRasteriser::GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last, ABC* widths) {
-  calls.push_back("GetCharABCWidthsA(" + NameOf(dc) + "," + Hex(first) + "," + Hex(last) +
-                  ")");
-  if (widths == nullptr || Lookup(dc, first) == nullptr || last < first || last > 0xFFFF) return 0;
+int FakeRasteriser::GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
+                                      ABC* widths) {
+  calls.push_back("GetCharABCWidthsA(" + NameOf(dc) + "," + Hex(first) + "," +
+                  Hex(last) + ")");
+  if (widths == nullptr || Lookup(dc, first) == nullptr || last < first ||
+      last > 0xFFFF)
+    return 0;
   for (uint32_t code = first; code <= last; ++code) {
     auto it = glyphs.find(static_cast<uint16_t>(code));
     widths[code - first] = it == glyphs.end() ? defaultAbc : it->second.abc;
@@ -183,8 +195,8 @@ int FakeRasteriser::GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last, ABC
 
 uint32_t FakeRasteriser::GetOutlineTextMetricsA(HDC dc, uint32_t size,
                                                 OUTLINETEXTMETRICA* metrics) {
-  calls.push_back("GetOutlineTextMetricsA(" + NameOf(dc) + "," + std::to_string(size) +
-                  ")");
+  calls.push_back("GetOutlineTextMetricsA(" + NameOf(dc) + "," +
+                  std::to_string(size) + ")");
   if (Lookup(dc, 0) == nullptr) return 0;
   if (metrics == nullptr) return sizeof(OUTLINETEXTMETRICA);
   if (size < sizeof(OUTLINETEXTMETRICA)) return 0;

@@ -22,11 +22,14 @@ class ScratchDir {
   // A name nobody holds yet: creating the folder fails for an existing one.
   ScratchDir() {
     std::error_code error;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(error);
+    const std::filesystem::path base =
+        std::filesystem::temp_directory_path(error);
     std::random_device random;
     for (int attempt = 0; attempt < 100 && !error && path_.empty(); ++attempt) {
-      const std::filesystem::path candidate = base / ("swfgen-test-" + std::to_string(random()));
-      if (std::filesystem::create_directory(candidate, error)) path_ = candidate.string();
+      const std::filesystem::path candidate =
+          base / ("swfgen-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate, error))
+        path_ = candidate.string();
     }
   }
   ~ScratchDir() {

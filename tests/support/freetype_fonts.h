@@ -90,10 +90,12 @@ class SelectedFont {
   // empty when there is no outline.
   std::vector<uint8_t> Native(uint16_t code, const MAT2& matrix = Flip()) {
     GLYPHMETRICS gm;
-    const uint32_t size = r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, 0, nullptr, &matrix);
+    const uint32_t size =
+        r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, 0, nullptr, &matrix);
     if (size == GDI_ERROR) return {};
     std::vector<uint8_t> buffer(size);
-    EXPECT_EQ(r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, size, buffer.data(), &matrix),
+    EXPECT_EQ(r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, size,
+                                  buffer.data(), &matrix),
               size);
     return buffer;
   }

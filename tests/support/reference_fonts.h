@@ -17,16 +17,19 @@
 
 namespace swfgen::testing {
 
-inline constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-inline constexpr const char* kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
-inline constexpr const char* kFreeSans = "/usr/share/fonts/opentype/freefont/FreeSans.otf";
+inline constexpr const char* kDejaVu =
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+inline constexpr const char* kIpaGothic =
+    "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+inline constexpr const char* kFreeSans =
+    "/usr/share/fonts/opentype/freefont/FreeSans.otf";
 inline constexpr const char* kLiberation =
     "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf";
 
 // Skips the test, naming the file, when a font it draws with is not
 // installed.
-#define REQUIRE_FONT(path)                    \
-  if (!std::filesystem::exists(path))         \
+#define REQUIRE_FONT(path)            \
+  if (!std::filesystem::exists(path)) \
   GTEST_SKIP() << (path) << " is not installed"
 
 struct ReferenceRow {
@@ -44,7 +47,16 @@ struct ReferenceRow {
 
 inline constexpr ReferenceRow kReferenceRows[] = {
     {kIpaGothic, "IPAGothic", 'A', 0, 112, 2, {21, 470, 21}, true, 901, -123},
-    {kIpaGothic, "IPAGothic", 0x82A0, 128, 908, 3, {106, 807, 111}, true, 901, -123},
+    {kIpaGothic,
+     "IPAGothic",
+     0x82A0,
+     128,
+     908,
+     3,
+     {106, 807, 111},
+     true,
+     901,
+     -123},
     {kDejaVu, "DejaVu Sans", 'A', 0, 112, -1, {8, 684, 9}, true, 778, -246},
     {kLiberation, "Liberation Sans", 'A', 0, 0, -1, {}, false, 0, -216},
 };

@@ -122,26 +122,31 @@ std::vector<Vec2> SampleContour(const ReadContour& contour, int perEdge) {
     for (int i = 1; i <= perEdge; ++i) {
       const double t = static_cast<double>(i) / perEdge;
       if (!edge.curved) {
-        points.push_back({pen.x + t * (edge.anchor.x - pen.x), pen.y + t * (edge.anchor.y - pen.y)});
+        points.push_back({pen.x + t * (edge.anchor.x - pen.x),
+                          pen.y + t * (edge.anchor.y - pen.y)});
         continue;
       }
       const double u = 1 - t;
-      points.push_back({u * u * pen.x + 2 * u * t * edge.control.x + t * t * edge.anchor.x,
-                        u * u * pen.y + 2 * u * t * edge.control.y + t * t * edge.anchor.y});
+      points.push_back(
+          {u * u * pen.x + 2 * u * t * edge.control.x + t * t * edge.anchor.x,
+           u * u * pen.y + 2 * u * t * edge.control.y + t * t * edge.anchor.y});
     }
     pen = edge.anchor;
   }
   return points;
 }
 
-double FarthestFrom(const std::vector<Vec2>& points, const std::vector<Vec2>& polyline) {
+double FarthestFrom(const std::vector<Vec2>& points,
+                    const std::vector<Vec2>& polyline) {
   double farthest = 0;
   for (const Vec2& p : points) {
     double nearest = std::numeric_limits<double>::infinity();
     for (size_t i = 0; i + 1 < polyline.size(); ++i) {
-      nearest = std::min(nearest, SegmentDistance(p, polyline[i], polyline[i + 1]));
+      nearest =
+          std::min(nearest, SegmentDistance(p, polyline[i], polyline[i + 1]));
     }
-    if (polyline.size() == 1) nearest = std::hypot(p.x - polyline[0].x, p.y - polyline[0].y);
+    if (polyline.size() == 1)
+      nearest = std::hypot(p.x - polyline[0].x, p.y - polyline[0].y);
     farthest = std::max(farthest, nearest);
   }
   return farthest;
@@ -152,7 +157,8 @@ std::vector<Vec2> SampleCubic(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, int n) {
   for (int i = 0; i <= n; ++i) {
     const double t = static_cast<double>(i) / n;
     const double u = 1 - t;
-    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;
+    const double a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t,
+                 d = t * t * t;
     points.push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x,
                       a * p0.y + b * p1.y + c * p2.y + d * p3.y});
   }

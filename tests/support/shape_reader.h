@@ -42,7 +42,8 @@ GlyphReading ReadShapeBytes(const std::vector<uint8_t>& bytes);
 std::vector<Vec2> SampleContour(const ReadContour& contour, int perEdge);
 
 // Largest distance from any of points to the polyline.
-double FarthestFrom(const std::vector<Vec2>& points, const std::vector<Vec2>& polyline);
+double FarthestFrom(const std::vector<Vec2>& points,
+                    const std::vector<Vec2>& polyline);
 
 // Points along a cubic Bezier.
 std::vector<Vec2> SampleCubic(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, int n);

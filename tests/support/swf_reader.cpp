@@ -36,7 +36,8 @@ class BitReader {
   int32_t SB(unsigned n) {
     if (n == 0) return 0;
     const uint32_t v = UB(n);
-    if (n < 32 && (v >> (n - 1)) & 1u) return static_cast<int32_t>(v | ~((1u << n) - 1));
+    if (n < 32 && (v >> (n - 1)) & 1u)
+      return static_cast<int32_t>(v | ~((1u << n) - 1));
     return static_cast<int32_t>(v);
   }
   void Align() { bit_ = (bit_ + 7) / 8 * 8; }
@@ -145,9 +146,9 @@ class Reader {
 
   const std::vector<uint8_t>& bytes_;
   ReadMovie movie_;
-  std::map<uint16_t, uint16_t> defined_;         // id -> defining tag code
-  std::map<uint16_t, size_t> fontGlyphs_;        // font id -> glyph count
-  std::set<uint16_t> depths_;                    // occupied depths
+  std::map<uint16_t, uint16_t> defined_;   // id -> defining tag code
+  std::map<uint16_t, size_t> fontGlyphs_;  // font id -> glyph count
+  std::set<uint16_t> depths_;              // occupied depths
   size_t tagIndex_ = 0;
   unsigned currentCode_ = 0;
 };
@@ -246,7 +247,8 @@ void Reader::DefineFont(ReadTag& tag, BitReader& in) {
   }
   for (size_t i = 0; i < offsets.size(); ++i) {
     const size_t start = bodyStart + offsets[i];
-    const size_t end = i + 1 < offsets.size() ? bodyStart + offsets[i + 1] : bodyEnd;
+    const size_t end =
+        i + 1 < offsets.size() ? bodyStart + offsets[i + 1] : bodyEnd;
     if (start > end || end > bodyEnd) {
       Error("glyph offsets out of order or past the tag");
       return;
@@ -254,7 +256,8 @@ void Reader::DefineFont(ReadTag& tag, BitReader& in) {
     in.Seek(start);
     const unsigned fillBits = in.UB(4), lineBits = in.UB(4);
     tag.glyphs.push_back(ShapeRecords(in, fillBits, lineBits));
-    if (in.BytePos() != end) Error("glyph " + std::to_string(i) + " does not end at the next offset");
+    if (in.BytePos() != end)
+      Error("glyph " + std::to_string(i) + " does not end at the next offset");
   }
   fontGlyphs_[id] = offsets.size();
   in.Seek(bodyEnd);
@@ -264,16 +267,18 @@ void Reader::DefineFontInfo(ReadTag& tag, BitReader& in) {
   const uint16_t fontId = in.U16();
   tag.characterId = fontId;
   const uint8_t nameLength = in.U8();
-  for (unsigned i = 0; i < nameLength; ++i) tag.fontName.push_back(static_cast<char>(in.U8()));
+  for (unsigned i = 0; i < nameLength; ++i)
+    tag.fontName.push_back(static_cast<char>(in.U8()));
   const uint8_t flags = in.U8();
   tag.wideCodes = flags & 0x01;
-  while (!in.AtEnd() && !in.failed()) tag.codes.push_back(tag.wideCodes ? in.U16() : in.U8());
+  while (!in.AtEnd() && !in.failed())
+    tag.codes.push_back(tag.wideCodes ? in.U16() : in.U8());
   auto font = fontGlyphs_.find(fontId);
   if (font == fontGlyphs_.end()) {
     Error("font info for an undefined font " + std::to_string(fontId));
   } else if (font->second != tag.codes.size()) {
-    Error("font info lists " + std::to_string(tag.codes.size()) + " codes for " +
-          std::to_string(font->second) + " glyphs");
+    Error("font info lists " + std::to_string(tag.codes.size()) +
+          " codes for " + std::to_string(font->second) + " glyphs");
   }
 }
 
@@ -328,7 +333,8 @@ void Reader::DefineText2(ReadTag& tag, BitReader& in) {
       for (unsigned i = 0; i < count; ++i) {
         const uint32_t index = in.UB(glyphBits);
         const int32_t advance = in.SB(advanceBits);
-        if (haveFont && index >= glyphLimit) Error("glyph index beyond the font");
+        if (haveFont && index >= glyphLimit)
+          Error("glyph index beyond the font");
         r.glyphs.emplace_back(index, advance);
       }
     }
@@ -348,7 +354,8 @@ void Reader::PlaceObject2(ReadTag& tag, BitReader& in) {
   if (flags & 0x02) {
     tag.characterId = in.U16();
     if (!IsDefined(static_cast<uint16_t>(tag.characterId)))
-      Error("placement of undefined character " + std::to_string(tag.characterId));
+      Error("placement of undefined character " +
+            std::to_string(tag.characterId));
   }
   if (flags & 0x04) tag.matrix = Matrix(in);
   if (flags & 0x08) tag.cxform = CxformWithAlpha(in);
@@ -358,9 +365,11 @@ void Reader::PlaceObject2(ReadTag& tag, BitReader& in) {
     }
   if (flags & 0x40) in.U16();
   const bool occupied = depths_.count(depth) != 0;
-  if (tag.move && !occupied) Error("modification of empty depth " + std::to_string(depth));
+  if (tag.move && !occupied)
+    Error("modification of empty depth " + std::to_string(depth));
   if (!tag.move && !(flags & 0x02)) Error("placement without a character");
-  if (!tag.move && occupied) Error("placement on occupied depth " + std::to_string(depth));
+  if (!tag.move && occupied)
+    Error("placement on occupied depth " + std::to_string(depth));
   depths_.insert(depth);
 }
 
@@ -401,7 +410,8 @@ void Reader::DefineButton2(ReadTag& tag, BitReader& in) {
     Matrix(in);
     CxformWithAlpha(in);
     if (!IsDefined(r.characterId))
-      Error("button shows undefined character " + std::to_string(r.characterId));
+      Error("button shows undefined character " +
+            std::to_string(r.characterId));
     tag.buttonRecords.push_back(r);
   }
   in.U8();  // CharacterEndFlag
@@ -414,7 +424,8 @@ void Reader::DefineButton2(ReadTag& tag, BitReader& in) {
     tag.conditions.push_back(in.U16());
     tag.actions.push_back(Actions(in));
     if (size == 0) break;
-    if (start + size != in.BytePos()) Error("CondActionSize does not reach the next entry");
+    if (start + size != in.BytePos())
+      Error("CondActionSize does not reach the next entry");
     in.Seek(start + size);
   }
 }
@@ -454,7 +465,8 @@ void Reader::ReadTagBody(ReadTag& tag, BitReader& in) {
       Error("unexpected tag");
       return;
   }
-  if (in.failed()) Error("body shorter than its fields");
+  if (in.failed())
+    Error("body shorter than its fields");
   else if (in.BytePos() != tag.length)
     Error("body of " + std::to_string(tag.length) + " bytes, fields end at " +
           std::to_string(in.BytePos()));
@@ -462,14 +474,16 @@ void Reader::ReadTagBody(ReadTag& tag, BitReader& in) {
 
 ReadMovie Reader::Read() {
   BitReader header(bytes_.data(), bytes_.size());
-  if (bytes_.size() < 8 || bytes_[0] != 'F' || bytes_[1] != 'W' || bytes_[2] != 'S') {
+  if (bytes_.size() < 8 || bytes_[0] != 'F' || bytes_[1] != 'W' ||
+      bytes_[2] != 'S') {
     movie_.errors.push_back("no FWS signature");
     return movie_;
   }
   header.Seek(3);
   movie_.version = header.U8();
   movie_.fileLength = header.U32();
-  if (movie_.fileLength != bytes_.size()) movie_.errors.push_back("file length field differs from the file size");
+  if (movie_.fileLength != bytes_.size())
+    movie_.errors.push_back("file length field differs from the file size");
   movie_.frame = Rect(header, &movie_.frameBits);
   movie_.frameRate = header.U16();
   movie_.frameCount = header.U16();
@@ -481,7 +495,8 @@ ReadMovie Reader::Read() {
   bool ended = false;
   uint32_t frame = 0;
   while (pos + 2 <= bytes_.size()) {
-    const uint16_t codeAndLength = static_cast<uint16_t>(bytes_[pos] | bytes_[pos + 1] << 8);
+    const uint16_t codeAndLength =
+        static_cast<uint16_t>(bytes_[pos] | bytes_[pos + 1] << 8);
     pos += 2;
     ReadTag tag;
     tag.code = codeAndLength >> 6;
@@ -518,8 +533,9 @@ ReadMovie Reader::Read() {
   if (!ended) movie_.errors.push_back("no End tag");
   if (pos != bytes_.size()) movie_.errors.push_back("bytes after the End tag");
   if (movie_.frameCount != movie_.showFrames)
-    movie_.errors.push_back("frame count " + std::to_string(movie_.frameCount) + " but " +
-                            std::to_string(movie_.showFrames) + " ShowFrames");
+    movie_.errors.push_back("frame count " + std::to_string(movie_.frameCount) +
+                            " but " + std::to_string(movie_.showFrames) +
+                            " ShowFrames");
   return movie_;
 }
 
@@ -544,7 +560,9 @@ std::vector<const ReadTag*> ReadMovie::TagsOf(uint16_t code) const {
   return found;
 }
 
-ReadMovie ReadSwf(const std::vector<uint8_t>& bytes) { return Reader(bytes).Read(); }
+ReadMovie ReadSwf(const std::vector<uint8_t>& bytes) {
+  return Reader(bytes).Read();
+}
 
 ReadMovie ReadSwfFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);

@@ -42,7 +42,7 @@ struct ReadShapeRecord {
 };
 
 struct ReadShape {
-  std::vector<uint32_t> fillColours;  // 0xRRGGBB
+  std::vector<uint32_t> fillColours;                      // 0xRRGGBB
   std::vector<std::pair<uint16_t, uint32_t>> lineStyles;  // width, colour
   std::vector<ReadShapeRecord> records;
 };
@@ -70,14 +70,14 @@ struct ReadTag {
   uint32_t length = 0;
   uint32_t frame = 0;  // 0-based frame the tag belongs to
 
-  int32_t id = -1;        // defining tags
-  int32_t depth = -1;     // PlaceObject2, RemoveObject2
+  int32_t id = -1;           // defining tags
+  int32_t depth = -1;        // PlaceObject2, RemoveObject2
   int32_t characterId = -1;  // PlaceObject2 with a character
   bool move = false;
   bool hasRatio = false;
   std::optional<ReadMatrix> matrix;
   std::optional<ReadCxform> cxform;
-  ReadRect bounds;  // DefineShape, DefineText2
+  ReadRect bounds;   // DefineShape, DefineText2
   uint32_t rgb = 0;  // SetBackgroundColor
   ReadShape shape;
   std::vector<ReadTextRecord> textRecords;

@@ -15,7 +15,8 @@ inline constexpr int kUsageExit = 2;
 // Nothing when the program goes on; else the exit code: 0 after --help or
 // --version, kUsageExit for bad usage and for no arguments at all (the
 // usage is printed).
-inline std::optional<int> ParseCommandLine(CLI::App& app, int argc, char** argv) {
+inline std::optional<int> ParseCommandLine(CLI::App& app, int argc,
+                                           char** argv) {
   if (argc <= 1) {
     std::cerr << app.help();
     return kUsageExit;

@@ -13,11 +13,14 @@ constexpr UINT kShiftJis = 932;
 std::string LastErrorText() {
   char* text = nullptr;
   const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
       nullptr, GetLastError(), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length != 0 ? std::string(text, length) : "error " + std::to_string(GetLastError());
+  std::string message = length != 0 ? std::string(text, length)
+                                    : "error " + std::to_string(GetLastError());
   LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r')) message.pop_back();
+  while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
+    message.pop_back();
   return message;
 }
 
@@ -26,11 +29,12 @@ std::string LastErrorText() {
 std::optional<std::wstring> Widen(UINT codePage, std::string_view bytes) {
   if (bytes.empty()) return std::wstring();
   const int size = static_cast<int>(bytes.size());
-  const int length =
-      MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, nullptr, 0);
+  const int length = MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS,
+                                         bytes.data(), size, nullptr, 0);
   if (length == 0) return std::nullopt;
   std::wstring wide(static_cast<size_t>(length), L'\0');
-  MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size, wide.data(), length);
+  MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, bytes.data(), size,
+                      wide.data(), length);
   return wide;
 }
 
@@ -42,11 +46,12 @@ std::optional<std::string> Narrow(UINT codePage, std::wstring_view wide) {
   const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
   BOOL defaulted = FALSE;
   BOOL* usedDefault = codePage == CP_UTF8 ? nullptr : &defaulted;
-  const int length =
-      WideCharToMultiByte(codePage, flags, wide.data(), size, nullptr, 0, nullptr, usedDefault);
+  const int length = WideCharToMultiByte(codePage, flags, wide.data(), size,
+                                         nullptr, 0, nullptr, usedDefault);
   if (length == 0 || defaulted) return std::nullopt;
   std::string bytes(static_cast<size_t>(length), '\0');
-  WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length, nullptr, nullptr);
+  WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length,
+                      nullptr, nullptr);
   return bytes;
 }
 
@@ -80,13 +85,15 @@ std::string Cp932ToUtf8(std::string_view text) {
   size_t i = 0;
   while (i < text.size()) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    size_t length = IsDBCSLeadByteEx(kShiftJis, byte) && i + 1 < text.size() ? 2 : 1;
+    size_t length =
+        IsDBCSLeadByteEx(kShiftJis, byte) && i + 1 < text.size() ? 2 : 1;
     std::optional<std::wstring> wide = Widen(kShiftJis, text.substr(i, length));
     if (!wide && length == 2) {
       length = 1;
       wide = Widen(kShiftJis, text.substr(i, 1));
     }
-    const std::optional<std::string> character = wide ? Narrow(CP_UTF8, *wide) : std::nullopt;
+    const std::optional<std::string> character =
+        wide ? Narrow(CP_UTF8, *wide) : std::nullopt;
     utf8 += character ? *character : "\xEF\xBF\xBD";
     i += length;
   }

@@ -87,7 +87,8 @@ bool IsScriptInteger(double d, int32_t& v) {
 // The one-word value of the script value at index (the table at table).
 ScriptValue TakeValue(duk_context* ctx, duk_idx_t table, duk_idx_t index) {
   int32_t v = 0;
-  if (duk_is_number(ctx, index) && IsScriptInteger(duk_get_number(ctx, index), v))
+  if (duk_is_number(ctx, index) &&
+      IsScriptInteger(duk_get_number(ctx, index), v))
     return ScriptInteger(v);
   if (duk_is_undefined(ctx, index)) return 0;
   index = duk_normalize_index(ctx, index);
@@ -99,7 +100,8 @@ ScriptValue TakeValue(duk_context* ctx, duk_idx_t table, duk_idx_t index) {
 
 void PushValue(duk_context* ctx, duk_idx_t table, ScriptValue value) {
   if (value & 1) {
-    duk_push_int(ctx, static_cast<duk_int_t>(static_cast<intptr_t>(value) >> 1));
+    duk_push_int(ctx,
+                 static_cast<duk_int_t>(static_cast<intptr_t>(value) >> 1));
   } else if (value == 0) {
     duk_push_undefined(ctx);
   } else {
@@ -134,8 +136,10 @@ const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
   // Numbers and booleans become their text; no script code runs for these
   // types. Any other value is no text.
   const duk_int_t type = duk_get_type(ctx, -1);
-  if (type == DUK_TYPE_NUMBER || type == DUK_TYPE_BOOLEAN) duk_to_string(ctx, -1);
-  if (type == DUK_TYPE_STRING || type == DUK_TYPE_NUMBER || type == DUK_TYPE_BOOLEAN) {
+  if (type == DUK_TYPE_NUMBER || type == DUK_TYPE_BOOLEAN)
+    duk_to_string(ctx, -1);
+  if (type == DUK_TYPE_STRING || type == DUK_TYPE_NUMBER ||
+      type == DUK_TYPE_BOOLEAN) {
     duk_size_t size = 0;
     const char* bytes = duk_get_lstring(ctx, -1, &size);
     const std::string_view utf8(bytes, size);
@@ -202,8 +206,8 @@ void DefineItem(const CallFrame& frame, uint32_t index, ScriptValue value) {
   duk_push_uint(ctx, index);
   PushValue(frame, value);
   duk_def_prop(ctx, -3,
-               DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE | DUK_DEFPROP_SET_ENUMERABLE |
-                   DUK_DEFPROP_SET_CONFIGURABLE);
+               DUK_DEFPROP_HAVE_VALUE | DUK_DEFPROP_SET_WRITABLE |
+                   DUK_DEFPROP_SET_ENUMERABLE | DUK_DEFPROP_SET_CONFIGURABLE);
 }
 
 ScriptObject MakeArray(ScriptContext context, uint32_t count,
@@ -317,18 +321,22 @@ namespace {
 // and turns a failure into a thrown Error carrying the module's message.
 duk_ret_t CallNative(duk_context* ctx) {
   duk_idx_t argc = duk_get_top(ctx);
-  const NativeFunction function = StateOf(ctx).natives[duk_get_current_magic(ctx)];
+  const NativeFunction function =
+      StateOf(ctx).natives[duk_get_current_magic(ctx)];
 
   bool failed = false;
   {
     const duk_idx_t table = PushTable(ctx);
-    CallFrame frame{ctx, table, static_cast<duk_uarridx_t>(duk_get_length(ctx, table)),
-                    {}, {}, false, {}};
+    CallFrame frame{
+        ctx, table, static_cast<duk_uarridx_t>(duk_get_length(ctx, table)),
+        {},  {},    false,
+        {}};
     std::vector<ScriptValue> arguments(static_cast<size_t>(argc));
-    for (duk_idx_t i = 0; i < argc; ++i) arguments[i] = TakeValue(ctx, table, i);
+    for (duk_idx_t i = 0; i < argc; ++i)
+      arguments[i] = TakeValue(ctx, table, i);
     ScriptValue result = 0;
-    int ok = function(&frame, 0, static_cast<int>(argc), arguments.data(),
-                      &result);
+    int ok =
+        function(&frame, 0, static_cast<int>(argc), arguments.data(), &result);
     if (ok) {
       PushValue(frame, result);
     } else {
@@ -347,8 +355,8 @@ duk_ret_t CallNative(duk_context* ctx) {
   return 1;
 }
 
-int RegisterNative(void* hostLibrary, const char* name,
-                   NativeFunction function, int) {
+int RegisterNative(void* hostLibrary, const char* name, NativeFunction function,
+                   int) {
   auto* engine = static_cast<ScriptHost::Engine*>(hostLibrary);
   if (engine == nullptr || name == nullptr || function == nullptr) return 0;
   std::vector<NativeFunction>& natives = engine->heapState.natives;
@@ -416,7 +424,8 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const std::string& modulePath,
   InitWrapperFn init = LoadModule(modulePath, error);
   if (init == nullptr) return nullptr;
   auto engine = std::make_unique<Engine>();
-  engine->ctx = duk_create_heap(nullptr, nullptr, nullptr, &engine->heapState, Fatal);
+  engine->ctx =
+      duk_create_heap(nullptr, nullptr, nullptr, &engine->heapState, Fatal);
   if (engine->ctx == nullptr) {
     error = "cannot create the script engine";
     return nullptr;

@@ -96,9 +96,7 @@ json SampleRecords() {
 
 // A script value literal; non-ASCII as \u escapes, which the engine reads
 // whatever its source encoding.
-std::string Literal(const json& value) {
-  return value.dump(-1, ' ', true);
-}
+std::string Literal(const json& value) { return value.dump(-1, ' ', true); }
 
 std::string Call(const std::string& function, const json& arguments) {
   std::string call = function + "(";
@@ -128,7 +126,8 @@ class Runner {
                                    const std::string& name, int& exitCode,
                                    const std::vector<std::string>& args = {}) {
     std::string error;
-    auto scriptHost = host::ScriptHost::Create(host::ModulePath(module_), error);
+    auto scriptHost =
+        host::ScriptHost::Create(host::ModulePath(module_), error);
     if (!scriptHost) {
       std::cerr << "swfgen: " << error << "\n";
       exitCode = kRefused;
@@ -180,7 +179,8 @@ struct MovieCall {
     if (!runner.Run(source, "swfgen", exitCode)) {
       if (runner.Refused()) {
         std::cerr << "swfgen " << command << ": "
-                  << ExplainRefusal(command, runner.ModuleMessage(), values, output.path)
+                  << ExplainRefusal(command, runner.ModuleMessage(), values,
+                                    output.path)
                   << "\nmodule: " << runner.ModuleMessage() << "\n";
       }
       return exitCode;
@@ -203,7 +203,7 @@ struct MovieCall {
                                {"frameRate", FrameRateValue(header->frameRate)},
                                {"bytes", header->bytes}};
       std::cout << nlohmann::json(fields).dump(-1, ' ', false,
-                                                json::error_handler_t::replace)
+                                               json::error_handler_t::replace)
                 << "\n";
       return;
     }
@@ -226,12 +226,16 @@ bool LooksLikeFontFile(const std::string& font) {
 void WarnOfFontUsed(std::string_view command, const TextOptions& o,
                     FontCatalogue& fonts) {
   const bool japanese = NeedsJapaneseFont(o.text);
-  std::optional<FontCatalogue::Choice> used = fonts.FamilyUsed(o.font, japanese);
+  std::optional<FontCatalogue::Choice> used =
+      fonts.FamilyUsed(o.font, japanese);
   if (!used) {
-    Warn(command, "no font answers for " + Quote(o.font) + ": the characters stay empty");
+    Warn(command, "no font answers for " + Quote(o.font) +
+                      ": the characters stay empty");
   } else if (used->japaneseSubstitute) {
-    Warn(command, Quote(o.font) + " has no Japanese characters; the text is drawn in " +
-                      Quote(used->family) + " (swfgen fonts --lang ja lists the families)");
+    Warn(command, Quote(o.font) +
+                      " has no Japanese characters; the text is drawn in " +
+                      Quote(used->family) +
+                      " (swfgen fonts --lang ja lists the families)");
   } else if (!used->asked) {
     Warn(command, (LooksLikeFontFile(o.font)
                        ? "--font takes a family name, not a file"
@@ -245,9 +249,11 @@ void WarnOfFontUsed(std::string_view command, const TextOptions& o,
 // unless --font names one, the text from its file or standard input when
 // asked, one line the module can draw, and a warning when the face drawn is
 // not the one asked for.
-int PrepareText(const CLI::App& subcommand, TextOptions& o, FontCatalogue& fonts) {
+int PrepareText(const CLI::App& subcommand, TextOptions& o,
+                FontCatalogue& fonts) {
   const std::string& command = subcommand.get_name();
-  if (o.font.empty() && !subcommand.count("--font")) o.font = fonts.DefaultFamily();
+  if (o.font.empty() && !subcommand.count("--font"))
+    o.font = fonts.DefaultFamily();
   std::string error;
   if (!o.textFile.empty() || o.text == "-") {
     std::optional<std::string> text =
@@ -311,11 +317,13 @@ int RunMoving(const CLI::App& subcommand, Options& options, Runner& runner) {
 }
 
 // At most kWarningsShown of the table's warnings, and how many more there are.
-void WarnOfTable(const std::string& source, const std::vector<std::string>& warnings) {
+void WarnOfTable(const std::string& source,
+                 const std::vector<std::string>& warnings) {
   for (size_t i = 0; i < warnings.size() && i < kWarningsShown; ++i)
     Warn("graph", source + ": " + warnings[i]);
   if (warnings.size() > kWarningsShown)
-    Warn("graph", std::to_string(warnings.size() - kWarningsShown) + " more like these");
+    Warn("graph",
+         std::to_string(warnings.size() - kWarningsShown) + " more like these");
 }
 
 int RunGraph(const CLI::App&, Options& options, Runner& runner) {
@@ -334,10 +342,11 @@ int RunGraph(const CLI::App&, Options& options, Runner& runner) {
     return Usage("graph", "--title: " + *problem);
   WarnOfTable(source, check.warnings);
 
-  json arguments = json::array({*records, g.width, g.height,
-                                ModuleFileArgument(g.output.path), g.title,
-                                check.label});
-  MovieCall call{"graph", g.output,
+  json arguments =
+      json::array({*records, g.width, g.height,
+                   ModuleFileArgument(g.output.path), g.title, check.label});
+  MovieCall call{"graph",
+                 g.output,
                  {{"--width", std::to_string(g.width)},
                   {"--height", std::to_string(g.height)},
                   {"--title", g.title}}};
@@ -346,7 +355,8 @@ int RunGraph(const CLI::App&, Options& options, Runner& runner) {
 
 int RunFonts(const CLI::App&, Options& options, Runner&) {
   FontCatalogue fonts;
-  for (const std::string& family : fonts.Families(options.lang)) std::cout << family << "\n";
+  for (const std::string& family : fonts.Families(options.lang))
+    std::cout << family << "\n";
   return kSuccess;
 }
 
@@ -356,7 +366,8 @@ int RunScript(const CLI::App&, Options& options, Runner& runner) {
   std::optional<std::string> source = ReadFile(script, error);
   if (!source) return Usage("run", error);
   int exitCode = kSuccess;
-  if (!runner.Run(*source, script, exitCode, options.scriptArgs) && runner.Refused())
+  if (!runner.Run(*source, script, exitCode, options.scriptArgs) &&
+      runner.Refused())
     std::cerr << script << ": " << runner.ModuleMessage() << "\n";
   return exitCode;
 }
@@ -365,7 +376,8 @@ int RunScript(const CLI::App&, Options& options, Runner& runner) {
 // its build.
 std::string RendererPath() {
   if (const char* env = std::getenv("SWFGEN_RENDERER"); env && *env) return env;
-  return host::BesideExecutable({SWFGEN_INSTALLED_RENDERER, SWFGEN_BUILD_TREE_RENDERER});
+  return host::BesideExecutable(
+      {SWFGEN_INSTALLED_RENDERER, SWFGEN_BUILD_TREE_RENDERER});
 }
 
 // render and preview: the render tools take over with the arguments that
@@ -413,18 +425,23 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   command.add_flag("--json", output.json,
                    "print the path, width, height, frames, frame rate and "
                    "bytes written as one JSON object");
-  command.add_flag("--print-call", output.printCall,
-                   "print the extension-script call instead of making the movie");
+  command.add_flag(
+      "--print-call", output.printCall,
+      "print the extension-script call instead of making the movie");
 }
 
 void AddTextOptions(CLI::App& command, TextOptions& o,
                     const std::string& defaultOutput) {
   o.output.path = defaultOutput;
   CLI::Option* text =
-      command.add_option("text", o.text, "the line of text (UTF-8; - reads it from standard input)")
+      command
+          .add_option(
+              "text", o.text,
+              "the line of text (UTF-8; - reads it from standard input)")
           ->capture_default_str();
-  command.add_option("--text-file", o.textFile,
-                     "read the text from this file (UTF-8, one line)")
+  command
+      .add_option("--text-file", o.textFile,
+                  "read the text from this file (UTF-8, one line)")
       ->excludes(text);
   AddMovieOptions(command, o.output);
   command.add_option("--font", o.font,
@@ -432,7 +449,9 @@ void AddTextOptions(CLI::App& command, TextOptions& o,
                      "Japanese sans-serif family)");
   command.add_option("--size", o.size, "text height in pixels, 1 to 3276")
       ->capture_default_str();
-  command.add_option("--color", o.color, "text colour: #RRGGBB, #RGB or a CSS name")
+  command
+      .add_option("--color", o.color,
+                  "text colour: #RRGGBB, #RGB or a CSS name")
       ->capture_default_str()
       ->transform(ColourOption());
   command.add_option("--bgcolor", o.bgcolor, "background colour, as --color")
@@ -443,16 +462,19 @@ void AddTextOptions(CLI::App& command, TextOptions& o,
 void AddMovingOptions(CLI::App& command, MovingOptions& m) {
   command.add_option("--frames", m.frames, "total number of frames")
       ->capture_default_str();
-  command.add_option("--delay", m.delay,
-                     "frames each character's animation overlaps the next")
+  command
+      .add_option("--delay", m.delay,
+                  "frames each character's animation overlaps the next")
       ->capture_default_str();
   command.add_option("--scale", m.scale, "scale (percent) at the animated end")
       ->capture_default_str();
-  command.add_option("--alpha", m.alpha,
-                     "fade (percent; 100 = from/to transparent)")
+  command
+      .add_option("--alpha", m.alpha,
+                  "fade (percent; 100 = from/to transparent)")
       ->capture_default_str();
-  command.add_option("--rotate", m.rotate,
-                     "rotation (degrees) at the animated end")
+  command
+      .add_option("--rotate", m.rotate,
+                  "rotation (degrees) at the animated end")
       ->capture_default_str();
   command.add_option("--dx", m.dx, "horizontal offset (pixels)")
       ->capture_default_str();
@@ -463,15 +485,17 @@ void AddMovingOptions(CLI::App& command, MovingOptions& m) {
                    "the last character moves first");
   command.add_flag("--no-loop", m.noLoop,
                    "play once and stop on the last frame (default: loop)");
-  command.add_option("--rate", m.rate, "frames per second, 1 to 120 (default 12)")
+  command
+      .add_option("--rate", m.rate, "frames per second, 1 to 120 (default 12)")
       ->check(CLI::Range(1, 120));
 }
 
 CLI::Validator EncodingOption() {
   return CLI::Validator(
       [](std::string& value) {
-        return EncodingNamed(value) ? std::string()
-                                    : Quote(value) + ": give utf-8, shift-jis or auto";
+        return EncodingNamed(value)
+                   ? std::string()
+                   : Quote(value) + ": give utf-8, shift-jis or auto";
       },
       "ENCODING");
 }
@@ -479,7 +503,8 @@ CLI::Validator EncodingOption() {
 CLI::Validator DelimiterOption() {
   return CLI::Validator(
       [](std::string& value) {
-        return value == "," || value == ";" || value == "tab" || value == "\\t" || value == "\t"
+        return value == "," || value == ";" || value == "tab" ||
+                       value == "\\t" || value == "\t"
                    ? std::string()
                    : Quote(value) + ": give , ; or tab";
       },
@@ -500,17 +525,19 @@ void AddGraphOptions(CLI::App& command, Options& options) {
   command.add_option("--height", g.height, "movie height in pixels, 0 to 3684")
       ->capture_default_str();
   command.add_option("--title", g.title, "title line")->capture_default_str();
-  command.add_option("--encoding", g.encoding,
-                     "the CSV's encoding: utf-8, shift-jis (cp932) or auto "
-                     "(valid UTF-8 is UTF-8, else Shift-JIS)")
+  command
+      .add_option("--encoding", g.encoding,
+                  "the CSV's encoding: utf-8, shift-jis (cp932) or auto "
+                  "(valid UTF-8 is UTF-8, else Shift-JIS)")
       ->capture_default_str()
       ->check(EncodingOption());
-  command.add_option_function<std::string>(
-             "--delimiter",
-             [&g](const std::string& value) {
-               g.delimiter = value == "tab" || value == "\\t" ? '\t' : value[0];
-             },
-             "the CSV's delimiter: , ; or tab (default: the one the header uses)")
+  command
+      .add_option_function<std::string>(
+          "--delimiter",
+          [&g](const std::string& value) {
+            g.delimiter = value == "tab" || value == "\\t" ? '\t' : value[0];
+          },
+          "the CSV's delimiter: , ; or tab (default: the one the header uses)")
       ->check(DelimiterOption());
 }
 
@@ -552,16 +579,20 @@ struct Subcommand {
 
 // In the order the help lists them.
 constexpr Subcommand kSubcommands[] = {
-    {"text", "one line of text as a one-frame movie", AddTextCommandOptions, RunText},
+    {"text", "one line of text as a one-frame movie", AddTextCommandOptions,
+     RunText},
     {"moving", "characters that appear (or vanish) one after another",
      AddMovingCommandOptions, RunMoving},
-    {"graph", "a bar-chart slide show, one frame per data record", AddGraphOptions, RunGraph},
-    {"fonts", "list the font families that can be used", AddFontsOptions, RunFonts},
-    {"run", "run an extension script (UTF-8 JavaScript)", AddRunOptions, RunScript},
+    {"graph", "a bar-chart slide show, one frame per data record",
+     AddGraphOptions, RunGraph},
+    {"fonts", "list the font families that can be used", AddFontsOptions,
+     RunFonts},
+    {"run", "run an extension script (UTF-8 JavaScript)", AddRunOptions,
+     RunScript},
     {"render", "render frames to PNG, GIF, APNG or WebM (render --help)",
      AddRendererArguments, RunRenderer},
-    {"preview", "a web page that plays the movie (preview --help)", AddRendererArguments,
-     RunRenderer},
+    {"preview", "a web page that plays the movie (preview --help)",
+     AddRendererArguments, RunRenderer},
 };
 
 std::string SubcommandList() {
@@ -578,8 +609,8 @@ bool RefuseUnknownSubcommand(int argc, char** argv) {
   if (first.empty() || first.starts_with("-")) return false;
   for (const Subcommand& subcommand : kSubcommands)
     if (subcommand.name == first) return false;
-  std::cerr << "swfgen: unknown subcommand '" << first << "'; the subcommands are "
-            << SubcommandList() << "\n";
+  std::cerr << "swfgen: unknown subcommand '" << first
+            << "'; the subcommands are " << SubcommandList() << "\n";
   return true;
 }
 
@@ -612,14 +643,16 @@ int RunSubcommand(const Subcommand& subcommand, const CLI::App& command,
 }
 
 int Main(int argc, char** argv) {
-  CLI::App app{"swfgen writes SWF movies of text, animated text and bar "
-               "charts through the swfgen module, and renders and previews "
-               "them.",
-               "swfgen"};
+  CLI::App app{
+      "swfgen writes SWF movies of text, animated text and bar "
+      "charts through the swfgen module, and renders and previews "
+      "them.",
+      "swfgen"};
   Options options;
   AddProgramOptions(app, options);
   if (RefuseUnknownSubcommand(argc, argv)) return kUsage;
-  if (std::optional<int> exit = host::ParseCommandLine(app, argc, argv)) return *exit;
+  if (std::optional<int> exit = host::ParseCommandLine(app, argc, argv))
+    return *exit;
   for (const Subcommand& subcommand : kSubcommands) {
     const CLI::App& command = *app.get_subcommand(std::string(subcommand.name));
     if (command) return RunSubcommand(subcommand, command, options);

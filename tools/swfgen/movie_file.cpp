@@ -20,7 +20,8 @@ bool IsUnreserved(unsigned char c) {
 // (the RECT) or little-endian bytes (the rest).
 class HeaderReader {
  public:
-  explicit HeaderReader(const std::vector<unsigned char>& bytes) : bytes_(bytes) {}
+  explicit HeaderReader(const std::vector<unsigned char>& bytes)
+      : bytes_(bytes) {}
 
   bool Bits(unsigned count, uint32_t& value) {
     value = 0;
@@ -33,7 +34,9 @@ class HeaderReader {
   bool SignedBits(unsigned count, int64_t& value) {
     uint32_t raw = 0;
     if (!Bits(count, raw)) return false;
-    value = count > 0 && (raw >> (count - 1)) ? int64_t{raw} - (int64_t{1} << count) : raw;
+    value = count > 0 && (raw >> (count - 1))
+                ? int64_t{raw} - (int64_t{1} << count)
+                : raw;
     return true;
   }
   bool Bytes(unsigned count, uint32_t& value) {
@@ -75,7 +78,8 @@ std::string ModuleFileArgument(const std::string& path) {
 std::optional<MovieHeader> ReadMovieHeader(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> bytes(64);
-  in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  in.read(reinterpret_cast<char*>(bytes.data()),
+          static_cast<std::streamsize>(bytes.size()));
   bytes.resize(static_cast<size_t>(in.gcount()));
   if (bytes.size() < 8 || bytes[0] != 'F' || bytes[1] != 'W' || bytes[2] != 'S')
     return std::nullopt;

@@ -30,8 +30,8 @@ class FontCatalogue {
   // The family the module draws a text in when asked for family, with the
   // Shift-JIS character set when japanese; nothing when there is no font.
   struct Choice {
-    std::string family;  // what is drawn
-    bool asked = false;  // it is the family asked for
+    std::string family;               // what is drawn
+    bool asked = false;               // it is the family asked for
     bool japaneseSubstitute = false;  // asked has no Japanese, family has
   };
   std::optional<Choice> FamilyUsed(const std::string& family, bool japanese);

@@ -32,7 +32,8 @@ bool IsAscii(const char* text) {
 std::vector<std::string> FamilyNames(FcPattern* pattern) {
   std::vector<std::string> ascii, other;
   FcChar8* name = nullptr;
-  for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+  for (int i = 0;
+       FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
     const char* text = reinterpret_cast<const char*>(name);
     (IsAscii(text) ? ascii : other).emplace_back(text);
   }
@@ -77,7 +78,8 @@ struct FontCatalogue::Impl {
   Pattern Match(const std::string& family, bool japanese) {
     if (config == nullptr) return nullptr;
     Pattern pattern(FcPatternCreate());
-    if (!family.empty()) FcPatternAddString(pattern.get(), FC_FAMILY, Fc(family.c_str()));
+    if (!family.empty())
+      FcPatternAddString(pattern.get(), FC_FAMILY, Fc(family.c_str()));
     if (japanese) FcPatternAddString(pattern.get(), FC_LANG, Fc("ja"));
     FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
@@ -111,17 +113,20 @@ std::vector<std::string> FontCatalogue::Families(const std::string& lang) {
   if (impl_->config == nullptr) return {};
   Pattern pattern(FcPatternCreate());
   FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
-  if (!lang.empty()) FcPatternAddString(pattern.get(), FC_LANG, Fc(lang.c_str()));
+  if (!lang.empty())
+    FcPatternAddString(pattern.get(), FC_LANG, Fc(lang.c_str()));
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
   FcFontSet* fonts = FcFontList(impl_->config, pattern.get(), objects);
   FcObjectSetDestroy(objects);
   for (int i = 0; fonts != nullptr && i < fonts->nfont; ++i)
-    for (std::string& name : FamilyNames(fonts->fonts[i])) names.insert(std::move(name));
+    for (std::string& name : FamilyNames(fonts->fonts[i]))
+      names.insert(std::move(name));
   if (fonts != nullptr) FcFontSetDestroy(fonts);
   std::vector<std::string> sorted(names.begin(), names.end());
-  std::sort(sorted.begin(), sorted.end(), [](const std::string& a, const std::string& b) {
-    return strcasecmp(a.c_str(), b.c_str()) < 0;
-  });
+  std::sort(sorted.begin(), sorted.end(),
+            [](const std::string& a, const std::string& b) {
+              return strcasecmp(a.c_str(), b.c_str()) < 0;
+            });
   return sorted;
 }
 
@@ -139,9 +144,9 @@ std::optional<FontCatalogue::Choice> FontCatalogue::FamilyUsed(
   const std::vector<std::string> names = FamilyNames(match.get());
   if (names.empty()) return std::nullopt;
   choice.family = names.front();
-  choice.asked = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
-    return SameFamilyName(name, family);
-  });
+  choice.asked = std::any_of(
+      names.begin(), names.end(),
+      [&](const std::string& name) { return SameFamilyName(name, family); });
   if (choice.japaneseSubstitute) choice.asked = false;
   return choice;
 }
@@ -150,12 +155,16 @@ std::string WriteProblem(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;
   const fs::path target(path);
-  const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-  if (!fs::exists(folder, error)) return "the folder " + folder.string() + " does not exist";
-  if (!fs::is_directory(folder, error)) return folder.string() + " is not a folder";
+  const fs::path folder =
+      target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (!fs::exists(folder, error))
+    return "the folder " + folder.string() + " does not exist";
+  if (!fs::is_directory(folder, error))
+    return folder.string() + " is not a folder";
   if (fs::is_directory(target, error)) return "it is a folder";
   if (access(folder.c_str(), W_OK | X_OK) != 0)
-    return std::string(std::strerror(errno)) + " (the folder " + folder.string() + ")";
+    return std::string(std::strerror(errno)) + " (the folder " +
+           folder.string() + ")";
   // The module writes a temporary file beside the target and renames it.
   std::string probe = (folder / ".swfgen-probe-XXXXXX").string();
   const int fd = mkstemp(probe.data());

@@ -18,7 +18,8 @@ bool IsBlank(std::string_view field) {
 }
 
 std::string_view WithoutBom(std::string_view text) {
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  if (text.starts_with(kByteOrderMark))
+    text.remove_prefix(kByteOrderMark.size());
   return text;
 }
 
@@ -30,7 +31,8 @@ bool IsNumber(std::string_view text) {
   text = text.substr(first, text.find_last_not_of(' ') - first + 1);
   if (text[0] == '+' || text[0] == '-') text.remove_prefix(1);
   const auto digits = [&text] {
-    const size_t n = std::min(text.find_first_not_of("0123456789"), text.size());
+    const size_t n =
+        std::min(text.find_first_not_of("0123456789"), text.size());
     text.remove_prefix(n);
     return n;
   };
@@ -43,7 +45,8 @@ bool IsNumber(std::string_view text) {
 }
 
 std::string Quoted(const RecordSet& value) {
-  return value.is_string() ? Quote(value.get_ref<const std::string&>()) : value.dump();
+  return value.is_string() ? Quote(value.get_ref<const std::string&>())
+                           : value.dump();
 }
 
 // "row 3, column 2 (summer)": rows count the header as row 1, as a
@@ -85,7 +88,8 @@ char DetectDelimiter(std::string_view text) {
       if (c == kDelimiters[i]) ++counts[i];
   }
   const auto most = std::max_element(counts.begin(), counts.end());
-  return *most == 0 ? ',' : kDelimiters[static_cast<size_t>(most - counts.begin())];
+  return *most == 0 ? ','
+                    : kDelimiters[static_cast<size_t>(most - counts.begin())];
 }
 
 namespace {
@@ -235,7 +239,8 @@ std::optional<std::string> DecodeText(std::string_view bytes,
                                       TextEncoding encoding,
                                       std::string& error) {
   const bool utf8 = IsUtf8(bytes);
-  if (encoding == TextEncoding::Utf8 || (encoding == TextEncoding::Detect && utf8)) {
+  if (encoding == TextEncoding::Utf8 ||
+      (encoding == TextEncoding::Detect && utf8)) {
     if (!utf8) {
       error = "not UTF-8 text (--encoding shift-jis reads Shift-JIS)";
       return std::nullopt;
@@ -266,15 +271,16 @@ std::optional<RecordSet> ReadRecordSet(const std::string& path,
   } else if (text) {
     // The header is scanned for its delimiter only when none is given.
     CsvOptions csv;
-    csv.delimiter = options.delimiter ? *options.delimiter : DetectDelimiter(*text);
+    csv.delimiter =
+        options.delimiter ? *options.delimiter : DetectDelimiter(*text);
     records = ParseCsv(*text, error, csv);
   }
   if (!records) error = path + ": " + error;
   return records;
 }
 
-std::optional<int> LabelIndex(const RecordSet& records, const std::string& label,
-                              std::string& error) {
+std::optional<int> LabelIndex(const RecordSet& records,
+                              const std::string& label, std::string& error) {
   const RecordSet header = records.empty() ? RecordSet::array() : records[0];
   for (size_t i = 0; i < header.size(); ++i)
     if (header[i].is_string() && header[i].get<std::string>() == label)
@@ -299,23 +305,27 @@ namespace {
 
 // A header of a label column and one value column at least, and data rows.
 std::optional<std::string> ShapeProblem(const RecordSet& records) {
-  if (records.empty()) return "no records: a chart needs a header row and data rows";
+  if (records.empty())
+    return "no records: a chart needs a header row and data rows";
   const size_t columns = records[0].size();
   if (columns < 2) {
-    return std::string(columns == 0 ? "the header is empty" : "the header has one column") +
+    return std::string(columns == 0 ? "the header is empty"
+                                    : "the header has one column") +
            ": a chart needs a label column and at least one value column (is "
            "the delimiter right? --delimiter chooses it)";
   }
-  if (records.size() < 2) return "a header but no data rows: each data row makes a frame";
+  if (records.size() < 2)
+    return "a header but no data rows: each data row makes a frame";
   return std::nullopt;
 }
 
 // Every row, the header too, reaches the label column.
-std::optional<std::string> LabelCellProblem(const RecordSet& records, size_t row,
-                                            size_t labelColumn) {
+std::optional<std::string> LabelCellProblem(const RecordSet& records,
+                                            size_t row, size_t labelColumn) {
   if (records[row].size() > labelColumn) return std::nullopt;
-  return "row " + std::to_string(row + 1) + " has no cell in the label column " +
-         std::to_string(labelColumn) + " (" + Quoted(records[0][labelColumn]) + ")";
+  return "row " + std::to_string(row + 1) +
+         " has no cell in the label column " + std::to_string(labelColumn) +
+         " (" + Quoted(records[0][labelColumn]) + ")";
 }
 
 // Every text in Shift-JIS; a label, drawn in a title line, on one line.
@@ -323,7 +333,8 @@ std::optional<std::string> TextProblem(const RecordSet& records, size_t row,
                                        size_t column, size_t labelColumn) {
   const std::string& text = records[row][column].get_ref<const std::string&>();
   const bool drawn = row != 0 && column == labelColumn;
-  std::optional<std::string> problem = drawn ? LineProblem(text) : ShiftJisProblem(text);
+  std::optional<std::string> problem =
+      drawn ? LineProblem(text) : ShiftJisProblem(text);
   if (!problem) return std::nullopt;
   return CellName(records, row, column) + ": " + *problem;
 }
@@ -332,7 +343,8 @@ std::optional<std::string> TextProblem(const RecordSet& records, size_t row,
 std::optional<std::string> NumberWarning(const RecordSet& records, size_t row,
                                          size_t column, size_t labelColumn) {
   const RecordSet& value = records[row][column];
-  if (row == 0 || column == labelColumn || IsNumber(value.get_ref<const std::string&>()))
+  if (row == 0 || column == labelColumn ||
+      IsNumber(value.get_ref<const std::string&>()))
     return std::nullopt;
   return CellName(records, row, column) + ": " + Quoted(value) +
          " is not a number; the chart reads its leading number (0 when "
@@ -340,11 +352,13 @@ std::optional<std::string> NumberWarning(const RecordSet& records, size_t row,
 }
 
 // A data row wider than the header: bars the axis has no place for.
-std::optional<std::string> WideRowWarning(const RecordSet& records, size_t row) {
+std::optional<std::string> WideRowWarning(const RecordSet& records,
+                                          size_t row) {
   const size_t columns = records[0].size();
   if (row == 0 || records[row].size() <= columns) return std::nullopt;
-  return "row " + std::to_string(row + 1) + " has " + std::to_string(records[row].size()) +
-         " cells, the header " + std::to_string(columns) +
+  return "row " + std::to_string(row + 1) + " has " +
+         std::to_string(records[row].size()) + " cells, the header " +
+         std::to_string(columns) +
          ": its extra bars stand beyond the end of the axis";
 }
 
@@ -359,7 +373,8 @@ void CheckRow(const RecordSet& records, size_t row, size_t labelColumn,
     if (auto warning = NumberWarning(records, row, j, labelColumn))
       check.warnings.push_back(*warning);
   }
-  if (auto warning = WideRowWarning(records, row)) check.warnings.push_back(*warning);
+  if (auto warning = WideRowWarning(records, row))
+    check.warnings.push_back(*warning);
 }
 
 }  // namespace

@@ -55,8 +55,8 @@ std::optional<RecordSet> ReadRecordSet(const std::string& path,
 
 // The index of the label column: a header cell equal to label, else label
 // as a decimal index within the header; the error lists the columns.
-std::optional<int> LabelIndex(const RecordSet& records, const std::string& label,
-                              std::string& error);
+std::optional<int> LabelIndex(const RecordSet& records,
+                              const std::string& label, std::string& error);
 
 struct ChartCheck {
   int label = 0;                      // the label column
@@ -69,6 +69,7 @@ struct ChartCheck {
 // column, data rows below it, every text in Shift-JIS, labels on one line;
 // values that are not numbers and rows wider than the header are warned
 // about.
-ChartCheck CheckChartRecords(const RecordSet& records, const std::string& label);
+ChartCheck CheckChartRecords(const RecordSet& records,
+                             const std::string& label);
 
 }  // namespace swfgen::cli

@@ -17,7 +17,7 @@ constexpr std::string_view kPathFailed = "ファイル名の取得に失敗し�
 struct Limit {
   std::string_view command;  // "" for every subcommand without a row
   std::string_view argument;
-  std::string_view option;   // "" when no single option is to blame
+  std::string_view option;  // "" when no single option is to blame
   std::string_view reason;
 };
 
@@ -64,7 +64,8 @@ constexpr Limit kLimits[] = {
 // The line after " - " in the module's message.
 std::string_view ArgumentOf(std::string_view message) {
   const size_t at = message.rfind(" - ");
-  return at == std::string_view::npos ? std::string_view() : message.substr(at + 3);
+  return at == std::string_view::npos ? std::string_view()
+                                      : message.substr(at + 3);
 }
 
 std::string Subject(std::string_view option, const OptionValues& values) {
@@ -93,12 +94,15 @@ std::string ExplainRefusal(std::string_view command, std::string_view message,
       if (limit.command == command) found = &limit;
       if (limit.command.empty() && found == nullptr) found = &limit;
     }
-    if (found != nullptr && found->option.empty()) return std::string(found->reason);
+    if (found != nullptr && found->option.empty())
+      return std::string(found->reason);
     if (found != nullptr)
       return Subject(found->option, values) + " " + std::string(found->reason);
   }
   return "the module refused the call (" +
-         (argument.empty() ? std::string("no reason given") : std::string(argument)) + ")";
+         (argument.empty() ? std::string("no reason given")
+                           : std::string(argument)) +
+         ")";
 }
 
 }  // namespace swfgen::cli

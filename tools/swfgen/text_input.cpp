@@ -24,7 +24,9 @@ struct CodePoint {
 // The code point at the start of text, or nothing when the bytes there are
 // not UTF-8 (overlong forms and surrogates included).
 std::optional<CodePoint> DecodeOne(std::string_view text) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const auto byte = [&](size_t i) {
+    return static_cast<unsigned char>(text[i]);
+  };
   const unsigned char lead = byte(0);
   size_t length = 0;
   char32_t value = 0, least = 0;
@@ -112,9 +114,8 @@ std::string Quote(std::string_view text) {
 }
 
 bool IsUtf8(std::string_view text) {
-  return !EachCodePoint(text, [](const CodePoint&) {
-    return std::optional<std::string>();
-  });
+  return !EachCodePoint(
+      text, [](const CodePoint&) { return std::optional<std::string>(); });
 }
 
 std::optional<std::string> ShiftJisProblem(std::string_view utf8) {
