@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds once with AddressSanitizer and
+# Installs what is needed, checks the C++ layout, builds once with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test: the C++ suites under the
 # sanitizers, then the player tests in headless Chromium, then the Windows
 # module's tests under Wine and the comparison of its movies with Linux's,
@@ -7,6 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-format.sh
 scripts/build.sh --sanitize
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
