@@ -19,7 +19,7 @@
 #include "font/rasteriser.h"
 #include "font/rasteriser_freetype.h"
 #include "font/setup_font.h"
-#include "swf/file_output.h"
+#include "io/atomic_file.h"
 #include "swf/movie.h"
 
 namespace swfgen {

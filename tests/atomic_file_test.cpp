@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "io/save_steps.h"
 #include "support/bytes.h"
 #include "support/fixtures.h"
 #include "swf/display_list.h"
 #include "swf/movie.h"
-#include "swf/save_steps.h"
 
 namespace swfgen {
 namespace {

@@ -20,10 +20,10 @@
 #include "builders/text_movie.h"
 #include "host/host_environment.h"
 #include "host/script_functions.h"
+#include "io/save_steps.h"
 #include "support/fixtures.h"
 #include "support/host_slots.h"
 #include "support/sjis.h"
-#include "swf/save_steps.h"
 
 namespace swfgen {
 namespace {

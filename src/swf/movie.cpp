@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "swf/file_output.h"
+#include "io/atomic_file.h"
 #include "swf/records.h"
 
 namespace swfgen {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "io/byte_sink.h"
 #include "swf/tag_code.h"
 
 namespace swfgen {
@@ -18,16 +19,6 @@ namespace swfgen {
 // The mask of the n low bits (n in 0..63): a field's bits out of a wider
 // value. Every field and run the stream takes is narrower than 64 bits.
 constexpr uint64_t LowBits(unsigned n) { return (uint64_t{1} << n) - 1; }
-
-// Where a stream's bytes go when it is written out.
-class ByteSink {
- public:
-  // False when the bytes could not all be taken.
-  [[nodiscard]] virtual bool Write(const uint8_t* data, size_t size) = 0;
-
- protected:
-  ~ByteSink() = default;
-};
 
 class SWFStream {
  public:

@@ -28,8 +28,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "swf/file_output.h"
-#include "swf/save_steps.h"
+#include "io/atomic_file.h"
+#include "io/save_steps.h"
 
 namespace swfgen {
 

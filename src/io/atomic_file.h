@@ -1,13 +1,13 @@
 // Crash-safe file output: the bytes go to a new temporary file in the target's
 // folder, which replaces the target only once every byte is written and on
-// the device. Each system call goes through the steps of swf/save_steps.h.
+// the device. Each system call goes through the steps of io/save_steps.h.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
-#include "swf/stream.h"
+#include "io/byte_sink.h"
 
 namespace swfgen {
 

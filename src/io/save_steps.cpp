@@ -1,4 +1,4 @@
-#include "swf/save_steps.h"
+#include "io/save_steps.h"
 
 #include <atomic>
 

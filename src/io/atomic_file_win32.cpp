@@ -18,8 +18,8 @@
 #include <atomic>
 #include <string>
 
-#include "swf/file_output.h"
-#include "swf/save_steps.h"
+#include "io/atomic_file.h"
+#include "io/save_steps.h"
 
 namespace swfgen {
 
