@@ -57,13 +57,9 @@ struct SelectedFace {
 SelectedFace FaceFor(const char* face, const CodeList& codes) {
   auto* freetype = dynamic_cast<FreeTypeRasteriser*>(&DefaultRasteriser());
   if (freetype == nullptr) return {};
-  SWFMovie scratch;
-  const FontStateRelease release;
-  SetupFont(scratch, face, codes.codes());
-  SelectedFace selected{freetype->FaceFile(FontState().font),
-                        FontState().logFont.lfCharSet == SHIFTJIS_CHARSET};
-  ResetCharacterIds();
-  return selected;
+  const SelectedFont font(face, codes.codes());
+  return SelectedFace{freetype->FaceFile(font.font()),
+                      font.logFont().lfCharSet == SHIFTJIS_CHARSET};
 }
 
 // FreeType alone on the glyphs of codes, in the face and code page that

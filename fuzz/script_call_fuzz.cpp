@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/host_environment.h"
+#include "host/module_state.h"
 #include "host/script_functions.h"
 #include "support/bytes.h"
 #include "support/host_slots.h"
@@ -80,7 +81,7 @@ class FuzzHost {
     QX_InitWrapper(slots, size);
   }
 
-  bool HasSlot(int slot) const { return Host().slots[slot] != nullptr; }
+  bool HasSlot(int slot) const { return Module().host.slots[slot] != nullptr; }
   Value* At(ScriptValue value) {
     if ((value & 1) || value == 0 || value / 2 > values_.size()) return nullptr;
     return &values_[value / 2 - 1];

@@ -156,12 +156,11 @@ std::unique_ptr<SWFButtonCondAction> CondAction(
 
 // The graph's step button: state shapes 5..8 (up, over, down, hit test),
 // each at depth 1, and one condition action.
-class GraphButtonTest : public testing::ResetIdsTest {
+class GraphButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetIdsTest::SetUp();
-    for (int i = 0; i < 8; ++i) NextCharacterId();
     button = std::make_unique<SWFDefineButton2>(0);
+    button->SetId(9);  // after the fonts, axes and the state shapes
     button->AddRecord(StateRecord(0, 0, 0, 1, 5));
     button->AddRecord(StateRecord(0, 0, 1, 0, 6));
     button->AddRecord(StateRecord(0, 1, 0, 0, 7));
@@ -214,25 +213,23 @@ TEST_F(GraphButtonTest, EarlierEntriesCarryTheirSize) {
 }
 
 TEST(ButtonTest, ButtonWithoutRecordsHasActionOffsetThree) {
-  ResetCharacterIds();
   SWFDefineButton2 button(0);
+  button.SetId(1);
   button.AddCondAction(CondAction(6, nullptr));
   EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }),
             (Bytes{0x8B, 0x08, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00,
                    0x08, 0x00, 0x00}));
-  ResetCharacterIds();
 }
 
 // No condition action: ActionOffset 0 says "no actions", and nothing follows
 // the CharacterEndFlag.
 TEST(ButtonTest, ButtonWithoutConditionActionsWritesNoActions) {
-  ResetCharacterIds();
   SWFDefineButton2 button(1);
+  button.SetId(1);
   button.AddRecord(StateRecord(1, 1, 1, 1, 4));
   EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }),
             (Bytes{0x8D, 0x08, 0x01, 0x00, 0x01, 0x00, 0x00, 0x0F, 0x04, 0x00,
                    0x01, 0x00, 0x00, 0x04, 0x00}));
-  ResetCharacterIds();
 }
 
 // Null parts are left out rather than dereferenced when written.
@@ -242,8 +239,8 @@ TEST(ButtonTest, NullPartsAreIgnored) {
   EXPECT_EQ(Written([&](SWFStream& s) { doAction.Write(s); }),
             (Bytes{0x01, 0x03, 0x00}));
 
-  ResetCharacterIds();
   SWFDefineButton2 button(0);
+  button.SetId(1);
   button.AddRecord(nullptr);
   button.AddCondAction(nullptr);
   auto condAction = CondAction(6, nullptr);
@@ -252,7 +249,6 @@ TEST(ButtonTest, NullPartsAreIgnored) {
   EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }),
             (Bytes{0x8B, 0x08, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00,
                    0x08, 0x00, 0x00}));
-  ResetCharacterIds();
 }
 
 TEST(ButtonTest, StateFlagsContributeOnlyBitZero) {
@@ -287,7 +283,6 @@ TEST(ButtonTest, LongHeaderFromSixtyThreeBytes) {
     EXPECT_EQ(field >> 6, 34);
     EXPECT_EQ(field & 0x3F, longForm ? 63u : c.bodySize);
   }
-  ResetCharacterIds();
 }
 
 }  // namespace

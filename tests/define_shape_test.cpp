@@ -22,11 +22,14 @@ std::unique_ptr<SWFColor> Black() {
   return std::make_unique<SWFColor>(0, 0, 0);
 }
 
-class DefineShapeTest : public testing::ResetIdsTest {
+class DefineShapeTest : public ::testing::Test {
  protected:
+  // The movie's first character.
   static std::unique_ptr<SWFDefineShape> EmptyShape() {
-    return std::make_unique<SWFDefineShape>(
-        std::make_unique<SWFRect>(0, 0, 0, 0));
+    auto shape =
+        std::make_unique<SWFDefineShape>(std::make_unique<SWFRect>(0, 0, 0, 0));
+    shape->SetId(1);
+    return shape;
   }
 };
 
@@ -45,7 +48,6 @@ TEST_F(DefineShapeTest, TagBytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetCharacterIds();
     auto shape = EmptyShape();
     if (c.lineStyle) {
       EXPECT_EQ(shape->AddLineStyle(20, Black()), 1u);
@@ -156,8 +158,8 @@ TEST_F(DefineShapeTest, RecordsGetTheWidthsWhenAdded) {
 TEST_F(DefineShapeTest, BuiltRecordsWriteAsAddedOnes) {
   enum class Way { kAdded, kBuilt, kBuiltAddedBuilt };
   const auto shapeBytes = [](Way way) {
-    ResetCharacterIds();
     SWFDefineShape shape(SWFRect(-200, -200, 2600, 6600));
+    shape.SetId(1);
     EXPECT_EQ(shape.AddLineStyle(20, SWFColor(0, 0, 0)), 1u);
     EXPECT_EQ(shape.AddFillStyle(SWFColor(255, 0, 102)), 1u);
     int n = 0;
@@ -208,7 +210,6 @@ TEST_F(DefineShapeTest, WriteBeforeCloseWritesTheShapeAsClosed) {
   const auto bytes = TagBytes(*open);
   EXPECT_FALSE(open->IsClosed());
 
-  ResetCharacterIds();
   auto closed = EmptyShape();
   ASSERT_EQ(closed->AddLineStyle(20, Black()), 1u);
   ASSERT_EQ(closed->AddFillStyle(Red()), 1u);

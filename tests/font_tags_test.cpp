@@ -8,6 +8,7 @@
 
 #include "support/bytes.h"
 #include "support/fixtures.h"
+#include "swf/movie.h"
 
 namespace swfgen {
 namespace {
@@ -47,7 +48,7 @@ std::unique_ptr<SWFShape> GlyphOfSize(uint32_t bytes) {
   return shape;
 }
 
-class FontTags : public testing::ResetIdsTest {};
+class FontTags : public ::testing::Test {};
 
 TEST_F(FontTags, DefineFontBytes) {
   const struct {
@@ -59,8 +60,8 @@ TEST_F(FontTags, DefineFontBytes) {
       {2, "8A 02 01 00 04 00 06 00 10 00 10 00"},
   };
   for (const auto& c : cases) {
-    ResetCharacterIds();
     SWFDefineFont font;
+    font.SetId(1);
     for (int i = 0; i < c.glyphs; ++i) font.AddGlyph(EmptyGlyph());
     EXPECT_EQ(TagBytes(font), Hex(c.bytes)) << c.glyphs << " glyphs";
   }
@@ -69,6 +70,7 @@ TEST_F(FontTags, DefineFontBytes) {
 // A missing glyph keeps its index, so glyphs and codes stay paired.
 TEST_F(FontTags, MissingGlyphBecomesAnEmptyGlyph) {
   SWFDefineFont font;
+  font.SetId(1);
   font.AddGlyph(nullptr);
   font.AddGlyph(EmptyGlyph());
   EXPECT_EQ(TagBytes(font), Hex("8A 02 01 00 04 00 06 00 10 00 10 00"));
@@ -76,6 +78,7 @@ TEST_F(FontTags, MissingGlyphBecomesAnEmptyGlyph) {
 
 TEST_F(FontTags, AddGlyphGivesTheFontsIndexWidths) {
   SWFDefineFont font;
+  font.SetId(1);
   auto glyph = std::make_unique<SWFShape>();
   glyph->SetNumLineBits(3);
   font.AddGlyph(std::move(glyph));
@@ -86,6 +89,7 @@ TEST_F(FontTags, AddGlyphGivesTheFontsIndexWidths) {
 
 TEST_F(FontTags, OffsetsCountFromTheTableStart) {
   SWFDefineFont font;
+  font.SetId(1);
   font.AddGlyph(GlyphOfSize(20));
   font.AddGlyph(GlyphOfSize(17));
   font.AddGlyph(EmptyGlyph());
@@ -100,6 +104,7 @@ TEST_F(FontTags, OffsetsCountFromTheTableStart) {
 // header must be the long one, with the length the body then has.
 TEST_F(FontTags, LongBodyTakesTheLongHeader) {
   SWFDefineFont font;
+  font.SetId(1);
   font.AddGlyph(GlyphOfSize(60));
   font.AddGlyph(EmptyGlyph());
   const auto bytes = TagBytes(font);
@@ -169,13 +174,17 @@ TEST_F(FontTags, FontInfoNameFitsItsLengthByte) {
 }
 
 TEST_F(FontTags, FontAndInfoTakeConsecutiveIds) {
-  SWFDefineFont font;
-  SWFDefineFontInfo info("Sans", font.GetId(), ShiftJIS, 0, 0);
-  EXPECT_EQ(font.GetId(), 1);
-  EXPECT_EQ(info.GetId(), 2);
-  EXPECT_EQ(NextCharacterId(), 3);
+  SWFMovie movie;
+  auto font = std::make_unique<SWFDefineFont>();
+  auto info = std::make_unique<SWFDefineFontInfo>("Sans", 0, ShiftJIS, 0, 0);
+  const SWFDefineFontInfo& written = *info;
+  EXPECT_EQ(movie.Define(std::move(font)), 1);
+  info->SetFontId(1);
+  EXPECT_EQ(movie.Define(std::move(info)), 2);
+  EXPECT_EQ(written.GetId(), 2);
+  EXPECT_EQ(movie.Define(std::make_unique<SWFDefineFont>()), 3);
   // The info's own id appears nowhere: the body names the font.
-  const auto bytes = TagBytes(info);
+  const auto bytes = TagBytes(written);
   EXPECT_EQ(bytes[2], 1);
   EXPECT_EQ(bytes[3], 0);
 }
@@ -192,6 +201,7 @@ TEST_F(FontTags, OffsetsFitOnlyBelow64KiB) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.glyph151);
     SWFDefineFont font;
+    font.SetId(1);
     for (int i = 0; i < 150; ++i) font.AddGlyph(GlyphOfSize(432));
     font.AddGlyph(GlyphOfSize(c.glyph151));
     // The last glyph is not behind any offset, however large it is.
@@ -211,6 +221,7 @@ TEST_F(FontTags, OffsetsFitOnlyBelow64KiB) {
 
 TEST_F(FontTags, ManyLargeGlyphsDoNotFit) {
   SWFDefineFont font;
+  font.SetId(1);
   for (int i = 0; i < 3000; ++i) {
     font.AddGlyph(GlyphOfSize(100));
     if (i == 600) {

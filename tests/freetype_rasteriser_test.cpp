@@ -548,8 +548,8 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   const std::vector<uint16_t> codes{'H', 'e', 'l', 'o'};
   {
     SWFMovie movie;
-    FontStateRelease release;
-    SetupFont(movie, "DejaVu Sans", codes);
+    const swfgen::SelectedFont font("DejaVu Sans", codes);
+    SetupFont(movie, font, codes);
   }
   const auto first = rasteriser.stats();
   EXPECT_GE(first.fontQueries, 1u);
@@ -558,9 +558,9 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   EXPECT_EQ(first.glyphLoads, codes.size());
   {
     SWFMovie movie;
-    FontStateRelease release;
-    SetupFont(movie, "DejaVu Sans", codes);
-    EXPECT_GT(CharAdvance('H'), 0);
+    const swfgen::SelectedFont font("DejaVu Sans", codes);
+    SetupFont(movie, font, codes);
+    EXPECT_GT(font.CharAdvance('H'), 0);
   }
   const auto second = rasteriser.stats();
   EXPECT_EQ(second.fontQueries, first.fontQueries);
@@ -582,10 +582,10 @@ TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
     const testing::RasteriserScope installed(&rasteriser);
     {
       SWFMovie movie;
-      FontStateRelease release;
       const uint16_t codes[] = {'A', 0x82A0};
-      SetupFont(movie, "DejaVu Sans", codes);
-      EXPECT_TRUE(rasteriser.FaceFile(FontState().font).empty());
+      const swfgen::SelectedFont selected("DejaVu Sans", codes);
+      SetupFont(movie, selected, codes);
+      EXPECT_TRUE(rasteriser.FaceFile(selected.font()).empty());
       const auto* font =
           dynamic_cast<const SWFDefineFont*>(movie.Tags()[0].get());
       ASSERT_NE(font, nullptr);
@@ -593,8 +593,8 @@ TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
         EXPECT_EQ(testing::DescribeShape(*glyph),
                   std::vector<std::string>{"end"});
       }
-      EXPECT_EQ(CharAdvance('A'), 0);
-      EXPECT_EQ(OutlineTextMetrics().otmAscent, 0);
+      EXPECT_EQ(selected.CharAdvance('A'), 0);
+      EXPECT_EQ(selected.OutlineTextMetrics().otmAscent, 0);
     }
   }
   if (saved) {

@@ -81,7 +81,7 @@ std::vector<Bytes> RowMovies(const MovieRow& row,
 // Built cold and warm with the cache, and with no cache at all: the same
 // bytes every time, and the warm build loads no glyph. One test per row, so
 // that a font that is not installed skips its own rows by name.
-class GlyphCacheMovies : public testing::ResetIdsTest,
+class GlyphCacheMovies : public ::testing::Test,
                          public ::testing::WithParamInterface<MovieRow> {};
 
 TEST_P(GlyphCacheMovies, AreTheSameWithAndWithoutTheCache) {

@@ -78,7 +78,6 @@ class GraphTest : public testing::FakeFontTest {
     ASSERT_NE(result.argument, nullptr);
     EXPECT_STREQ(result.argument, argument);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(CurrentCharacterId(), 0);
   }
 
   const GraphTable example = {{"city", "a", "b", "c"},

@@ -19,6 +19,7 @@
 #include "builders/moving_text_movie.h"
 #include "builders/text_movie.h"
 #include "host/host_environment.h"
+#include "host/module_state.h"
 #include "host/script_functions.h"
 #include "io/save_steps.h"
 #include "support/fixtures.h"
@@ -266,7 +267,8 @@ TEST(QXInitWrapper, CopiesWholeSlotsWithinSizeAndRegistersInOrder) {
     int result = host.Init(row.size);
     EXPECT_EQ(result, row.result) << row.size;
     for (size_t i = 0; i < kHostSlotCount; ++i)
-      EXPECT_EQ(Host().slots[i], i < row.copied ? host.slots[i] : nullptr)
+      EXPECT_EQ(Module().host.slots[i],
+                i < row.copied ? host.slots[i] : nullptr)
           << "size " << row.size << " slot " << i;
     std::vector<std::string> expected = {"SWFText/6", "SWFGraph/6",
                                          "SWFMoving/7"};

@@ -232,7 +232,6 @@ TEST_F(MovingTextTest, TermsBeyondTheirFieldsAreRefused) {
       EXPECT_EQ(Build("AB").status, BuildStatus::Ok);
       EXPECT_TRUE(ReadBack(path).ok());
     }
-    EXPECT_EQ(CurrentCharacterId(), 0);
   }
 }
 
@@ -332,7 +331,6 @@ TEST_F(MovingTextTest, AGlyphAdvanceBeyondSixteenBitsIsRefused) {
       EXPECT_EQ(movie.TagsOf(testing::kDefineText2)[1]->textRecords[1].glyphs,
                 (std::vector<std::pair<uint32_t, int32_t>>{{1, 65535}}));
     }
-    EXPECT_EQ(CurrentCharacterId(), 0);
   }
   fake.glyphs[' '].abc = ABC{0, 200000, 0};
   EXPECT_EQ(Build("A B").status, BuildStatus::Ok);
@@ -342,9 +340,9 @@ TEST_F(MovingTextTest, AGlyphAdvanceBeyondSixteenBitsIsRefused) {
   SWFMovie movie;
   CodeList codes;
   codes.Add('W');
-  const FontStateRelease release;
-  const uint16_t fontId = SetupFont(movie, "Face", codes.codes());
-  EXPECT_FALSE(AddTextCharacter(movie, "W", 20, 1, fontId, 0, codes,
+  const SelectedFont font("Face", codes.codes());
+  const uint16_t fontId = SetupFont(movie, font, codes.codes());
+  EXPECT_FALSE(AddTextCharacter(movie, font, "W", 20, 1, fontId, 0, codes,
                                 std::make_unique<SWFMatrix>(), nullptr)
                    .fits);
 }
@@ -427,7 +425,6 @@ TEST_F(MovingTextTest, Refusals) {
   options.totalFrame = 1;
   options.textdelayFrame = -1e9;
   ExpectRefused(std::string(70000, 'A'), "text");
-  EXPECT_EQ(CurrentCharacterId(), 0);
 }
 
 // The count made before building, from which a movie too large is
@@ -484,7 +481,6 @@ TEST_F(MovingTextTest, AMovieTooLargeToHoldIsRefusedBeforeItIsBuilt) {
     ExpectRefused(std::string(length, 'A'), "textdelayFrame");
     for (const std::string& call : fake.calls)
       EXPECT_EQ(call.find("GetGlyphOutlineA"), std::string::npos) << call;
-    EXPECT_EQ(CurrentCharacterId(), 0);
   }
 }
 
@@ -517,7 +513,6 @@ TEST_F(MovingTextTest, ATextBeyondOneFontDrawsEachCharacterFromItsFont) {
   ASSERT_EQ(Build(digits).status, BuildStatus::Ok);
   EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont)[1]->id, 65534);
   ExpectRefused(digits + "0", "text");
-  EXPECT_EQ(CurrentCharacterId(), 0);
 }
 
 TEST_F(MovingTextTest, MostFramesAFileCanCount) {
@@ -526,19 +521,19 @@ TEST_F(MovingTextTest, MostFramesAFileCanCount) {
   EXPECT_EQ(ReadBack(path).frameCount, 65535);
 }
 
-TEST_F(MovingTextTest, AddTextCharacterMeasuresWithoutAFontSetUp) {
-  // With no device context yet, one is created for the measurement.
+TEST_F(MovingTextTest, AddTextCharacterMeasuresInTheSelectedFont) {
+  // Without a font embedded yet: the selection alone measures.
   SWFMovie movie;
   CodeList codes;
   codes.Add('A');
-  const FontStateRelease release;
+  const SelectedFont font("Face", codes.codes());
+  fake.calls.clear();
   const TextRunResult result =
-      AddTextCharacter(movie, "A", 20, 1, 1, 0x123456, codes,
+      AddTextCharacter(movie, font, "A", 20, 1, 1, 0x123456, codes,
                        std::make_unique<SWFMatrix>(), nullptr);
   EXPECT_TRUE(result.fits);
-  ASSERT_EQ(fake.calls.size(), 2u);
-  EXPECT_EQ(fake.calls[0], "CreateDCA(DISPLAY)");
-  EXPECT_EQ(fake.calls[1], "GetCharABCWidthsA(dc1,0x0041,0x0041)");
+  ASSERT_EQ(fake.calls.size(), 1u);
+  EXPECT_EQ(fake.calls[0], "GetCharABCWidthsA(dc1,0x0041,0x0041)");
   EXPECT_EQ(movie.TagCount(), 2u);
 }
 

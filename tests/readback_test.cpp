@@ -28,7 +28,7 @@ constexpr char kJapanese[] =
     "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x4C\x83\x58\x83\x67\xB1";
 constexpr char kLatin[] = "Sphinx of black quartz, judge my vow";
 
-class ReadbackTest : public testing::ResetIdsTest {
+class ReadbackTest : public ::testing::Test {
  protected:
   // Reads the movie back and checks what every movie holds: a font whose
   // visible glyphs have outlines.

@@ -24,9 +24,10 @@ class TextLabelTest : public testing::FakeFontTest {
   TextRunResult Label(std::string_view text, int32_t height, int32_t y = 0,
                       uint32_t color = 0x112233) {
     codes.AddText(text);
-    const FontStateRelease release;
-    const uint16_t fontId = SetupFont(movie, "Face", codes.codes());
-    return AddTextLabel(movie, text, height, color, 0, y, 1, fontId, codes);
+    const SelectedFont font("Face", codes.codes());
+    const uint16_t fontId = SetupFont(movie, font, codes.codes());
+    return AddTextLabel(movie, font, text, height, color, 0, y, 1, fontId,
+                        codes);
   }
   const SWFDefineText2& Text() const {
     return dynamic_cast<const SWFDefineText2&>(*movie.Tags()[2]);
@@ -92,10 +93,11 @@ TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
 
   // A code outside the list is left out and takes no advance.
   SWFMovie other;
-  const FontStateRelease release;
-  const uint16_t fontId = SetupFont(other, "Face", codes.codes());
-  EXPECT_EQ(AddTextLabel(other, "aXa", 10, 0, 0, 0, 2, fontId, codes).width,
-            (2 * 266) / 20 + 10);
+  const SelectedFont font("Face", codes.codes());
+  const uint16_t fontId = SetupFont(other, font, codes.codes());
+  EXPECT_EQ(
+      AddTextLabel(other, font, "aXa", 10, 0, 0, 0, 2, fontId, codes).width,
+      (2 * 266) / 20 + 10);
 }
 
 TEST_F(TextLabelTest, StyleCarriesColourWithOpaqueAlpha) {
@@ -143,12 +145,12 @@ TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
 // glyph indices count within their font.
 TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
   codes.AddText("abc");
-  const FontStateRelease release;
-  SetupFont(movie, "Face", {codes.codes().begin(), codes.codes().begin() + 2});
-  SetupFont(movie, "Face", {codes.codes().begin() + 2, codes.codes().end()});
+  const SelectedFont font("Face", codes.codes());
+  SetupFont(movie, font, {codes.codes().begin(), codes.codes().begin() + 2});
+  SetupFont(movie, font, {codes.codes().begin() + 2, codes.codes().end()});
   const FontSet fonts(codes, {{1, 0}, {3, 2}});
   const TextRunResult label =
-      AddTextLabel(movie, "abcab", 20, 0x112233, 0, 0, 1, fonts);
+      AddTextLabel(movie, font, "abcab", 20, 0x112233, 0, 0, 1, fonts);
   EXPECT_EQ(label.width, 5 * 533 / 20 + 20);
   EXPECT_TRUE(label.fits);
 

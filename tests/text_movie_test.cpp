@@ -44,7 +44,6 @@ TEST_F(TextMovieTest, WorkedExample) {
   EXPECT_EQ(movie.tags[4].depth, 1);
   EXPECT_EQ(movie.tags[4].characterId, 3);
   ExpectReleasedLast();
-  EXPECT_EQ(CurrentCharacterId(), 0);  // reset by the save
 }
 
 TEST_F(TextMovieTest, RepeatedCharactersShareGlyphs) {
@@ -136,7 +135,6 @@ TEST_F(TextMovieTest, RefusesWhatCannotBeWritten) {
     ASSERT_NE(result.argument, nullptr);
     EXPECT_STREQ(result.argument, c.argument);
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(CurrentCharacterId(), 0);  // as found
   }
 }
 
@@ -172,18 +170,20 @@ TEST_F(TextMovieTest, ATextBeyondOneFontIsDrawnFromSeveral) {
   EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont).size(), 1u);
 }
 
-// A save that failed leaves the id counter where it was; a movie whose ids
-// would wrap past 65535 from there numbers from 1 instead.
-TEST_F(TextMovieTest, IdsNeverWrapWithinAMovie) {
-  while (CurrentCharacterId() != 65534) NextCharacterId();
+// Ids belong to the movie: after a save that failed and after a refusal,
+// the next movie numbers its characters from 1 again.
+TEST_F(TextMovieTest, EveryMovieNumbersFromOne) {
+  const std::string missing = dir.File("no/such/folder/text.swf");
+  ASSERT_EQ(BuildTextMovie(missing.c_str(), "AB", "Face", 20, 0, 0).status,
+            BuildStatus::WriteFailed);
   ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
   const ReadMovie movie = ReadBack(path);
   EXPECT_EQ(movie.tags[1].id, 1);
   EXPECT_EQ(movie.tags[3].id, 3);
 
-  while (CurrentCharacterId() != 100) NextCharacterId();
+  ASSERT_EQ(Build("AB", 0).status, BuildStatus::ValueRefused);
   ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
-  EXPECT_EQ(ReadBack(path).tags[3].id, 103);  // room enough: kept
+  EXPECT_EQ(ReadBack(path).tags[3].id, 3);
 }
 
 TEST_F(TextMovieTest, ReportsAFailedSave) {

@@ -74,13 +74,11 @@ TEST(TextRecords, GlyphRecordHoldsAtMost127Entries) {
   EXPECT_EQ(RecordBytes(record, 2, 2)[0], 0x7F);
 }
 
-class DefineText2Test : public testing::ResetIdsTest {};
+class DefineText2Test : public ::testing::Test {};
 
 TEST_F(DefineText2Test, OneStyleAndOneGlyphRecord) {
-  NextCharacterId();
-  NextCharacterId();  // a font and its font info come first
   auto tag = LabelTag();
-  ASSERT_EQ(tag->GetId(), 3);
+  tag->SetId(3);  // a font and its font info come first
   tag->AddRecord(Style());
   tag->AddRecord(Glyphs({{0, 533}, {1, 533}}));
   EXPECT_EQ(TagBytes(*tag),
@@ -97,7 +95,7 @@ TEST_F(DefineText2Test, OnlyAnEmptyGlyphRecordHasZeroWidths) {
             Hex("00 00 00 00"));
 }
 
-// A font of four empty glyphs. Made before the text, it takes id 1, the
+// A font of four empty glyphs. Defined before the text, it takes id 1, the
 // font Style() selects.
 std::unique_ptr<SWFDefineFont> FourGlyphFont() {
   auto font = std::make_unique<SWFDefineFont>();
@@ -110,8 +108,8 @@ std::unique_ptr<SWFDefineFont> FourGlyphFont() {
 ReadMovie ReadInMovie(std::unique_ptr<SWFDefineFont> font,
                       std::unique_ptr<SWFDefineText2> text) {
   SWFMovie movie;
-  movie.AddTag(std::move(font));
-  movie.AddTag(std::move(text));
+  movie.Define(std::move(font));
+  movie.Define(std::move(text));
   SWFStream stream;
   movie.WriteMovie(stream, 2000, 1000, 12);
   return testing::ReadSwf(stream.Bytes());

@@ -139,8 +139,7 @@ uint16_t AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
   AddEdge(*shape, 0, top - bottom);
   shape->EmplaceRecord<SWFEndShapeRecord>();
 
-  const uint16_t id = shape->GetId();
-  movie.AddTag(std::move(shape));
+  const uint16_t id = movie.Define(std::move(shape));
   // Drawn in stage coordinates: placed without a translation.
   movie.AddTag(SWFPlaceObject2::Place(depth, id, SWFMatrix()));
   return id;
@@ -154,7 +153,6 @@ uint16_t AddButtonStateShape(SWFMovie& movie, const SWFColor& colour,
   auto shape = std::make_unique<SWFDefineShape>(
       SWFRect(BitField31(x0 - 10), BitField31(y0 - 10), BitField31(x1 + 10),
               BitField31(y1 + 10)));
-  const uint16_t id = shape->GetId();
   const uint32_t fillStyle = shape->AddFillStyle(colour);
   shape->CloseStyles();
   // From the corner (xMax, yMin): down, left, up, right.
@@ -164,8 +162,7 @@ uint16_t AddButtonStateShape(SWFMovie& movie, const SWFColor& colour,
   AddEdge(*shape, 0, y0 - y1);
   AddEdge(*shape, x1 - x0, 0);
   shape->EmplaceRecord<SWFEndShapeRecord>();
-  movie.AddTag(std::move(shape));
-  return id;
+  return movie.Define(std::move(shape));
 }
 
 uint16_t AddButton(SWFMovie& movie, int32_t x, int32_t y, int32_t xMin,
@@ -177,7 +174,6 @@ uint16_t AddButton(SWFMovie& movie, int32_t x, int32_t y, int32_t xMin,
     state = AddButtonStateShape(movie, colour, xMin, xMax, yMin, yMax);
 
   auto button = std::make_unique<SWFDefineButton2>(0);
-  const uint16_t id = button->GetId();
   struct StateFlags {
     uint8_t hitTest, down, over, up;
   };
@@ -190,7 +186,7 @@ uint16_t AddButton(SWFMovie& movie, int32_t x, int32_t y, int32_t xMin,
         std::make_unique<SWFCxform>(0, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
   }
   button->AddCondAction(std::move(condAction));
-  movie.AddTag(std::move(button));
+  const uint16_t id = movie.Define(std::move(button));
   movie.AddTag(SWFPlaceObject2::Place(
       kButtonDepth, id,
       SWFMatrix::Translate(BitField31(TwipsFromPixels(x)),
@@ -252,7 +248,7 @@ const char* TableRefusal(const GraphTable& table, int32_t height,
   plan.idCount =
       kFixedIds + count.objects + (dataRows > 0 ? kBackButtonIds : 0);
   if (dataRows > kMaxFrames || kButtonDepth + count.objects > kMaxDepth ||
-      !FitsBitField31(barsEnd) || !CharacterIdScope::Holds(plan.idCount)) {
+      !FitsBitField31(barsEnd) || plan.idCount > kMaxCharacterId) {
     return "jsRecordSet";
   }
   plan.scale = ValueScale(plan.layout.plotHeight, count.largest);
@@ -303,6 +299,7 @@ void AddFixedParts(SWFMovie& movie, const GraphLayout& layout) {
 struct RowFrames {
   SWFMovie& movie;
   const GraphPlan& plan;
+  const SelectedFont& font;
   const FontSet& fonts;
   std::string_view title;
   int32_t height;  // the stage's, pixels
@@ -353,9 +350,10 @@ void EndRowFrame(RowFrames& frames, bool last) {
 bool AddRowFrame(RowFrames& frames, const GraphRow& row, bool last) {
   std::string titleLine(frames.title);
   titleLine.append(" (").append(Label(row)).append(")");
-  const TextRunResult line = AddTextLabel(
-      frames.movie, titleLine, kTitleHeight, 0x000000, frames.plan.layout.left,
-      5, static_cast<uint16_t>(frames.depth), frames.fonts);
+  const TextRunResult line =
+      AddTextLabel(frames.movie, frames.font, titleLine, kTitleHeight, 0x000000,
+                   frames.plan.layout.left, 5,
+                   static_cast<uint16_t>(frames.depth), frames.fonts);
   if (!line.fits) return false;
   ++frames.depth;
   AddBars(frames, row);
@@ -366,9 +364,10 @@ bool AddRowFrame(RowFrames& frames, const GraphRow& row, bool last) {
 // Whom to blame for a title line its records cannot carry: the title, when
 // its own characters with the parentheses of every line do not fit, else the
 // row's label.
-const char* TitleLineBlame(std::string_view title, const FontSet& fonts) {
+const char* TitleLineBlame(const SelectedFont& font, std::string_view title,
+                           const FontSet& fonts) {
   const bool titleFits =
-      MeasureGlyphs(std::string(title) + " ()", kTitleHeight, fonts).fits;
+      MeasureGlyphs(font, std::string(title) + " ()", kTitleHeight, fonts).fits;
   return titleFits ? "jsRecordSet" : "title";
 }
 
@@ -380,24 +379,20 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
   GraphPlan plan;
   if (const char* refused = GraphRefusal(table, width, height, plan))
     return BuildResult::Refuse(refused);
-  const CharacterIdScope ids;
-  ids.Reserve(plan.idCount);  // held: checked above
-
   SWFMovie movie;
+  movie.ReserveIds(plan.idCount);  // held: checked above
   movie.Add<SWFSetBackgroundColor>(
       std::make_unique<SWFColor>(SWFColor(255, 255, 255)));
   const CodeList codes = GraphCodes(table, title);
-  const FontStateRelease release;
-  // The ids of everything but the font and its font info.
-  const std::optional<FontSet> fonts =
-      SetupFonts(movie, kGraphFaceName, codes, plan.idCount - 2);
-  if (!fonts) return ids.Refuse("jsRecordSet");
+  const SelectedFont font(kGraphFaceName, codes.codes());
+  const std::optional<FontSet> fonts = SetupFonts(movie, font, codes);
+  if (!fonts) return BuildResult::Refuse("jsRecordSet");
 
   AddFixedParts(movie, plan.layout);
-  RowFrames frames{movie, plan, *fonts, title, height};
+  RowFrames frames{movie, plan, font, *fonts, title, height};
   for (size_t r = 1; r < table.size(); ++r) {
     if (!AddRowFrame(frames, table[r], r == table.size() - 1))
-      return ids.Refuse(TitleLineBlame(title, *fonts));
+      return BuildResult::Refuse(TitleLineBlame(font, title, *fonts));
   }
   return SaveMovie(movie, path, TwipsFromPixels(width), TwipsFromPixels(height),
                    width, height);

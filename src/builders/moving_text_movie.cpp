@@ -7,7 +7,6 @@
 
 #include "builders/builder_support.h"
 #include "builders/text_run.h"
-#include "font/device_context.h"
 #include "font/setup_font.h"
 #include "swf/actions.h"
 #include "swf/display_list.h"
@@ -208,7 +207,7 @@ const char* ScheduleRefusal(const MovingPlan& plan,
                             const MovingTextOptions& o) {
   // One depth and one DefineText2 per placement, after the two font ids.
   if (plan.count.placements > kMaxDepth ||
-      !CharacterIdScope::Holds(2 + plan.count.placements)) {
+      2 + plan.count.placements > kMaxCharacterId) {
     return "text";
   }
   if (MovieBytes(plan.count, plan.frames) > kMaxMovieBytes)
@@ -223,14 +222,15 @@ struct MovingLine {
   int64_t height = 0;                       // twips
 };
 
-// Lays the line out on the current font: pen positions in whole pixels,
+// Lays the line out in font: pen positions in whole pixels,
 // baselines in twips, both from the animated end's offset. Every character
 // advances the pen; only the placed ones are kept. Nullopt when a placed
 // character's advance or the frame cannot be written.
-std::optional<MovingLine> LayOutLine(std::string_view text, int32_t size,
+std::optional<MovingLine> LayOutLine(const SelectedFont& font,
+                                     std::string_view text, int32_t size,
                                      const MovingPlan& plan,
                                      const MovingTextOptions& o) {
-  const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
+  const OUTLINETEXTMETRICA metrics = font.OutlineTextMetrics();
   const double sign = o.showOrFalse ? 1.0 : -1.0;
   double penX = TruncToInt32(sign * o.dx);
   const double penY = TruncToInt32(sign * o.dy);
@@ -244,7 +244,7 @@ std::optional<MovingLine> LayOutLine(std::string_view text, int32_t size,
   ForEachCode(text, [&](const CodeUnit& unit) {
     const MovingCharacter c{
         .code = unit.code,
-        .width = AdvanceTwips(unit.code, size),
+        .width = AdvanceTwips(font, unit.code, size),
         .x = penX,
         .y = baseline,
         .startFrame = StartFrame(i++, plan.n, plan.stagger, o.rightOrLeft),
@@ -263,9 +263,10 @@ std::optional<MovingLine> LayOutLine(std::string_view text, int32_t size,
 
 // How the characters are drawn.
 struct MovingStyle {
+  const SelectedFont& font;
+  const FontSet& fonts;
   int32_t size;
   uint32_t color;
-  const FontSet& fonts;
 };
 
 // Writes the frames of a laid-out line: each character placed as it looks
@@ -357,8 +358,8 @@ class MovingFrames {
     // The matrix first, so that its options are blamed first.
     auto matrix = CharacterMatrix(c, anim_.scale0, anim_.angle0,
                                   TwipsFromPixels(c.x), c.y, overflow_);
-    return AddTextCharacter(movie_, c.bytes, style_.size, c.depth, style_.fonts,
-                            style_.color, std::move(matrix),
+    return AddTextCharacter(movie_, style_.font, c.bytes, style_.size, c.depth,
+                            style_.fonts, style_.color, std::move(matrix),
                             AlphaTransform(anim_.alpha0, overflow_))
         .fits;
   }
@@ -398,29 +399,29 @@ MovingSchedule CountMovingSchedule(std::string_view text,
       .count;
 }
 
-TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
-                               int32_t size, uint16_t depth, uint16_t fontId,
-                               uint32_t color, const CodeList& codes,
+TextRunResult AddTextCharacter(SWFMovie& movie, const SelectedFont& font,
+                               std::string_view character, int32_t size,
+                               uint16_t depth, uint16_t fontId, uint32_t color,
+                               const CodeList& codes,
                                std::unique_ptr<SWFMatrix> matrix,
                                std::unique_ptr<SWFColorTransform> cxform) {
-  return AddTextCharacter(movie, character, size, depth, FontSet(codes, fontId),
-                          color, std::move(matrix), std::move(cxform));
+  return AddTextCharacter(movie, font, character, size, depth,
+                          FontSet(codes, fontId), color, std::move(matrix),
+                          std::move(cxform));
 }
 
-TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
-                               int32_t size, uint16_t depth,
-                               const FontSet& fonts, uint32_t color,
+TextRunResult AddTextCharacter(SWFMovie& movie, const SelectedFont& font,
+                               std::string_view character, int32_t size,
+                               uint16_t depth, const FontSet& fonts,
+                               uint32_t color,
                                std::unique_ptr<SWFMatrix> matrix,
                                std::unique_ptr<SWFColorTransform> cxform) {
-  EnsureDeviceContext();
-  MeasuredGlyphs glyphs = MeasureGlyphs(character, size, fonts);
+  MeasuredGlyphs glyphs = MeasureGlyphs(font, character, size, fonts);
   const TextRunResult result{
       static_cast<int32_t>(
           Clamp64(PixelsFromTwips(glyphs.advance), INT32_MIN, INT32_MAX)),
       glyphs.fits};
-  auto text = DefineTextRun(std::move(glyphs), color);
-  const uint16_t id = text->GetId();
-  movie.AddTag(std::move(text));
+  const uint16_t id = movie.Define(DefineTextRun(std::move(glyphs), color));
   movie.AddTag(
       SWFPlaceObject2::Place(depth, id, std::move(matrix), std::move(cxform)));
   return result;
@@ -436,25 +437,23 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   const MovingPlan plan = PlanMoving(text, options, frames);
   if (const char* refused = ScheduleRefusal(plan, options))
     return BuildResult::Refuse(refused);
-  const CharacterIdScope ids;
-  ids.Reserve(2 + plan.count.placements);  // held: checked above
-
   CodeList codes;
   codes.AddText(text);
   SWFMovie movie;
+  // The font, its font info and one DefineText2 per placement: held, as
+  // checked above.
+  movie.ReserveIds(2 + plan.count.placements);
   movie.Add<SWFSetBackgroundColor>(
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
-  const FontStateRelease release;
-  // One DefineText2 per placement.
-  const std::optional<FontSet> fonts =
-      EmbedFonts(movie, fontName, codes, plan.count.placements);
-  if (!fonts) return ids.Refuse("text");
-  std::optional<MovingLine> line = LayOutLine(text, size, plan, options);
-  if (!line) return ids.Refuse("text");
-  const MovingStyle style{size, color, *fonts};
+  const SelectedFont font(fontName, codes.codes());
+  const std::optional<FontSet> fonts = EmbedFonts(movie, font, codes);
+  if (!fonts) return BuildResult::Refuse("text");
+  std::optional<MovingLine> line = LayOutLine(font, text, size, plan, options);
+  if (!line) return BuildResult::Refuse("text");
+  const MovingStyle style{font, *fonts, size, color};
   if (const char* refused =
           MovingFrames(movie, *line, style, plan, options).Write())
-    return ids.Refuse(refused);
+    return BuildResult::Refuse(refused);
 
   return SaveMovie(movie, path, TwipsFromPixels(line->width), line->height,
                    static_cast<int32_t>(line->width),

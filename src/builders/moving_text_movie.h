@@ -57,19 +57,20 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
                                  const MovingTextOptions& options);
 
 // Defines character as a one-glyph DefineText2 from the font of fonts that
-// holds it and places it at depth with matrix and cxform, measuring on the
-// font state's device context (made when no font is set up yet). Reports its
-// width in pixels, and whether its records carry it: a glyph advance beyond
-// 16 bits is not cut to fit.
-TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
-                               int32_t size, uint16_t depth,
-                               const FontSet& fonts, uint32_t color,
+// holds it and places it at depth with matrix and cxform, measuring in font.
+// Reports its width in pixels, and whether its records carry it: a glyph
+// advance beyond 16 bits is not cut to fit.
+TextRunResult AddTextCharacter(SWFMovie& movie, const SelectedFont& font,
+                               std::string_view character, int32_t size,
+                               uint16_t depth, const FontSet& fonts,
+                               uint32_t color,
                                std::unique_ptr<SWFMatrix> matrix,
                                std::unique_ptr<SWFColorTransform> cxform);
 // The same with one font holding every code.
-TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
-                               int32_t size, uint16_t depth, uint16_t fontId,
-                               uint32_t color, const CodeList& codes,
+TextRunResult AddTextCharacter(SWFMovie& movie, const SelectedFont& font,
+                               std::string_view character, int32_t size,
+                               uint16_t depth, uint16_t fontId, uint32_t color,
+                               const CodeList& codes,
                                std::unique_ptr<SWFMatrix> matrix,
                                std::unique_ptr<SWFColorTransform> cxform);
 

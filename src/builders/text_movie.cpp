@@ -21,29 +21,29 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
 
   CodeList codes;
   codes.AddText(text);
-  const CharacterIdScope ids;
-  ids.Reserve(3);  // DefineFont, DefineFontInfo, DefineText2
   SWFMovie movie;
+  // DefineFont, DefineFontInfo, DefineText2: always within a movie's ids.
+  movie.ReserveIds(3);
   movie.Add<SWFSetBackgroundColor>(
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgcolor)));
 
-  const FontStateRelease release;
-  const std::optional<FontSet> fonts =
-      EmbedFonts(movie, faceName, codes, 1);  // the line's DefineText2
-  if (!fonts) return ids.Refuse("text");
+  const SelectedFont font(faceName, codes.codes());
+  const std::optional<FontSet> fonts = EmbedFonts(movie, font, codes);
+  if (!fonts) return BuildResult::Refuse("text");
 
   // An empty line is one height wide and has no text character: its style
   // record would name a font the movie does not embed.
   const TextRunResult label =
       codes.size() == 0
           ? TextRunResult{height, true}
-          : AddTextLabel(movie, text, height, color, 0, 0, 1, *fonts);
-  if (!label.fits) return ids.Refuse("text");
+          : AddTextLabel(movie, font, text, height, color, 0, 0, 1, *fonts);
+  if (!label.fits) return BuildResult::Refuse("text");
 
-  const int64_t movieHeight = LineHeightTwips(OutlineTextMetrics(), height);
+  const int64_t movieHeight =
+      LineHeightTwips(font.OutlineTextMetrics(), height);
   movie.Add<SWFShowFrame>();
   const int64_t frameWidth = TwipsFromPixels(label.width);
-  if (!FrameFits(frameWidth, movieHeight)) return ids.Refuse("text");
+  if (!FrameFits(frameWidth, movieHeight)) return BuildResult::Refuse("text");
   return SaveMovie(movie, path, frameWidth, movieHeight, label.width,
                    static_cast<int32_t>(PixelsFromTwips(movieHeight)));
 }

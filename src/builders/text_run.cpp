@@ -39,8 +39,8 @@ std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId, int32_t height,
 // longer texts, and texts whose characters lie in another font, continue in
 // further records, each after a style record that names the font and moves
 // the pen back to where the previous record left it.
-MeasuredGlyphs MeasureGlyphs(std::string_view text, int32_t height,
-                             const FontSet& fonts) {
+MeasuredGlyphs MeasureGlyphs(const SelectedFont& font, std::string_view text,
+                             int32_t height, const FontSet& fonts) {
   MeasuredGlyphs measured;
   measured.height = height;
   // A height of 0 draws nothing but can be written.
@@ -48,7 +48,7 @@ MeasuredGlyphs MeasureGlyphs(std::string_view text, int32_t height,
   measured.runs.resize(1);
   measured.runs.back().fontId = fonts.FirstFontId();
   ForEachCode(text, [&](const CodeUnit& unit) {
-    const double width = AdvanceTwips(unit.code, height);
+    const double width = AdvanceTwips(font, unit.code, height);
     const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
     if (!glyph) return;  // not in the font: drawn as nothing
     const int64_t advance = TruncToInt64(width);

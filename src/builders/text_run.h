@@ -1,5 +1,5 @@
-// A run of text as the records of one DefineText2: glyphs measured on the
-// current font state and drawn from the fonts of a FontSet, one policy for
+// A run of text as the records of one DefineText2: glyphs measured in the
+// selected font and drawn from the fonts of a FontSet, one policy for
 // every builder: a value the records cannot carry is reported, never cut.
 #pragma once
 
@@ -42,8 +42,9 @@ struct MeasuredGlyphs {
 };
 
 // A character's advance at height pixels, in twips, before truncation.
-inline double AdvanceTwips(uint16_t code, int32_t height) {
-  return static_cast<double>(int64_t{CharAdvance(code)} * height) *
+inline double AdvanceTwips(const SelectedFont& font, uint16_t code,
+                           int32_t height) {
+  return static_cast<double>(int64_t{font.CharAdvance(code)} * height) *
          kEmUnitsToTwips;
 }
 
@@ -64,8 +65,8 @@ inline int64_t LineHeightTwips(const OUTLINETEXTMETRICA& metrics,
 
 // Measures every character of text that fonts hold; the others are drawn as
 // nothing.
-MeasuredGlyphs MeasureGlyphs(std::string_view text, int32_t height,
-                             const FontSet& fonts);
+MeasuredGlyphs MeasureGlyphs(const SelectedFont& font, std::string_view text,
+                             int32_t height, const FontSet& fonts);
 
 // The DefineText2 of glyphs in color, with an identity matrix, bounds of one
 // height around the line, and a style record before each glyph record.

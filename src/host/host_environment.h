@@ -46,7 +46,7 @@ enum HostSlot : int {
   raiseMessage = 15,
 };
 
-// The module-wide copy of the host's slots, null until QX_InitWrapper.
+// The module's copy of the host's slots, null until QX_InitWrapper.
 struct HostEnvironment {
   void* slots[kHostSlotCount] = {};
 
@@ -55,8 +55,6 @@ struct HostEnvironment {
     return reinterpret_cast<Fn>(slots[slot]);
   }
 };
-
-HostEnvironment& Host();
 
 // Script integers are one-word values 2v + 1.
 constexpr ScriptValue ScriptInteger(int32_t v) {

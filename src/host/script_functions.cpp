@@ -14,7 +14,7 @@
 #include "builders/text_movie.h"
 #include "host/file_url.h"
 #include "host/messages.h"
-#include "host/module_lock.h"
+#include "host/module_state.h"
 
 namespace swfgen {
 namespace {
@@ -28,7 +28,7 @@ using LocalPath = char[kLocalPathSize];
 class ScriptCall {
  public:
   explicit ScriptCall(ScriptContext context)
-      : context_(context), host_(Host()) {}
+      : context_(context), host_(Module().host) {}
 
   // Shows the message text + name (when the host has slot 15) and gives the
   // failure result. Takes no memory, so that it can report a lack of it.
@@ -203,7 +203,7 @@ class ScriptCall {
 template <class Body>
 int RunScriptCall(ScriptContext context, Body body) noexcept {
   try {
-    const auto lock = LockModule();
+    const std::lock_guard lock(Module().lock);
     ScriptCall call(context);
     try {
       return body(call);

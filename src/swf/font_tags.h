@@ -47,10 +47,11 @@ class SWFDefineFont final : public SWFCharacter {
 
 class SWFDefineFontInfo final : public SWFCharacter {
  public:
-  // Draws an id of its own, which is never written. The name is kept up to
+  // Takes an id of its own, which is never written. The name is kept up to
   // its NUL and cut on a character boundary to fit its one-byte length.
   SWFDefineFontInfo(std::string_view name, uint16_t fontId, uint16_t encoding,
                     uint16_t italic, uint16_t bold);
+  void SetFontId(uint16_t fontId) { fontId_ = fontId; }
   size_t AddCode(uint16_t code);
   void ReserveCodes(size_t count) { codes_.reserve(count); }
   void Write(SWFStream& stream) const override;

@@ -34,10 +34,44 @@ unsigned FrameFieldBits(int32_t width, int32_t height) {
 
 uint32_t SWFMovie::AddTag(std::unique_ptr<SWFTag> tag) {
   if (!tag) return TagCount();
-  if (tag->IsShowFrame() != 0) ++frameCount_;
+  if (tag->IsShowFrame()) ++frameCount_;
   if (tag->CanRefuseWrite()) refusable_.push_back(tag.get());
   tags_.push_back(std::move(tag));
   return TagCount();
+}
+
+bool SWFMovie::IsGivenId(uint32_t id) const {
+  return std::find(givenIds_.begin(), givenIds_.end(), id) != givenIds_.end();
+}
+
+uint16_t SWFMovie::Define(std::unique_ptr<SWFCharacter> character) {
+  if (!character) return 0;
+  while (IsGivenId(nextId_)) ++nextId_;
+  uint16_t id = 0;
+  if (nextId_ <= kLastCharacterId) {
+    id = static_cast<uint16_t>(nextId_++);
+    setAsideEnd_ = std::max(setAsideEnd_, nextId_);
+  } else {
+    idsRanOut_ = true;
+  }
+  character->SetId(id);
+  AddTag(std::move(character));
+  return id;
+}
+
+std::optional<uint16_t> SWFMovie::ReserveIds(int64_t n) {
+  if (n <= 0 || n > int64_t{kLastCharacterId} + 1 - setAsideEnd_)
+    return std::nullopt;
+  const auto first = static_cast<uint16_t>(setAsideEnd_);
+  setAsideEnd_ += static_cast<uint32_t>(n);
+  return first;
+}
+
+void SWFMovie::DefineAs(std::unique_ptr<SWFCharacter> character, uint16_t id) {
+  if (!character) return;
+  character->SetId(id);
+  givenIds_.push_back(id);
+  AddTag(std::move(character));
 }
 
 bool SWFMovie::FrameSizeFits(int32_t width, int32_t height) {
@@ -56,12 +90,13 @@ bool SWFMovie::TagsCanWrite() const {
                      [](const SWFTag* tag) { return tag->CanWrite(); });
 }
 
-// A frame size no RECT can hold, or a tag that cannot be written (a font
-// whose glyph offsets would wrap), is refused before the target is touched:
-// truncated header fields or a missing tag would make a corrupt movie.
+// A frame size no RECT can hold, a tag that cannot be written (a font
+// whose glyph offsets would wrap) or a character without an id is refused
+// before the target is touched: truncated header fields, a missing tag or
+// an id twice would make a corrupt movie.
 SaveResult SWFMovie::Save(const char* path, int32_t width, int32_t height,
                           int frameRate) {
-  if (!FrameSizeFits(width, height) || !TagsCanWrite()) {
+  if (!FrameSizeFits(width, height) || idsRanOut_ || !TagsCanWrite()) {
     return SaveResult::WriteFailed;
   }
   AtomicFile file;
@@ -84,7 +119,6 @@ void SWFMovie::WriteMovie(SWFStream& stream, int32_t width, int32_t height,
   const uint32_t fileLength = stream.TotalLength() - start;
   WriteHeader(stream.MutableData() + start, fileLength, width, height,
               frameRate);
-  ResetCharacterIds();
 }
 
 void SWFMovie::WriteTags(SWFStream& stream) const {
