@@ -88,7 +88,7 @@ void BM_WarmTextMovie(benchmark::State& state, const TextCase& text) {
     return BuildTextMovie(path.c_str(), sjis, text.face, kHeight, 0x000000,
                           0xFFFFFF);
   };
-  if (build().status != BuildStatus::Ok) {
+  if (!build()) {
     state.SkipWithError("build failed");
     return;
   }

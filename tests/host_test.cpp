@@ -19,12 +19,14 @@
 #include "builders/moving_text_movie.h"
 #include "builders/text_movie.h"
 #include "host/host_environment.h"
+#include "host/messages.h"
 #include "host/module_state.h"
 #include "host/script_functions.h"
 #include "io/save_steps.h"
 #include "support/fixtures.h"
 #include "support/host_slots.h"
 #include "support/sjis.h"
+#include "swfgen/refusal.h"
 
 namespace swfgen {
 namespace {
@@ -243,6 +245,24 @@ class HostTest : public ::testing::Test {
   testing::ScratchDir scratch;
   const fs::path dir = scratch.path();
 };
+
+// The message lines that programs reading the module's messages key their
+// table with are the module's bytes as a host decodes them.
+TEST(MessagesTest, SharedLinesReadAsTheModulesBytes) {
+  const std::string separator(kNameSeparator);
+  const auto line = [](std::string_view text) { return std::string(text); };
+  EXPECT_EQ(Sjis(line(kConversionFailedLine) + separator),
+            messages::kConversionFailed);
+  EXPECT_EQ(Sjis(line(kValueRefusedLine) + separator), messages::kValueRefused);
+  EXPECT_EQ(Sjis(line(kPathFailedLine) + separator + line(kPathServiceName)),
+            messages::kPathFailed);
+  EXPECT_EQ(Sjis(line(kWriteFailedLine) + separator +
+                 line(NameOf(Argument::FileUrl))),
+            messages::kWriteFailed);
+  EXPECT_EQ(std::string_view(messages::kTextUsage)
+                .substr(0, Sjis(line(kUsageLine)).size()),
+            Sjis(line(kUsageLine)));
+}
 
 TEST(QXInitWrapper, CopiesWholeSlotsWithinSizeAndRegistersInOrder) {
   struct Row {
@@ -502,7 +522,7 @@ TEST_F(HostTest, AMissingConversionSlotIsAFailedConversion) {
 TEST_F(HostTest, SWFTextStoresTheSizeAsScriptIntegers) {
   BuildResult direct = BuildTextMovie(Path("direct.swf").c_str(), "AB", kFace,
                                       24, 0xFF8000, 0xFFFFFF);
-  ASSERT_EQ(direct.status, BuildStatus::Ok);
+  ASSERT_TRUE(direct);
   std::vector<ScriptValue> arguments = TextArguments("text.swf");
   arguments[3] = host.Text(" 24px");  // leading blanks and digits only
   ScriptValue result = 0;
@@ -510,8 +530,8 @@ TEST_F(HostTest, SWFTextStoresTheSizeAsScriptIntegers) {
   ASSERT_NE(result, 0u);
   const auto& items = host.At(result).items;
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0], 2u * direct.width + 1);
-  EXPECT_EQ(items[1], 2u * direct.height + 1);
+  EXPECT_EQ(items[0], 2u * direct->width + 1);
+  EXPECT_EQ(items[1], 2u * direct->height + 1);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(ReadFile(Path("text.swf")), ReadFile(Path("direct.swf")));
 }
@@ -527,10 +547,8 @@ TEST_F(HostTest, ColourTextsSkipTheirFirstCharacterAndAcceptBothCases) {
   };
   for (const Row& row : rows) {
     fs::remove(Path("text.swf"));
-    ASSERT_EQ(BuildTextMovie(Path("direct.swf").c_str(), "AB", kFace, 24,
-                             row.value, row.value)
-                  .status,
-              BuildStatus::Ok)
+    ASSERT_TRUE(BuildTextMovie(Path("direct.swf").c_str(), "AB", kFace, 24,
+                               row.value, row.value))
         << row.color;
     std::vector<ScriptValue> arguments = TextArguments("text.swf");
     arguments[4] = arguments[5] = host.Text(row.color);
@@ -593,15 +611,15 @@ TEST_F(HostTest, SWFMovingPassesTheOptionsAndFlagsEqualToOne) {
     options.rightOrLeft = row.rightOrLeft;
     BuildResult direct = BuildMovingTextMovie(Path("direct.swf").c_str(), "AB",
                                               kFace, 24, 0, 0xFFFFFF, options);
-    ASSERT_EQ(direct.status, BuildStatus::Ok);
+    ASSERT_TRUE(direct);
     std::vector<ScriptValue> arguments = MovingArguments("moving.swf");
     host.At(arguments[6]).items[7] = ScriptInteger(row.show);
     host.At(arguments[6]).items[8] = ScriptInteger(row.right);
     ScriptValue result = 0;
     ASSERT_EQ(host.Call("SWFMoving", arguments, &result), 1);
     EXPECT_EQ(host.At(result).items,
-              (std::vector<ScriptValue>{ScriptInteger(direct.width),
-                                        ScriptInteger(direct.height)}));
+              (std::vector<ScriptValue>{ScriptInteger(direct->width),
+                                        ScriptInteger(direct->height)}));
     EXPECT_EQ(ReadFile(Path("moving.swf")), ReadFile(Path("direct.swf")))
         << row.show << " " << row.right;
   }
@@ -635,10 +653,8 @@ TEST_F(HostTest, SWFMovingReadsLoopAndFrameRateWhenTheArrayHoldsThem) {
     MovingTextOptions options = MovingOptions();
     options.loop = row.loop;
     options.frameRate = row.frameRate;
-    ASSERT_EQ(BuildMovingTextMovie(Path("direct.swf").c_str(), "AB", kFace, 24,
-                                   0, 0xFFFFFF, options)
-                  .status,
-              BuildStatus::Ok);
+    ASSERT_TRUE(BuildMovingTextMovie(Path("direct.swf").c_str(), "AB", kFace,
+                                     24, 0, 0xFFFFFF, options));
     host.slots[arrayCount] = row.withoutArrayCount ? nullptr : count;
     ASSERT_NE(host.Init(), 0);
     std::vector<ScriptValue> arguments = MovingArguments("moving.swf");
@@ -706,10 +722,8 @@ TEST_F(HostTest, TheRecordSetWalkPutsTheLabelElementFirst) {
        {{"name", "A"}, {"Tokyo", longValue}}},
   };
   for (const Row& row : rows) {
-    ASSERT_EQ(BuildGraphMovie(row.table, 400, 300, Path("direct.swf").c_str(),
-                              "Title")
-                  .status,
-              BuildStatus::Ok);
+    ASSERT_TRUE(BuildGraphMovie(row.table, 400, 300, Path("direct.swf").c_str(),
+                                "Title"));
     std::vector<ScriptValue> arguments = GraphArguments("graph.swf");
     arguments[0] = host.Records(row.records);
     arguments[5] = ScriptInteger(row.sub);

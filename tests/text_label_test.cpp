@@ -21,8 +21,8 @@ using testing::ReadTag;
 class TextLabelTest : public testing::FakeFontTest {
  protected:
   // Sets the font up for text, adds the label and releases the font.
-  TextRunResult Label(std::string_view text, int32_t height, int32_t y = 0,
-                      uint32_t color = 0x112233) {
+  std::optional<int32_t> Label(std::string_view text, int32_t height,
+                               int32_t y = 0, uint32_t color = 0x112233) {
     codes.AddText(text);
     const SelectedFont font("Face", codes.codes());
     const uint16_t fontId = SetupFont(movie, font, codes.codes());
@@ -41,9 +41,8 @@ class TextLabelTest : public testing::FakeFontTest {
 };
 
 TEST_F(TextLabelTest, WorkedExampleToTheByte) {
-  const TextRunResult label = Label("AB", 20);
-  EXPECT_EQ(label.width, 73);  // trunc(1066 / 20) + 20
-  EXPECT_TRUE(label.fits);
+  const std::optional<int32_t> width = Label("AB", 20);
+  EXPECT_EQ(width, 73);             // trunc(1066 / 20) + 20
   ASSERT_EQ(movie.TagCount(), 4u);  // font, font info, text, placement
   SWFStream text;
   Text().Write(text);
@@ -59,12 +58,12 @@ TEST_F(TextLabelTest, WorkedExampleToTheByte) {
 }
 
 TEST_F(TextLabelTest, TopOfLineFiveBelow) {
-  EXPECT_TRUE(Label("AB", 20, 5).fits);
+  EXPECT_TRUE(Label("AB", 20, 5).has_value());
   EXPECT_EQ(Placement().matrix->TranslateY, 448);
 }
 
 TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
-  EXPECT_EQ(Label("", 20).width, 20);
+  EXPECT_EQ(Label("", 20), 20);
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
   const ReadTag& text = *read.TagsOf(testing::kDefineText2)[0];
@@ -82,7 +81,7 @@ TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
 TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
   codes.Add('Z');  // a glyph index the label does not use
   fake.glyphs['b'].abc = ABC{0, 2048, 0};
-  EXPECT_TRUE(Label("abab", 10).fits);
+  EXPECT_TRUE(Label("abab", 10).has_value());
   const auto& glyphs =
       dynamic_cast<const SWFGlyphRecord&>(*Text().Records()[1]).Entries();
   ASSERT_EQ(glyphs.size(), 4u);
@@ -95,13 +94,12 @@ TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
   SWFMovie other;
   const SelectedFont font("Face", codes.codes());
   const uint16_t fontId = SetupFont(other, font, codes.codes());
-  EXPECT_EQ(
-      AddTextLabel(other, font, "aXa", 10, 0, 0, 0, 2, fontId, codes).width,
-      (2 * 266) / 20 + 10);
+  EXPECT_EQ(AddTextLabel(other, font, "aXa", 10, 0, 0, 0, 2, fontId, codes),
+            (2 * 266) / 20 + 10);
 }
 
 TEST_F(TextLabelTest, StyleCarriesColourWithOpaqueAlpha) {
-  EXPECT_TRUE(Label("A", 20, 0, 0x112233).fits);
+  EXPECT_TRUE(Label("A", 20, 0, 0x112233).has_value());
   const auto& style =
       dynamic_cast<const SWFTextStyleRecord&>(*Text().Records()[0]);
   EXPECT_EQ(style.color->Red, 0x11);
@@ -118,9 +116,7 @@ TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
   std::string text;
   for (int i = 0; i < 300; ++i) text.push_back(static_cast<char>('!' + i % 90));
   fake.defaultAbc = ABC{0, 100, 0};  // 100 * 10 / 51.2 = 19 twips each
-  const TextRunResult label = Label(text, 10);
-  EXPECT_EQ(label.width, 300 * 19 / 20 + 10);
-  EXPECT_TRUE(label.fits);
+  EXPECT_EQ(Label(text, 10), 300 * 19 / 20 + 10);
 
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
@@ -149,10 +145,8 @@ TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
   SetupFont(movie, font, {codes.codes().begin(), codes.codes().begin() + 2});
   SetupFont(movie, font, {codes.codes().begin() + 2, codes.codes().end()});
   const FontSet fonts(codes, {{1, 0}, {3, 2}});
-  const TextRunResult label =
-      AddTextLabel(movie, font, "abcab", 20, 0x112233, 0, 0, 1, fonts);
-  EXPECT_EQ(label.width, 5 * 533 / 20 + 20);
-  EXPECT_TRUE(label.fits);
+  EXPECT_EQ(AddTextLabel(movie, font, "abcab", 20, 0x112233, 0, 0, 1, fonts),
+            5 * 533 / 20 + 20);
 
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
@@ -186,7 +180,7 @@ TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
 // continuation still states its pen position, 0.
 TEST_F(TextLabelTest, ContinuationAtPenZeroStatesItsOffset) {
   fake.defaultAbc = ABC{0, 1, 0};  // 1 * 1 / 51.2 = 0 twips
-  EXPECT_TRUE(Label(std::string(130, 'A'), 1).fits);
+  EXPECT_TRUE(Label(std::string(130, 'A'), 1).has_value());
   SWFStream text;
   Text().Write(text);
   // 127 entries of index 0 and advance 0 (1 bit each), aligned; then the
@@ -213,7 +207,9 @@ TEST_F(TextLabelTest, ReportsWhatItsRecordsCannotCarry) {
     codes = CodeList();
     fake.defaultAbc = ABC{0, c.advanceUnits, 0};
     EXPECT_FALSE(
-        Label(std::string(static_cast<size_t>(c.length), 'A'), c.height).fits);
+        Label(std::string(static_cast<size_t>(c.length), 'A'), c.height)
+            .has_value());
+    EXPECT_EQ(movie.TagCount(), 2u);  // the font and its info, no label
   }
 }
 
@@ -243,7 +239,7 @@ TEST_F(TextLabelTest, ContinuationBeyondXOffsetLetsThePenCarryOn) {
     const auto wider = static_cast<size_t>(c.wider);
     const std::string text =
         std::string(wider, 'B') + std::string(130 - wider, 'A');
-    EXPECT_TRUE(Label(text, 10).fits);
+    EXPECT_TRUE(Label(text, 10).has_value());
     const ReadMovie read = ReadBackMovie(movie);
     ASSERT_TRUE(read.ok()) << read.ErrorText();
     const auto& records = read.TagsOf(testing::kDefineText2)[0]->textRecords;

@@ -34,17 +34,16 @@ inline std::optional<FontSet> EmbedFonts(SWFMovie& movie,
   return FontSet(codes, std::vector<FontSet::Font>{});
 }
 
+// Saves the movie with a frame of width x height twips and gives size, the
+// movie's size as the script sees it.
 inline BuildResult SaveMovie(SWFMovie& movie, const char* path, int64_t width,
-                             int64_t height, int32_t resultWidth,
-                             int32_t resultHeight, int frameRate = 12) {
-  BuildResult result;
-  result.width = resultWidth;
-  result.height = resultHeight;
+                             int64_t height, MovieSize size,
+                             int frameRate = 12) {
   if (movie.Save(path, static_cast<int32_t>(width),
                  static_cast<int32_t>(height), frameRate) != SaveResult::Ok) {
-    result.status = BuildStatus::WriteFailed;
+    return Refusal{RefusalKind::Write, Argument::FileUrl};
   }
-  return result;
+  return size;
 }
 
 }  // namespace swfgen

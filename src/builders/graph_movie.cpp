@@ -237,8 +237,8 @@ bool BarsFit(const GraphTable& table, double scale, int32_t height) {
 
 // Every title line and bar takes an id and a depth, every row a frame; bars
 // must stay within the shapes' coordinate fields, however many a row holds.
-const char* TableRefusal(const GraphTable& table, int32_t height,
-                         GraphPlan& plan) {
+std::optional<Argument> TableRefusal(const GraphTable& table, int32_t height,
+                                     GraphPlan& plan) {
   const TableCount count = CountTable(table);
   const int64_t dataRows = static_cast<int64_t>(table.size()) - 1;
   const int64_t barsEnd =
@@ -249,27 +249,29 @@ const char* TableRefusal(const GraphTable& table, int32_t height,
       kFixedIds + count.objects + (dataRows > 0 ? kBackButtonIds : 0);
   if (dataRows > kMaxFrames || kButtonDepth + count.objects > kMaxDepth ||
       !FitsBitField31(barsEnd) || plan.idCount > kMaxCharacterId) {
-    return "jsRecordSet";
+    return Argument::RecordSet;
   }
   plan.scale = ValueScale(plan.layout.plotHeight, count.largest);
-  return BarsFit(table, plan.scale, height) ? nullptr : "jsRecordSet";
+  if (!BarsFit(table, plan.scale, height)) return Argument::RecordSet;
+  return std::nullopt;
 }
 
 // The argument to blame for a stage or table that the movie cannot hold, or
-// null with plan filled in. Needs no movie and no font.
-const char* GraphRefusal(const GraphTable& table, int32_t width, int32_t height,
-                         GraphPlan& plan) {
+// nothing with plan filled in. Needs no movie and no font.
+std::optional<Argument> GraphRefusal(const GraphTable& table, int32_t width,
+                                     int32_t height, GraphPlan& plan) {
   // The bar width and colour step divide by the header's value columns.
-  if (table.empty() || table[0].size() < 2) return "jsRecordSet";
-  if (!FrameFits(TwipsFromPixels(width), 0)) return "szWidth";
-  if (!FrameFits(0, TwipsFromPixels(height))) return "szHeight";
+  if (table.empty() || table[0].size() < 2) return Argument::RecordSet;
+  if (!FrameFits(TwipsFromPixels(width), 0)) return Argument::Width;
+  if (!FrameFits(0, TwipsFromPixels(height))) return Argument::Height;
   const int64_t columns = static_cast<int64_t>(table[0].size()) - 1;
   const auto k = static_cast<int32_t>(std::min<int64_t>(columns, INT32_MAX));
   plan.layout = MakeLayout(width, height, k);
   // Each axis is one shape edge of at most 65535 twips.
-  if (TwipsFromPixels(plan.layout.plotWidth) > kEdgeDeltaMax) return "szWidth";
+  if (TwipsFromPixels(plan.layout.plotWidth) > kEdgeDeltaMax)
+    return Argument::Width;
   if (TwipsFromPixels(plan.layout.plotHeight) > kEdgeDeltaMax)
-    return "szHeight";
+    return Argument::Height;
   return TableRefusal(table, height, plan);
 }
 
@@ -350,11 +352,11 @@ void EndRowFrame(RowFrames& frames, bool last) {
 bool AddRowFrame(RowFrames& frames, const GraphRow& row, bool last) {
   std::string titleLine(frames.title);
   titleLine.append(" (").append(Label(row)).append(")");
-  const TextRunResult line =
+  const std::optional<int32_t> line =
       AddTextLabel(frames.movie, frames.font, titleLine, kTitleHeight, 0x000000,
                    frames.plan.layout.left, 5,
                    static_cast<uint16_t>(frames.depth), frames.fonts);
-  if (!line.fits) return false;
+  if (!line) return false;
   ++frames.depth;
   AddBars(frames, row);
   EndRowFrame(frames, last);
@@ -364,11 +366,12 @@ bool AddRowFrame(RowFrames& frames, const GraphRow& row, bool last) {
 // Whom to blame for a title line its records cannot carry: the title, when
 // its own characters with the parentheses of every line do not fit, else the
 // row's label.
-const char* TitleLineBlame(const SelectedFont& font, std::string_view title,
-                           const FontSet& fonts) {
+Argument TitleLineBlame(const SelectedFont& font, std::string_view title,
+                        const FontSet& fonts) {
   const bool titleFits =
-      MeasureGlyphs(font, std::string(title) + " ()", kTitleHeight, fonts).fits;
-  return titleFits ? "jsRecordSet" : "title";
+      MeasureGlyphs(font, std::string(title) + " ()", kTitleHeight, fonts)
+          .has_value();
+  return titleFits ? Argument::RecordSet : Argument::Title;
 }
 
 }  // namespace
@@ -377,8 +380,9 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
                             int32_t height, const char* path,
                             std::string_view title) {
   GraphPlan plan;
-  if (const char* refused = GraphRefusal(table, width, height, plan))
-    return BuildResult::Refuse(refused);
+  if (const std::optional<Argument> refused =
+          GraphRefusal(table, width, height, plan))
+    return ValueRefused(*refused);
   SWFMovie movie;
   movie.ReserveIds(plan.idCount);  // held: checked above
   movie.Add<SWFSetBackgroundColor>(
@@ -386,16 +390,16 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
   const CodeList codes = GraphCodes(table, title);
   const SelectedFont font(kGraphFaceName, codes.codes());
   const std::optional<FontSet> fonts = SetupFonts(movie, font, codes);
-  if (!fonts) return BuildResult::Refuse("jsRecordSet");
+  if (!fonts) return ValueRefused(Argument::RecordSet);
 
   AddFixedParts(movie, plan.layout);
   RowFrames frames{movie, plan, font, *fonts, title, height};
   for (size_t r = 1; r < table.size(); ++r) {
     if (!AddRowFrame(frames, table[r], r == table.size() - 1))
-      return BuildResult::Refuse(TitleLineBlame(font, title, *fonts));
+      return ValueRefused(TitleLineBlame(font, title, *fonts));
   }
   return SaveMovie(movie, path, TwipsFromPixels(width), TwipsFromPixels(height),
-                   width, height);
+                   {width, height});
 }
 
 }  // namespace swfgen

@@ -60,12 +60,12 @@ Animation MakeAnimation(const MovingTextOptions& o, size_t count) {
 // The first option whose terms do not fit their fields: such a movie is
 // refused, never written with cut terms.
 struct FieldOverflow {
-  const char* argument = nullptr;
-  // Notes name unless trunc(value) lies within [lo, hi] (NaN never does).
-  void Check(double value, int64_t lo, int64_t hi, const char* name) {
+  std::optional<Argument> argument;
+  // Notes option unless trunc(value) lies within [lo, hi] (NaN never does).
+  void Check(double value, int64_t lo, int64_t hi, Argument option) {
     const bool fits = value > static_cast<double>(lo) - 1.0 &&
                       value < static_cast<double>(hi) + 1.0;
-    if (!fits && argument == nullptr) argument = name;
+    if (!fits && !argument) argument = option;
   }
 };
 
@@ -79,10 +79,12 @@ std::unique_ptr<SWFMatrix> CharacterMatrix(const MovingCharacter& c,
   const double rotateTerm = std::sin(angle) * scale * 65536;
   const double cx = (c.width / 2) * scale - c.width / 2;
   const double cy = (c.y / 2) * scale - c.y / 2;
-  overflow.Check(scaleTerm, kBitField31Min, kBitField31Max, "textScale");
-  overflow.Check(rotateTerm, kBitField31Min, kBitField31Max, "textScale");
-  overflow.Check(xt - cx, kBitField31Min, kBitField31Max, "dx");
-  overflow.Check(cy + yt, kBitField31Min, kBitField31Max, "dy");
+  overflow.Check(scaleTerm, kBitField31Min, kBitField31Max,
+                 Argument::TextScale);
+  overflow.Check(rotateTerm, kBitField31Min, kBitField31Max,
+                 Argument::TextScale);
+  overflow.Check(xt - cx, kBitField31Min, kBitField31Max, Argument::Dx);
+  overflow.Check(cy + yt, kBitField31Min, kBitField31Max, Argument::Dy);
   const int32_t k = MatrixField(scaleTerm);
   const int32_t t = MatrixField(rotateTerm);
   return std::make_unique<SWFMatrix>(1, k, k, 1, t, -t, MatrixField(xt - cx),
@@ -92,7 +94,7 @@ std::unique_ptr<SWFMatrix> CharacterMatrix(const MovingCharacter& c,
 // T(alpha): colours unchanged, opacity alpha / 256.
 std::unique_ptr<SWFColorTransform> AlphaTransform(double alpha,
                                                   FieldOverflow& overflow) {
-  overflow.Check(alpha, kCxformTermMin, kCxformTermMax, "textAlpha");
+  overflow.Check(alpha, kCxformTermMin, kCxformTermMax, Argument::TextAlpha);
   const auto term =
       static_cast<int32_t>(TruncClamp(alpha, kCxformTermMin, kCxformTermMax));
   return std::make_unique<SWFCxform>(0, 1, 256, 256, 256, term, 0, 0, 0, 0);
@@ -167,16 +169,16 @@ int64_t MovieBytes(const MovingSchedule& count, int64_t frames) {
 }
 
 // The option to blame for a size, frame count or rate no movie can have, or
-// null.
-const char* OptionRefusal(int32_t size, int64_t frames,
-                          const MovingTextOptions& o) {
+// nothing.
+std::optional<Argument> OptionRefusal(int32_t size, int64_t frames,
+                                      const MovingTextOptions& o) {
   // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
-  if (!TextHeightFits(size)) return "szHeight";
-  if (frames < 0) return "totalFrame";
+  if (!TextHeightFits(size)) return Argument::Height;
+  if (frames < 0) return Argument::TotalFrame;
   const double rate = o.frameRate;
   if (!(rate >= 1 && rate <= kMaxFrameRate) || rate != std::trunc(rate))
-    return "frameRate";
-  return nullptr;
+    return Argument::FrameRate;
+  return std::nullopt;
 }
 
 // What the options make of a text before anything is built.
@@ -203,16 +205,17 @@ MovingPlan PlanMoving(std::string_view text, const MovingTextOptions& o,
 // hold is refused before anything is built. Without a delay the steps of all
 // characters together stay within the frames, so only the delay can make it
 // too large.
-const char* ScheduleRefusal(const MovingPlan& plan,
-                            const MovingTextOptions& o) {
+std::optional<Argument> ScheduleRefusal(const MovingPlan& plan,
+                                        const MovingTextOptions& o) {
   // One depth and one DefineText2 per placement, after the two font ids.
   if (plan.count.placements > kMaxDepth ||
       2 + plan.count.placements > kMaxCharacterId) {
-    return "text";
+    return Argument::Text;
   }
   if (MovieBytes(plan.count, plan.frames) > kMaxMovieBytes)
-    return o.textdelayFrame > 0 ? "textdelayFrame" : "totalFrame";
-  return nullptr;
+    return o.textdelayFrame > 0 ? Argument::TextDelayFrame
+                                : Argument::TotalFrame;
+  return std::nullopt;
 }
 
 // The placed characters of a line and the frame that holds it.
@@ -291,10 +294,10 @@ class MovingFrames {
     });
   }
 
-  // The argument to blame for a value the movie cannot hold, or null.
-  const char* Write() {
+  // The argument to blame for a value the movie cannot hold, or nothing.
+  std::optional<Argument> Write() {
     for (int64_t f = 0; f < frames_; ++f)
-      if (!WriteFrame(f)) return "text";
+      if (!WriteFrame(f)) return Argument::Text;
     return overflow_.argument;
   }
 
@@ -361,7 +364,7 @@ class MovingFrames {
     return AddTextCharacter(movie_, style_.font, c.bytes, style_.size, c.depth,
                             style_.fonts, style_.color, std::move(matrix),
                             AlphaTransform(anim_.alpha0, overflow_))
-        .fits;
+        .has_value();
   }
 
   void Modify(const MovingCharacter& c, double step) {
@@ -399,32 +402,30 @@ MovingSchedule CountMovingSchedule(std::string_view text,
       .count;
 }
 
-TextRunResult AddTextCharacter(SWFMovie& movie, const SelectedFont& font,
-                               std::string_view character, int32_t size,
-                               uint16_t depth, uint16_t fontId, uint32_t color,
-                               const CodeList& codes,
-                               std::unique_ptr<SWFMatrix> matrix,
-                               std::unique_ptr<SWFColorTransform> cxform) {
+std::optional<int32_t> AddTextCharacter(
+    SWFMovie& movie, const SelectedFont& font, std::string_view character,
+    int32_t size, uint16_t depth, uint16_t fontId, uint32_t color,
+    const CodeList& codes, std::unique_ptr<SWFMatrix> matrix,
+    std::unique_ptr<SWFColorTransform> cxform) {
   return AddTextCharacter(movie, font, character, size, depth,
                           FontSet(codes, fontId), color, std::move(matrix),
                           std::move(cxform));
 }
 
-TextRunResult AddTextCharacter(SWFMovie& movie, const SelectedFont& font,
-                               std::string_view character, int32_t size,
-                               uint16_t depth, const FontSet& fonts,
-                               uint32_t color,
-                               std::unique_ptr<SWFMatrix> matrix,
-                               std::unique_ptr<SWFColorTransform> cxform) {
-  MeasuredGlyphs glyphs = MeasureGlyphs(font, character, size, fonts);
-  const TextRunResult result{
-      static_cast<int32_t>(
-          Clamp64(PixelsFromTwips(glyphs.advance), INT32_MIN, INT32_MAX)),
-      glyphs.fits};
-  const uint16_t id = movie.Define(DefineTextRun(std::move(glyphs), color));
+std::optional<int32_t> AddTextCharacter(
+    SWFMovie& movie, const SelectedFont& font, std::string_view character,
+    int32_t size, uint16_t depth, const FontSet& fonts, uint32_t color,
+    std::unique_ptr<SWFMatrix> matrix,
+    std::unique_ptr<SWFColorTransform> cxform) {
+  std::optional<MeasuredGlyphs> glyphs =
+      MeasureGlyphs(font, character, size, fonts);
+  if (!glyphs) return std::nullopt;
+  const auto width = static_cast<int32_t>(
+      Clamp64(PixelsFromTwips(glyphs->advance), INT32_MIN, INT32_MAX));
+  const uint16_t id = movie.Define(DefineTextRun(std::move(*glyphs), color));
   movie.AddTag(
       SWFPlaceObject2::Place(depth, id, std::move(matrix), std::move(cxform)));
-  return result;
+  return width;
 }
 
 BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
@@ -432,11 +433,12 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
                                  uint32_t color, uint32_t bgColor,
                                  const MovingTextOptions& options) {
   const int64_t frames = FrameCount(options.totalFrame);
-  if (const char* refused = OptionRefusal(size, frames, options))
-    return BuildResult::Refuse(refused);
+  if (const std::optional<Argument> refused =
+          OptionRefusal(size, frames, options))
+    return ValueRefused(*refused);
   const MovingPlan plan = PlanMoving(text, options, frames);
-  if (const char* refused = ScheduleRefusal(plan, options))
-    return BuildResult::Refuse(refused);
+  if (const std::optional<Argument> refused = ScheduleRefusal(plan, options))
+    return ValueRefused(*refused);
   CodeList codes;
   codes.AddText(text);
   SWFMovie movie;
@@ -447,17 +449,17 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
   const SelectedFont font(fontName, codes.codes());
   const std::optional<FontSet> fonts = EmbedFonts(movie, font, codes);
-  if (!fonts) return BuildResult::Refuse("text");
+  if (!fonts) return ValueRefused(Argument::Text);
   std::optional<MovingLine> line = LayOutLine(font, text, size, plan, options);
-  if (!line) return BuildResult::Refuse("text");
+  if (!line) return ValueRefused(Argument::Text);
   const MovingStyle style{font, *fonts, size, color};
-  if (const char* refused =
+  if (const std::optional<Argument> refused =
           MovingFrames(movie, *line, style, plan, options).Write())
-    return BuildResult::Refuse(refused);
+    return ValueRefused(*refused);
 
   return SaveMovie(movie, path, TwipsFromPixels(line->width), line->height,
-                   static_cast<int32_t>(line->width),
-                   static_cast<int32_t>(PixelsFromTwips(line->height)),
+                   {static_cast<int32_t>(line->width),
+                    static_cast<int32_t>(PixelsFromTwips(line->height))},
                    static_cast<int>(options.frameRate));
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "builders/build_result.h"
@@ -58,20 +59,18 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
 
 // Defines character as a one-glyph DefineText2 from the font of fonts that
 // holds it and places it at depth with matrix and cxform, measuring in font.
-// Reports its width in pixels, and whether its records carry it: a glyph
-// advance beyond 16 bits is not cut to fit.
-TextRunResult AddTextCharacter(SWFMovie& movie, const SelectedFont& font,
-                               std::string_view character, int32_t size,
-                               uint16_t depth, const FontSet& fonts,
-                               uint32_t color,
-                               std::unique_ptr<SWFMatrix> matrix,
-                               std::unique_ptr<SWFColorTransform> cxform);
+// Gives its width in pixels; nothing, and nothing added, when its records
+// cannot carry it: a glyph advance beyond 16 bits is not cut to fit.
+std::optional<int32_t> AddTextCharacter(
+    SWFMovie& movie, const SelectedFont& font, std::string_view character,
+    int32_t size, uint16_t depth, const FontSet& fonts, uint32_t color,
+    std::unique_ptr<SWFMatrix> matrix,
+    std::unique_ptr<SWFColorTransform> cxform);
 // The same with one font holding every code.
-TextRunResult AddTextCharacter(SWFMovie& movie, const SelectedFont& font,
-                               std::string_view character, int32_t size,
-                               uint16_t depth, uint16_t fontId, uint32_t color,
-                               const CodeList& codes,
-                               std::unique_ptr<SWFMatrix> matrix,
-                               std::unique_ptr<SWFColorTransform> cxform);
+std::optional<int32_t> AddTextCharacter(
+    SWFMovie& movie, const SelectedFont& font, std::string_view character,
+    int32_t size, uint16_t depth, uint16_t fontId, uint32_t color,
+    const CodeList& codes, std::unique_ptr<SWFMatrix> matrix,
+    std::unique_ptr<SWFColorTransform> cxform);
 
 }  // namespace swfgen

@@ -39,12 +39,14 @@ std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId, int32_t height,
 // longer texts, and texts whose characters lie in another font, continue in
 // further records, each after a style record that names the font and moves
 // the pen back to where the previous record left it.
-MeasuredGlyphs MeasureGlyphs(const SelectedFont& font, std::string_view text,
-                             int32_t height, const FontSet& fonts) {
+std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
+                                            std::string_view text,
+                                            int32_t height,
+                                            const FontSet& fonts) {
   MeasuredGlyphs measured;
   measured.height = height;
   // A height of 0 draws nothing but can be written.
-  measured.fits = height == 0 || TextHeightFits(height);
+  bool fits = height == 0 || TextHeightFits(height);
   measured.runs.resize(1);
   measured.runs.back().fontId = fonts.FirstFontId();
   ForEachCode(text, [&](const CodeUnit& unit) {
@@ -52,7 +54,7 @@ MeasuredGlyphs MeasureGlyphs(const SelectedFont& font, std::string_view text,
     const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
     if (!glyph) return;  // not in the font: drawn as nothing
     const int64_t advance = TruncToInt64(width);
-    if (!AdvanceFits(advance)) measured.fits = false;
+    if (!AdvanceFits(advance)) fits = false;
     const auto entryAdvance = static_cast<uint16_t>(advance);
     GlyphRun& run = measured.runs.back();
     if (run.glyphs->Entries().empty()) {
@@ -69,7 +71,7 @@ MeasuredGlyphs MeasureGlyphs(const SelectedFont& font, std::string_view text,
     }
     measured.advance += advance;
   });
-  if (!BoundsFit(measured)) measured.fits = false;
+  if (!fits || !BoundsFit(measured)) return std::nullopt;
   return measured;
 }
 
