@@ -34,11 +34,9 @@ constexpr uint16_t kButtonDepth = 3;
 constexpr uint16_t kFirstFrameDepth = 4;
 // The condition "released over the button" (CondOverDownToOverUp).
 constexpr int kReleasedOver = 6;
-// Ids of a graph beside its rows: font and font info, two axes, the next
-// button (four shapes and the button) and the back button. Fonts beyond the
-// first take theirs after all of these.
-constexpr int64_t kFixedIds = 2 + 2 + 5;
-constexpr int64_t kBackButtonIds = 5;
+// Ids of a graph beside its rows; the back button's only with data rows.
+constexpr int64_t kBackButtonIds = kGraphButtonIds;
+constexpr int64_t kFixedIds = kGraphFixedIds - kBackButtonIds;
 
 void MoveTo(SWFDefineShape& shape, int64_t x, int64_t y, uint32_t fillStyle,
             uint32_t lineStyle) {
@@ -60,20 +58,18 @@ struct GraphLayout {
 };
 
 // The plot keeps a twentieth (5 %) of the stage's width and height from each
-// edge: a proportion, not a unit conversion.
-constexpr int32_t kMarginDivisor = 20;
-// Pixels more inside the margin above and below the plot.
-constexpr int32_t kPlotInset = 20;
-
+// edge, a proportion, not a unit conversion, and kGraphPlotInset pixels more
+// above and below.
 GraphLayout MakeLayout(int32_t w, int32_t h, int32_t k) {
-  const int32_t marginX = w / kMarginDivisor, marginY = h / kMarginDivisor;
+  const int32_t marginX = w / kGraphMarginDivisor;
+  const int32_t marginY = h / kGraphMarginDivisor;
   GraphLayout l;
   l.left = marginX;
   l.right = w - marginX;
-  l.plotWidth = w - 2 * marginX;
-  l.top = marginY + kPlotInset;
+  l.plotWidth = static_cast<int32_t>(GraphPlotWidth(w));
+  l.top = marginY + kGraphPlotInset;
   l.bottom = h - l.top;
-  l.plotHeight = h - 2 * marginY - 2 * kPlotInset;
+  l.plotHeight = static_cast<int32_t>(GraphPlotHeight(h));
   l.colourStep = k >= 26 ? 1 : 26 / k;
   l.barWidth = TruncToInt32(l.plotWidth * 0.9 / k);
   l.buttonX = l.right - 30;
@@ -247,8 +243,9 @@ std::optional<Argument> TableRefusal(const GraphTable& table, int32_t height,
       200;
   plan.idCount =
       kFixedIds + count.objects + (dataRows > 0 ? kBackButtonIds : 0);
-  if (dataRows > kMaxFrames || kButtonDepth + count.objects > kMaxDepth ||
-      !FitsBitField31(barsEnd) || plan.idCount > kMaxCharacterId) {
+  if (dataRows > kMaxGraphDataRows ||
+      kButtonDepth + count.objects > kMaxDepth || !FitsBitField31(barsEnd) ||
+      plan.idCount > kMaxCharacterId) {
     return Argument::RecordSet;
   }
   plan.scale = ValueScale(plan.layout.plotHeight, count.largest);

@@ -26,15 +26,6 @@ extern const std::array<uint32_t, 26> GraphPalette;
 // The label font's face name.
 extern const char kGraphFaceName[];
 
-// Bounds a record set is held to while it is read, so that one the builder
-// must refuse is refused before it takes memory: a frame per data row; a
-// title line per data row and a bar per value, each taking an id and a depth
-// beside the 14 ids of the font, axes and buttons; and the bytes of its
-// cells, text and string objects, far beyond what a graph can draw.
-inline constexpr int64_t kMaxGraphDataRows = kMaxFrames;
-inline constexpr int64_t kMaxGraphObjects = kMaxCharacterId - 14;
-inline constexpr int64_t kMaxGraphTableBytes = int64_t{64} << 20;
-
 BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
                             int32_t height, const char* path,
                             std::string_view title);

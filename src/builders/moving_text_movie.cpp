@@ -18,7 +18,6 @@ namespace swfgen {
 namespace {
 
 constexpr double kDegreesToRadians = 0.01745329251388889;
-constexpr double kMaxFrameRate = 120;
 
 bool IsSpace(uint16_t code) { return code == 0x20 || code == 0x8140; }
 
@@ -100,7 +99,8 @@ std::unique_ptr<SWFColorTransform> AlphaTransform(double alpha,
   return std::make_unique<SWFCxform>(0, 1, 256, 256, 256, term, 0, 0, 0, 0);
 }
 
-// The number of frames f = 0, 1, ... with f < totalFrame; -1 beyond 65535.
+// The number of frames f = 0, 1, ... with f < totalFrame; -1 beyond
+// kMaxFrames.
 int64_t FrameCount(double totalFrame) {
   if (!(totalFrame > 0)) return 0;
   if (totalFrame > static_cast<double>(kMaxFrames)) return -1;
@@ -158,9 +158,6 @@ constexpr int64_t kPlacementBytes = 1024;
 constexpr int64_t kModificationBytes = 320;
 constexpr int64_t kRemovalBytes = 64;
 constexpr int64_t kFrameBytes = 64;
-// Far below what the header's 32-bit FileLength can count, and a movie
-// that no player would show smoothly anyway.
-constexpr int64_t kMaxMovieBytes = int64_t{256} << 20;
 
 int64_t MovieBytes(const MovingSchedule& count, int64_t frames) {
   return count.placements * kPlacementBytes +
@@ -176,7 +173,8 @@ std::optional<Argument> OptionRefusal(int32_t size, int64_t frames,
   if (!TextHeightFits(size)) return Argument::Height;
   if (frames < 0) return Argument::TotalFrame;
   const double rate = o.frameRate;
-  if (!(rate >= 1 && rate <= kMaxFrameRate) || rate != std::trunc(rate))
+  if (!(rate >= kMinFrameRate && rate <= kMaxFrameRate) ||
+      rate != std::trunc(rate))
     return Argument::FrameRate;
   return std::nullopt;
 }
@@ -208,11 +206,10 @@ MovingPlan PlanMoving(std::string_view text, const MovingTextOptions& o,
 std::optional<Argument> ScheduleRefusal(const MovingPlan& plan,
                                         const MovingTextOptions& o) {
   // One depth and one DefineText2 per placement, after the two font ids.
-  if (plan.count.placements > kMaxDepth ||
-      2 + plan.count.placements > kMaxCharacterId) {
+  if (plan.count.placements > kMaxMovingCharacters) {
     return Argument::Text;
   }
-  if (MovieBytes(plan.count, plan.frames) > kMaxMovieBytes)
+  if (MovieBytes(plan.count, plan.frames) > kMaxMovingMovieBytes)
     return o.textdelayFrame > 0 ? Argument::TextDelayFrame
                                 : Argument::TotalFrame;
   return std::nullopt;
@@ -444,7 +441,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   SWFMovie movie;
   // The font, its font info and one DefineText2 per placement: held, as
   // checked above.
-  movie.ReserveIds(2 + plan.count.placements);
+  movie.ReserveIds(kFontIds + plan.count.placements);
   movie.Add<SWFSetBackgroundColor>(
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
   const SelectedFont font(fontName, codes.codes());

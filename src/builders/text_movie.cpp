@@ -22,8 +22,8 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
   CodeList codes;
   codes.AddText(text);
   SWFMovie movie;
-  // DefineFont, DefineFontInfo, DefineText2: always within a movie's ids.
-  movie.ReserveIds(3);
+  // The font and the line's DefineText2: always within a movie's ids.
+  movie.ReserveIds(kFontIds + 1);
   movie.Add<SWFSetBackgroundColor>(
       std::make_unique<SWFColor>(SWFColor::FromRGB(bgcolor)));
 

@@ -40,7 +40,7 @@ inline double AdvanceTwips(const SelectedFont& font, uint16_t code,
 
 // A glyph entry's advance is 16 bits, unsigned.
 constexpr bool AdvanceFits(int64_t twips) {
-  return twips >= 0 && twips <= 0xFFFF;
+  return twips >= 0 && twips <= kMaxGlyphAdvanceTwips;
 }
 
 // The height of a frame one line high, in twips: ascent to descent

@@ -48,7 +48,7 @@ uint16_t SWFMovie::Define(std::unique_ptr<SWFCharacter> character) {
   if (!character) return 0;
   while (IsGivenId(nextId_)) ++nextId_;
   uint16_t id = 0;
-  if (nextId_ <= kLastCharacterId) {
+  if (nextId_ <= kMaxCharacterId) {
     id = static_cast<uint16_t>(nextId_++);
     setAsideEnd_ = std::max(setAsideEnd_, nextId_);
   } else {
@@ -60,8 +60,7 @@ uint16_t SWFMovie::Define(std::unique_ptr<SWFCharacter> character) {
 }
 
 std::optional<uint16_t> SWFMovie::ReserveIds(int64_t n) {
-  if (n <= 0 || n > int64_t{kLastCharacterId} + 1 - setAsideEnd_)
-    return std::nullopt;
+  if (n <= 0 || n > kMaxCharacterId + 1 - setAsideEnd_) return std::nullopt;
   const auto first = static_cast<uint16_t>(setAsideEnd_);
   setAsideEnd_ += static_cast<uint32_t>(n);
   return first;

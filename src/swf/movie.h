@@ -9,6 +9,7 @@
 
 #include "swf/stream.h"
 #include "swf/tag.h"
+#include "swfgen/limits.h"
 
 namespace swfgen {
 
@@ -18,9 +19,6 @@ enum class SaveResult {
   WriteFailed,  // the movie cannot be written, or a write or the close
                 // failed; the previous file is intact
 };
-
-// The largest character id: ids are UI16 fields, and 0 names no character.
-inline constexpr uint32_t kLastCharacterId = 0xFFFF;
 
 class SWFMovie {
  public:
@@ -38,14 +36,15 @@ class SWFMovie {
     return ref;
   }
 
-  // Character ids are the movie's own, from 1 up. Define gives a character
+  // Character ids are the movie's own, from 1 up (0 names no character).
+  // Define gives a character
   // the lowest id not yet handed out, set aside for DefineAs or given by it,
   // and adds it; it returns the id. A movie that runs out of ids gives 0
   // and refuses to save.
   uint16_t Define(std::unique_ptr<SWFCharacter> character);
   // Sets aside the n (positive) ids after every id handed out or set aside
   // so far and returns the first; nothing, and nothing set aside, when they
-  // would run past kLastCharacterId. A builder sets aside what it needs
+  // would run past kMaxCharacterId. A builder sets aside what it needs
   // before it adds a tag, so that no id runs out halfway; Define hands the
   // ids set aside out in order, passing over those that DefineAs gave.
   std::optional<uint16_t> ReserveIds(int64_t n);

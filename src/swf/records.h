@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "swf/stream.h"
+#include "swfgen/limits.h"
 
 namespace swfgen {
 
@@ -27,7 +28,7 @@ struct SWFColor {
 
 struct SWFRect {
   // The Nbits field in front of the four fields.
-  static constexpr unsigned kNbitsWidth = 5;
+  static constexpr unsigned kNbitsWidth = kRectNbitsWidth;
 
   // Corners (xMin, yMin) then (xMax, yMax); stored in RECT field order.
   SWFRect(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
@@ -42,7 +43,7 @@ struct SWFRect {
 
 struct SWFMatrix {
   // NScaleBits, NRotateBits and NTranslateBits.
-  static constexpr unsigned kNBitsWidth = 5;
+  static constexpr unsigned kNBitsWidth = kRectNbitsWidth;
 
   // The identity: written as one zero byte.
   SWFMatrix() : isIdentity(1) {}
@@ -79,7 +80,7 @@ class SWFColorTransform {
 class SWFCxform final : public SWFColorTransform {
  public:
   // The Nbits field shared by the eight terms.
-  static constexpr unsigned kNbitsWidth = 4;
+  static constexpr unsigned kNbitsWidth = kCxformNbitsWidth;
 
   SWFCxform(int32_t hasAddTerms, int32_t hasMultTerms, int32_t redMult,
             int32_t greenMult, int32_t blueMult, int32_t alphaMult,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "swf/stream.h"
+#include "swfgen/limits.h"
 
 namespace swfgen {
 
@@ -26,8 +27,8 @@ inline constexpr unsigned kNumLineBitsWidth = 4;
 // A style change's MoveBits field.
 inline constexpr unsigned kMoveBitsWidth = 5;
 // An edge's NumBits field holds the width of its deltas less kNumBitsOffset.
-inline constexpr unsigned kNumBitsWidth = 4;
-inline constexpr uint32_t kNumBitsOffset = 2;
+inline constexpr unsigned kNumBitsWidth = kEdgeNumBitsWidth;
+inline constexpr uint32_t kNumBitsOffset = kEdgeNumBitsOffset;
 
 inline uint32_t Magnitude(int32_t v) {
   return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
