@@ -126,7 +126,7 @@ TEST_P(FreeTypeGlyphShapeTest, GlyphShapeReadsBackInsideTheEm) {
   REQUIRE_FONT(row.file);
   SelectedFont font(Default(), row.face, row.charSet);
   ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
-  testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc, row.code),
+  testing::ExpectGlyphInsideTheEm(GlyphOutlineToShape(font.dc, row.code),
                                   row.contours);
 }
 
@@ -379,7 +379,7 @@ TEST_P(FreeTypeOutlineTest, NativeOutlineAndShapeFollowTheFontsOutline) {
       sawCubic |= native[r] == TT_PRIM_CSPLINE && native[r + 1] == 0;
     }
     const GlyphReading read = testing::ReadShapeBytes(
-        testing::GlyphBytes(*GlyphOutlineToShape(font.dc, code)));
+        testing::GlyphBytes(GlyphOutlineToShape(font.dc, code)));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.contours.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -589,8 +589,8 @@ TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
       const auto* font =
           dynamic_cast<const SWFDefineFont*>(movie.Tags()[0].get());
       ASSERT_NE(font, nullptr);
-      for (const auto& glyph : font->Glyphs()) {
-        EXPECT_EQ(testing::DescribeShape(*glyph),
+      for (const SWFShape& glyph : font->GlyphShapeTable()) {
+        EXPECT_EQ(testing::DescribeShape(glyph),
                   std::vector<std::string>{"end"});
       }
       EXPECT_EQ(selected.CharAdvance('A'), 0);

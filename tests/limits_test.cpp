@@ -38,10 +38,9 @@ TEST(LimitsTest, TheReadmeTableStatesTheHeadersLimits) {
   const std::map<std::string, std::string> expected = {
       {"`--size`", N(kMinTextHeight) + " to " + N(kMaxTextHeight) +
                        " px | a text height is 16 bits of twips |"},
-      {"chart `--width`",
-       "0 to " + N(kMaxGraphWidth) +
-           " px | each axis is one shape edge of at most " +
-           N(kEdgeDeltaMax) + " twips |"},
+      {"chart `--width`", "0 to " + N(kMaxGraphWidth) +
+                              " px | each axis is one shape edge of at most " +
+                              N(kEdgeDeltaMax) + " twips |"},
       {"chart `--height`", "0 to " + N(kMaxGraphHeight) + " px | the same |"},
       {"`--frames`, chart data rows",
        N(kMaxFrames) + " | a 16-bit frame count |"},

@@ -240,8 +240,7 @@ TEST_F(SaveTest, SavedFileHoldsTheMovieAndItsLength) {
 TEST_F(SaveTest, FileLengthFieldEqualsFileSize) {
   SWFMovie movie;
   AddFrames(movie, 40);  // a body past the short tag-header range
-  movie.AddTag(std::make_unique<SWFSetBackgroundColor>(
-      std::make_unique<SWFColor>(1, 2, 3)));
+  movie.Add<SWFSetBackgroundColor>(SWFRGB{1, 2, 3});
   ASSERT_EQ(movie.Save(target.c_str(), 40000, 1000, 12), SaveResult::Ok);
   const Bytes bytes = FileBytes(target);
   const uint32_t length =
@@ -306,7 +305,7 @@ TEST_F(SaveTest, UnwritableMoviesLeaveTheOldFile) {
     SWFMovie movie;
     if (c.fontGlyphs > 0) {
       auto& font = movie.Add<SWFDefineFont>();
-      for (int i = 0; i < c.fontGlyphs; ++i) font.AddGlyph(nullptr);
+      for (int i = 0; i < c.fontGlyphs; ++i) font.AddGlyph(SWFShape{});
       ASSERT_FALSE(font.OffsetsFit());
     }
     EXPECT_EQ(movie.Save(target.c_str(), c.width, 10, 12),

@@ -345,7 +345,7 @@ TEST_F(MovingTextTest, AGlyphAdvanceBeyondSixteenBitsIsRefused) {
   const SelectedFont font("Face", codes.codes());
   const uint16_t fontId = SetupFont(movie, font, codes.codes());
   EXPECT_FALSE(AddTextCharacter(movie, font, "W", 20, 1, fontId, 0, codes,
-                                std::make_unique<SWFMatrix>(), nullptr)
+                                SWFMatrix{}, std::nullopt)
                    .has_value());
   EXPECT_EQ(movie.TagCount(), 2u);  // the font and its info: nothing added
 }
@@ -531,9 +531,8 @@ TEST_F(MovingTextTest, AddTextCharacterMeasuresInTheSelectedFont) {
   codes.Add('A');
   const SelectedFont font("Face", codes.codes());
   fake.calls.clear();
-  const std::optional<int32_t> width =
-      AddTextCharacter(movie, font, "A", 20, 1, 1, 0x123456, codes,
-                       std::make_unique<SWFMatrix>(), nullptr);
+  const std::optional<int32_t> width = AddTextCharacter(
+      movie, font, "A", 20, 1, 1, 0x123456, codes, SWFMatrix{}, std::nullopt);
   EXPECT_TRUE(width.has_value());
   ASSERT_EQ(fake.calls.size(), 1u);
   EXPECT_EQ(fake.calls[0], "GetCharABCWidthsA(dc1,0x0041,0x0041)");

@@ -147,7 +147,7 @@ TEST(GdiRasteriserTest, GlyphShapesReadBackClosedInsideTheEm) {
     SCOPED_TRACE(std::string(row.face) + " " + std::to_string(row.code));
     GdiFont font(row.face, {row.code});
     ASSERT_EQ(font.Face(), row.face);
-    testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc(), row.code),
+    testing::ExpectGlyphInsideTheEm(GlyphOutlineToShape(font.dc(), row.code),
                                     row.contours);
   }
 }

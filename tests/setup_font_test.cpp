@@ -166,18 +166,18 @@ TEST_F(SetupFontTest, OneGlyphAndOneCodePerRequestedCodeInOrder) {
   EXPECT_EQ(id_, 1);
   EXPECT_EQ(font->GetId(), 1);
   EXPECT_EQ(info->GetId(), 2);  // an id of its own, never written
-  EXPECT_EQ(info->Codes(), (std::vector<uint16_t>{'a', ' ', 0x82A0}));
+  EXPECT_EQ(info->CodeTable, (std::vector<uint16_t>{'a', ' ', 0x82A0}));
   ASSERT_EQ(font->GlyphCount(), 3u);
-  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[0]),
+  EXPECT_EQ(testing::DescribeShape(font->GlyphShapeTable()[0]),
             (Records{"move(0,0)", "line(10,0)", "line(-10,-10)", "line(0,10)",
                      "end"}));
-  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[1]),
+  EXPECT_EQ(testing::DescribeShape(font->GlyphShapeTable()[1]),
             Records{"end"});  // the space keeps its index
-  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[2]),
+  EXPECT_EQ(testing::DescribeShape(font->GlyphShapeTable()[2]),
             (Records{"move(0,0)", "line(0,-20)", "line(20,20)", "line(-20,0)",
                      "end"}));
-  EXPECT_EQ(font->Glyphs()[0]->numFillBits, 1u);
-  EXPECT_EQ(font->Glyphs()[0]->numLineBits, 0u);
+  // NumFillBits 1 and NumLineBits 0 in front of every glyph.
+  EXPECT_EQ(testing::GlyphBytes(font->GlyphShapeTable()[0])[0], 0x10);
 }
 
 TEST_F(SetupFontTest, BlankFontWritesTheKnownTags) {
@@ -193,7 +193,7 @@ TEST_F(SetupFontTest, NoCodesStillAddsBothTags) {
   ASSERT_NE(font, nullptr);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(TagBytes(*font), (Bytes{0x82, 0x02, 0x01, 0x00}));
-  EXPECT_TRUE(info->Codes().empty());
+  EXPECT_TRUE(info->CodeTable.empty());
 }
 
 TEST_F(SetupFontTest, FontTagsFollowWhatTheBuilderAddedBefore) {
@@ -345,9 +345,9 @@ TEST_F(SetupFontsTest, LongListsFillFontAfterFont) {
     EXPECT_EQ(info[2] | info[3] << 8, id);
     EXPECT_EQ(fonts->Fonts()[j].id, id);
     EXPECT_EQ(fonts->Fonts()[j].firstCode, listed.size());
-    listed.insert(listed.end(), tags[j].info->Codes().begin(),
-                  tags[j].info->Codes().end());
-    EXPECT_EQ(tags[j].font->GlyphCount(), tags[j].info->Codes().size());
+    listed.insert(listed.end(), tags[j].info->CodeTable.begin(),
+                  tags[j].info->CodeTable.end());
+    EXPECT_EQ(tags[j].font->GlyphCount(), tags[j].info->CodeTable.size());
     // Every font is written, and every one but the last is full: its body
     // (id, offsets, glyphs) is as long as the next glyph's offset would be.
     EXPECT_TRUE(tags[j].font->OffsetsFit());
@@ -360,9 +360,9 @@ TEST_F(SetupFontsTest, LongListsFillFontAfterFont) {
   }
   EXPECT_EQ(listed, codes.codes());  // the list in order, each code once
   for (size_t j = 0; j < tags.size(); ++j) {
-    const uint16_t code = tags[j].info->Codes().back();
+    const uint16_t code = tags[j].info->CodeTable.back();
     EXPECT_EQ(fonts->Find(code)->fontId, tags[j].font->GetId());
-    EXPECT_EQ(fonts->Find(code)->index, tags[j].info->Codes().size() - 1);
+    EXPECT_EQ(fonts->Find(code)->index, tags[j].info->CodeTable.size() - 1);
   }
 }
 

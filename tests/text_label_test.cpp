@@ -49,17 +49,18 @@ TEST_F(TextLabelTest, WorkedExampleToTheByte) {
   EXPECT_EQ(text.Bytes(), Hex("5B08030067382DD738190000020B8C0100112233FF900102"
                               "10AA854000"));
   EXPECT_EQ(Text().GetId(), 3);
-  EXPECT_EQ(Placement().depth, 1);
-  EXPECT_EQ(Placement().characterId, 3);
-  EXPECT_EQ(Placement().hasRatio, 1);
-  EXPECT_EQ(Placement().matrix->TranslateX, 0);
-  EXPECT_EQ(Placement().matrix->TranslateY, 348);  // 348.046875
-  EXPECT_EQ(Placement().matrix->HasScale, 0);
+  EXPECT_EQ(Placement().Depth, 1);
+  EXPECT_EQ(Placement().CharacterId, 3);
+  EXPECT_EQ(Placement().Ratio, 0);
+  ASSERT_TRUE(Placement().Matrix->Translate.has_value());
+  EXPECT_EQ(Placement().Matrix->Translate->TranslateX, 0);
+  EXPECT_EQ(Placement().Matrix->Translate->TranslateY, 348);  // 348.046875
+  EXPECT_FALSE(Placement().Matrix->Scale.has_value());
 }
 
 TEST_F(TextLabelTest, TopOfLineFiveBelow) {
   EXPECT_TRUE(Label("AB", 20, 5).has_value());
-  EXPECT_EQ(Placement().matrix->TranslateY, 448);
+  EXPECT_EQ(Placement().Matrix->Translate->TranslateY, 448);
 }
 
 TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
@@ -71,9 +72,7 @@ TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
   // of the records: only the style record is seen.
   ASSERT_EQ(text.textRecords.size(), 1u);
   EXPECT_TRUE(text.textRecords[0].isStyle);
-  EXPECT_EQ(dynamic_cast<const SWFGlyphRecord&>(*Text().Records()[1])
-                .Entries()
-                .size(),
+  EXPECT_EQ(std::get<SWFGlyphRecord>(Text().TextRecords[1]).GlyphEntries.size(),
             0u);
   EXPECT_EQ(text.bounds, (testing::ReadRect{-400, 400, -400, 800}));
 }
@@ -83,12 +82,12 @@ TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
   fake.glyphs['b'].abc = ABC{0, 2048, 0};
   EXPECT_TRUE(Label("abab", 10).has_value());
   const auto& glyphs =
-      dynamic_cast<const SWFGlyphRecord&>(*Text().Records()[1]).Entries();
+      std::get<SWFGlyphRecord>(Text().TextRecords[1]).GlyphEntries;
   ASSERT_EQ(glyphs.size(), 4u);
-  EXPECT_EQ(glyphs[0].index, 1);
-  EXPECT_EQ(glyphs[1].index, 2);
-  EXPECT_EQ(glyphs[2].index, 1);
-  EXPECT_EQ(glyphs[1].advance, 400);  // 2048 * 10 * 20 / 1024
+  EXPECT_EQ(glyphs[0].GlyphIndex, 1);
+  EXPECT_EQ(glyphs[1].GlyphIndex, 2);
+  EXPECT_EQ(glyphs[2].GlyphIndex, 1);
+  EXPECT_EQ(glyphs[1].GlyphAdvance, 400);  // 2048 * 10 * 20 / 1024
 
   // A code outside the list is left out and takes no advance.
   SWFMovie other;
@@ -100,14 +99,14 @@ TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
 
 TEST_F(TextLabelTest, StyleCarriesColourWithOpaqueAlpha) {
   EXPECT_TRUE(Label("A", 20, 0, 0x112233).has_value());
-  const auto& style =
-      dynamic_cast<const SWFTextStyleRecord&>(*Text().Records()[0]);
-  EXPECT_EQ(style.color->Red, 0x11);
-  EXPECT_EQ(style.color->Green, 0x22);
-  EXPECT_EQ(style.color->Blue, 0x33);
-  EXPECT_EQ(style.color->Alpha, 0xFF);
-  EXPECT_EQ(style.height, 400);
-  EXPECT_EQ(style.hasXOffset, 0);
+  const auto& style = std::get<SWFTextStyleRecord>(Text().TextRecords[0]);
+  ASSERT_TRUE(style.TextColor.has_value());
+  EXPECT_EQ(style.TextColor->Red, 0x11);
+  EXPECT_EQ(style.TextColor->Green, 0x22);
+  EXPECT_EQ(style.TextColor->Blue, 0x33);
+  EXPECT_EQ(style.TextColor->Alpha, 0xFF);
+  EXPECT_EQ(style.TextHeight, 400);
+  EXPECT_FALSE(style.XOffset.has_value());
 }
 
 // 300 characters: glyph records of 127, 127 and 46 entries, each after a
@@ -133,7 +132,7 @@ TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
     EXPECT_EQ(records[2 * pair + 1].glyphs.size(), counts[pair]);
   }
   EXPECT_EQ(records[5].glyphs.back().first, 299u % 90);
-  EXPECT_EQ(Text().Bounds().Xmax, 300 * 19 + 200);
+  EXPECT_EQ(Text().TextBounds.Xmax, 300 * 19 + 200);
 }
 
 // Codes split over two fonts: a and b in font 1, c in font 3. Each change of

@@ -37,8 +37,8 @@ inline constexpr int64_t kBitField31Min = -kBitField31Max;
 inline constexpr int64_t kCxformTermMax =
     MaxSigned(static_cast<unsigned>(MaxUnsigned(kCxformNbitsWidth)));
 inline constexpr int64_t kCxformTermMin = -kCxformTermMax;
-inline constexpr int64_t kEdgeDeltaMax = MaxSigned(static_cast<unsigned>(
-    MaxUnsigned(kEdgeNumBitsWidth) + kEdgeNumBitsOffset));
+inline constexpr int64_t kEdgeDeltaMax = MaxSigned(
+    static_cast<unsigned>(MaxUnsigned(kEdgeNumBitsWidth) + kEdgeNumBitsOffset));
 
 // One movie: its ids, depths and frames.
 inline constexpr int64_t kMaxCharacterId = kMaxUI16;

@@ -11,6 +11,7 @@
 #include "font/char_codes.h"
 #include "font/setup_font.h"
 #include "swf/actions.h"
+#include "swf/button.h"
 #include "swf/define_shape.h"
 #include "swf/display_list.h"
 #include "swf/shape.h"
@@ -32,22 +33,24 @@ namespace {
 constexpr int32_t kTitleHeight = 18;
 constexpr uint16_t kButtonDepth = 3;
 constexpr uint16_t kFirstFrameDepth = 4;
-// The condition "released over the button" (CondOverDownToOverUp).
-constexpr int kReleasedOver = 6;
 // Ids of a graph beside its rows; the back button's only with data rows.
 constexpr int64_t kBackButtonIds = kGraphButtonIds;
 constexpr int64_t kFixedIds = kGraphFixedIds - kBackButtonIds;
 
-void MoveTo(SWFDefineShape& shape, int64_t x, int64_t y, uint32_t fillStyle,
-            uint32_t lineStyle) {
-  shape.EmplaceRecord<SWFStyleChangeRecord>(
-      0, 1, 1, 0, 1, BitField31(x), BitField31(y), 0, fillStyle, lineStyle);
+// A move to (x, y) that selects fillStyle as FillStyle1 and lineStyle (0:
+// none) as the line.
+void MoveTo(SWFShapeWithStyle& shape, int64_t x, int64_t y, uint16_t fillStyle,
+            uint16_t lineStyle) {
+  shape.ShapeRecords.push_back(
+      SWFStyleChangeRecord{.MoveTo = SWFMoveTo{BitField31(x), BitField31(y)},
+                           .FillStyle1 = fillStyle,
+                           .LineStyle = lineStyle});
 }
 
-void AddEdge(SWFDefineShape& shape, int64_t dx, int64_t dy) {
-  shape.EmplaceRecord<SWFStraightEdgeRecord>(
+void AddEdge(SWFShapeWithStyle& shape, int64_t dx, int64_t dy) {
+  shape.ShapeRecords.push_back(SWFStraightEdgeRecord{
       static_cast<int32_t>(Clamp64(dx, -kEdgeDeltaMax, kEdgeDeltaMax)),
-      static_cast<int32_t>(Clamp64(dy, -kEdgeDeltaMax, kEdgeDeltaMax)));
+      static_cast<int32_t>(Clamp64(dy, -kEdgeDeltaMax, kEdgeDeltaMax))});
 }
 
 // The layout of the plot in pixels, from the stage size and the header.
@@ -102,95 +105,92 @@ std::string_view Label(const GraphRow& row) {
   return row.empty() ? std::string_view() : std::string_view(row[0]);
 }
 
-void AddNavigationButton(SWFMovie& movie, const GraphLayout& layout,
-                         std::unique_ptr<SWFAction> action) {
-  auto condAction = std::make_unique<SWFButtonCondAction>();
-  condAction->SetCondition(kReleasedOver);
-  condAction->AddAction(std::move(action));
-  AddButton(movie, layout.buttonX, layout.buttonY, -600, 600, -200, 200,
-            SWFColor(204, 204, 204), std::move(condAction));
-}
-
-}  // namespace
-
-uint16_t AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
-                      int32_t x2, int32_t y2, const SWFColor* lineColour,
-                      const SWFColor* fillColour) {
+// An axis-aligned rectangle shape placed at depth; pixels. A missing colour
+// selects no style.
+void AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
+                  int32_t x2, int32_t y2, std::optional<SWFRGB> lineColour,
+                  std::optional<SWFRGB> fillColour) {
   const int64_t left = TwipsFromPixels(x1), top = TwipsFromPixels(y1);
   const int64_t right = TwipsFromPixels(x2), bottom = TwipsFromPixels(y2);
+  auto shape = std::make_unique<SWFDefineShape>();
   // A margin of 10 pixels on every side.
-  auto shape = std::make_unique<SWFDefineShape>(
-      SWFRect(BitField31(left - 200), BitField31(top - 200),
-              BitField31(right + 200), BitField31(bottom + 200)));
-  uint32_t lineStyle = 0, fillStyle = 0;
-  if (lineColour != nullptr) lineStyle = shape->AddLineStyle(20, *lineColour);
-  if (fillColour != nullptr) fillStyle = shape->AddFillStyle(*fillColour);
-  if (lineColour != nullptr || fillColour != nullptr) shape->CloseStyles();
+  shape->ShapeBounds = {.Xmin = BitField31(left - 200),
+                        .Xmax = BitField31(right + 200),
+                        .Ymin = BitField31(top - 200),
+                        .Ymax = BitField31(bottom + 200)};
+  SWFShapeWithStyle& shapes = shape->Shapes;
+  uint16_t lineStyle = 0, fillStyle = 0;
+  if (lineColour) lineStyle = shapes.AddLineStyle({20, *lineColour});
+  if (fillColour) fillStyle = shapes.AddFillStyle({*fillColour});
 
   // Clockwise from the first corner: right, down, left, up.
-  MoveTo(*shape, left, top, fillStyle, lineStyle);
-  AddEdge(*shape, right - left, 0);
-  AddEdge(*shape, 0, bottom - top);
-  AddEdge(*shape, left - right, 0);
-  AddEdge(*shape, 0, top - bottom);
-  shape->EmplaceRecord<SWFEndShapeRecord>();
+  MoveTo(shapes, left, top, fillStyle, lineStyle);
+  AddEdge(shapes, right - left, 0);
+  AddEdge(shapes, 0, bottom - top);
+  AddEdge(shapes, left - right, 0);
+  AddEdge(shapes, 0, top - bottom);
+  shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
 
   const uint16_t id = movie.Define(std::move(shape));
   // Drawn in stage coordinates: placed without a translation.
-  movie.AddTag(SWFPlaceObject2::Place(depth, id, SWFMatrix()));
-  return id;
+  movie.AddTag(PlaceCharacter(depth, id, SWFMatrix{}));
 }
 
-uint16_t AddButtonStateShape(SWFMovie& movie, const SWFColor& colour,
-                             int32_t xMin, int32_t xMax, int32_t yMin,
-                             int32_t yMax) {
-  const int64_t x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
+// A filled rectangle shape of bounds (twips), not placed.
+uint16_t AddButtonStateShape(SWFMovie& movie, const SWFRGB& colour,
+                             const SWFRect& bounds) {
+  const int64_t x0 = bounds.Xmin, x1 = bounds.Xmax;
+  const int64_t y0 = bounds.Ymin, y1 = bounds.Ymax;
+  auto shape = std::make_unique<SWFDefineShape>();
   // Half a pixel of margin.
-  auto shape = std::make_unique<SWFDefineShape>(
-      SWFRect(BitField31(x0 - 10), BitField31(y0 - 10), BitField31(x1 + 10),
-              BitField31(y1 + 10)));
-  const uint32_t fillStyle = shape->AddFillStyle(colour);
-  shape->CloseStyles();
+  shape->ShapeBounds = {.Xmin = BitField31(x0 - 10),
+                        .Xmax = BitField31(x1 + 10),
+                        .Ymin = BitField31(y0 - 10),
+                        .Ymax = BitField31(y1 + 10)};
+  SWFShapeWithStyle& shapes = shape->Shapes;
+  const uint16_t fillStyle = shapes.AddFillStyle({colour});
   // From the corner (xMax, yMin): down, left, up, right.
-  MoveTo(*shape, x1, y0, fillStyle, 0);
-  AddEdge(*shape, 0, y1 - y0);
-  AddEdge(*shape, x0 - x1, 0);
-  AddEdge(*shape, 0, y0 - y1);
-  AddEdge(*shape, x1 - x0, 0);
-  shape->EmplaceRecord<SWFEndShapeRecord>();
+  MoveTo(shapes, x1, y0, fillStyle, 0);
+  AddEdge(shapes, 0, y1 - y0);
+  AddEdge(shapes, x0 - x1, 0);
+  AddEdge(shapes, 0, y0 - y1);
+  AddEdge(shapes, x1 - x0, 0);
+  shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
   return movie.Define(std::move(shape));
 }
 
-uint16_t AddButton(SWFMovie& movie, int32_t x, int32_t y, int32_t xMin,
-                   int32_t xMax, int32_t yMin, int32_t yMax,
-                   const SWFColor& colour,
-                   std::unique_ptr<SWFButtonCondAction> condAction) {
-  uint16_t states[4];  // up, over, down, hit test
-  for (uint16_t& state : states)
-    state = AddButtonStateShape(movie, colour, xMin, xMax, yMin, yMax);
-
-  auto button = std::make_unique<SWFDefineButton2>(0);
-  struct StateFlags {
-    uint8_t hitTest, down, over, up;
-  };
-  static constexpr StateFlags kStates[4] = {
-      {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    button->AddRecord(std::make_unique<SWFButtonRecord>(
-        kStates[i].hitTest, kStates[i].down, kStates[i].over, kStates[i].up,
-        states[i], 1, std::make_unique<SWFMatrix>(),
-        std::make_unique<SWFCxform>(0, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
+// A four-state button of bounds (twips) around (x, y) pixels, placed at
+// kButtonDepth: the same rectangle up, over, down and as the hit area.
+void AddButton(SWFMovie& movie, int32_t x, int32_t y, const SWFRect& bounds,
+               const SWFRGB& colour, SWFButtonCondAction condAction) {
+  auto button = std::make_unique<SWFDefineButton2>();
+  const SWFButtonRecord states[] = {{.ButtonStateUp = true},
+                                    {.ButtonStateOver = true},
+                                    {.ButtonStateDown = true},
+                                    {.ButtonStateHitTest = true}};
+  for (SWFButtonRecord state : states) {
+    state.CharacterID = AddButtonStateShape(movie, colour, bounds);
+    state.PlaceDepth = 1;
+    button->Characters.push_back(state);
   }
-  button->AddCondAction(std::move(condAction));
+  button->Actions.push_back(std::move(condAction));
   const uint16_t id = movie.Define(std::move(button));
-  movie.AddTag(SWFPlaceObject2::Place(
+  movie.AddTag(PlaceCharacter(
       kButtonDepth, id,
-      SWFMatrix::Translate(BitField31(TwipsFromPixels(x)),
-                           BitField31(TwipsFromPixels(y)))));
-  return id;
+      {.Translate = SWFTranslate{BitField31(TwipsFromPixels(x)),
+                                 BitField31(TwipsFromPixels(y))}}));
 }
 
-namespace {
+// The grey button that runs action when released over.
+void AddNavigationButton(SWFMovie& movie, const GraphLayout& layout,
+                         const SWFAction& action) {
+  SWFButtonCondAction condAction;
+  condAction.CondOverDownToOverUp = true;
+  condAction.Actions.push_back(action);
+  AddButton(movie, layout.buttonX, layout.buttonY,
+            {.Xmin = -600, .Xmax = 600, .Ymin = -200, .Ymax = 200},
+            SWFRGB{204, 204, 204}, std::move(condAction));
+}
 
 // What the check works out and the emission draws with.
 struct GraphPlan {
@@ -283,14 +283,13 @@ CodeList GraphCodes(const GraphTable& table, std::string_view title) {
 
 // What stays from the first frame on: the stop, the axes, the next button.
 void AddFixedParts(SWFMovie& movie, const GraphLayout& layout) {
-  auto& stop = movie.Add<SWFDoAction>();
-  stop.AddAction(std::make_unique<SWFActionStop>());
-  const SWFColor black(0, 0, 0);
+  movie.Add<SWFDoAction>().Actions.push_back(SWFActionStop{});
+  constexpr SWFRGB kBlack{0, 0, 0};
   AddRectangle(movie, 1, layout.left, layout.top, layout.left + 1,
-               layout.bottom, &black, &black);
+               layout.bottom, kBlack, kBlack);
   AddRectangle(movie, 2, layout.left, layout.bottom, layout.right,
-               layout.bottom + 1, &black, &black);
-  AddNavigationButton(movie, layout, std::make_unique<SWFActionNextFrame>());
+               layout.bottom + 1, kBlack, kBlack);
+  AddNavigationButton(movie, layout, SWFActionNextFrame{});
 }
 
 // The frames of the data rows, and the depths their title lines and bars
@@ -311,16 +310,16 @@ struct RowFrames {
 // A bar per value, left to right, each on the next depth.
 void AddBars(RowFrames& frames, const GraphRow& row) {
   const GraphLayout& layout = frames.plan.layout;
-  const SWFColor black(0, 0, 0);
+  constexpr SWFRGB kBlack{0, 0, 0};
   int32_t x = layout.left + 5;
   int64_t colour = 0;
   for (size_t i = 1; i < row.size(); ++i) {
     const int64_t h = BarHeight(row[i], frames.plan.scale, frames.height);
-    const SWFColor fill =
-        SWFColor::FromRGB(GraphPalette[static_cast<size_t>(colour % 26)]);
+    const SWFRGB fill =
+        RGBFromValue(GraphPalette[static_cast<size_t>(colour % 26)]);
     AddRectangle(frames.movie, static_cast<uint16_t>(frames.depth), x,
                  static_cast<int32_t>(layout.bottom - h),
-                 x + layout.barWidth - 5, layout.bottom, &black, &fill);
+                 x + layout.barWidth - 5, layout.bottom, kBlack, fill);
     colour += layout.colourStep;
     x += layout.barWidth;
     ++frames.depth;
@@ -333,8 +332,7 @@ void EndRowFrame(RowFrames& frames, bool last) {
   SWFMovie& movie = frames.movie;
   if (last) {
     movie.Add<SWFRemoveObject2>(kButtonDepth);
-    AddNavigationButton(movie, frames.plan.layout,
-                        std::make_unique<SWFActionGotoFrame>(0));
+    AddNavigationButton(movie, frames.plan.layout, SWFActionGotoFrame{0});
     movie.Add<SWFShowFrame>();
     return;
   }
@@ -382,8 +380,7 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
     return ValueRefused(*refused);
   SWFMovie movie;
   movie.ReserveIds(plan.idCount);  // held: checked above
-  movie.Add<SWFSetBackgroundColor>(
-      std::make_unique<SWFColor>(SWFColor(255, 255, 255)));
+  movie.Add<SWFSetBackgroundColor>(SWFRGB{255, 255, 255});
   const CodeList codes = GraphCodes(table, title);
   const SelectedFont font(kGraphFaceName, codes.codes());
   const std::optional<FontSet> fonts = SetupFonts(movie, font, codes);

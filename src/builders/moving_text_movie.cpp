@@ -70,12 +70,10 @@ struct FieldOverflow {
 
 // M(scale, angle, Xt, Yt): scales about the middle of the character's advance
 // and half its baseline height, then rotates about its origin.
-std::unique_ptr<SWFMatrix> CharacterMatrix(const MovingCharacter& c,
-                                           double scale, double angle,
-                                           double xt, double yt,
-                                           FieldOverflow& overflow) {
-  const double scaleTerm = std::cos(angle) * scale * 65536;
-  const double rotateTerm = std::sin(angle) * scale * 65536;
+SWFMatrix CharacterMatrix(const MovingCharacter& c, double scale, double angle,
+                          double xt, double yt, FieldOverflow& overflow) {
+  const double scaleTerm = std::cos(angle) * scale * kFixedOne;
+  const double rotateTerm = std::sin(angle) * scale * kFixedOne;
   const double cx = (c.width / 2) * scale - c.width / 2;
   const double cy = (c.y / 2) * scale - c.y / 2;
   overflow.Check(scaleTerm, kBitField31Min, kBitField31Max,
@@ -86,17 +84,18 @@ std::unique_ptr<SWFMatrix> CharacterMatrix(const MovingCharacter& c,
   overflow.Check(cy + yt, kBitField31Min, kBitField31Max, Argument::Dy);
   const int32_t k = MatrixField(scaleTerm);
   const int32_t t = MatrixField(rotateTerm);
-  return std::make_unique<SWFMatrix>(1, k, k, 1, t, -t, MatrixField(xt - cx),
-                                     MatrixField(cy + yt));
+  return {
+      .Scale = SWFScale{k, k},
+      .Rotate = SWFRotate{t, -t},
+      .Translate = SWFTranslate{MatrixField(xt - cx), MatrixField(cy + yt)}};
 }
 
 // T(alpha): colours unchanged, opacity alpha / 256.
-std::unique_ptr<SWFColorTransform> AlphaTransform(double alpha,
-                                                  FieldOverflow& overflow) {
+SWFCxformWithAlpha AlphaTransform(double alpha, FieldOverflow& overflow) {
   overflow.Check(alpha, kCxformTermMin, kCxformTermMax, Argument::TextAlpha);
   const auto term =
       static_cast<int32_t>(TruncClamp(alpha, kCxformTermMin, kCxformTermMax));
-  return std::make_unique<SWFCxform>(0, 1, 256, 256, 256, term, 0, 0, 0, 0);
+  return {.MultTerms = SWFMultTerms{.AlphaMultTerm = term}};
 }
 
 // The number of frames f = 0, 1, ... with f < totalFrame; -1 beyond
@@ -315,8 +314,7 @@ class MovingFrames {
       if (!Step(characters_[i], f)) return false;
     // A movie that does not loop stops on its last frame, which stays.
     if (!o_.loop && f == frames_ - 1) {
-      auto& stop = movie_.Add<SWFDoAction>();
-      stop.AddAction(std::make_unique<SWFActionStop>());
+      movie_.Add<SWFDoAction>().Actions.push_back(SWFActionStop{});
     }
     movie_.Add<SWFShowFrame>();
     return true;
@@ -356,10 +354,10 @@ class MovingFrames {
   bool Place(MovingCharacter& c) {
     c.depth = ++placed_;
     // The matrix first, so that its options are blamed first.
-    auto matrix = CharacterMatrix(c, anim_.scale0, anim_.angle0,
-                                  TwipsFromPixels(c.x), c.y, overflow_);
+    const SWFMatrix matrix = CharacterMatrix(
+        c, anim_.scale0, anim_.angle0, TwipsFromPixels(c.x), c.y, overflow_);
     return AddTextCharacter(movie_, style_.font, c.bytes, style_.size, c.depth,
-                            style_.fonts, style_.color, std::move(matrix),
+                            style_.fonts, style_.color, matrix,
                             AlphaTransform(anim_.alpha0, overflow_))
         .has_value();
   }
@@ -367,13 +365,13 @@ class MovingFrames {
   void Modify(const MovingCharacter& c, double step) {
     const double alpha =
         std::clamp(anim_.alpha0 + step * anim_.alphaStep, 0.0, 256.0);
-    auto matrix =
+    const SWFMatrix matrix =
         CharacterMatrix(c, anim_.scale0 + step * anim_.scaleStep,
                         anim_.angle0 + step * anim_.angleStep,
                         TwipsFromPixels(c.x + step * anim_.dxStep),
                         c.y + TwipsFromPixels(step * anim_.dyStep), overflow_);
-    movie_.AddTag(SWFPlaceObject2::Modify(c.depth, std::move(matrix),
-                                          AlphaTransform(alpha, overflow_)));
+    movie_.AddTag(
+        ModifyCharacter(c.depth, matrix, AlphaTransform(alpha, overflow_)));
   }
 
   SWFMovie& movie_;
@@ -402,26 +400,25 @@ MovingSchedule CountMovingSchedule(std::string_view text,
 std::optional<int32_t> AddTextCharacter(
     SWFMovie& movie, const SelectedFont& font, std::string_view character,
     int32_t size, uint16_t depth, uint16_t fontId, uint32_t color,
-    const CodeList& codes, std::unique_ptr<SWFMatrix> matrix,
-    std::unique_ptr<SWFColorTransform> cxform) {
+    const CodeList& codes, const SWFMatrix& matrix,
+    const std::optional<SWFCxformWithAlpha>& colorTransform) {
   return AddTextCharacter(movie, font, character, size, depth,
-                          FontSet(codes, fontId), color, std::move(matrix),
-                          std::move(cxform));
+                          FontSet(codes, fontId), color, matrix,
+                          colorTransform);
 }
 
 std::optional<int32_t> AddTextCharacter(
     SWFMovie& movie, const SelectedFont& font, std::string_view character,
     int32_t size, uint16_t depth, const FontSet& fonts, uint32_t color,
-    std::unique_ptr<SWFMatrix> matrix,
-    std::unique_ptr<SWFColorTransform> cxform) {
+    const SWFMatrix& matrix,
+    const std::optional<SWFCxformWithAlpha>& colorTransform) {
   std::optional<MeasuredGlyphs> glyphs =
       MeasureGlyphs(font, character, size, fonts);
   if (!glyphs) return std::nullopt;
   const auto width = static_cast<int32_t>(
       Clamp64(PixelsFromTwips(glyphs->advance), INT32_MIN, INT32_MAX));
   const uint16_t id = movie.Define(DefineTextRun(std::move(*glyphs), color));
-  movie.AddTag(
-      SWFPlaceObject2::Place(depth, id, std::move(matrix), std::move(cxform)));
+  movie.AddTag(PlaceCharacter(depth, id, matrix, colorTransform));
   return width;
 }
 
@@ -442,8 +439,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
   // The font, its font info and one DefineText2 per placement: held, as
   // checked above.
   movie.ReserveIds(kFontIds + plan.count.placements);
-  movie.Add<SWFSetBackgroundColor>(
-      std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
+  movie.Add<SWFSetBackgroundColor>(RGBFromValue(bgColor));
   const SelectedFont font(fontName, codes.codes());
   const std::optional<FontSet> fonts = EmbedFonts(movie, font, codes);
   if (!fonts) return ValueRefused(Argument::Text);

@@ -58,19 +58,20 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
                                  const MovingTextOptions& options);
 
 // Defines character as a one-glyph DefineText2 from the font of fonts that
-// holds it and places it at depth with matrix and cxform, measuring in font.
+// holds it and places it at depth with matrix and colorTransform, measuring
+// in font.
 // Gives its width in pixels; nothing, and nothing added, when its records
 // cannot carry it: a glyph advance beyond 16 bits is not cut to fit.
 std::optional<int32_t> AddTextCharacter(
     SWFMovie& movie, const SelectedFont& font, std::string_view character,
     int32_t size, uint16_t depth, const FontSet& fonts, uint32_t color,
-    std::unique_ptr<SWFMatrix> matrix,
-    std::unique_ptr<SWFColorTransform> cxform);
+    const SWFMatrix& matrix,
+    const std::optional<SWFCxformWithAlpha>& colorTransform);
 // The same with one font holding every code.
 std::optional<int32_t> AddTextCharacter(
     SWFMovie& movie, const SelectedFont& font, std::string_view character,
     int32_t size, uint16_t depth, uint16_t fontId, uint32_t color,
-    const CodeList& codes, std::unique_ptr<SWFMatrix> matrix,
-    std::unique_ptr<SWFColorTransform> cxform);
+    const CodeList& codes, const SWFMatrix& matrix,
+    const std::optional<SWFCxformWithAlpha>& colorTransform);
 
 }  // namespace swfgen

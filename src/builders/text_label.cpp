@@ -36,10 +36,10 @@ std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
   const double baseline =
       static_cast<double>(int64_t{height} * ascent) * kEmUnitsToTwips +
       static_cast<double>(TwipsFromPixels(y));
-  movie.AddTag(SWFPlaceObject2::Place(
-      depth, labelId,
-      SWFMatrix::Translate(BitField31(TwipsFromPixels(x)),
-                           MatrixField(baseline))));
+  movie.AddTag(
+      PlaceCharacter(depth, labelId,
+                     {.Translate = SWFTranslate{BitField31(TwipsFromPixels(x)),
+                                                MatrixField(baseline)}}));
   return static_cast<int32_t>(Clamp64(width, INT32_MIN, INT32_MAX));
 }
 

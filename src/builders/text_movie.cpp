@@ -24,8 +24,7 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
   SWFMovie movie;
   // The font and the line's DefineText2: always within a movie's ids.
   movie.ReserveIds(kFontIds + 1);
-  movie.Add<SWFSetBackgroundColor>(
-      std::make_unique<SWFColor>(SWFColor::FromRGB(bgcolor)));
+  movie.Add<SWFSetBackgroundColor>(RGBFromValue(bgcolor));
 
   const SelectedFont font(faceName, codes.codes());
   const std::optional<FontSet> fonts = EmbedFonts(movie, font, codes);

@@ -18,7 +18,7 @@ namespace swfgen {
 // One glyph record, its font and the pen position (twips) at which it
 // starts.
 struct GlyphRun {
-  std::unique_ptr<SWFGlyphRecord> glyphs = std::make_unique<SWFGlyphRecord>();
+  SWFGlyphRecord glyphs;
   uint16_t fontId = 0;
   int64_t penX = 0;
 };

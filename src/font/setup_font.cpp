@@ -59,14 +59,11 @@ FontTags MakeFontTags(const SelectedFont& font,
                       std::span<const uint16_t> codes) {
   FontTags tags;
   tags.font = std::make_unique<SWFDefineFont>();
-  tags.info =
-      std::make_unique<SWFDefineFontInfo>(font.faceName(), 0, ShiftJIS, 0, 0);
+  tags.info = std::make_unique<SWFDefineFontInfo>();
+  tags.info->FontName = font.faceName();
+  tags.info->CodeTable.assign(codes.begin(), codes.end());
   tags.font->ReserveGlyphs(codes.size());
-  tags.info->ReserveCodes(codes.size());
-  for (const uint16_t code : codes) {
-    tags.font->AddGlyph(font.GlyphShape(code));
-    tags.info->AddCode(code);
-  }
+  for (const uint16_t code : codes) tags.font->AddGlyph(font.GlyphShape(code));
   return tags;
 }
 
@@ -77,12 +74,12 @@ uint16_t AddFontTags(SWFMovie& movie, FontTags tags,
   uint16_t id = 0;
   if (firstId) {
     id = *firstId;
-    tags.info->SetFontId(id);
+    tags.info->FontID = id;
     movie.DefineAs(std::move(tags.font), id);
     movie.DefineAs(std::move(tags.info), static_cast<uint16_t>(id + 1));
   } else {
     id = movie.Define(std::move(tags.font));
-    tags.info->SetFontId(id);
+    tags.info->FontID = id;
     movie.Define(std::move(tags.info));
   }
   return id;
@@ -148,7 +145,7 @@ OUTLINETEXTMETRICA SelectedFont::OutlineTextMetrics() const {
   return metrics;
 }
 
-std::unique_ptr<SWFShape> SelectedFont::GlyphShape(uint16_t code) const {
+SWFShape SelectedFont::GlyphShape(uint16_t code) const {
   return GlyphOutlineToShape(dc_, code);
 }
 

@@ -39,7 +39,7 @@ class SelectedFont {
   // Zero when the rasteriser has none.
   OUTLINETEXTMETRICA OutlineTextMetrics() const;
   // The outline of code as a glyph shape.
-  std::unique_ptr<SWFShape> GlyphShape(uint16_t code) const;
+  SWFShape GlyphShape(uint16_t code) const;
 
   HDC dc() const { return dc_; }
   HFONT font() const { return font_; }

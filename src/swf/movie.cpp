@@ -14,7 +14,7 @@ namespace {
 // The frame RECT keeps 16-bit fields while the frame size fits them, and
 // widens only for larger sizes; its Nbits field holds at most 31.
 constexpr unsigned kFrameFieldBits = 16;
-constexpr unsigned kMaxRectFieldBits = (1u << SWFRect::kNbitsWidth) - 1;
+constexpr unsigned kMaxRectFieldBits = (1u << kRectNbitsWidth) - 1;
 // Signature, version and file length in front of the RECT; frame rate and
 // frame count after it.
 constexpr uint32_t kBytesBeforeRect = 8;
@@ -80,7 +80,7 @@ bool SWFMovie::FrameSizeFits(int32_t width, int32_t height) {
 
 uint32_t SWFMovie::HeaderSize(int32_t width, int32_t height) {
   const unsigned n = FrameFieldBits(width, height);
-  const uint32_t rectBytes = (SWFRect::kNbitsWidth + 4 * n + 7) / 8;
+  const uint32_t rectBytes = (kRectNbitsWidth + 4 * n + 7) / 8;
   return kBytesBeforeRect + rectBytes + kBytesAfterRect;
 }
 
@@ -137,7 +137,7 @@ void SWFMovie::WriteHeader(uint8_t* destination, uint32_t fileLength,
   for (uint8_t byte : {'F', 'W', 'S'}) header.WriteU8(byte);
   header.WriteU8(kVersion);
   header.WriteU32(fileLength);
-  header.WriteBits(n, SWFRect::kNbitsWidth);
+  header.WriteBits(n, kRectNbitsWidth);
   for (int32_t field : {0, width, 0, height}) {
     header.WriteBits(static_cast<uint32_t>(field), n);
   }
