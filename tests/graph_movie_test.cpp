@@ -119,9 +119,9 @@ TEST_F(GraphTest, WorkedExample) {
   EXPECT_EQ(RectangleOf(bar), (Corners{25, 115, 128, 265}));
   EXPECT_EQ(RectangleOf(Defined(movie, 12)), (Corners{133, 205, 236, 265}));
   EXPECT_EQ(RectangleOf(Defined(movie, 13)), (Corners{241, 235, 344, 265}));
-  EXPECT_EQ(bar.shape.fillColours, (std::vector<uint32_t>{GraphPalette[0]}));
-  EXPECT_EQ(Defined(movie, 12).shape.fillColours[0], GraphPalette[8]);
-  EXPECT_EQ(Defined(movie, 13).shape.fillColours[0], GraphPalette[16]);
+  EXPECT_EQ(bar.shape.fillColours, (std::vector<uint32_t>{kGraphPalette[0]}));
+  EXPECT_EQ(Defined(movie, 12).shape.fillColours[0], kGraphPalette[8]);
+  EXPECT_EQ(Defined(movie, 13).shape.fillColours[0], kGraphPalette[16]);
   EXPECT_EQ(bar.shape.lineStyles,
             (std::vector<std::pair<uint16_t, uint32_t>>{{20, 0x000000}}));
 
@@ -307,7 +307,7 @@ TEST_F(GraphTest, PaletteSteps) {
   ASSERT_TRUE(Build({wide, values}));
   ReadMovie movie = ReadBack(path);
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], GraphPalette[i]);
+    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], kGraphPalette[i]);
 
   ASSERT_TRUE(
       Build({{"h", "a", "b", "c"}, {"r", "1", "1", "1", "1", "1", "1"}}));
@@ -315,7 +315,7 @@ TEST_F(GraphTest, PaletteSteps) {
   const size_t entries[] = {0, 8, 16, 24, 6, 14};
   for (int i = 0; i < 6; ++i)
     EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0],
-              GraphPalette[entries[i]]);
+              kGraphPalette[entries[i]]);
 }
 
 TEST_F(GraphTest, Refusals) {

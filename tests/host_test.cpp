@@ -59,7 +59,7 @@ std::string ReadFile(const fs::path& path) {
 class FakeHost {
  public:
   struct Value {
-    enum Kind { kText, kObject, kUnconvertible } kind;
+    enum class Kind { Text, Object, Unconvertible } kind;
     std::string text;
     std::vector<ScriptValue> items;
   };
@@ -71,11 +71,13 @@ class FakeHost {
   }
 
   ScriptValue Text(const std::string& text) {
-    return Add({Value::kText, text, {}});
+    return Add({Value::Kind::Text, text, {}});
   }
-  ScriptValue Unconvertible() { return Add({Value::kUnconvertible, {}, {}}); }
+  ScriptValue Unconvertible() {
+    return Add({Value::Kind::Unconvertible, {}, {}});
+  }
   ScriptValue Array(std::vector<ScriptValue> items) {
-    return Add({Value::kObject, {}, std::move(items)});
+    return Add({Value::Kind::Object, {}, std::move(items)});
   }
   ScriptValue Records(const std::vector<std::vector<std::string>>& rows) {
     std::vector<ScriptValue> records;
@@ -138,7 +140,7 @@ class FakeHost {
     host.Examine(value);
     if (value & 1) return nullptr;
     Value& v = host.At(value);
-    return v.kind == Value::kText ? v.text.c_str() : nullptr;
+    return v.kind == Value::Kind::Text ? v.text.c_str() : nullptr;
   }
   static int ToInt32(ScriptContext context, ScriptValue value, int32_t* out) {
     Of(context).Examine(value);
@@ -150,7 +152,7 @@ class FakeHost {
                          ScriptObject* out) {
     FakeHost& host = Of(context);
     host.Examine(value);
-    if ((value & 1) || host.At(value).kind != Value::kObject) return 0;
+    if ((value & 1) || host.At(value).kind != Value::Kind::Object) return 0;
     *out = reinterpret_cast<ScriptObject>(value);
     return 1;
   }
@@ -302,7 +304,7 @@ TEST(QXInitWrapper, ReturnsTheThirdRegistrationsResult) {
   FakeHost host;
   // The fake answers 1, 2, 3 for its three registrations.
   EXPECT_EQ(host.Init(), 3);
-  host.slots[registerNative] = nullptr;
+  host.slots[host_slot::kRegisterNative] = nullptr;
   EXPECT_EQ(host.Init(), 0);
   QX_InitWrapper(nullptr, 0);
 }
@@ -456,7 +458,7 @@ TEST_F(HostTest, TheRecordSetWalkNamesTheRecordOrTheElement) {
 }
 
 TEST_F(HostTest, WithoutSlot15FailuresAreSilent) {
-  host.slots[raiseMessage] = nullptr;
+  host.slots[host_slot::kRaiseMessage] = nullptr;
   ASSERT_NE(host.Init(), 0);
   std::vector<ScriptValue> arguments = TextArguments("out.swf");
   ScriptValue result = 0;
@@ -470,20 +472,20 @@ TEST_F(HostTest, WithoutSlot15FailuresAreSilent) {
 
 TEST_F(HostTest, AMissingConversionSlotIsAFailedConversion) {
   struct Row {
-    HostSlot slot;
+    int slot;
     std::string function;
     std::string message;
   };
   const Row rows[] = {
-      {toText, "SWFText", Conversion("fileURL")},
-      {toInt32, "SWFMoving", Conversion("szHeight")},
-      {toObjectRef, "SWFMoving", Conversion("jsOption")},
-      {toFlag, "SWFMoving", Conversion("ShowOrFalse")},
-      {readItem, "SWFMoving", Conversion("totalFrame")},
-      {toInt32, "SWFGraph", Conversion("szWidth")},
-      {toObjectRef, "SWFGraph", Conversion("jsRecordSet")},
-      {arrayCount, "SWFGraph", Conversion("jsRecordSet")},
-      {readItem, "SWFGraph", Conversion("jsRecord")},
+      {host_slot::kToText, "SWFText", Conversion("fileURL")},
+      {host_slot::kToInt32, "SWFMoving", Conversion("szHeight")},
+      {host_slot::kToObjectRef, "SWFMoving", Conversion("jsOption")},
+      {host_slot::kToFlag, "SWFMoving", Conversion("ShowOrFalse")},
+      {host_slot::kReadItem, "SWFMoving", Conversion("totalFrame")},
+      {host_slot::kToInt32, "SWFGraph", Conversion("szWidth")},
+      {host_slot::kToObjectRef, "SWFGraph", Conversion("jsRecordSet")},
+      {host_slot::kArrayCount, "SWFGraph", Conversion("jsRecordSet")},
+      {host_slot::kReadItem, "SWFGraph", Conversion("jsRecord")},
   };
   for (const Row& row : rows) {
     FakeHost missing;
@@ -581,14 +583,14 @@ TEST(ParseHexColor, SixDigitsOfEitherCaseAtMost) {
 }
 
 TEST_F(HostTest, WithoutMakeArrayOrWriteItemTheCallStillSucceeds) {
-  host.slots[writeItem] = nullptr;
+  host.slots[host_slot::kWriteItem] = nullptr;
   ASSERT_NE(host.Init(), 0);
   ScriptValue result = 0;
   ASSERT_EQ(host.Call("SWFText", TextArguments("a.swf"), &result), 1);
   ASSERT_NE(result, 0u);
   EXPECT_EQ(host.At(result).items, (std::vector<ScriptValue>{0, 0}));
 
-  host.slots[makeArray] = nullptr;
+  host.slots[host_slot::kMakeArray] = nullptr;
   ASSERT_NE(host.Init(), 0);
   result = 77;
   EXPECT_EQ(host.Call("SWFText", TextArguments("b.swf"), &result), 1);
@@ -646,7 +648,7 @@ TEST_F(HostTest, SWFMovingReadsLoopAndFrameRateWhenTheArrayHoldsThem) {
       // A host without arrayCount: nine elements, as before.
       {{ScriptInteger(0), ScriptInteger(24)}, true, 12, true},
   };
-  void* const count = host.slots[arrayCount];
+  void* const count = host.slots[host_slot::kArrayCount];
   for (const Row& row : rows) {
     const std::string label = std::to_string(row.extra.size()) + " extra, " +
                               std::to_string(row.frameRate);
@@ -655,7 +657,8 @@ TEST_F(HostTest, SWFMovingReadsLoopAndFrameRateWhenTheArrayHoldsThem) {
     options.frameRate = row.frameRate;
     ASSERT_TRUE(BuildMovingTextMovie(Path("direct.swf").c_str(), "AB", kFace,
                                      24, 0, 0xFFFFFF, options));
-    host.slots[arrayCount] = row.withoutArrayCount ? nullptr : count;
+    host.slots[host_slot::kArrayCount] =
+        row.withoutArrayCount ? nullptr : count;
     ASSERT_NE(host.Init(), 0);
     std::vector<ScriptValue> arguments = MovingArguments("moving.swf");
     auto& items = host.At(arguments[6]).items;

@@ -19,7 +19,7 @@
 
 namespace swfgen {
 
-const std::array<uint32_t, 26> GraphPalette = {
+const std::array<uint32_t, 26> kGraphPalette = {
     0xFF0000, 0xFF0035, 0xFF006A, 0xFF009F, 0xFF00CF, 0xF502FF, 0xC00AFF,
     0x9012FF, 0x5B1BFF, 0x561CFF, 0x2624FF, 0x003CEA, 0x0068B5, 0x009480,
     0x00C04B, 0x00E81B, 0x1FFF00, 0x54FF00, 0x8AFF00, 0xB9FF00, 0xEFFF00,
@@ -316,7 +316,7 @@ void AddBars(RowFrames& frames, const GraphRow& row) {
   for (size_t i = 1; i < row.size(); ++i) {
     const int64_t h = BarHeight(row[i], frames.plan.scale, frames.height);
     const SWFRGB fill =
-        RGBFromValue(GraphPalette[static_cast<size_t>(colour % 26)]);
+        RGBFromValue(kGraphPalette[static_cast<size_t>(colour % 26)]);
     AddRectangle(frames.movie, static_cast<uint16_t>(frames.depth), x,
                  static_cast<int32_t>(layout.bottom - h),
                  x + layout.barWidth - 5, layout.bottom, kBlack, fill);

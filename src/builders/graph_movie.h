@@ -16,7 +16,7 @@ using GraphRow = std::vector<std::string>;
 using GraphTable = std::vector<GraphRow>;
 
 // The 26-colour wheel of the bars, 0xRRGGBB.
-extern const std::array<uint32_t, 26> GraphPalette;
+extern const std::array<uint32_t, 26> kGraphPalette;
 
 // The label font's face name.
 extern const char kGraphFaceName[];

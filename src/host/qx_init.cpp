@@ -39,9 +39,9 @@ int InitWrapper(void* hostTable, uint32_t size) {
   int result = 0;
   for (const Registration& registration : kRegistrations) {
     // Like every slot, registerNative is tested before each use.
-    auto registerFn = host.Get<RegisterNativeFn>(registerNative);
+    auto registerFn = host.Get<RegisterNativeFn>(host_slot::kRegisterNative);
     if (registerFn == nullptr) return 0;
-    result = registerFn(host.slots[hostLibrary], registration.name,
+    result = registerFn(host.slots[host_slot::kHostLibrary], registration.name,
                         registration.function, registration.argumentCount);
   }
   return result;

@@ -56,7 +56,7 @@ class ScriptCall {
   // A NUL-terminated text owned by the host for the call.
   Result<const char*> Text(ScriptValue value, Argument argument) const {
     processing_ = argument;
-    auto convert = host_.Get<ToTextFn>(toText);
+    auto convert = host_.Get<ToTextFn>(host_slot::kToText);
     int32_t length = 0;
     const char* text = convert ? convert(context_, value, &length) : nullptr;
     if (text == nullptr) return Failed(argument);
@@ -64,20 +64,20 @@ class ScriptCall {
   }
 
   Result<int32_t> Int32(ScriptValue value, Argument argument) const {
-    return Scalar(host_.Get<ToInt32Fn>(toInt32), value, argument);
+    return Scalar(host_.Get<ToInt32Fn>(host_slot::kToInt32), value, argument);
   }
 
   // True exactly when the host's flag is 1.
   Result<bool> Flag(ScriptValue value, Argument argument) const {
     const Result<int32_t> flag =
-        Scalar(host_.Get<ToFlagFn>(toFlag), value, argument);
+        Scalar(host_.Get<ToFlagFn>(host_slot::kToFlag), value, argument);
     if (!flag) return flag.refusal();
     return *flag == 1;
   }
 
   Result<ScriptObject> Object(ScriptValue value, Argument argument) const {
     processing_ = argument;
-    auto convert = host_.Get<ToObjectRefFn>(toObjectRef);
+    auto convert = host_.Get<ToObjectRefFn>(host_slot::kToObjectRef);
     ScriptObject object = nullptr;
     if (convert == nullptr || convert(context_, value, &object) == 0)
       return Failed(argument);
@@ -89,7 +89,7 @@ class ScriptCall {
   Result<ScriptValue> Item(ScriptObject object, uint32_t index,
                            Argument argument) const {
     processing_ = argument;
-    auto read = host_.Get<ReadItemFn>(readItem);
+    auto read = host_.Get<ReadItemFn>(host_slot::kReadItem);
     if (read == nullptr) return Failed(argument);
     ScriptValue value = 0;
     read(context_, object, index, &value);
@@ -97,12 +97,12 @@ class ScriptCall {
   }
   // The host's element count, or assumed when it has no arrayCount.
   uint32_t CountOr(ScriptObject object, uint32_t assumed) const {
-    auto count = host_.Get<ArrayCountFn>(arrayCount);
+    auto count = host_.Get<ArrayCountFn>(host_slot::kArrayCount);
     return count != nullptr ? count(context_, object) : assumed;
   }
   Result<uint32_t> Count(ScriptObject object, Argument argument) const {
     processing_ = argument;
-    auto count = host_.Get<ArrayCountFn>(arrayCount);
+    auto count = host_.Get<ArrayCountFn>(host_slot::kArrayCount);
     if (count == nullptr) return Failed(argument);
     return count(context_, object);
   }
@@ -138,9 +138,9 @@ class ScriptCall {
   // A two-element array of script integers; without makeArray the result is
   // null, without writeItem the elements stay unset.
   void StoreSize(const MovieSize& size, ScriptValue* result) const {
-    auto make = host_.Get<MakeArrayFn>(makeArray);
+    auto make = host_.Get<MakeArrayFn>(host_slot::kMakeArray);
     ScriptObject array = make ? make(context_, 2, nullptr) : nullptr;
-    auto write = host_.Get<WriteItemFn>(writeItem);
+    auto write = host_.Get<WriteItemFn>(host_slot::kWriteItem);
     if (array != nullptr && write != nullptr) {
       const ScriptValue items[2] = {ScriptInteger(size.width),
                                     ScriptInteger(size.height)};
@@ -167,7 +167,7 @@ class ScriptCall {
 
   // Shows text + name through slot 15, when the host has it.
   int Raise(std::string_view text, std::string_view name = {}) const noexcept {
-    if (auto raise = host_.Get<RaiseMessageFn>(raiseMessage)) {
+    if (auto raise = host_.Get<RaiseMessageFn>(host_slot::kRaiseMessage)) {
       char message[256];
       const size_t textSize = std::min(text.size(), sizeof message - 1);
       const size_t nameSize =

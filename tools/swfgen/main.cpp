@@ -27,7 +27,9 @@ namespace {
 using nlohmann::json;
 
 // 1 only when the module refuses; 2 for anything wrong with what was given.
-enum ExitCode { kSuccess = 0, kRefused = 1, kUsage = host::kUsageExit };
+constexpr int kSuccess = 0;
+constexpr int kRefused = 1;
+constexpr int kUsage = host::kUsageExit;
 
 constexpr const char* kDefaultText = "こんにちは swfgen";
 constexpr size_t kWarningsShown = 10;
