@@ -119,9 +119,11 @@ TEST_F(GraphTest, WorkedExample) {
   EXPECT_EQ(RectangleOf(bar), (Corners{25, 115, 128, 265}));
   EXPECT_EQ(RectangleOf(Defined(movie, 12)), (Corners{133, 205, 236, 265}));
   EXPECT_EQ(RectangleOf(Defined(movie, 13)), (Corners{241, 235, 344, 265}));
-  EXPECT_EQ(bar.shape.fillColours, (std::vector<uint32_t>{kGraphPalette[0]}));
-  EXPECT_EQ(Defined(movie, 12).shape.fillColours[0], kGraphPalette[8]);
-  EXPECT_EQ(Defined(movie, 13).shape.fillColours[0], kGraphPalette[16]);
+  // Three value columns step through the palette by 8: its entries 0, 8
+  // and 16.
+  EXPECT_EQ(bar.shape.fillColours, (std::vector<uint32_t>{0xFF0000}));
+  EXPECT_EQ(Defined(movie, 12).shape.fillColours[0], 0x5B1BFFu);
+  EXPECT_EQ(Defined(movie, 13).shape.fillColours[0], 0x1FFF00u);
   EXPECT_EQ(bar.shape.lineStyles,
             (std::vector<std::pair<uint16_t, uint32_t>>{{20, 0x000000}}));
 
@@ -306,16 +308,20 @@ TEST_F(GraphTest, PaletteSteps) {
   GraphRow values = {"r", "1", "1", "1"};
   ASSERT_TRUE(Build({wide, values}));
   ReadMovie movie = ReadBack(path);
+  // 26 value columns or more step by 1.
+  const uint32_t first[] = {0xFF0000, 0xFF0035, 0xFF006A};
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], kGraphPalette[i]);
+    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], first[i]);
 
   ASSERT_TRUE(
       Build({{"h", "a", "b", "c"}, {"r", "1", "1", "1", "1", "1", "1"}}));
   movie = ReadBack(path);
-  const size_t entries[] = {0, 8, 16, 24, 6, 14};
+  // Past the header's columns the step of 8 wraps around the 26 colours:
+  // entries 0, 8, 16, 24, 6 and 14.
+  const uint32_t wrapped[] = {0xFF0000, 0x5B1BFF, 0x1FFF00,
+                              0xFF3B00, 0xC00AFF, 0x00C04B};
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0],
-              kGraphPalette[entries[i]]);
+    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], wrapped[i]);
 }
 
 TEST_F(GraphTest, Refusals) {

@@ -772,20 +772,21 @@ TEST_F(HostTest, RecordSetsBeyondAGraphAreRefusedWhileRead) {
   const ScriptValue header = host.Array({host.Text("name"), host.Text("A")});
   const ScriptValue unread = host.Text("5");
   const ScriptValue row = host.Array({host.Text("Tokyo"), unread});
-  std::vector<ScriptValue> wideCells(kMaxGraphObjects + 1, unread);
+  // 65535 ids less the 14 of the font, axes and buttons: 65521 title lines
+  // and bars, one more here.
+  std::vector<ScriptValue> wideCells(65522, unread);
   wideCells[0] = host.Text("Osaka");  // the label, read first
   const ScriptValue wide = host.Array(wideCells);
   const ScriptValue megabyte = host.Text(std::string(1 << 20, '7'));
   const ScriptValue heavy =
-      host.Array(std::vector<ScriptValue>(kMaxGraphTableBytes >> 20, megabyte));
+      host.Array(std::vector<ScriptValue>(64, megabyte));  // 64 MiB a record
   struct Row {
     const char* name;
     std::vector<ScriptValue> records;
     ScriptValue neverConverted;  // 0: none
   };
   const Row rows[] = {
-      {"a frame per data row",
-       std::vector<ScriptValue>(kMaxGraphDataRows + 2, row), row},
+      {"a frame per data row", std::vector<ScriptValue>(65535 + 2, row), row},
       {"an id per bar", {header, wide}, unread},
       {"the cells' bytes", {header, heavy, heavy}, 0},
   };

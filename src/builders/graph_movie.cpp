@@ -1,6 +1,7 @@
 #include "builders/graph_movie.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -19,16 +20,18 @@
 
 namespace swfgen {
 
-const std::array<uint32_t, 26> kGraphPalette = {
+namespace {
+
+// The 26-colour wheel of the bars, 0xRRGGBB.
+constexpr std::array<uint32_t, 26> kGraphPalette = {
     0xFF0000, 0xFF0035, 0xFF006A, 0xFF009F, 0xFF00CF, 0xF502FF, 0xC00AFF,
     0x9012FF, 0x5B1BFF, 0x561CFF, 0x2624FF, 0x003CEA, 0x0068B5, 0x009480,
     0x00C04B, 0x00E81B, 0x1FFF00, 0x54FF00, 0x8AFF00, 0xB9FF00, 0xEFFF00,
     0xFFDA00, 0xFFA000, 0xFF7000, 0xFF3B00, 0xFF0600,
 };
 
-const char kGraphFaceName[] = "Kadenza-Gothic-W6-JP";
-
-namespace {
+// The label font's face name.
+constexpr char kGraphFaceName[] = "Kadenza-Gothic-W6-JP";
 
 constexpr int32_t kTitleHeight = 18;
 constexpr uint16_t kButtonDepth = 3;

@@ -1,7 +1,6 @@
 // A bar-chart slide show: one frame per data row, next/back buttons.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,12 +13,6 @@ namespace swfgen {
 // Rows of cells; cell 0 of a row is its label, row 0 the header.
 using GraphRow = std::vector<std::string>;
 using GraphTable = std::vector<GraphRow>;
-
-// The 26-colour wheel of the bars, 0xRRGGBB.
-extern const std::array<uint32_t, 26> kGraphPalette;
-
-// The label font's face name.
-extern const char kGraphFaceName[];
 
 BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
                             int32_t height, const char* path,
