@@ -398,11 +398,11 @@ TEST(CodeListTest, DistinctCodesInOrderOfFirstAppearance) {
       "A\xb1\x82\xa0\x83");  // ends on a lead byte
   EXPECT_EQ(list.codes(),
             (std::vector<uint16_t>{'A', 'B', 0x82A0, 0xB1, 0x8300}));
-  EXPECT_EQ(list.IndexOf(0x82A0), 2);
-  EXPECT_EQ(list.IndexOf('C'), -1);
+  EXPECT_EQ(list.IndexOf(0x82A0), 2u);
+  EXPECT_FALSE(list.IndexOf('C').has_value());
   EXPECT_EQ(list.Add('B'), 1);
   EXPECT_EQ(list.Add(0xFFFF), 5);
-  EXPECT_EQ(list.IndexOf(0xFFFF), 5);
+  EXPECT_EQ(list.IndexOf(0xFFFF), 5u);
 }
 
 TEST(CodeListTest, ThousandsOfCodesKeepTheirIndices) {
@@ -425,8 +425,7 @@ TEST(CodeListTest, EveryCodeOfTheRange) {
   };
   for (uint32_t i = 0; i < 0x10000; ++i)
     ASSERT_EQ(list.Add(nth(i)), static_cast<int>(i));
-  for (uint32_t i = 0; i < 0x10000; ++i)
-    ASSERT_EQ(list.IndexOf(nth(i)), static_cast<int>(i));
+  for (uint32_t i = 0; i < 0x10000; ++i) ASSERT_EQ(list.IndexOf(nth(i)), i);
   EXPECT_EQ(list.size(), 0x10000u);
 }
 

@@ -98,11 +98,11 @@ SWFCxformWithAlpha AlphaTransform(double alpha, FieldOverflow& overflow) {
   return {.MultTerms = SWFMultTerms{.AlphaMultTerm = term}};
 }
 
-// The number of frames f = 0, 1, ... with f < totalFrame; -1 beyond
+// The number of frames f = 0, 1, ... with f < totalFrame; nothing beyond
 // kMaxFrames.
-int64_t FrameCount(double totalFrame) {
+std::optional<int64_t> FrameCount(double totalFrame) {
   if (!(totalFrame > 0)) return 0;
-  if (totalFrame > static_cast<double>(kMaxFrames)) return -1;
+  if (totalFrame > static_cast<double>(kMaxFrames)) return std::nullopt;
   return static_cast<int64_t>(std::ceil(totalFrame));
 }
 
@@ -166,11 +166,12 @@ int64_t MovieBytes(const MovingSchedule& count, int64_t frames) {
 
 // The option to blame for a size, frame count or rate no movie can have, or
 // nothing.
-std::optional<Argument> OptionRefusal(int32_t size, int64_t frames,
+std::optional<Argument> OptionRefusal(int32_t size,
+                                      std::optional<int64_t> frames,
                                       const MovingTextOptions& o) {
   // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
   if (!TextHeightFits(size)) return Argument::Height;
-  if (frames < 0) return Argument::TotalFrame;
+  if (!frames) return Argument::TotalFrame;
   const double rate = o.frameRate;
   if (!(rate >= kMinFrameRate && rate <= kMaxFrameRate) ||
       rate != std::trunc(rate))
@@ -392,8 +393,7 @@ class MovingFrames {
 
 MovingSchedule CountMovingSchedule(std::string_view text,
                                    const MovingTextOptions& options) {
-  return PlanMoving(text, options,
-                    std::max<int64_t>(0, FrameCount(options.totalFrame)))
+  return PlanMoving(text, options, FrameCount(options.totalFrame).value_or(0))
       .count;
 }
 
@@ -426,11 +426,11 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
                                  std::string_view fontName, int32_t size,
                                  uint32_t color, uint32_t bgColor,
                                  const MovingTextOptions& options) {
-  const int64_t frames = FrameCount(options.totalFrame);
+  const std::optional<int64_t> frames = FrameCount(options.totalFrame);
   if (const std::optional<Argument> refused =
           OptionRefusal(size, frames, options))
     return ValueRefused(*refused);
-  const MovingPlan plan = PlanMoving(text, options, frames);
+  const MovingPlan plan = PlanMoving(text, options, *frames);
   if (const std::optional<Argument> refused = ScheduleRefusal(plan, options))
     return ValueRefused(*refused);
   CodeList codes;

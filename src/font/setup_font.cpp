@@ -162,9 +162,9 @@ FontSet::FontSet(const CodeList& codes, std::vector<Font> fonts)
     : codes_(&codes), fonts_(std::move(fonts)) {}
 
 std::optional<FontSet::Glyph> FontSet::Find(uint16_t code) const {
-  const int index = codes_->IndexOf(code);
-  if (index < 0 || fonts_.empty()) return std::nullopt;
-  const auto position = static_cast<size_t>(index);
+  const std::optional<size_t> index = codes_->IndexOf(code);
+  if (!index || fonts_.empty()) return std::nullopt;
+  const size_t position = *index;
   // The last font that starts at or before the code.
   auto font =
       std::upper_bound(fonts_.begin(), fonts_.end(), position,
