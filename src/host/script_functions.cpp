@@ -334,9 +334,21 @@ Result<GraphTable> ReadRecordSet(const ScriptCall& call, ScriptObject recordSet,
 
 constexpr Refusal kUsage = {RefusalKind::Usage, Argument::FileUrl};
 
-BuildResult TextCall(const ScriptCall& call, int argumentCount,
-                     ScriptValue* arguments) {
-  if (argumentCount != 6 || arguments == nullptr) return kUsage;
+// The arguments SWFText and SWFMoving share, in the order they are read:
+// fileURL, text and fontName; then, after the height, color and bgcolor.
+struct TextArguments {
+  LocalPath path;
+  const char* text;
+  const char* fontName;
+};
+
+struct Colours {
+  uint32_t color;
+  uint32_t bgcolor;
+};
+
+Result<TextArguments> ReadTextArguments(const ScriptCall& call,
+                                        const ScriptValue* arguments) {
   const Result<LocalPath> path = call.LocalPathOf(arguments[0]);
   if (!path) return path.refusal();
   const Result<const char*> text = call.Text(arguments[1], Argument::Text);
@@ -344,42 +356,52 @@ BuildResult TextCall(const ScriptCall& call, int argumentCount,
   const Result<const char*> fontName =
       call.Text(arguments[2], Argument::FontName);
   if (!fontName) return fontName.refusal();
-  const Result<const char*> height = call.Text(arguments[3], Argument::Height);
-  if (!height) return height.refusal();
+  return TextArguments{*path, *text, *fontName};
+}
+
+Result<Colours> ReadColours(const ScriptCall& call,
+                            const ScriptValue* arguments) {
   const Result<uint32_t> color = call.Colour(arguments[4], Argument::Color);
   if (!color) return color.refusal();
   const Result<uint32_t> bgcolor = call.Colour(arguments[5], Argument::BgColor);
   if (!bgcolor) return bgcolor.refusal();
+  return Colours{*color, *bgcolor};
+}
+
+BuildResult TextCall(const ScriptCall& call, int argumentCount,
+                     ScriptValue* arguments) {
+  if (argumentCount != 6 || arguments == nullptr) return kUsage;
+  const Result<TextArguments> text = ReadTextArguments(call, arguments);
+  if (!text) return text.refusal();
+  const Result<const char*> height = call.Text(arguments[3], Argument::Height);
+  if (!height) return height.refusal();
+  const Result<Colours> colours = ReadColours(call, arguments);
+  if (!colours) return colours.refusal();
   return call.Build([&] {
-    return BuildTextMovie(path->bytes, *text, *fontName,
-                          LeadingInteger(*height), *color, *bgcolor);
+    return BuildTextMovie(text->path.bytes, text->text, text->fontName,
+                          LeadingInteger(*height), colours->color,
+                          colours->bgcolor);
   });
 }
 
 BuildResult MovingCall(const ScriptCall& call, int argumentCount,
                        ScriptValue* arguments) {
   if (argumentCount != 7 || arguments == nullptr) return kUsage;
-  const Result<LocalPath> path = call.LocalPathOf(arguments[0]);
-  if (!path) return path.refusal();
-  const Result<const char*> text = call.Text(arguments[1], Argument::Text);
+  const Result<TextArguments> text = ReadTextArguments(call, arguments);
   if (!text) return text.refusal();
-  const Result<const char*> fontName =
-      call.Text(arguments[2], Argument::FontName);
-  if (!fontName) return fontName.refusal();
   const Result<int32_t> size = call.Int32(arguments[3], Argument::Height);
   if (!size) return size.refusal();
-  const Result<uint32_t> color = call.Colour(arguments[4], Argument::Color);
-  if (!color) return color.refusal();
-  const Result<uint32_t> bgcolor = call.Colour(arguments[5], Argument::BgColor);
-  if (!bgcolor) return bgcolor.refusal();
+  const Result<Colours> colours = ReadColours(call, arguments);
+  if (!colours) return colours.refusal();
   const Result<ScriptObject> option =
       call.Object(arguments[6], Argument::Option);
   if (!option) return option.refusal();
   const Result<MovingTextOptions> options = ReadOptions(call, *option);
   if (!options) return options.refusal();
   return call.Build([&] {
-    return BuildMovingTextMovie(path->bytes, *text, *fontName, *size, *color,
-                                *bgcolor, *options);
+    return BuildMovingTextMovie(text->path.bytes, text->text, text->fontName,
+                                *size, colours->color, colours->bgcolor,
+                                *options);
   });
 }
 
