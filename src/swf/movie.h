@@ -37,16 +37,16 @@ class SWFMovie {
   }
 
   // Character ids are the movie's own, from 1 up (0 names no character).
-  // Define gives a character
-  // the lowest id not yet handed out, set aside for DefineAs or given by it,
-  // and adds it; it returns the id. A movie that runs out of ids gives 0
+  // Define gives a character the next id, passing over those that DefineAs
+  // gave, adds it and returns the id. A movie that runs out of ids gives 0
   // and refuses to save.
   uint16_t Define(std::unique_ptr<SWFCharacter> character);
   // Sets aside the n (positive) ids after every id handed out or set aside
-  // so far and returns the first; nothing, and nothing set aside, when they
-  // would run past kMaxCharacterId. A builder sets aside what it needs
-  // before it adds a tag, so that no id runs out halfway; Define hands the
-  // ids set aside out in order, passing over those that DefineAs gave.
+  // so far, and returns the first; nothing, and nothing set aside, when
+  // they would run past kMaxCharacterId. A builder sets aside every id it
+  // needs before it adds a tag, so that none runs out halfway: the ids of
+  // its characters in the order Define hands them out, then those it gives
+  // with DefineAs.
   std::optional<uint16_t> ReserveIds(int64_t n);
   // Adds character with an id that ReserveIds set aside: for a character
   // that comes earlier in the movie than in id order.
