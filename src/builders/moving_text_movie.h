@@ -38,7 +38,8 @@ struct MovingTextOptions {
   bool rightOrLeft = true;
   // false: the last frame stops the movie instead of starting it over.
   bool loop = true;
-  double frameRate = 12;  // frames per second, a whole number 1..120
+  // Frames per second, a whole number kMinFrameRate to kMaxFrameRate.
+  double frameRate = 12;
 };
 
 // What the schedule of a text writes beyond the font and the ShowFrames,
