@@ -62,4 +62,15 @@ if(SWFGEN_LINUX_BUILD)
         "-DENVIRONMENT=${environment}"
         -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/compare_platforms.cmake)
   endforeach()
+
+  # Random calls, valid and invalid, in the C locale: the same results,
+  # messages and movies (tools/differential.cmake chooses the seed).
+  add_test(NAME windows.differential
+    COMMAND ${CMAKE_COMMAND}
+      -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/compare/differential.js
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/differential
+      "-DLINUX_COMMAND=${SWFGEN_LINUX_BUILD}/tools/swfgen-host/swfgen-host"
+      "-DWINDOWS_COMMAND=${SWFGEN_RUN_PREFIX}$<TARGET_FILE:swfgen-host>"
+      "-DENVIRONMENT=${environment}"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/differential.cmake)
 endif()

@@ -78,7 +78,12 @@ duk_idx_t PushTable(duk_context* ctx) {
 }
 
 bool IsScriptInteger(double d, int32_t& v) {
-  if (!(d >= INT32_MIN && d <= INT32_MAX)) return false;
+  // 2v + 1 must fit the word: on a 32-bit host a 31-bit integer.
+  constexpr double kLeast = static_cast<double>(INTPTR_MIN / 2);
+  constexpr double kMost = static_cast<double>(INTPTR_MAX / 2);
+  if (!(d >= std::max<double>(INT32_MIN, kLeast) &&
+        d <= std::min<double>(INT32_MAX, kMost)))
+    return false;
   if (d != std::trunc(d) || (d == 0 && std::signbit(d))) return false;
   v = static_cast<int32_t>(d);
   return true;
