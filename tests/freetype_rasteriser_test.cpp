@@ -161,11 +161,7 @@ TEST(FreeTypeRasteriserTest, FacesAreMappedAsGdiMapsThem) {
   REQUIRE_FONT(kIpaGothic);
   REQUIRE_FONT(kLiberation);
   for (const testing::SubstitutionRow& row : testing::kSubstitutionRows) {
-    SCOPED_TRACE(std::string(row.face) + " charset " +
-                 std::to_string(row.charSet) + " weight " +
-                 std::to_string(row.weight) + " italic " +
-                 std::to_string(row.italic) + " pitch and family " +
-                 std::to_string(row.pitchAndFamily));
+    SCOPED_TRACE(testing::Describe(row));
     LOGFONTA lf = SelectedFont::Description(row.face, row.charSet);
     lf.lfWeight = row.weight;
     lf.lfItalic = row.italic;

@@ -135,11 +135,7 @@ TEST(GdiRasteriserTest, MapsFacesAsTheSubstitutionRowsSay) {
   ::HDC dc = ::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   ASSERT_NE(dc, nullptr);
   for (const testing::SubstitutionRow& row : testing::kSubstitutionRows) {
-    SCOPED_TRACE(std::string(row.face) + " charset " +
-                 std::to_string(row.charSet) + " weight " +
-                 std::to_string(row.weight) + " italic " +
-                 std::to_string(row.italic) + " pitch and family " +
-                 std::to_string(row.pitchAndFamily));
+    SCOPED_TRACE(testing::Describe(row));
     ::LOGFONTA lf{};
     lf.lfHeight = -1024;
     lf.lfWeight = row.weight;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "font/gdi_types.h"
@@ -108,6 +109,13 @@ struct SubstitutionRow {
   const char* gdiFace;   // GetTextFaceA, Shift-JIS
   const char* gdiStyle;  // otmpStyleName
 };
+
+inline std::string Describe(const SubstitutionRow& row) {
+  return std::string(row.face) + " charset " + std::to_string(row.charSet) +
+         " weight " + std::to_string(row.weight) + " italic " +
+         std::to_string(row.italic) + " pitch and family " +
+         std::to_string(row.pitchAndFamily);
+}
 
 inline constexpr const char* kIpaGothicJa =
     "IPA\x83\x53\x83\x56\x83\x62\x83\x4E";  // IPAゴシック
