@@ -48,10 +48,15 @@ if(SWFGEN_LINUX_BUILD)
   <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>
   <dir>/usr/share/fonts/truetype/liberation</dir>
 ]=] "  <cachedir>${CMAKE_CURRENT_BINARY_DIR}/fontconfig-cache</cachedir>\n</fontconfig>\n")
-  foreach(locale ja_JP.UTF-8 C.UTF-8)
+  # The environment of both programs in locale (a|b list).
+  function(compare_environment locale out)
     string(JOIN "|" environment "LANG=${locale}" "LC_ALL=${locale}"
       "LOCPATH=${SWFGEN_LOCALES}" "FONTCONFIG_FILE=${fonts_conf}"
       "WINEPATH=${SWFGEN_NOTES_CDECL_DIR}")
+    set(${out} "${environment}" PARENT_SCOPE)
+  endfunction()
+  foreach(locale ja_JP.UTF-8 C.UTF-8)
+    compare_environment(${locale} environment)
     string(REGEX REPLACE "[._].*" "" name "${locale}")
     add_test(NAME windows.same_movies_as_linux.${name}
       COMMAND ${CMAKE_COMMAND}
@@ -65,6 +70,7 @@ if(SWFGEN_LINUX_BUILD)
 
   # Random calls, valid and invalid, in the C locale: the same results,
   # messages and movies (tools/differential.cmake chooses the seed).
+  compare_environment(C.UTF-8 environment)
   add_test(NAME windows.differential
     COMMAND ${CMAKE_COMMAND}
       -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/compare/differential.js
