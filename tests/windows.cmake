@@ -21,6 +21,12 @@ foreach(convention cdecl stdcall)
   add_dependencies(swfgen_tests ${target})
 endforeach()
 
+# What GDI picks for a face, missing ones included (not a test: a tool to
+# run under Wine when the face mapping is in question).
+add_executable(gdi_face_probe tools/gdi_face_probe.cpp)
+target_link_libraries(gdi_face_probe PRIVATE gdi32)
+add_dependencies(swfgen_tests gdi_face_probe)
+
 # The module's tables: QX_InitWrapper the one export; GDI, the kernel and
 # the C runtime the only imports.
 add_test(NAME windows.module_tables

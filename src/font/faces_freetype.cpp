@@ -3,6 +3,9 @@
 // and code page.
 #include "font/faces_freetype.h"
 
+#include <fontconfig/fontconfig.h>
+#include FT_SFNT_NAMES_H
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -58,7 +61,8 @@ uint32_t CodePagesOf(uint8_t charSet) {
 }
 
 // The families GDI tries for a face it does not have, by pitch and family:
-// the Windows core face first, then its metric twins.
+// the Windows core face first, then its metric twins (folded, as names are
+// compared).
 constexpr uint8_t kFixedPitch = 0x01;
 constexpr uint8_t kFamilyMask = 0xF0;
 constexpr uint8_t kRoman = 0x10;   // FF_ROMAN
@@ -425,8 +429,8 @@ const InstalledFace* FaceLibrary::Fallback(const Request& r,
   return nullptr;
 }
 
-// GDI's font mapping, as Wine's GDI does it (and shows it: a test program
-// asked it for every character set, weight, slant and pitch and family):
+// GDI's font mapping, as Wine's GDI does it (tests/tools/gdi_face_probe
+// asks it for every character set, weight, slant and pitch and family):
 //  1. the family of the face name (in English or in Japanese, ASCII case
 //     ignored), its face closest in weight and slant among those whose OS/2
 //     code pages cover the character set; else a face of that full name

@@ -5,10 +5,8 @@
 // font's code page.
 #pragma once
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include FT_SFNT_NAMES_H
 #include FT_TRUETYPE_TABLES_H
 #include <iconv.h>
 
