@@ -12,11 +12,23 @@
 
 namespace {
 
-const char* const kFaces[] = {
-    "No Such Face", "Kadenza-Gothic-W6-JP", "MS UI Gothic", "MS Mincho",
-    "Arial", "Times New Roman", "Courier New", "DejaVu Sans", "DejaVu Sans Bold",
-    "dejavu SANS", "DejaVuSans", "IPAGothic", "IPAPGothic", "Liberation Sans",
-    "Liberation Sans Narrow", "", "IPA\x83\x53\x83\x56\x83\x62\x83\x4E"};
+const char* const kFaces[] = {"No Such Face",
+                              "Kadenza-Gothic-W6-JP",
+                              "MS UI Gothic",
+                              "MS Mincho",
+                              "Arial",
+                              "Times New Roman",
+                              "Courier New",
+                              "DejaVu Sans",
+                              "DejaVu Sans Bold",
+                              "dejavu SANS",
+                              "DejaVuSans",
+                              "IPAGothic",
+                              "IPAPGothic",
+                              "Liberation Sans",
+                              "Liberation Sans Narrow",
+                              "",
+                              "IPA\x83\x53\x83\x56\x83\x62\x83\x4E"};
 const BYTE kCharSets[] = {ANSI_CHARSET,   SHIFTJIS_CHARSET, DEFAULT_CHARSET,
                           SYMBOL_CHARSET, GB2312_CHARSET,   RUSSIAN_CHARSET,
                           GREEK_CHARSET};
@@ -57,7 +69,8 @@ int main(int argc, char** argv) {
   HDC dc = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   std::vector<const char*> faces(std::begin(kFaces), std::end(kFaces));
   if (argc > 1) faces.assign(argv + 1, argv + argc);
-  std::printf("face\tcharset\tweight\titalic\tpitch\tpicked\tstyle\tfull\tcs\n");
+  std::printf(
+      "face\tcharset\tweight\titalic\tpitch\tpicked\tstyle\tfull\tcs\n");
   for (const char* face : faces)
     for (BYTE charSet : kCharSets)
       for (BYTE pitchAndFamily : kPitchAndFamilies)
