@@ -157,7 +157,8 @@ const sizeOf = (player, job) => `${Math.round(player.stage.width * job.scale)} x
 async function renderFrame(job, player, { outputs }, metadata) {
   await player.gotoFrame(job.frame);
   for (const [x, y] of job.clicks) await player.click(x, y);
-  await player.settle();
+  // A movie of one frame, not clicked, shows what load() waited for.
+  if (metadata.numFrames > 1 || job.clicks.length) await player.settle();
   reportProblems(player, job);
   const png = await player.screenshot();
   // A click may have moved the movie on; the line names what was captured.
