@@ -22,7 +22,7 @@ export async function readRuffleFile(name) {
   }
 }
 
-export const contentType = (name) => (name.endsWith('.wasm') ? 'application/wasm' : 'text/javascript');
+const contentType = (name) => (name.endsWith('.wasm') ? 'application/wasm' : 'text/javascript');
 
 // Ruffle's files reach the page from a server on the loopback address that
 // serves them and nothing else: handed through request interception, the

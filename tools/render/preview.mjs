@@ -188,7 +188,6 @@ export async function writePreview(moviePath, bytes, { publish, playerDir, polic
   return { page, playerDir: dir };
 }
 
-
 const CONTENT_TYPES = {
   '.html': 'text/html; charset=utf-8',
   '.js': 'text/javascript; charset=utf-8',

@@ -53,14 +53,15 @@ export function jobsOf(options) {
   return movies.map((movie) => ({ ...shared, movie, output: output.replaceAll('%n', movieName(movie)) }));
 }
 
-// Two jobs that would write one file are refused before any work.
+// Two jobs that would write one file, or both to standard output, are
+// refused before any work.
 function checkDistinctOutputs(jobs) {
   const writers = new Map();
   for (const job of jobs) {
-    if (job.error || job.output === STANDARD_OUTPUT) continue;
-    const key = resolve(job.output);
+    if (job.error) continue;
+    const key = job.output === STANDARD_OUTPUT ? job.output : resolve(job.output);
     const other = writers.get(key);
-    if (other) throw new UsageError(`${label(other.movie)} and ${label(job.movie)} would both write ${job.output}`);
+    if (other) throw new UsageError(`${label(other.movie)} and ${label(job.movie)} would both write ${outputLabel(job.output)}`);
     writers.set(key, job);
   }
 }

@@ -216,7 +216,7 @@ std::string ShiftJisProblem(std::string_view engineText) {
     if (*c >= 0xD800 && *c <= 0xDBFF && low && *low >= 0xDC00 &&
         *low <= 0xDFFF) {
       const char32_t joined = 0x10000 + ((*c - 0xD800) << 10) + (*low - 0xDC00);
-      return "'" + Utf8Text(engineText.substr(start, next - start)) + "' (" +
+      return Quote(Utf8Text(engineText.substr(start, next - start))) + " (" +
              CodePointName(joined) +
              ") cannot be written in Shift-JIS, the module's text encoding";
     }
@@ -227,7 +227,7 @@ std::string ShiftJisProblem(std::string_view engineText) {
       return "it holds a NUL character, which would cut the text short";
     const std::string_view character = engineText.substr(start, at - start);
     if (!Utf8ToCp932(character))
-      return "'" + std::string(character) + "' (" + CodePointName(*c) +
+      return Quote(character) + " (" + CodePointName(*c) +
              ") cannot be written in Shift-JIS, the module's text encoding";
   }
   return "it cannot be written in Shift-JIS, the module's text encoding";

@@ -397,7 +397,7 @@ std::vector<std::string> ArgumentValues(duk_context* ctx, duk_idx_t argc) {
       const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20;
       });
-      if (plain && text.size() <= 40) value = "'" + text + "'";
+      if (plain && text.size() <= 40) value = Quote(text);
     } else if (duk_is_number(ctx, i) || duk_is_boolean(ctx, i)) {
       duk_dup(ctx, i);
       value = duk_safe_to_string(ctx, -1);

@@ -112,4 +112,14 @@ std::string CodePointName(char32_t c) {
   return name;
 }
 
+std::string Quote(std::string_view text) {
+  // Appended piece by piece: GCC 12 warns falsely about "'" + string.
+  std::string quoted;
+  quoted.reserve(text.size() + 2);
+  quoted += '\'';
+  quoted += text;
+  quoted += '\'';
+  return quoted;
+}
+
 }  // namespace swfgen::host

@@ -29,4 +29,7 @@ std::string Utf8Text(std::string_view engineText);
 // "U+1F600".
 std::string CodePointName(char32_t c);
 
+// text in single quotes, as messages show a value.
+std::string Quote(std::string_view text);
+
 }  // namespace swfgen::host
