@@ -11,9 +11,10 @@ import { QUALITIES } from './player.mjs';
 export class UsageError extends Error {}
 
 export const USAGE = `usage:
-  swfgen render MOVIE.swf... -o OUT [--frame N | --frames all|A-B] [--click X,Y ...]
-                [--quality low|medium|high] [--scale N] [--transparent] [--format F]
-                [-j N] [-n | --force] [--strict] [--browser PATH]
+  swfgen render MOVIE.swf... -o OUT [--frame N | --frames all|A-B]
+                [--click X,Y ...] [--quality low|medium|high] [--scale N]
+                [--transparent] [--format F] [-j N] [-n | --force] [--strict]
+                [--browser PATH]
   swfgen render --job-file FILE [-j N] [--browser PATH]
       Plays each MOVIE.swf (FWS or CWS; - reads one from standard input) in
       headless Chromium with Ruffle and saves what the stage shows. OUT is:
@@ -27,8 +28,8 @@ export const USAGE = `usage:
       --frame N       show frame N (1-based; default 1)
       --frames A-B    the frames A to B (or all) for an animation or PNG series;
                       the player steps once per frame, as its Forward does
-      --click X,Y     after that, click at stage pixel (X, Y); several clicks run
-                      in order; the line printed names the frame then shown
+      --click X,Y     after that, click at stage pixel (X, Y); several clicks
+                      run in order; the line printed names the frame then shown
       --quality Q     the player's quality: low (flat, exact edges), medium or
                       high (smoothed; the default)
       --scale N       N device pixels per stage pixel (default 1; up to 8)
@@ -42,15 +43,16 @@ export const USAGE = `usage:
                       from standard input
       --browser PATH  the Chromium to use (default: $SWFGEN_BROWSER, else
                       chromium on PATH)
-  swfgen preview MOVIE.swf [--serve [--port N] | --publish DIR | --player-dir DIR]
-                 [-n | --force] [--strict]
+  swfgen preview MOVIE.swf [--serve [--port N] | --publish DIR |
+                 --player-dir DIR] [-n | --force] [--strict]
       Writes MOVIE.html next to the movie; it plays offline. Ruffle's files come
       from one shared player folder: the installed one, else one in the user's
       cache (~/.cache/swfgen), or DIR (made when it is not one yet).
-      --serve          serve the page on http://127.0.0.1 instead, until interrupted
+      --serve          serve the page on http://127.0.0.1 instead, until
+                       interrupted
       --port N         the port for --serve (default: any free port)
-      --publish DIR    write MOVIE.html and its player folder DIR/ruffle into DIR
-                       (made when missing), to upload as they are
+      --publish DIR    write MOVIE.html and its own player folder, ruffle/,
+                       into DIR (made when missing), to upload as they are
       --player-dir DIR the player folder to use, referred to relatively
   For both:
       -n, --no-clobber  keep an existing file: refuse to write over it
