@@ -155,14 +155,20 @@ TEST(FreeTypeRasteriserTest, CodesDecodeThroughTheFontsCodePage) {
   }
 }
 
-// Face names are Shift-JIS under every character set: the Japanese family
-// name finds its face also for a Western request, which would otherwise get
-// fontconfig's substitute.
-TEST(FreeTypeRasteriserTest, FaceNamesAreReadAsShiftJis) {
+// The face GDI picks, request by request (the comparison with the Windows
+// build shows that the choice follows no locale).
+TEST(FreeTypeRasteriserTest, FacesAreMappedAsGdiMapsThem) {
   REQUIRE_FONT(kIpaGothic);
-  SelectedFont font(Default(), "IPA\x83\x53\x83\x56\x83\x62\x83\x4E",
-                    0);  // IPAゴシック
-  EXPECT_TRUE(SameFile(font.File(), kIpaGothic)) << font.File();
+  REQUIRE_FONT(kLiberation);
+  for (const testing::SubstitutionRow& row : testing::kSubstitutionRows) {
+    SCOPED_TRACE(testing::Describe(row));
+    LOGFONTA lf = SelectedFont::Description(row.face, row.charSet);
+    lf.lfWeight = row.weight;
+    lf.lfItalic = row.italic;
+    lf.lfPitchAndFamily = row.pitchAndFamily;
+    SelectedFont font(Default(), lf);
+    EXPECT_EQ(fs::path(font.File()).filename(), row.file);
+  }
 }
 
 TEST(FreeTypeRasteriserTest, ShiftJisRequestForALatinFaceGetsAJapaneseFace) {
@@ -171,10 +177,11 @@ TEST(FreeTypeRasteriserTest, ShiftJisRequestForALatinFaceGetsAJapaneseFace) {
   SelectedFont latin(Default(), "DejaVu Sans", 0);
   SelectedFont japanese(Default(), "DejaVu Sans", 128);
   EXPECT_TRUE(SameFile(latin.File(), kDejaVu));
-  EXPECT_FALSE(SameFile(japanese.File(), kDejaVu));
+  EXPECT_TRUE(SameFile(japanese.File(), kIpaGothic));
   EXPECT_GT(japanese.Native(0x8ABF).size(), 16u);
-  SelectedFont unknown(Default(), "No Such Face At All", 0);
-  EXPECT_FALSE(unknown.File().empty());  // fontconfig's substitute
+  // DEFAULT_CHARSET reads the host's code page where the face has it.
+  SelectedFont byDefault(Default(), "No Such Face", 1);
+  EXPECT_EQ(byDefault.Native(0x8ABF), japanese.Native(0x8ABF));
 }
 
 // FIXED fractions spread the six 26.6 bits as k << 10 | k << 4 | k >> 2.

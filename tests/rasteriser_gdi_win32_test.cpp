@@ -132,6 +132,40 @@ TEST(GdiRasteriserTest, ShiftJisRequestForALatinFaceGetsAJapaneseFace) {
   EXPECT_GT(japanese.Native(0x8ABF).size(), 16u);
 }
 
+// The rows the FreeType rasteriser's mapping follows, asked of GDI itself.
+TEST(GdiRasteriserTest, MapsFacesAsTheSubstitutionRowsSay) {
+  ::HDC dc = ::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  for (const testing::SubstitutionRow& row : testing::kSubstitutionRows) {
+    SCOPED_TRACE(testing::Describe(row));
+    ::LOGFONTA lf{};
+    lf.lfHeight = -1024;
+    lf.lfWeight = row.weight;
+    lf.lfItalic = row.italic;
+    lf.lfCharSet = row.charSet;
+    lf.lfPitchAndFamily = row.pitchAndFamily;
+    lstrcpynA(lf.lfFaceName, row.face, LF_FACESIZE);
+    HFONT font = ::CreateFontIndirectA(&lf);
+    HGDIOBJ previous = ::SelectObject(dc, font);
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(dc, LF_FACESIZE, face);
+    EXPECT_STREQ(face, row.gdiFace);
+    std::vector<char> metrics(::GetOutlineTextMetricsA(dc, 0, nullptr));
+    auto* otm = reinterpret_cast<::OUTLINETEXTMETRICA*>(metrics.data());
+    if (metrics.size() >= sizeof *otm &&
+        ::GetOutlineTextMetricsA(dc, metrics.size(), otm) != 0) {
+      EXPECT_STREQ(
+          metrics.data() + reinterpret_cast<size_t>(otm->otmpStyleName),
+          row.gdiStyle);
+    } else {
+      ADD_FAILURE() << "no outline metrics";
+    }
+    ::SelectObject(dc, previous);
+    ::DeleteObject(font);
+  }
+  ::DeleteDC(dc);
+}
+
 TEST(GdiRasteriserTest, GlyphShapesReadBackClosedInsideTheEm) {
   struct Row {
     const char* face;

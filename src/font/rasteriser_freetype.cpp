@@ -389,9 +389,9 @@ HFONT FreeTypeRasteriser::CreateFontIndirectA(const LOGFONTA* logFont) {
   auto font = std::make_unique<Font>();
   font->logFont = *logFont;
   font->serial = impl_->nextSerial++;
-  font->codePage = logFont->lfCharSet == SHIFTJIS_CHARSET ? CodePage::ShiftJis
-                                                          : CodePage::Western;
-  font->face = impl_->faces.FaceFor(*logFont, font->codePage);
+  const FaceChoice choice = impl_->faces.Choose(*logFont);
+  font->codePage = FaceLibrary::CodePageFor(*logFont, choice);
+  font->face = impl_->faces.Open(choice);
   font->ppem = PixelsPerEm(*logFont, font->face);
   HFONT handle = font.get();
   impl_->fonts.emplace(handle, std::move(font));

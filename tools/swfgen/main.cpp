@@ -239,11 +239,12 @@ void WarnOfFontUsed(std::string_view command, const TextOptions& o,
   if (!used) {
     Warn(command, "no font answers for " + Quote(o.font) +
                       ": the characters stay empty");
-  } else if (used->japaneseSubstitute) {
-    Warn(command, Quote(o.font) +
-                      " has no Japanese characters; the text is drawn in " +
-                      Quote(used->family) +
-                      " (swfgen fonts --lang ja lists the families)");
+  } else if (used->lacksCharacters) {
+    Warn(command, Quote(o.font) + " has no " +
+                      (japanese ? "Japanese" : "Western") +
+                      " characters; the text is drawn in " +
+                      Quote(used->family) + " (swfgen fonts" +
+                      (japanese ? " --lang ja" : "") + " lists the families)");
   } else if (!used->asked) {
     Warn(command, (LooksLikeFontFile(o.font)
                        ? "--font takes a family name, not a file"
