@@ -6,7 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iterator>
+#include <map>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
@@ -95,6 +99,7 @@ enum class RefusalKind : uint8_t {
   Write,       // the movie file could not be written
 };
 
+// A usage refusal names no argument; its argument is FileUrl, the first.
 struct Refusal {
   RefusalKind kind;
   Argument argument;
@@ -121,6 +126,38 @@ inline constexpr std::string_view kNameSeparator = "\n - ";
 // The host service that a path refusal names: ordinal 10 of the notes
 // library.
 inline constexpr std::string_view kPathServiceName = "FilePathToLocalURL";
+
+// The refusal behind one of the module's messages as a host shows it,
+// looked up whole (usage messages by their first line, the rest of which is
+// the function's call form); nothing for a message the module does not
+// give.
+inline std::optional<Refusal> RefusalOf(std::string_view message) {
+  using Messages = std::map<std::string, Refusal, std::less<>>;
+  static const Messages kMessages = [] {
+    const auto text = [](std::string_view firstLine, std::string_view name) {
+      return std::string(firstLine) + std::string(kNameSeparator) +
+             std::string(name);
+    };
+    Messages messages;
+    for (const ArgumentName& argument : kArgumentNames) {
+      messages.emplace(text(kConversionFailedLine, argument.name),
+                       Refusal{RefusalKind::Conversion, argument.argument});
+      messages.emplace(text(kValueRefusedLine, argument.name),
+                       ValueRefused(argument.argument));
+    }
+    messages.emplace(text(kPathFailedLine, kPathServiceName),
+                     Refusal{RefusalKind::Path, Argument::FileUrl});
+    messages.emplace(text(kWriteFailedLine, NameOf(Argument::FileUrl)),
+                     Refusal{RefusalKind::Write, Argument::FileUrl});
+    return messages;
+  }();
+  if (message.starts_with(kUsageLine) &&
+      message.substr(kUsageLine.size()).starts_with('\n'))
+    return Refusal{RefusalKind::Usage, Argument::FileUrl};
+  const auto found = kMessages.find(message);
+  if (found == kMessages.end()) return std::nullopt;
+  return found->second;
+}
 
 // A value, or the refusal that stands in its place.
 template <class T>

@@ -1,7 +1,5 @@
 #include "refusals.h"
 
-#include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,35 +73,6 @@ const std::vector<Limit>& Limits() {
   return kLimits;
 }
 
-// The message a host shows for a refusal that names name.
-std::string Message(std::string_view firstLine, std::string_view name) {
-  return std::string(firstLine) + std::string(kNameSeparator) +
-         std::string(name);
-}
-
-// The refusal behind one of the module's messages, looked up whole: every
-// message the module can raise about an argument, keyed by its text.
-std::optional<Refusal> RefusalOf(std::string_view message) {
-  using Messages = std::map<std::string, Refusal, std::less<>>;
-  static const Messages kMessages = [] {
-    Messages messages;
-    for (const ArgumentName& argument : kArgumentNames) {
-      messages.emplace(Message(kConversionFailedLine, argument.name),
-                       Refusal{RefusalKind::Conversion, argument.argument});
-      messages.emplace(Message(kValueRefusedLine, argument.name),
-                       ValueRefused(argument.argument));
-    }
-    messages.emplace(Message(kPathFailedLine, kPathServiceName),
-                     Refusal{RefusalKind::Path, Argument::FileUrl});
-    messages.emplace(Message(kWriteFailedLine, NameOf(Argument::FileUrl)),
-                     Refusal{RefusalKind::Write, Argument::FileUrl});
-    return messages;
-  }();
-  const auto found = kMessages.find(message);
-  if (found == kMessages.end()) return std::nullopt;
-  return found->second;
-}
-
 std::string Subject(std::string_view option, const OptionValues& values) {
   std::string subject(option);
   const auto value = values.find(std::string(option));
@@ -117,7 +86,9 @@ std::string ExplainRefusal(std::string_view command, std::string_view message,
                            const OptionValues& values,
                            const std::string& output) {
   const std::optional<Refusal> refusal = RefusalOf(message);
-  if (!refusal) return "the module refused the call (no reason given)";
+  // A usage message names no argument (the command line never gives one).
+  if (!refusal || refusal->kind == RefusalKind::Usage)
+    return "the module refused the call (no reason given)";
   if (refusal->kind == RefusalKind::Write)
     return "cannot write " + output + ": " + WriteProblem(output);
   if (refusal->kind == RefusalKind::Path)
