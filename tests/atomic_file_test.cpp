@@ -88,10 +88,9 @@ StepFault Fail(int error) { return {StepFault::Fail, error, 0}; }
 StepFault Short(size_t bytes) { return {StepFault::Short, 0, bytes}; }
 constexpr StepFault kInterrupted{StepFault::Interrupted, 0, 0};
 
-class AtomicSaveTest : public testing::ResetIdsTest {
+class AtomicSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetIdsTest::SetUp();
     ASSERT_FALSE(scratch.path().empty());
     folder = scratch.path();
     target = folder / "movie.swf";
@@ -99,7 +98,6 @@ class AtomicSaveTest : public testing::ResetIdsTest {
     SWFStream stream;
     movie.WriteMovie(stream, 2000, 1000, 12);
     movieBytes = stream.Bytes();
-    ResetCharacterIds();
   }
 
   SaveResult Save(const fs::path& path) {

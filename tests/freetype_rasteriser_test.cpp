@@ -126,7 +126,7 @@ TEST_P(FreeTypeGlyphShapeTest, GlyphShapeReadsBackInsideTheEm) {
   REQUIRE_FONT(row.file);
   SelectedFont font(Default(), row.face, row.charSet);
   ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
-  testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc, row.code),
+  testing::ExpectGlyphInsideTheEm(GlyphOutlineToShape(font.dc, row.code),
                                   row.contours);
 }
 
@@ -386,7 +386,7 @@ TEST_P(FreeTypeOutlineTest, NativeOutlineAndShapeFollowTheFontsOutline) {
       sawCubic |= native[r] == TT_PRIM_CSPLINE && native[r + 1] == 0;
     }
     const GlyphReading read = testing::ReadShapeBytes(
-        testing::GlyphBytes(*GlyphOutlineToShape(font.dc, code)));
+        testing::GlyphBytes(GlyphOutlineToShape(font.dc, code)));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.contours.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -555,8 +555,8 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   const std::vector<uint16_t> codes{'H', 'e', 'l', 'o'};
   {
     SWFMovie movie;
-    FontStateRelease release;
-    SetupFont(movie, "DejaVu Sans", codes);
+    const swfgen::SelectedFont font("DejaVu Sans", codes);
+    SetupFont(movie, font, codes);
   }
   const auto first = rasteriser.stats();
   EXPECT_GE(first.fontQueries, 1u);
@@ -565,9 +565,9 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   EXPECT_EQ(first.glyphLoads, codes.size());
   {
     SWFMovie movie;
-    FontStateRelease release;
-    SetupFont(movie, "DejaVu Sans", codes);
-    EXPECT_GT(CharAdvance('H'), 0);
+    const swfgen::SelectedFont font("DejaVu Sans", codes);
+    SetupFont(movie, font, codes);
+    EXPECT_GT(font.CharAdvance('H'), 0);
   }
   const auto second = rasteriser.stats();
   EXPECT_EQ(second.fontQueries, first.fontQueries);
@@ -589,19 +589,19 @@ TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
     const testing::RasteriserScope installed(&rasteriser);
     {
       SWFMovie movie;
-      FontStateRelease release;
       const uint16_t codes[] = {'A', 0x82A0};
-      SetupFont(movie, "DejaVu Sans", codes);
-      EXPECT_TRUE(rasteriser.FaceFile(FontState().font).empty());
+      const swfgen::SelectedFont selected("DejaVu Sans", codes);
+      SetupFont(movie, selected, codes);
+      EXPECT_TRUE(rasteriser.FaceFile(selected.font()).empty());
       const auto* font =
           dynamic_cast<const SWFDefineFont*>(movie.Tags()[0].get());
       ASSERT_NE(font, nullptr);
-      for (const auto& glyph : font->Glyphs()) {
-        EXPECT_EQ(testing::DescribeShape(*glyph),
+      for (const SWFShape& glyph : font->GlyphShapeTable()) {
+        EXPECT_EQ(testing::DescribeShape(glyph),
                   std::vector<std::string>{"end"});
       }
-      EXPECT_EQ(CharAdvance('A'), 0);
-      EXPECT_EQ(OutlineTextMetrics().otmAscent, 0);
+      EXPECT_EQ(selected.CharAdvance('A'), 0);
+      EXPECT_EQ(selected.OutlineTextMetrics().otmAscent, 0);
     }
   }
   if (saved) {

@@ -1,29 +1,19 @@
-// What a movie builder reports to its script function.
+// What a movie builder reports to its script function: the movie's size, or
+// the refusal of a value the movie cannot hold (nothing written) or of a
+// file that could not be written (the previous file intact).
 #pragma once
 
 #include <cstdint>
 
+#include "swfgen/refusal.h"
+
 namespace swfgen {
 
-enum class BuildStatus {
-  Ok,
-  // A value the movie cannot hold; nothing written. argument names it.
-  ValueRefused,
-  // The file could not be written; the previous file is intact.
-  WriteFailed,
-};
-
-struct [[nodiscard]] BuildResult {
-  BuildStatus status = BuildStatus::Ok;
-  // ASCII name of the refused argument as the script messages spell it
-  // ("szHeight", "text", "totalFrame", "jsRecordSet", ...); null when Ok.
-  const char* argument = nullptr;
+struct MovieSize {
   int32_t width = 0;   // pixels
   int32_t height = 0;  // pixels
-
-  static BuildResult Refuse(const char* argumentName) {
-    return {BuildStatus::ValueRefused, argumentName, 0, 0};
-  }
 };
+
+using BuildResult = Result<MovieSize>;
 
 }  // namespace swfgen

@@ -482,13 +482,13 @@ FaceChoice FaceLibrary::Choose(const LOGFONTA& logFont) {
 
 CodePage FaceLibrary::CodePageFor(const LOGFONTA& logFont,
                                   const FaceChoice& choice) {
-  if (logFont.lfCharSet == SHIFTJIS_CHARSET) return kShiftJis;
+  if (logFont.lfCharSet == SHIFTJIS_CHARSET) return CodePage::ShiftJis;
   // Without a code page of its own the font takes the host's when the face
   // covers it.
   const bool hostsPage = CodePagesOf(logFont.lfCharSet) == 0 &&
                          choice.face != nullptr &&
                          (choice.face->codePages & kJisJapan) != 0;
-  return hostsPage ? kShiftJis : kWestern;
+  return hostsPage ? CodePage::ShiftJis : CodePage::Western;
 }
 
 Face* FaceLibrary::Open(const FaceChoice& choice) {
@@ -524,22 +524,23 @@ Face* FaceLibrary::Open(const FaceChoice& choice) {
 // decode to more than one character name none.
 std::optional<char32_t> FaceLibrary::CharacterOf(CodePage page, uint16_t code) {
   std::string bytes;
-  if (page == kShiftJis && code > 0xFF) bytes += static_cast<char>(code >> 8);
+  if (page == CodePage::ShiftJis && code > 0xFF)
+    bytes += static_cast<char>(code >> 8);
   bytes += static_cast<char>(code & 0xFF);
   const std::optional<std::string> utf32 =
-      (page == kShiftJis ? shiftJis_ : western_).Convert(bytes);
+      (page == CodePage::ShiftJis ? shiftJis_ : western_).Convert(bytes);
   if (utf32.has_value() && utf32->size() == 4) {
     return static_cast<char32_t>(LoadLittleEndian<uint32_t>(
         reinterpret_cast<const uint8_t*>(utf32->data())));
   }
   if (utf32.has_value() && !utf32->empty()) return std::nullopt;
-  if (page == kWestern) return char32_t{code & 0xFFu};
+  if (page == CodePage::Western) return char32_t{code & 0xFFu};
   if (code > 0xFF) return kShiftJisDefaultCharacter;
   return std::nullopt;
 }
 
 FT_UInt FaceLibrary::GlyphIndex(Face& face, CodePage page, uint16_t code) {
-  std::vector<int32_t>& table = face.glyphIndex[page];
+  std::vector<int32_t>& table = face.glyphIndex[static_cast<size_t>(page)];
   if (table.empty()) table.assign(0x10000, -1);
   if (table[code] >= 0) return static_cast<FT_UInt>(table[code]);
   const std::optional<char32_t> character = CharacterOf(page, code);

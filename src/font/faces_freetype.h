@@ -26,7 +26,7 @@ namespace swfgen {
 
 // The code page a font's codes are read through: CP1252, or CP932 for
 // SHIFTJIS_CHARSET.
-enum CodePage { kWestern = 0, kShiftJis = 1 };
+enum class CodePage : uint8_t { Western, ShiftJis };
 
 // An opened font file, shared by every font object that matched it.
 struct Face {

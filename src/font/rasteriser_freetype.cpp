@@ -40,7 +40,7 @@ struct Font {
   Face* face = nullptr;
   uint64_t serial = 0;
   FT_UInt ppem = 0;
-  CodePage codePage = kWestern;
+  CodePage codePage = CodePage::Western;
 };
 
 struct DeviceContext {
@@ -63,7 +63,7 @@ struct GlyphKey {
   FT_UInt ppem = 0;
   int32_t weight = 0;
   uint8_t italic = 0;
-  CodePage codePage = kWestern;
+  CodePage codePage = CodePage::Western;
   uint32_t code = 0;
   FT_Matrix matrix{};
 

@@ -44,6 +44,9 @@ var cases = [
    '1000000000000 is not an integer from -2147483648 to 2147483647'],
   [function () { SWFMoving('a.swf', 'AB', font, 24, '#000000', '#FFFFFF', [30, 3]); },
    'SWFMoving: option[2] (textScale) cannot be passed to the module: it is undefined, not a number'],
+  [function () { SWFMoving('a.swf', 'AB', font, 24, '#000000', '#FFFFFF', [30, 3, 1638400, 100, 90, 10, 0, true, false]); },
+   "SWFMoving: option[2] (textScale) is too large: a character's matrix holds scales up to 1638399 % " +
+   '(its 16.16 scale in 31 bits)'],
   [function () { SWFMoving('a.swf', 'AB', font, 24, '#000000', '#FFFFFF', option.concat([true, 500])); },
    'SWFMoving: option[10] (frameRate) is out of range: a whole number from 1 to 120'],
   [function () { SWFGraph([['n', 'A'], ['x', 1]], 3641, 300, 'a.swf', 'T', 0); },

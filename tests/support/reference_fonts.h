@@ -77,7 +77,7 @@ inline int CountPolygons(const std::vector<uint8_t>& buffer) {
 
 // A glyph shape of a real font: it reads back, has contours (-1: at least
 // one), each closed on its start, and stays near the 1024 em.
-inline void ExpectGlyphInsideTheEm(SWFShape& glyph, int contours) {
+inline void ExpectGlyphInsideTheEm(const SWFShape& glyph, int contours) {
   const GlyphReading read = ReadShapeBytes(GlyphBytes(glyph));
   ASSERT_TRUE(read.ok) << read.error;
   if (contours >= 0) {

@@ -571,17 +571,17 @@ void DefineGlobals(duk_context* ctx) {
 // does not use.
 void FillServiceTable(void* table[kHostSlotCount], ScriptHost::Engine* engine) {
   for (int i = 0; i < kHostSlotCount; ++i) table[i] = nullptr;
-  table[hostLibrary] = engine;
-  table[registerNative] = reinterpret_cast<void*>(&RegisterNative);
-  table[toText] = reinterpret_cast<void*>(&ToText);
-  table[toInt32] = reinterpret_cast<void*>(&ToInt32);
-  table[toFlag] = reinterpret_cast<void*>(&ToFlag);
-  table[toObjectRef] = reinterpret_cast<void*>(&ToObjectRef);
-  table[makeArray] = reinterpret_cast<void*>(&MakeArray);
-  table[arrayCount] = reinterpret_cast<void*>(&ArrayCount);
-  table[readItem] = reinterpret_cast<void*>(&ReadItem);
-  table[writeItem] = reinterpret_cast<void*>(&WriteItem);
-  table[raiseMessage] = reinterpret_cast<void*>(&RaiseMessage);
+  table[host_slot::kHostLibrary] = engine;
+  table[host_slot::kRegisterNative] = reinterpret_cast<void*>(&RegisterNative);
+  table[host_slot::kToText] = reinterpret_cast<void*>(&ToText);
+  table[host_slot::kToInt32] = reinterpret_cast<void*>(&ToInt32);
+  table[host_slot::kToFlag] = reinterpret_cast<void*>(&ToFlag);
+  table[host_slot::kToObjectRef] = reinterpret_cast<void*>(&ToObjectRef);
+  table[host_slot::kMakeArray] = reinterpret_cast<void*>(&MakeArray);
+  table[host_slot::kArrayCount] = reinterpret_cast<void*>(&ArrayCount);
+  table[host_slot::kReadItem] = reinterpret_cast<void*>(&ReadItem);
+  table[host_slot::kWriteItem] = reinterpret_cast<void*>(&WriteItem);
+  table[host_slot::kRaiseMessage] = reinterpret_cast<void*>(&RaiseMessage);
 }
 
 // The thrown value's message: an Error's message, else its text.
