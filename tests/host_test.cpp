@@ -26,6 +26,7 @@
 #include "support/fixtures.h"
 #include "support/host_slots.h"
 #include "support/sjis.h"
+#include "support/swf_reader.h"
 #include "swfgen/refusal.h"
 
 namespace swfgen {
@@ -191,7 +192,12 @@ constexpr const char* kFace = "DejaVu Sans";
 
 class HostTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(host.Init(), 0); }
+  // Each test starts as a freshly loaded module would: no ids carried
+  // over from another test's unsaved movie.
+  void SetUp() override {
+    Module().carriedIds = 0;
+    ASSERT_NE(host.Init(), 0);
+  }
   void TearDown() override { QX_InitWrapper(nullptr, 0); }
   std::string Path(const std::string& name) const {
     return (dir / name).string();
@@ -979,6 +985,40 @@ TEST_F(HostTest, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(result, 77u);
   }
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A movie whose file could not be opened leaves its ids to the next movie,
+// which numbers on from them; a movie saved, refused or failing later
+// leaves nothing. The font of a text movie is its first character.
+TEST_F(HostTest, IdsCarryOverOnlyFromAMovieThatCouldNotBeOpened) {
+  const auto firstId = [&](const std::string& name) {
+    const testing::ReadMovie movie = testing::ReadSwfFile(Path(name));
+    const auto fonts = movie.TagsOf(testing::kDefineFont);
+    return fonts.empty() ? -1 : fonts.front()->id;
+  };
+  ScriptValue result = 0;
+  std::vector<ScriptValue> arguments = TextArguments("first.swf");
+  ASSERT_EQ(host.Call("SWFText", arguments, &result), 1);
+  EXPECT_EQ(firstId("first.swf"), 1);
+
+  arguments = TextArguments("no/such/dir.swf");
+  EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
+  arguments = TextArguments("after-unopened.swf");
+  ASSERT_EQ(host.Call("SWFText", arguments, &result), 1);
+  EXPECT_EQ(firstId("after-unopened.swf"), 4);
+
+  arguments = TextArguments("again.swf");
+  ASSERT_EQ(host.Call("SWFText", arguments, &result), 1);
+  EXPECT_EQ(firstId("again.swf"), 1);
+
+  arguments = TextArguments("no/such/dir.swf");
+  EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
+  arguments = TextArguments("refused.swf");
+  arguments[3] = host.Text("0");
+  EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
+  arguments = TextArguments("after-refusal.swf");
+  ASSERT_EQ(host.Call("SWFText", arguments, &result), 1);
+  EXPECT_EQ(firstId("after-refusal.swf"), 4);
 }
 
 TEST_F(HostTest, APathLongerThanTheBufferIsAPathFailure) {

@@ -137,6 +137,25 @@ TEST_F(MovieTest, IdsSetAsideAndGiven) {
   EXPECT_EQ(full.ReserveIds(65535), 1);
 }
 
+// A movie that numbers on after another's ids starts after them, unless
+// what it sets aside first would run past 65535 there: then it numbers
+// from 1.
+TEST_F(MovieTest, IdsNumberOnAfterAnUnsavedMovie) {
+  SWFMovie after3(3);
+  EXPECT_EQ(after3.LastDefinedId(), 3);
+  EXPECT_EQ(after3.ReserveIds(3), 4);
+  EXPECT_EQ(after3.Define(std::make_unique<IdTag>()), 4);
+  EXPECT_EQ(after3.LastDefinedId(), 4);
+
+  SWFMovie nearTheEnd(65533);
+  EXPECT_EQ(nearTheEnd.ReserveIds(2), 65534);
+  SWFMovie pastTheEnd(65533);
+  EXPECT_EQ(pastTheEnd.ReserveIds(3), 1);
+  EXPECT_EQ(pastTheEnd.Define(std::make_unique<IdTag>()), 1);
+  SWFMovie atTheEnd(65535);
+  EXPECT_EQ(atTheEnd.ReserveIds(1), 1);
+}
+
 // A movie with more characters than ids has an id twice or none: it is
 // written as it stands, but never saved.
 TEST_F(MovieTest, CharacterIdsEndAt65535) {

@@ -36,11 +36,16 @@ inline std::optional<FontSet> EmbedFonts(SWFMovie& movie,
 
 // Saves the movie with a frame of width x height twips and gives size, the
 // movie's size as the script sees it.
-inline BuildResult SaveMovie(SWFMovie& movie, const char* path, int64_t width,
-                             int64_t height, MovieSize size,
+inline BuildResult SaveMovie(SWFMovie& movie, const MovieTarget& target,
+                             int64_t width, int64_t height, MovieSize size,
                              int frameRate = 12) {
-  if (movie.Save(path, static_cast<int32_t>(width),
-                 static_cast<int32_t>(height), frameRate) != SaveResult::Ok) {
+  const SaveResult saved = movie.Save(target.path, static_cast<int32_t>(width),
+                                      static_cast<int32_t>(height), frameRate);
+  if (target.carriedIds) {
+    *target.carriedIds =
+        saved == SaveResult::OpenFailed ? movie.LastDefinedId() : 0;
+  }
+  if (saved != SaveResult::Ok) {
     return Refusal{RefusalKind::Write, Argument::FileUrl};
   }
   return size;

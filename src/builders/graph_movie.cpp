@@ -375,13 +375,13 @@ Argument TitleLineBlame(const SelectedFont& font, std::string_view title,
 }  // namespace
 
 BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
-                            int32_t height, const char* path,
+                            int32_t height, const MovieTarget& target,
                             std::string_view title) {
   GraphPlan plan;
   if (const std::optional<Argument> refused =
           GraphRefusal(table, width, height, plan))
     return ValueRefused(*refused);
-  SWFMovie movie;
+  SWFMovie movie(target.IdsBefore());
   movie.ReserveIds(plan.idCount);  // held: checked above
   movie.Add<SWFSetBackgroundColor>(SWFRGB{255, 255, 255});
   const CodeList codes = GraphCodes(table, title);
@@ -395,8 +395,8 @@ BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
     if (!AddRowFrame(frames, table[r], r == table.size() - 1))
       return ValueRefused(TitleLineBlame(font, title, *fonts));
   }
-  return SaveMovie(movie, path, TwipsFromPixels(width), TwipsFromPixels(height),
-                   {width, height});
+  return SaveMovie(movie, target, TwipsFromPixels(width),
+                   TwipsFromPixels(height), {width, height});
 }
 
 }  // namespace swfgen

@@ -15,7 +15,7 @@ using GraphRow = std::vector<std::string>;
 using GraphTable = std::vector<GraphRow>;
 
 BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
-                            int32_t height, const char* path,
+                            int32_t height, const MovieTarget& target,
                             std::string_view title);
 
 }  // namespace swfgen

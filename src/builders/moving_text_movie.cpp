@@ -422,7 +422,8 @@ std::optional<int32_t> AddTextCharacter(
   return width;
 }
 
-BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
+BuildResult BuildMovingTextMovie(const MovieTarget& target,
+                                 std::string_view text,
                                  std::string_view fontName, int32_t size,
                                  uint32_t color, uint32_t bgColor,
                                  const MovingTextOptions& options) {
@@ -435,7 +436,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
     return ValueRefused(*refused);
   CodeList codes;
   codes.AddText(text);
-  SWFMovie movie;
+  SWFMovie movie(target.IdsBefore());
   // The font, its font info and one DefineText2 per placement: held, as
   // checked above.
   movie.ReserveIds(kFontIds + plan.count.placements);
@@ -450,7 +451,7 @@ BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
           MovingFrames(movie, *line, style, plan, options).Write())
     return ValueRefused(*refused);
 
-  return SaveMovie(movie, path, TwipsFromPixels(line->width), line->height,
+  return SaveMovie(movie, target, TwipsFromPixels(line->width), line->height,
                    {static_cast<int32_t>(line->width),
                     static_cast<int32_t>(PixelsFromTwips(line->height))},
                    static_cast<int>(options.frameRate));

@@ -53,7 +53,8 @@ struct MovingSchedule {
 MovingSchedule CountMovingSchedule(std::string_view text,
                                    const MovingTextOptions& options);
 
-BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
+BuildResult BuildMovingTextMovie(const MovieTarget& target,
+                                 std::string_view text,
                                  std::string_view fontName, int32_t size,
                                  uint32_t color, uint32_t bgColor,
                                  const MovingTextOptions& options);

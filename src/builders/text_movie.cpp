@@ -13,7 +13,7 @@
 
 namespace swfgen {
 
-BuildResult BuildTextMovie(const char* path, std::string_view text,
+BuildResult BuildTextMovie(const MovieTarget& target, std::string_view text,
                            std::string_view faceName, int32_t height,
                            uint32_t color, uint32_t bgcolor) {
   // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
@@ -21,7 +21,7 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
 
   CodeList codes;
   codes.AddText(text);
-  SWFMovie movie;
+  SWFMovie movie(target.IdsBefore());
   // The font and the line's DefineText2: always within a movie's ids.
   movie.ReserveIds(kFontIds + 1);
   movie.Add<SWFSetBackgroundColor>(RGBFromValue(bgcolor));
@@ -44,7 +44,7 @@ BuildResult BuildTextMovie(const char* path, std::string_view text,
   const int64_t frameWidth = TwipsFromPixels(*width);
   if (!FrameFits(frameWidth, movieHeight)) return ValueRefused(Argument::Text);
   return SaveMovie(
-      movie, path, frameWidth, movieHeight,
+      movie, target, frameWidth, movieHeight,
       {*width, static_cast<int32_t>(PixelsFromTwips(movieHeight))});
 }
 

@@ -1,6 +1,7 @@
 // What the module keeps from one script call to the next, in one place.
 #pragma once
 
+#include <cstdint>
 #include <mutex>
 
 #include "host/host_environment.h"
@@ -20,6 +21,9 @@ struct ModuleState {
   std::recursive_mutex lock;
   // The notes library's file-URL service once it has been found (Windows).
   void* notesService = nullptr;
+  // The last character id of a movie whose file could not be opened, from
+  // which the next movie numbers on (MovieTarget); 0 after any other call.
+  uint16_t carriedIds = 0;
 };
 
 ModuleState& Module();

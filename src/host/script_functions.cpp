@@ -378,9 +378,9 @@ BuildResult TextCall(const ScriptCall& call, int argumentCount,
   const Result<Colours> colours = ReadColours(call, arguments);
   if (!colours) return colours.refusal();
   return call.Build([&] {
-    return BuildTextMovie(text->path.bytes, text->text, text->fontName,
-                          LeadingInteger(*height), colours->color,
-                          colours->bgcolor);
+    return BuildTextMovie({text->path.bytes, Module().carriedIds}, text->text,
+                          text->fontName, LeadingInteger(*height),
+                          colours->color, colours->bgcolor);
   });
 }
 
@@ -399,9 +399,9 @@ BuildResult MovingCall(const ScriptCall& call, int argumentCount,
   const Result<MovingTextOptions> options = ReadOptions(call, *option);
   if (!options) return options.refusal();
   return call.Build([&] {
-    return BuildMovingTextMovie(text->path.bytes, text->text, text->fontName,
-                                *size, colours->color, colours->bgcolor,
-                                *options);
+    return BuildMovingTextMovie({text->path.bytes, Module().carriedIds},
+                                text->text, text->fontName, *size,
+                                colours->color, colours->bgcolor, *options);
   });
 }
 
@@ -424,7 +424,8 @@ BuildResult GraphCall(const ScriptCall& call, int argumentCount,
   const Result<GraphTable> table = ReadRecordSet(call, *recordSet, *sub);
   if (!table) return table.refusal();
   return call.Build([&] {
-    return BuildGraphMovie(*table, *width, *height, path->bytes, *title);
+    return BuildGraphMovie(*table, *width, *height,
+                           {path->bytes, Module().carriedIds}, *title);
   });
 }
 

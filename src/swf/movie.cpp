@@ -60,6 +60,10 @@ uint16_t SWFMovie::Define(std::unique_ptr<SWFCharacter> character) {
 }
 
 std::optional<uint16_t> SWFMovie::ReserveIds(int64_t n) {
+  if (n > kMaxCharacterId + 1 - setAsideEnd_ && setAsideEnd_ == firstId_ &&
+      givenIds_.empty()) {
+    nextId_ = setAsideEnd_ = firstId_ = 1;
+  }
   if (n <= 0 || n > kMaxCharacterId + 1 - setAsideEnd_) return std::nullopt;
   const auto first = static_cast<uint16_t>(setAsideEnd_);
   setAsideEnd_ += static_cast<uint32_t>(n);
