@@ -84,7 +84,8 @@ TEST(AxisTicks, FourToSixTicksOfTheFinestStepThatFits) {
       // The next finer step: 5 -> 2, 2 -> 1, 1 -> 5 of the power below.
       const double finer =
           ticks.mantissa == 1 ? ticks.Step() / 2 : ticks.Step() / 2.5;
-      const bool finest = ticks.exponent == kMinTickExponent && ticks.mantissa == 1;
+      const bool finest =
+          ticks.exponent == kMinTickExponent && ticks.mantissa == 1;
       if (!finest && (smallest != 0 || largest != 0)) {
         const double low = std::floor(std::min(0.0, smallest) / finer + 1e-9);
         const double high = std::ceil(std::max(0.0, largest) / finer - 1e-9);
@@ -118,12 +119,12 @@ TEST_F(GraphOptionsTest, TheLegendNamesEachColumnBesideItsBarColour) {
   options.legend = true;
   const ReadMovie movie = BuildAndRead(example);
   // A readable chart's title lines hold their space.
-  EXPECT_EQ(Texts(movie), (std::vector<std::string>{"a", "b", "c",
-                                                    "Sales (Tokyo)",
-                                                    "Sales (Osaka)"}));
+  EXPECT_EQ(Texts(movie),
+            (std::vector<std::string>{"a", "b", "c", "Sales (Tokyo)",
+                                      "Sales (Osaka)"}));
   // Entries of 10 + 4 + 16 pixels, 12 apart, from x 20 on the line at 47.
-  const Corners swatches[] = {{20, 49, 30, 59}, {62, 49, 72, 59},
-                              {104, 49, 114, 59}};
+  const Corners swatches[] = {
+      {20, 49, 30, 59}, {62, 49, 72, 59}, {104, 49, 114, 59}};
   const uint32_t colours[] = {0xFF0000, 0x5B1BFF, 0x1FFF00};  // the bars'
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -147,9 +148,8 @@ TEST_F(GraphOptionsTest, LegendEntriesWrapOntoMoreLines) {
   options.legend = true;
   // On a 200-pixel stage (margin 10) the entries of 94, 78 and 94 pixels
   // take a line each: the second would end at 194, past 190.
-  const ReadMovie movie =
-      BuildAndRead({{"n", "alpha", "beta", "gamma"}, {"r", "1", "2", "3"}},
-                   200, 300);
+  const ReadMovie movie = BuildAndRead(
+      {{"n", "alpha", "beta", "gamma"}, {"r", "1", "2", "3"}}, 200, 300);
   for (int i = 0; i < 3; ++i)
     EXPECT_EQ(PlacedAt(movie, 11 + 2 * i),
               std::make_pair(24 * 20, LabelY(47 + 16 * i)))
@@ -161,10 +161,10 @@ TEST_F(GraphOptionsTest, ValuesAsTheirCellsReadAboveOrBelowTheirBars) {
   options.values = true;
   // Largest 12.5: scale 14. Bars of 175, 0 and -28 pixels on the axis at
   // 265, x 25..128, 133..236 and 241..344.
-  const ReadMovie movie =
-      BuildAndRead({{"city", "a", "b", "c"}, {"Tokyo", " 12.50 ", "abc", "-2"}});
-  EXPECT_EQ(Texts(movie), (std::vector<std::string>{"Sales (Tokyo)", "12.50",
-                                                    "abc", "-2"}));
+  const ReadMovie movie = BuildAndRead(
+      {{"city", "a", "b", "c"}, {"Tokyo", " 12.50 ", "abc", "-2"}});
+  EXPECT_EQ(Texts(movie),
+            (std::vector<std::string>{"Sales (Tokyo)", "12.50", "abc", "-2"}));
   // Ids: row 1's title line 10, then each bar and its value.
   EXPECT_EQ(RectangleOf(Defined(movie, 11)), (Corners{25, 90, 128, 265}));
   // Centred on the bar, the baseline 3 pixels above its top ...
@@ -176,8 +176,8 @@ TEST_F(GraphOptionsTest, ValuesAsTheirCellsReadAboveOrBelowTheirBars) {
 
   // A value wider than its place is kept on the stage: 17 characters, 272
   // pixels, end at the stage's right edge.
-  const ReadMovie wide =
-      BuildAndRead({{"n", "a", "b", "c"}, {"r", "1", "1", "1234567.123456789"}});
+  const ReadMovie wide = BuildAndRead(
+      {{"n", "a", "b", "c"}, {"r", "1", "1", "1234567.123456789"}});
   EXPECT_EQ(PlacedAt(wide, 16).first, (400 - 272) * 20);
 }
 
@@ -255,9 +255,8 @@ TEST_F(GraphOptionsTest, DrawnButtonsStepBothWaysAndAroundTheEnds) {
     std::vector<uint8_t> next, back;
     std::vector<uint16_t> backFrames;
   };
-  const Expected frames[] = {{{0x04}, {0x81}, {2}},
-                             {{0x04}, {0x05}, {}},
-                             {{0x81}, {0x05}, {}}};
+  const Expected frames[] = {
+      {{0x04}, {0x81}, {2}}, {{0x04}, {0x05}, {}}, {{0x81}, {0x05}, {}}};
   for (uint32_t f = 0; f < 3; ++f) {
     SCOPED_TRACE(f);
     const std::map<int, int> shown = DisplayList(movie, f);
@@ -316,8 +315,8 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
   // 360 pixels between the margins. 22 characters take 528 pixels at 18,
   // 352 at 12: that line is drawn at 12; the second, 312 pixels at 18, as
   // it is.
-  const ReadMovie movie = BuildAndRead(
-      {{"h", "v"}, {"Tokyo-Yokohama", "1"}, {"Osaka", "2"}});
+  const ReadMovie movie =
+      BuildAndRead({{"h", "v"}, {"Tokyo-Yokohama", "1"}, {"Osaka", "2"}});
   const auto texts = movie.TagsOf(testing::kDefineText2);
   EXPECT_EQ(texts[0]->textRecords[0].height, 12 * 20);
   EXPECT_EQ(texts[1]->textRecords[0].height, 18 * 20);
@@ -331,8 +330,7 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
   ExpectRefused({{"h", "v"}, {"r", "1"}}, Argument::Title,
                 std::string(31, 't'));
   options.legend = true;
-  ExpectRefused({{"h", std::string(34, 'v')}, {"r", "1"}},
-                Argument::RecordSet);
+  ExpectRefused({{"h", std::string(34, 'v')}, {"r", "1"}}, Argument::RecordSet);
   options.legend = false;
   options.values = true;
   ExpectRefused({{"h", "v"}, {"r", "1" + std::string(33, '0')}},
@@ -341,10 +339,9 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
   // Without fit the line is drawn at its height, whatever its width.
   options = {};
   ASSERT_TRUE(Build({{"h", "v"}, {label + "x", "1"}}));
-  EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineText2)[0]
-                ->textRecords[0]
-                .height,
-            18 * 20);
+  EXPECT_EQ(
+      ReadBack(path).TagsOf(testing::kDefineText2)[0]->textRecords[0].height,
+      18 * 20);
 }
 
 // Every part together keeps the ids and depths it counts: a table at the
@@ -366,8 +363,8 @@ TEST_F(GraphOptionsTest, TablesAtTheLimitOfTheirParts) {
     GraphRow header(31, "c"), row(31, "1");
     header[0] = row[0] = "r";
     const GraphParts parts = options.Parts();
-    const int64_t rows = (kMaxCharacterId - GraphFixedIds(parts, 30)) /
-                         GraphRowIds(parts, 30);
+    const int64_t rows =
+        (kMaxCharacterId - GraphFixedIds(parts, 30)) / GraphRowIds(parts, 30);
     GraphTable table(static_cast<size_t>(rows + 2), row);
     table[0] = header;
     ExpectRefused(table, Argument::RecordSet);

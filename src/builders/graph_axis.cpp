@@ -55,12 +55,14 @@ AxisTicks TicksFor(double smallest, double largest) {
   int64_t top = 0;
   if (high > low) {
     // From a tenth of the range's power of ten, every step is too fine.
-    const auto magnitude = static_cast<int32_t>(std::floor(std::log10(high - low)));
+    const auto magnitude =
+        static_cast<int32_t>(std::floor(std::log10(high - low)));
     bool found = false;
     for (int32_t e = std::max(kMinTickExponent, magnitude - 1); !found; ++e) {
       for (int32_t m : kMantissas) {
         const double step = Scale(m, e);
-        ticks = {static_cast<int64_t>(std::floor(low / step + kSlack)), 0, m, e};
+        ticks = {static_cast<int64_t>(std::floor(low / step + kSlack)), 0, m,
+                 e};
         top = static_cast<int64_t>(std::ceil(high / step - kSlack));
         if (top - ticks.first + 1 <= kMaxGraphTicks) {
           found = true;

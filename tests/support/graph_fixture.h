@@ -21,9 +21,9 @@ namespace swfgen::testing {
 // R RemoveObject2.
 inline std::vector<std::string> FrameLetters(const ReadMovie& movie) {
   static const std::map<uint16_t, char> kLetters = {
-      {kSetBackgroundColor, 'B'}, {kDefineFont, 'F'},    {kDefineFontInfo, 'I'},
-      {kDoAction, 'A'},           {kDefineShape, 'S'},   {kDefineButton2, 'U'},
-      {kDefineText2, 'T'},        {kPlaceObject2, 'P'},  {kRemoveObject2, 'R'}};
+      {kSetBackgroundColor, 'B'}, {kDefineFont, 'F'},   {kDefineFontInfo, 'I'},
+      {kDoAction, 'A'},           {kDefineShape, 'S'},  {kDefineButton2, 'U'},
+      {kDefineText2, 'T'},        {kPlaceObject2, 'P'}, {kRemoveObject2, 'R'}};
   std::vector<std::string> frames(1);
   for (const ReadTag& tag : movie.tags) {
     if (tag.code == kShowFrame) {

@@ -210,8 +210,8 @@ std::string ExplainRefusedCall(const RefusedCall& call) {
   switch (refusal->kind) {
     case RefusalKind::Usage:
       return function + " takes " + ArgumentCounts(*signature) +
-             " arguments, not " +
-             std::to_string(call.argumentCount) + ": " + CallForm(*signature);
+             " arguments, not " + std::to_string(call.argumentCount) + ": " +
+             CallForm(*signature);
     case RefusalKind::Conversion: {
       const std::string problem =
           call.problem.empty() ? std::string("the module ran out of memory")

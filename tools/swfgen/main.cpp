@@ -75,6 +75,12 @@ struct GraphOptions {
   std::string title = "swfgen";
   std::string encoding = "auto";
   std::optional<char> delimiter;
+  // The readable chart: each part, or all but the timer with --readable.
+  bool legend = false, values = false, axis = false, buttons = false;
+  bool fit = false, readable = false;
+  int slideSeconds = 0;
+  bool decimalComma = false, decimalPoint = false;
+  bool strict = false;  // warnings are errors
 };
 
 // Everything the command line sets, each subcommand's options apart; the
@@ -101,13 +107,18 @@ json SampleRecords() {
 // whatever its source encoding.
 std::string Literal(const json& value) { return value.dump(-1, ' ', true); }
 
-std::string Call(const std::string& function, const json& arguments) {
-  std::string call = function + "(";
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (i) call += ", ";
-    call += Literal(arguments[i]);
+// "a, b, c": the literals of arguments from the first-th on.
+std::string Literals(const json& arguments, size_t first = 0) {
+  std::string list;
+  for (size_t i = first; i < arguments.size(); ++i) {
+    if (i > first) list += ", ";
+    list += Literal(arguments[i]);
   }
-  return call + ")";
+  return list;
+}
+
+std::string Call(const std::string& function, const json& arguments) {
+  return function + "(" + Literals(arguments) + ")";
 }
 
 int Usage(std::string_view command, const std::string& problem) {
@@ -325,14 +336,68 @@ int RunMoving(const CLI::App& subcommand, Options& options, Runner& runner) {
   return call.Run(runner, Call("SWFMoving", arguments));
 }
 
-// At most kWarningsShown of the table's warnings, and how many more there are.
-void WarnOfTable(const std::string& source,
-                 const std::vector<std::string>& warnings) {
+// At most kWarningsShown of a command's warnings about source, and how many
+// more there are. Under --strict they are errors: exit 2, and nothing is
+// written.
+int ReportWarnings(std::string_view command, const std::string& source,
+                   const std::vector<std::string>& warnings, bool strict) {
+  const auto say = [&](const std::string& line) {
+    if (strict) {
+      std::cerr << "swfgen " << command << ": error: " << line << "\n";
+    } else {
+      Warn(command, line);
+    }
+  };
   for (size_t i = 0; i < warnings.size() && i < kWarningsShown; ++i)
-    Warn("graph", source + ": " + warnings[i]);
+    say(source + ": " + warnings[i]);
   if (warnings.size() > kWarningsShown)
-    Warn("graph",
-         std::to_string(warnings.size() - kWarningsShown) + " more like these");
+    say(std::to_string(warnings.size() - kWarningsShown) + " more like these");
+  if (!strict || warnings.empty()) return kSuccess;
+  return Usage(command, "--strict makes warnings errors: nothing written");
+}
+
+GraphParts PartsOf(const GraphOptions& g) {
+  return {g.legend || g.readable, g.values || g.readable, g.axis || g.readable,
+          g.buttons || g.readable, g.slideSeconds > 0};
+}
+
+// SWFGraph's seventh argument: [legend, values, axis, buttons, seconds,
+// fit] up to the last part asked for; null when none is, so that the call
+// stays the six arguments it always was.
+json ReadableParts(const GraphOptions& g) {
+  const GraphParts parts = PartsOf(g);
+  json elements =
+      json::array({parts.legend, parts.values, parts.axis, parts.buttons,
+                   g.slideSeconds, g.fit || g.readable});
+  while (!elements.empty() &&
+         (elements.back() == false || elements.back() == 0))
+    elements.erase(elements.size() - 1);
+  return elements.empty() ? json() : elements;
+}
+
+// The table's numbers as a spreadsheet writes them, read in place: the
+// decimal mark asked for, or the one the file's cells show.
+NumberReading ReadTableNumbers(json& records, const GraphOptions& g,
+                               std::optional<char> delimiter) {
+  std::string error;
+  const std::optional<int> label =
+      records.empty() ? std::nullopt : LabelIndex(records, g.label, error);
+  if (!label) return {};  // the chart check says why
+  NumberOptions numbers;
+  numbers.delimiter = delimiter;
+  if (g.decimalComma) numbers.mark = DecimalMark::Comma;
+  if (g.decimalPoint) numbers.mark = DecimalMark::Point;
+  return ReadSpreadsheetNumbers(records, static_cast<size_t>(*label), numbers);
+}
+
+// The call as a script would write it, and as it runs: the records read by
+// JSON.parse from one string, since a literal of a large table passes the
+// script compiler's limit of constants.
+std::string GraphCallSource(const json& arguments, bool forPrinting) {
+  if (forPrinting) return Call("SWFGraph", arguments);
+  const std::string records = Literal(json(Literal(arguments[0])));
+  return "SWFGraph(JSON.parse(" + records + "), " + Literals(arguments, 1) +
+         ")";
 }
 
 int RunGraph(const CLI::App&, Options& options, Runner& runner) {
@@ -344,22 +409,43 @@ int RunGraph(const CLI::App&, Options& options, Runner& runner) {
   std::optional<json> records =
       g.input.empty() ? SampleRecords() : ReadRecordSet(g.input, read, error);
   if (!records) return Usage("graph", error);
-  ChartCheck check = CheckChartRecords(*records, g.label);
   const std::string source = g.input.empty() ? "the sample table" : g.input;
+  const NumberReading numbers = ReadTableNumbers(
+      *records, g, g.input.empty() ? std::nullopt : read.delimiter);
+  ChartCheck check = CheckChartRecords(*records, g.label);
   if (check.error) return Usage("graph", source + ": " + *check.error);
   if (std::optional<std::string> problem = LineProblem(g.title))
     return Usage("graph", "--title: " + *problem);
-  WarnOfTable(source, check.warnings);
+  if (numbers.detected)
+    std::cerr << "swfgen graph: " << source << ": " << *numbers.detected
+              << "\n";
+  std::vector<std::string> warnings = numbers.warnings;
+  warnings.insert(warnings.end(), check.warnings.begin(), check.warnings.end());
+  if (int code = ReportWarnings("graph", source, warnings, g.strict))
+    return code;
+  if (std::optional<std::string> problem =
+          RowLimitProblem(*records, static_cast<size_t>(check.label),
+                          PartsOf(g), g.slideSeconds)) {
+    std::cerr << "swfgen graph: " << source << ": " << *problem << "\n";
+    return kRefused;
+  }
 
   json arguments =
       json::array({*records, g.width, g.height,
                    ModuleFileArgument(g.output.path), g.title, check.label});
+  if (json parts = ReadableParts(g); !parts.is_null())
+    arguments.push_back(std::move(parts));
+  if (g.output.printCall) {
+    std::cout << GraphCallSource(arguments, true) << ";\n";
+    return kSuccess;
+  }
   MovieCall call{"graph",
                  g.output,
                  {{"--width", std::to_string(g.width)},
                   {"--height", std::to_string(g.height)},
-                  {"--title", g.title}}};
-  return call.Run(runner, Call("SWFGraph", arguments));
+                  {"--title", g.title},
+                  {"--slide-seconds", std::to_string(g.slideSeconds)}}};
+  return call.Run(runner, GraphCallSource(arguments, false));
 }
 
 int RunFonts(const CLI::App&, Options& options, Runner&) {
@@ -532,6 +618,48 @@ CLI::Validator DelimiterOption() {
       "DELIMITER");
 }
 
+void AddGraphNumberOptions(CLI::App& command, GraphOptions& g) {
+  CLI::Option* comma = command.add_flag(
+      "--decimal-comma", g.decimalComma,
+      "numbers are written 1.234,5 (the default for a ';'-separated file "
+      "whose value cells all read so)");
+  command
+      .add_flag("--decimal-point", g.decimalPoint,
+                "numbers are written 1,234.5 (the default otherwise), with "
+                "any thousands separator but the delimiter")
+      ->excludes(comma);
+  command.add_flag("--strict", g.strict,
+                   "warnings about the table are errors: exit 2, nothing "
+                   "written");
+}
+
+void AddReadableOptions(CLI::App& command, GraphOptions& g) {
+  command.add_flag("--legend", g.legend,
+                   "the header's column names beside swatches of their bar "
+                   "colours, under the title");
+  command.add_flag("--values", g.values,
+                   "each bar's value above it (below a bar that hangs), as "
+                   "its cell reads");
+  command.add_flag("--axis", g.axis,
+                   "4 to 6 round ticks (1, 2 or 5 x 10^k) with their numbers "
+                   "on the vertical axis, and a zero line below zero");
+  command.add_flag("--buttons", g.buttons,
+                   "a triangle on the next button, and a back button");
+  command
+      .add_option("--slide-seconds", g.slideSeconds,
+                  "the slides also advance by themselves every N seconds, " +
+                      Range(0, kMaxGraphSlideSeconds) +
+                      " (0: only by the buttons)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, kMaxGraphSlideSeconds));
+  command.add_flag("--fit", g.fit,
+                   "a title line, legend name or value too wide for the "
+                   "stage is drawn smaller, down to " +
+                       std::to_string(kMinGraphFitHeight) + " px");
+  command.add_flag("--readable", g.readable,
+                   "--legend, --values, --axis, --buttons and --fit");
+}
+
 void AddGraphOptions(CLI::App& command, Options& options) {
   GraphOptions& g = options.graph;
   AddMovieOptions(command, g.output);
@@ -564,6 +692,8 @@ void AddGraphOptions(CLI::App& command, Options& options) {
           },
           "the CSV's delimiter: , ; or tab (default: the one the header uses)")
       ->check(DelimiterOption());
+  AddReadableOptions(command, g);
+  AddGraphNumberOptions(command, g);
 }
 
 void AddTextCommandOptions(CLI::App& command, Options& options) {

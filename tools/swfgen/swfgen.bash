@@ -46,7 +46,8 @@ _swfgen()
             [[ $command == render ]] && COMPREPLY=($(compgen -W 'all' -- "$cur"))
             return ;;
         --size | --width | --height | --delay | --scale | --alpha | --rotate | --dx | --dy | \
-        --rate | --label | --title | --frame | --click | --port | --color | --bgcolor)
+        --rate | --label | --title | --frame | --click | --port | --color | --bgcolor | \
+        --slide-seconds)
             return ;;
     esac
 
