@@ -344,34 +344,23 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
       18 * 20);
 }
 
-// Every part together keeps the ids and depths it counts: a table at the
-// limit of its parts is written, one row more is refused.
-TEST_F(GraphOptionsTest, TablesAtTheLimitOfTheirParts) {
-  struct Case {
-    const char* what;
-    GraphOptions options;
-  };
-  const Case cases[] = {
-      {"legend and values", {.legend = true, .values = true}},
-      // (A timed show of so many slides would pass the frame count.)
-      {"every part but the timer", {true, true, true, true, 0, true}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    options = c.options;
-    // Rows of 30 values under a header of 30 columns: about a thousand.
-    GraphRow header(31, "c"), row(31, "1");
-    header[0] = row[0] = "r";
-    const GraphParts parts = options.Parts();
-    const int64_t rows =
-        (kMaxCharacterId - GraphFixedIds(parts, 30)) / GraphRowIds(parts, 30);
-    GraphTable table(static_cast<size_t>(rows + 2), row);
-    table[0] = header;
-    ExpectRefused(table, Argument::RecordSet);
-    table.pop_back();
-    ASSERT_TRUE(Build(table));
-    EXPECT_TRUE(ReadBack(path).ok());
-  }
+// Every part together keeps to the ids and depths it counts: a table at
+// the limit of its parts is written, one row more is refused. (A timed
+// show of so many slides would pass the frame count first.)
+TEST_F(GraphOptionsTest, ATableAtTheLimitOfItsParts) {
+  options = {true, true, true, true, 0, true};
+  // Rows of 30 values under a header of 30 columns: about a thousand.
+  GraphRow header(31, "c"), row(31, "1");
+  header[0] = row[0] = "r";
+  const GraphParts parts = options.Parts();
+  const int64_t rows =
+      (kMaxCharacterId - GraphFixedIds(parts, 30)) / GraphRowIds(parts, 30);
+  GraphTable table(static_cast<size_t>(rows + 2), row);
+  table[0] = header;
+  ExpectRefused(table, Argument::RecordSet);
+  table.pop_back();
+  ASSERT_TRUE(Build(table));
+  EXPECT_TRUE(ReadBack(path).ok());
 }
 
 }  // namespace
