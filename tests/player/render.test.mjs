@@ -473,7 +473,7 @@ describe('one frame, as people render it', () => {
 
 describe('examples', () => {
   // The committed sample movies stay readable and play without complaint.
-  for (const name of ['hello.swf', 'moving.swf', 'chart.swf']) {
+  for (const name of ['hello.swf', 'moving.swf', 'chart.swf', 'chart-readable.swf']) {
     test(`examples/${name}`, async () => {
       const { metadata } = await loadChecked(readFileSync(`${ROOT}/examples/${name}`));
       assert.ok(metadata.numFrames >= 1);

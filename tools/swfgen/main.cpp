@@ -444,6 +444,7 @@ int RunGraph(const CLI::App&, Options& options, Runner& runner) {
                  {{"--width", std::to_string(g.width)},
                   {"--height", std::to_string(g.height)},
                   {"--title", g.title},
+                  {"--label", g.label},
                   {"--slide-seconds", std::to_string(g.slideSeconds)}}};
   return call.Run(runner, GraphCallSource(arguments, false));
 }

@@ -72,7 +72,7 @@ const std::vector<Limit>& Limits() {
        "than the stage at " +
            N(kMinGraphFitHeight) + " px"},
       {"graph", Argument::Sub, "--label",
-       "names a label that makes its title line wider than the stage, even "
+       "gives a label that makes its title line wider than the stage, even "
        "fitted at " +
            N(kMinGraphFitHeight) + " px"},
       {"graph", Argument::Option, "--slide-seconds",
