@@ -400,19 +400,22 @@ std::string GraphCallSource(const json& arguments, bool forPrinting) {
          ")";
 }
 
-int RunGraph(const CLI::App&, Options& options, Runner& runner) {
-  const GraphOptions& g = options.graph;
+// The chart's table, read and checked: its numbers made plain, its label
+// column found, what is wrong said; 0, or the exit code that ends the
+// command.
+int ReadGraphTable(const GraphOptions& g, json& records, int& label) {
   std::string error;
   ReadOptions read;
   read.encoding = EncodingNamed(g.encoding).value_or(TextEncoding::Detect);
   read.delimiter = g.delimiter;
-  std::optional<json> records =
+  std::optional<json> table =
       g.input.empty() ? SampleRecords() : ReadRecordSet(g.input, read, error);
-  if (!records) return Usage("graph", error);
+  if (!table) return Usage("graph", error);
+  records = std::move(*table);
   const std::string source = g.input.empty() ? "the sample table" : g.input;
   const NumberReading numbers = ReadTableNumbers(
-      *records, g, g.input.empty() ? std::nullopt : read.delimiter);
-  ChartCheck check = CheckChartRecords(*records, g.label);
+      records, g, g.input.empty() ? std::nullopt : read.delimiter);
+  const ChartCheck check = CheckChartRecords(records, g.label);
   if (check.error) return Usage("graph", source + ": " + *check.error);
   if (std::optional<std::string> problem = LineProblem(g.title))
     return Usage("graph", "--title: " + *problem);
@@ -423,16 +426,23 @@ int RunGraph(const CLI::App&, Options& options, Runner& runner) {
   warnings.insert(warnings.end(), check.warnings.begin(), check.warnings.end());
   if (int code = ReportWarnings("graph", source, warnings, g.strict))
     return code;
-  if (std::optional<std::string> problem =
-          RowLimitProblem(*records, static_cast<size_t>(check.label),
-                          PartsOf(g), g.slideSeconds)) {
+  label = check.label;
+  if (std::optional<std::string> problem = RowLimitProblem(
+          records, static_cast<size_t>(label), PartsOf(g), g.slideSeconds)) {
     std::cerr << "swfgen graph: " << source << ": " << *problem << "\n";
     return kRefused;
   }
+  return kSuccess;
+}
 
+int RunGraph(const CLI::App&, Options& options, Runner& runner) {
+  const GraphOptions& g = options.graph;
+  json records;
+  int label = 0;
+  if (int code = ReadGraphTable(g, records, label)) return code;
   json arguments =
-      json::array({*records, g.width, g.height,
-                   ModuleFileArgument(g.output.path), g.title, check.label});
+      json::array({std::move(records), g.width, g.height,
+                   ModuleFileArgument(g.output.path), g.title, label});
   if (json parts = ReadableParts(g); !parts.is_null())
     arguments.push_back(std::move(parts));
   if (g.output.printCall) {

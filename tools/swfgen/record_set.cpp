@@ -247,6 +247,7 @@ std::optional<RecordSet> ReadRecordSet(const std::string& path,
   std::optional<std::string> text = DecodeText(*bytes, options.encoding, error);
   std::optional<RecordSet> records;
   if (text && AsciiLower(path).ends_with(".json")) {
+    options.delimiter.reset();  // a JSON text has none
     records = ParseJsonRecords(*text, error);
   } else if (text) {
     // The header is scanned for its delimiter only when none is given.

@@ -51,7 +51,8 @@ struct ReadOptions {
 };
 
 // Reads path as JSON when it ends in .json (in any case), else as CSV; the
-// delimiter of a CSV, when it was detected, is set in options.
+// delimiter of a CSV, when it was detected, is set in options, and that of
+// a JSON text unset.
 std::optional<RecordSet> ReadRecordSet(const std::string& path,
                                        ReadOptions& options,
                                        std::string& error);
