@@ -37,16 +37,21 @@ std::string AxisTicks::Text(int64_t i) const {
     if (units != 0) text.append(static_cast<size_t>(exponent), '0');
     return text;
   }
-  // The digits of |units|, with zeros in front up to one whole digit.
+  // The digits of |units|, with zeros in front up to one whole digit, and
+  // the point before the last decimals. (Appended piece by piece: GCC
+  // warns of an overlap it imagines in concatenated temporaries.)
   const auto decimals = static_cast<size_t>(-exponent);
   const std::string magnitude = std::to_string(units < 0 ? -units : units);
-  const std::string digits =
-      std::string(decimals + 1 - std::min(decimals + 1, magnitude.size()),
-                  '0') +
-      magnitude;
+  std::string digits(decimals + 1 - std::min(decimals + 1, magnitude.size()),
+                     '0');
+  digits += magnitude;
   const size_t point = digits.size() - decimals;
-  return (units < 0 ? "-" : "") + digits.substr(0, point) + "." +
-         digits.substr(point);
+  std::string text;
+  if (units < 0) text.push_back('-');
+  text.append(digits, 0, point);
+  text.push_back('.');
+  text.append(digits, point, std::string::npos);
+  return text;
 }
 
 AxisTicks TicksFor(double smallest, double largest) {
