@@ -1,0 +1,221 @@
+#include "playback/inspect.h"
+
+#include <sstream>
+
+#include "playback/svg_format.h"
+#include "playback/tag_table.h"
+#include "playback/text_decoding.h"
+
+namespace swfgen::playback {
+namespace {
+
+using nlohmann::json;
+
+json Pixels(const Rect& r) {
+  return {{"xMin", r.xMin / 20.0},
+          {"xMax", r.xMax / 20.0},
+          {"yMin", r.yMin / 20.0},
+          {"yMax", r.yMax / 20.0}};
+}
+
+std::string ActionName(const Action& a) {
+  switch (a.op) {
+    case Action::Stop:
+      return "Stop";
+    case Action::Play:
+      return "Play";
+    case Action::NextFrame:
+      return "NextFrame";
+    case Action::PreviousFrame:
+      return "PreviousFrame";
+    case Action::GotoFrame:
+      return "GotoFrame " + std::to_string(a.frame + 1);
+  }
+  return "";
+}
+
+json Actions(const std::vector<Action>& actions) {
+  json out = json::array();
+  for (const Action& a : actions) out.push_back(ActionName(a));
+  return out;
+}
+
+std::string MatrixText(const Matrix& m) {
+  const std::string t = SvgTransform(m);
+  return t.empty() ? "identity" : t;
+}
+
+json Placements(const Frame& frame) {
+  json out = json::array();
+  for (const Placement& p : frame.placements) {
+    if (p.kind == Placement::Remove) {
+      out.push_back({{"remove", p.depth}});
+      continue;
+    }
+    json entry = {{p.move ? "move" : "place", p.depth}};
+    if (p.characterId) entry["character"] = *p.characterId;
+    if (p.matrix) entry["matrix"] = MatrixText(*p.matrix);
+    if (p.cxform) {
+      const ColourTransform& c = *p.cxform;
+      entry["colourTransform"] = {
+          {"mult", {c.mult[0], c.mult[1], c.mult[2], c.mult[3]}},
+          {"add", {c.add[0], c.add[1], c.add[2], c.add[3]}}};
+    }
+    if (p.clipDepth) entry["clipDepth"] = *p.clipDepth;
+    out.push_back(entry);
+  }
+  return out;
+}
+
+json Frames(const std::vector<Frame>& frames) {
+  json out = json::array();
+  for (size_t i = 0; i < frames.size(); ++i) {
+    json frame = {{"frame", i + 1}, {"placements", Placements(frames[i])}};
+    if (!frames[i].label.empty()) frame["label"] = frames[i].label;
+    if (!frames[i].actions.empty())
+      frame["actions"] = Actions(frames[i].actions);
+    out.push_back(frame);
+  }
+  return out;
+}
+
+const char* EncodingName(Font::Encoding e) {
+  switch (e) {
+    case Font::Encoding::ShiftJis:
+      return "Shift-JIS";
+    case Font::Encoding::Ansi:
+      return "ANSI";
+    case Font::Encoding::Ucs2:
+      return "UCS-2";
+    case Font::Encoding::Unknown:
+      break;
+  }
+  return "unknown";
+}
+
+json CharacterReport(const Movie& movie, uint16_t id,
+                     const Character& character) {
+  json out = {{"id", id}};
+  if (auto d = movie.definedBy.find(id); d != movie.definedBy.end()) {
+    out["tag"] = LookUpTag(d->second.tag).name;
+    out["frame"] = d->second.frame + 1;
+  }
+  if (const Shape* shape = std::get_if<Shape>(&character)) {
+    out["bounds"] = Pixels(shape->bounds);
+    out["fillStyles"] = shape->styles.front().fills.size();
+    out["lineStyles"] = shape->styles.front().lines.size();
+    out["records"] = shape->records.size();
+  } else if (const Text* text = std::get_if<Text>(&character)) {
+    out["bounds"] = Pixels(text->bounds);
+    out["text"] = TextOf(movie, *text);
+    json fonts = json::array();
+    for (const TextRun& run : text->runs)
+      fonts.push_back({{"font", run.fontId},
+                       {"height", run.height / 20.0},
+                       {"colour", HexColour(run.colour)},
+                       {"glyphs", run.glyphs.size()}});
+    out["runs"] = fonts;
+  } else if (const Font* font = std::get_if<Font>(&character)) {
+    out["name"] = FontName(movie, *font);
+    out["glyphs"] = font->glyphs.size();
+    out["encoding"] = EncodingName(font->encoding);
+    out["text"] = DecodeCodes(font->codes, font->encoding);
+  } else if (const Button* button = std::get_if<Button>(&character)) {
+    json records = json::array();
+    for (const ButtonRecord& r : button->records) {
+      std::string states;
+      for (auto [on, name] : {std::pair{r.up, "up"},
+                              {r.over, "over"},
+                              {r.down, "down"},
+                              {r.hitTest, "hit"}})
+        if (on) states += (states.empty() ? "" : ",") + std::string(name);
+      records.push_back({{"character", r.characterId},
+                         {"depth", r.depth},
+                         {"states", states},
+                         {"matrix", MatrixText(r.matrix)}});
+    }
+    out["records"] = records;
+    out["releaseActions"] = Actions(button->releaseActions);
+  } else if (const Sprite* sprite = std::get_if<Sprite>(&character)) {
+    out["frames"] = Frames(sprite->frames);
+  }
+  return out;
+}
+
+}  // namespace
+
+json Inspect(const Movie& movie) {
+  json header = {{"signature", movie.compressed ? "CWS" : "FWS"},
+                 {"version", movie.version},
+                 {"fileLength", movie.fileLength},
+                 {"stage", Pixels(movie.frameSize)},
+                 {"frameRate", movie.frameRate},
+                 {"frameCount", movie.frameCount}};
+  if (movie.background) header["background"] = HexColour(*movie.background);
+  json characters = json::array(), fonts = json::array();
+  for (const auto& [id, character] : movie.characters) {
+    json entry = CharacterReport(movie, id, character);
+    (std::holds_alternative<Font>(character) ? fonts : characters)
+        .push_back(entry);
+  }
+  return {{"header", header},
+          {"frames", Frames(movie.frames)},
+          {"characters", characters},
+          {"fonts", fonts}};
+}
+
+namespace {
+
+std::string Scalar(const json& value) {
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// key: value lines, nested objects indented, arrays of objects as items.
+void Lines(std::ostringstream& out, const json& value, int indent) {
+  const std::string pad(indent, ' ');
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    const json& v = it.value();
+    const bool plainArray =
+        v.is_array() && std::all_of(v.begin(), v.end(), [](const json& e) {
+          return !e.is_object() && !e.is_array();
+        });
+    if (v.is_object()) {
+      out << pad << it.key() << ":";
+      if (std::all_of(v.begin(), v.end(),
+                      [](const json& e) { return e.is_primitive(); })) {
+        for (auto f = v.begin(); f != v.end(); ++f)
+          out << " " << f.key() << " " << Scalar(f.value());
+        out << "\n";
+      } else {
+        out << "\n";
+        Lines(out, v, indent + 2);
+      }
+    } else if (plainArray) {
+      out << pad << it.key() << ":";
+      for (const json& e : v) out << " " << Scalar(e);
+      out << "\n";
+    } else if (v.is_array()) {
+      out << pad << it.key() << ":\n";
+      for (const json& e : v) {
+        if (e.is_object()) {
+          out << pad << "  -\n";
+          Lines(out, e, indent + 4);
+        } else {
+          out << pad << "  - " << Scalar(e) << "\n";
+        }
+      }
+    } else {
+      out << pad << it.key() << ": " << Scalar(v) << "\n";
+    }
+  }
+}
+
+}  // namespace
+
+std::string InspectText(const json& report) {
+  std::ostringstream out;
+  Lines(out, report, 0);
+  return out.str();
+}
+
+}  // namespace swfgen::playback
