@@ -37,6 +37,16 @@ int DecimalsFor(double pixelsPerUnit) {
 
 }  // namespace
 
+std::string Defs::Emit(char kind, const std::string& element) {
+  if (auto it = emitted_.find(element); it != emitted_.end()) return it->second;
+  const std::string id = Id(NextId(kind));
+  emitted_.emplace(element, id);
+  std::string withId = element;
+  withId.insert(withId.find_first_of(" >"), " id=\"" + id + "\"");
+  out_ += withId;
+  return id;
+}
+
 std::string Defs::NextId(char kind) {
   unsigned n = counters_[kind]++;
   std::string id(1, kind);
@@ -86,9 +96,9 @@ std::string Defs::Character(uint16_t id, const ColourTransform& cx) {
     return it->second;
   std::string def;
   if (const Shape* shape = movie_.Find<Shape>(id))
-    def = ShapeDef(*shape, Id(NextId('s')), cx);
+    def = ShapeDef(*shape, cx);
   else if (const Text* text = movie_.Find<Text>(id))
-    def = TextDef(id, *text, Id(NextId('t')), cx);
+    def = TextDef(id, *text, cx);
   characters_.emplace(key, def);
   return def;
 }
@@ -135,8 +145,7 @@ std::string Defs::Gradient(const FillStyle& fill, const ColourTransform& cx) {
   return id;
 }
 
-std::string Defs::ShapeDef(const Shape& shape, const std::string& id,
-                           const ColourTransform& cx) {
+std::string Defs::ShapeDef(const Shape& shape, const ColourTransform& cx) {
   std::vector<std::string> paths;
   for (const DrawPath& path : ShapePaths(shape.records, shape.styles)) {
     const StyleTable& table = shape.styles[path.table];
@@ -156,14 +165,10 @@ std::string Defs::ShapeDef(const Shape& shape, const std::string& id,
     paths.push_back(element);
   }
   if (paths.empty()) return "";
-  if (paths.size() == 1) {
-    out_ += paths[0].insert(5, " id=\"" + id + "\"") + "/>";
-    return id;
-  }
-  out_ += "<g id=\"" + id + "\">";
-  for (const std::string& path : paths) out_ += path + "/>";
-  out_ += "</g>";
-  return id;
+  if (paths.size() == 1) return Emit('s', paths[0] + "/>");
+  std::string group = "<g>";
+  for (const std::string& path : paths) group += path + "/>";
+  return Emit('s', group + "</g>");
 }
 
 std::string Defs::Glyph(uint16_t fontId, uint32_t index, int64_t grid) {
@@ -186,17 +191,15 @@ std::string Defs::Glyph(uint16_t fontId, uint32_t index, int64_t grid) {
         onGrid(c.control);
       }
     }
-    if (!path.empty()) {
-      id = Id(NextId('a'));
-      out_ += "<path id=\"" + id + "\" d=\"" + PathData(path, false) + "\"/>";
-    }
+    if (!path.empty())
+      id = Emit('a', "<path d=\"" + PathData(path, false) + "\"/>");
   }
   glyphs_.emplace(key, id);
   return id;
 }
 
 std::string Defs::TextDef(uint16_t textId, const Text& text,
-                          const std::string& id, const ColourTransform& cx) {
+                          const ColourTransform& cx) {
   std::vector<std::string> runs;
   for (const TextRun& run : text.runs) {
     const Font* font = movie_.Find<Font>(run.fontId);
@@ -235,16 +238,12 @@ std::string Defs::TextDef(uint16_t textId, const Text& text,
   }
   if (runs.empty()) return "";
   const std::string matrix = SvgTransform(text.matrix);
-  if (runs.size() == 1 && matrix.empty()) {
-    out_ += "<g id=\"" + id + "\"" + runs[0];
-    return id;
-  }
-  out_ += "<g id=\"" + id + "\"";
-  if (!matrix.empty()) out_ += " transform=\"" + matrix + "\"";
-  out_ += ">";
-  for (const std::string& run : runs) out_ += "<g" + run;
-  out_ += "</g>";
-  return id;
+  if (runs.size() == 1 && matrix.empty()) return Emit('t', "<g" + runs[0]);
+  std::string group = "<g";
+  if (!matrix.empty()) group += " transform=\"" + matrix + "\"";
+  group += ">";
+  for (const std::string& run : runs) group += "<g" + run;
+  return Emit('t', group + "</g>");
 }
 
 std::string Defs::ClipContent(const Drawing& drawing) {

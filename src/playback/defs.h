@@ -49,10 +49,11 @@ class Defs {
 
  private:
   std::string Character(uint16_t id, const ColourTransform& cx);
-  std::string ShapeDef(const Shape& shape, const std::string& id,
-                       const ColourTransform& cx);
-  std::string TextDef(uint16_t textId, const Text& text, const std::string& id,
+  std::string ShapeDef(const Shape& shape, const ColourTransform& cx);
+  std::string TextDef(uint16_t textId, const Text& text,
                       const ColourTransform& cx);
+  // Adds a def, or finds the same one made before: its id.
+  std::string Emit(char kind, const std::string& element);
   // A glyph on a grid of `grid` units to the em (its font's own units, or
   // fewer).
   std::string Glyph(uint16_t fontId, uint32_t index, int64_t grid);
@@ -70,6 +71,7 @@ class Defs {
   std::map<uint16_t, double> largestScale_;
   std::map<std::pair<uint16_t, std::vector<double>>, std::string> characters_;
   std::map<std::string, std::string> clips_;
+  std::map<std::string, std::string> emitted_;
   std::map<std::string, std::string> gradients_;
   std::map<char, unsigned> counters_;
   bool hasStrokes_ = false;

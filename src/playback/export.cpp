@@ -162,9 +162,13 @@ struct Element {
   std::string open;   // the element's start tag up to its attributes
   std::string close;  // "/>" or its content and end tag
   std::vector<std::string> clips;
-  std::vector<bool> visible;
-  std::vector<Matrix> matrix;
-  std::vector<double> alpha;
+  // Where it shows, in the order of the positions, and how.
+  struct Sample {
+    size_t position = 0;
+    Matrix matrix;
+    double alpha = 1;
+  };
+  std::vector<Sample> samples;
   bool movable = false;  // its transform is set on it, not in its content
 };
 
@@ -280,17 +284,13 @@ class Document {
       e.close = close;
       e.clips = clips;
       e.movable = movable;
-      const size_t n = clock_.frames.size();
-      e.visible.assign(n, false);
-      e.matrix.assign(n, matrix);
-      e.alpha.assign(n, alpha);
       order_.push_back(elements_.size());
       elements_.push_back(std::move(e));
     }
     Element& e = elements_[it->second];
-    e.visible[position] = true;
-    e.matrix[position] = matrix;
-    e.alpha[position] = alpha;
+    // An object drawn twice in one frame (a button's states) counts once.
+    if (!e.samples.empty() && e.samples.back().position == position) return;
+    e.samples.push_back({position, matrix, alpha});
   }
 
   // A button: in a page, a focusable group whose states show as the
@@ -338,68 +338,81 @@ class Document {
     return " fill-opacity=\"" + a + "\" stroke-opacity=\"" + a + "\"";
   }
 
-  static bool AllSame(const std::vector<Matrix>& values,
-                      const std::vector<bool>& visible) {
-    std::optional<Matrix> first;
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (!visible[i]) continue;
-      if (!first) first = values[i];
-      if (!(values[i] == *first)) return false;
-    }
-    return true;
-  }
-  static bool AllSame(const std::vector<double>& values,
-                      const std::vector<bool>& visible) {
-    std::optional<double> first;
-    for (size_t i = 0; i < values.size(); ++i) {
-      if (!visible[i]) continue;
-      if (!first) first = values[i];
-      if (values[i] != *first) return false;
-    }
-    return true;
-  }
-
-  static size_t FirstVisible(const Element& e) {
-    return static_cast<size_t>(
-        std::find(e.visible.begin(), e.visible.end(), true) -
-        e.visible.begin());
-  }
-
   // The elements, each with its static attributes, and the keyframes of
   // those that change.
   std::string Elements() {
     std::string out;
-    unsigned serial = 0;
+    // Elements next to each other that only show and hide, at the same
+    // positions, share one group and one animation: a chart's frame.
+    std::string group;
+    const Element* groupShows = nullptr;
+    const auto flush = [&] {
+      if (!groupShows) return;
+      const std::string name = std::to_string(serial_++);
+      Keyframes(*groupShows, name, true, false, false);
+      out += "<g class=\"a e" + name + "\">\n" + group + "</g>\n";
+      group.clear();
+      groupShows = nullptr;
+    };
     for (size_t index : order_) {
       const Element& e = elements_[index];
-      const size_t first = FirstVisible(e);
-      const bool alwaysVisible = std::find(e.visible.begin(), e.visible.end(),
-                                           false) == e.visible.end();
-      const bool fixedMatrix = AllSame(e.matrix, e.visible);
-      const bool fixedAlpha = AllSame(e.alpha, e.visible);
+      const Element::Sample& first = e.samples.front();
+      const bool alwaysVisible = e.samples.size() == clock_.frames.size();
+      const auto same = [&](auto value) {
+        return std::all_of(
+            e.samples.begin(), e.samples.end(),
+            [&](const Element::Sample& s) { return value(s) == value(first); });
+      };
+      const bool fixedMatrix =
+          same([](const Element::Sample& s) { return s.matrix; });
+      const bool fixedAlpha =
+          same([](const Element::Sample& s) { return s.alpha; });
+      const bool onlyShows = !alwaysVisible && fixedMatrix && fixedAlpha;
       std::string element = e.open;
-      if (!(alwaysVisible && fixedMatrix && fixedAlpha)) {
-        const std::string name = std::to_string(serial++);
-        Keyframes(e, name, !alwaysVisible, !fixedMatrix, !fixedAlpha);
-        // The class goes with the element's own, if it has one.
-        const std::string classes = "a e" + name;
-        const size_t existing = element.find("class=\"");
-        if (existing != std::string::npos)
-          element.insert(existing + 7, classes + " ");
-        else
-          element += " class=\"" + classes + "\"";
+      if (!alwaysVisible && !onlyShows) {
+        const std::string name = std::to_string(serial_++);
+        Keyframes(e, name, true, !fixedMatrix, !fixedAlpha);
+        AddClasses(element, "a e" + name);
+      } else if (alwaysVisible && !(fixedMatrix && fixedAlpha)) {
+        const std::string name = std::to_string(serial_++);
+        Keyframes(e, name, false, !fixedMatrix, !fixedAlpha);
+        AddClasses(element, "a e" + name);
       }
       if (fixedMatrix && e.movable)
-        if (const std::string t = SvgTransform(e.matrix[first]); !t.empty())
+        if (const std::string t = SvgTransform(first.matrix); !t.empty())
           element += " transform=\"" + t + "\"";
-      if (fixedAlpha && e.alpha[first] != 1)
-        element += AlphaAttributes(e.alpha[first]);
+      if (fixedAlpha && first.alpha != 1)
+        element += AlphaAttributes(first.alpha);
       element += e.close;
       for (auto clip = e.clips.rbegin(); clip != e.clips.rend(); ++clip)
         element = "<g clip-path=\"url(#" + *clip + ")\">" + element + "</g>";
-      out += element + "\n";
+      const bool joins =
+          onlyShows && groupShows && SamePositions(*groupShows, e);
+      if (!joins) flush();
+      if (onlyShows) {
+        groupShows = &e;
+        group += element + "\n";
+      } else {
+        out += element + "\n";
+      }
     }
+    flush();
     return out;
+  }
+
+  // The class goes with the element's own, if it has one.
+  static void AddClasses(std::string& element, const std::string& classes) {
+    const size_t existing = element.find("class=\"");
+    if (existing != std::string::npos)
+      element.insert(existing + 7, classes + " ");
+    else
+      element += " class=\"" + classes + "\"";
+  }
+
+  static bool SamePositions(const Element& a, const Element& b) {
+    return std::equal(
+        a.samples.begin(), a.samples.end(), b.samples.begin(), b.samples.end(),
+        [](const auto& x, const auto& y) { return x.position == y.position; });
   }
 
   // The offset of a position in the animation, rounded down so that a
@@ -410,29 +423,38 @@ class Document {
     return Decimal(percent, 4) + "%";
   }
 
+  // The element at every position: shown at its samples; hidden between
+  // them, keeping the values around it so that smooth motion starts where
+  // the element appears.
+  static std::vector<std::pair<bool, const Element::Sample*>> Timeline(
+      const Element& e, size_t positions) {
+    std::vector<std::pair<bool, const Element::Sample*>> states;
+    states.reserve(positions);
+    size_t next = 0;
+    for (size_t p = 0; p < positions; ++p) {
+      const bool shown =
+          next < e.samples.size() && e.samples[next].position == p;
+      const Element::Sample* sample =
+          shown ? &e.samples[next] : &e.samples[next ? next - 1 : 0];
+      states.emplace_back(shown, sample);
+      if (shown) ++next;
+    }
+    return states;
+  }
+
   void Keyframes(const Element& e, const std::string& name, bool showing,
                  bool matrix, bool alpha) {
-    const size_t n = e.visible.size();
-    const size_t first = FirstVisible(e);
-    // Hidden positions keep the values around them, so that smooth
-    // motion starts where the element appears.
-    std::vector<Matrix> m = e.matrix;
-    std::vector<double> a = e.alpha;
-    for (size_t i = 0; i < n; ++i) {
-      if (e.visible[i]) continue;
-      const size_t from = i < first ? first : i - 1;
-      m[i] = m[from];
-      a[i] = a[from];
-    }
-    const auto properties = [&](size_t i, bool withVisibility) {
+    const size_t n = clock_.frames.size();
+    const auto properties = [&](bool shown, const Element::Sample& s,
+                                bool withVisibility) {
       std::string p;
       if (withVisibility && showing)
-        p += std::string("visibility:") + (e.visible[i] ? "visible" : "hidden");
+        p += std::string("visibility:") + (shown ? "visible" : "hidden");
       if (matrix)
         p += std::string(p.empty() ? "" : ";") +
-             "transform:" + CssTransform(m[i]);
+             "transform:" + CssTransform(s.matrix);
       if (alpha) {
-        const std::string v = Decimal(a[i], 4);
+        const std::string v = Decimal(s.alpha, 4);
         p += std::string(p.empty() ? "" : ";") + "fill-opacity:" + v +
              ";stroke-opacity:" + v;
       }
@@ -443,25 +465,49 @@ class Document {
     // still changes from one frame to the next, in keyframes of its own.
     const bool smooth = options_.smooth && (matrix || alpha);
     const bool split = smooth && showing;
-    std::string frames, visibility, previous;
-    for (size_t i = 0; i < n; ++i) {
-      const std::string p = properties(i, !split);
-      if (smooth || p != previous || i == 0)
-        frames += Offset(i) + "{" + p + "}";
-      previous = p;
-      if (split) {
-        const std::string v =
-            std::string("visibility:") + (e.visible[i] ? "visible" : "hidden");
-        if (i == 0 || e.visible[i] != e.visible[i - 1])
-          visibility += Offset(i) + "{" + v + "}";
+    std::string frames, visibility, previous, previousVisibility;
+    std::string last;
+    const auto add = [](std::string& to, std::string& before, size_t p,
+                        const std::string& value, const std::string& offset) {
+      if (p == 0 || value != before) to += offset + "{" + value + "}";
+      before = value;
+    };
+    if (smooth) {
+      // Every position: the motion between any two frames.
+      const auto states = Timeline(e, n);
+      for (size_t p = 0; p < n; ++p) {
+        const auto& [shown, sample] = states[p];
+        last = properties(shown, *sample, !split);
+        frames += Offset(p) + "{" + last + "}";
+        if (split)
+          add(visibility, previousVisibility, p,
+              std::string("visibility:") + (shown ? "visible" : "hidden"),
+              Offset(p));
       }
+    } else {
+      // Only where something changes: the shown runs and the gaps between.
+      size_t next = 0;
+      for (size_t i = 0; i < e.samples.size(); ++i) {
+        const Element::Sample& s = e.samples[i];
+        if (s.position > next) {
+          const Element::Sample& held = i ? e.samples[i - 1] : s;
+          add(frames, previous, next, properties(false, held, true),
+              Offset(next));
+        }
+        add(frames, previous, s.position, properties(true, s, true),
+            Offset(s.position));
+        next = s.position + 1;
+      }
+      if (next < n)
+        add(frames, previous, next, properties(false, e.samples.back(), true),
+            Offset(next));
+      last = previous;
     }
-    frames += "100%{" + properties(n - 1, !split) + "}";
+    frames += "100%{" + last + "}";
     css_ += "@keyframes " + prefix + "k" + name + "{" + frames + "}";
     if (split) {
-      css_ += "@keyframes " + prefix + "v" + name + "{" + visibility +
-              "100%{visibility:" + (e.visible[n - 1] ? "visible" : "hidden") +
-              "}}";
+      css_ += "@keyframes " + prefix + "v" + name + "{" + visibility + "100%{" +
+              previousVisibility + "}}";
       css_ += "#" + options_.id + " .e" + name + "{animation-name:" + prefix +
               "v" + name + "," + prefix + "k" + name +
               ";animation-timing-function:step-end,linear}";
@@ -544,6 +590,7 @@ class Document {
   std::vector<size_t> order_;
   std::map<std::string, size_t> byIdentity_;
   std::string css_;
+  unsigned serial_ = 0;  // of the animations
   bool animated_ = false;
   bool hasButtons_ = false;
 };

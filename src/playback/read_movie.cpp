@@ -164,9 +164,10 @@ class MovieReader {
                      std::vector<std::pair<size_t, ReadAction>>& pending,
                      const Place& place) {
     for (auto& [index, read] : pending) {
+      const std::string& label = read.label;
       auto labelled =
           std::find_if(frames.begin(), frames.end(),
-                       [&](const Frame& f) { return f.label == read.label; });
+                       [&](const Frame& f) { return f.label == label; });
       if (labelled == frames.end()) {
         Place at = place;
         (place.sprite ? at.spriteFrame : at.frame) =

@@ -210,7 +210,8 @@ class SceneBuilder {
     // Clip layers of this list in force: the mask and its last depth.
     std::vector<std::pair<size_t, uint16_t>> clips;
     for (const auto& [depth, instance] : player.List()) {
-      std::erase_if(clips, [&](const auto& c) { return c.second < depth; });
+      const uint16_t here = depth;
+      std::erase_if(clips, [here](const auto& c) { return c.second < here; });
       std::vector<size_t> masks = outerMasks;
       for (const auto& clip : clips) masks.push_back(clip.first);
       const std::string key = prefix + std::to_string(depth) + "." +

@@ -181,5 +181,24 @@ TEST(ExportTest, AnAnimatedImageOfASteppedMovieShowsItsSlides) {
   EXPECT_NE(svg.find("50%{visibility:visible}"), std::string::npos) << svg;
 }
 
+TEST(ExportTest, SameShapesShareADefAndOneFramesObjectsOneAnimation) {
+  // Frame 2 draws two squares alike in all but their ids, and nothing else.
+  Movie movie = MovieOf({Frame{{PlaceAt(1, 1)}, {}, ""},
+                         Frame{{PlaceAt(2, 2), PlaceAt(3, 3)}, {}, ""}});
+  movie.characters.emplace(1, Square(0, 0, 200, kRed));
+  movie.characters.emplace(2, Square(0, 0, 400, kRed));
+  movie.characters.emplace(3, Square(0, 0, 400, kRed));
+  ExportOptions options;
+  options.animate = true;
+  const std::string svg = Svg(movie, options);
+  EXPECT_EQ(Count(svg, "<path id="), 2u) << svg;
+  EXPECT_EQ(Count(svg, "@keyframes"), 1u) << svg;
+  EXPECT_NE(
+      svg.find(
+          "<g class=\"a e0\">\n<use href=\"#s1\"/>\n<use href=\"#s1\"/>\n</g>"),
+      std::string::npos)
+      << svg;
+}
+
 }  // namespace
 }  // namespace swfgen::playback

@@ -69,7 +69,7 @@ std::string PageId(const std::string& bytes) {
   uint32_t hash = 2166136261u;
   for (unsigned char c : bytes) hash = (hash ^ c) * 16777619u;
   char id[16];
-  std::snprintf(id, sizeof id, "swf%08x", hash);
+  std::snprintf(id, sizeof id, "s%06x", hash & 0xFFFFFF);
   return id;
 }
 
