@@ -275,6 +275,11 @@ class Document {
     }
     std::string identity = item.key + "|" + open + close;
     for (const std::string& clip : clips) identity += "|" + clip;
+    // Frame by frame, each placement of an object is an element of its own
+    // that only shows and hides: a browser draws a transform it animates
+    // through a layer it scales, softer than the movie's edges.
+    if (!options_.smooth)
+      identity += "|" + SvgTransform(matrix) + "|" + Decimal(alpha, 6);
     auto [it, added] = byIdentity_.emplace(identity, elements_.size());
     if (added) {
       Element e;
@@ -344,13 +349,29 @@ class Document {
     std::string out;
     // Elements next to each other that only show and hide, at the same
     // positions, share one group and one animation: a chart's frame.
-    std::string group;
+    std::vector<std::string> group;  // unclipped elements keep "<use"
     const Element* groupShows = nullptr;
     const auto flush = [&] {
       if (!groupShows) return;
       const std::string name = std::to_string(serial_++);
       Keyframes(*groupShows, name, true, false, false);
-      out += "<g class=\"a e" + name + "\">\n" + group + "</g>\n";
+      const std::string classes = "a e" + name;
+      if (group.size() == 1 && !group[0].starts_with("<g clip-path")) {
+        // One element needs no group: it takes the animation itself.
+        std::string& element = group[0];
+        const size_t end = element.rfind(element.ends_with("/>") ? "/>" : ">");
+        std::string start = element.substr(
+            0,
+            element.find('>') == std::string::npos ? end : element.find('>'));
+        if (start.ends_with("/")) start.pop_back();
+        const std::string rest = element.substr(start.size());
+        AddClasses(start, classes);
+        out += start + rest + "\n";
+      } else {
+        out += "<g class=\"" + classes + "\">\n";
+        for (const std::string& element : group) out += element + "\n";
+        out += "</g>\n";
+      }
       group.clear();
       groupShows = nullptr;
     };
@@ -391,7 +412,7 @@ class Document {
       if (!joins) flush();
       if (onlyShows) {
         groupShows = &e;
-        group += element + "\n";
+        group.push_back(element);
       } else {
         out += element + "\n";
       }

@@ -112,12 +112,27 @@ TEST(ExportTest, TheTimelineIsKeyframesAtTheFrameRate) {
   const std::string loop = Svg(SlidingSquare(false), options);
   EXPECT_NE(loop.find("animation-duration:.25s"), std::string::npos) << loop;
   EXPECT_NE(loop.find("animation-iteration-count:infinite"), std::string::npos);
-  // Frame N at (N - 1) / rate; offsets rounded down, never late.
-  EXPECT_NE(loop.find("@keyframes swf-k0{0%{transform:matrix(1,0,0,1,0,0)}"
-                      "33.3333%{transform:matrix(1,0,0,1,5,0)}"
-                      "66.6666%{transform:matrix(1,0,0,1,10,0)}"),
+  // Frame N at (N - 1) / rate; offsets rounded down, never late. Frame by
+  // frame, each placement shows and hides with its transform fixed, as a
+  // browser draws it sharp.
+  EXPECT_NE(loop.find("@keyframes swf-k1{0%{visibility:hidden}"
+                      "33.3333%{visibility:visible}"
+                      "66.6666%{visibility:hidden}"),
             std::string::npos)
       << loop;
+  EXPECT_NE(loop.find("<use href=\"#s0\" transform=\"translate(5 0)\" "
+                      "class=\"a e1\"/>"),
+            std::string::npos)
+      << loop;
+  // Smooth motion runs the transform between the frames.
+  ExportOptions smooth;
+  smooth.smooth = true;
+  const Movie sliding = SlidingSquare(false);
+  const std::string page = WriteHtml(sliding, Play(sliding), smooth);
+  EXPECT_NE(page.find("33.3333%{transform:matrix(1,0,0,1,5,0)}"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("animation-timing-function:linear"), std::string::npos);
   // Stopping on frame 3 of 3 ends the animation in that frame.
   const std::string once = Svg(SlidingSquare(true), options);
   EXPECT_NE(once.find("animation-iteration-count:.833333333"),
