@@ -113,6 +113,24 @@ TEST(ReadMovieTest, ReadsGlyphEdgesOfEachKind) {
             std::vector<int>({2, -1, 1, 3}));
 }
 
+TEST(ReadMovieTest, DefineFont3HasAnEmSquareTwentyTimesLarger) {
+  // Font 1 "F", Shift-JIS, one glyph (the edges above) for code A: offset
+  // table and code table offset 2 bytes each.
+  const Movie movie = Read(testing::Movie(
+      {Tag(75, "01 00 40 01 01 46 01 00 04 00 0D 00 10 14 27 31 59 ED 6C D5 00 "
+               "41"),
+       kShowFrame}));
+  const Font* font = movie.Find<Font>(1);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->tagName, "DefineFont3");
+  EXPECT_EQ(font->unitsPerEm, 20480);
+  EXPECT_EQ(font->name, "F");
+  ASSERT_EQ(font->glyphs.size(), 1u);
+  EXPECT_EQ(font->glyphs[0].records.size(), 4u);
+  EXPECT_EQ(font->codes, (std::vector<uint16_t>{0x41}));
+  EXPECT_EQ(font->encoding, Font::Encoding::ShiftJis);
+}
+
 TEST(ReadMovieTest, FontInfoGivesTheCodesAndTheTextDecodes) {
   const Movie narrow =
       Read(testing::Movie({kFont, kFontInfo, kText, kShowFrame}));
@@ -399,6 +417,8 @@ INSTANTIATE_TEST_SUITE_P(
         ThirdParty{"DoAction-CS6.swf", "frame 1: the action Trace (0x26)"},
         ThirdParty{"DefineMorphShape-MX.swf", "DefineMorphShape (tag 46)"},
         ThirdParty{"DefineEditText-MX.swf", "DefineEditText (tag 37)"},
+        // Its DefineFont3 glyphs show only through a text field.
+        ThirdParty{"DefineFont3-CS6.swf", "DefineEditText (tag 37)"},
         ThirdParty{"DefineBitsLossless.swf", "DefineBitsLossless (tag 20)"},
         ThirdParty{"DefineShape4.swf", "DefineShape4 (tag 83)"}),
     [](const auto& info) {
