@@ -32,25 +32,7 @@ struct Clock {
 // What a button's release actions do, as the page script reads them.
 std::string ActionCodes(const std::vector<Action>& actions) {
   std::string codes;
-  for (const Action& a : actions) {
-    switch (a.op) {
-      case Action::Stop:
-        codes += 'S';
-        break;
-      case Action::Play:
-        codes += 'P';
-        break;
-      case Action::NextFrame:
-        codes += 'n';
-        break;
-      case Action::PreviousFrame:
-        codes += 'p';
-        break;
-      case Action::GotoFrame:
-        codes += 'g' + std::to_string(a.frame) + ';';
-        break;
-    }
-  }
+  for (const Action& a : actions) codes += a.Code();
   return codes;
 }
 
@@ -62,21 +44,7 @@ std::string ButtonLabel(const Movie& movie, const Item& item) {
       if (const Text* text = movie.Find<Text>(state.drawing.characterId))
         shown += (shown.empty() ? "" : " ") + TextOf(movie, *text);
   if (!shown.empty()) return shown;
-  if (item.actions.empty()) return "Button";
-  const Action& a = item.actions.front();
-  switch (a.op) {
-    case Action::Stop:
-      return "Stop";
-    case Action::Play:
-      return "Play";
-    case Action::NextFrame:
-      return "Next frame";
-    case Action::PreviousFrame:
-      return "Previous frame";
-    case Action::GotoFrame:
-      return "Go to frame " + std::to_string(a.frame + 1);
-  }
-  return "Button";
+  return item.actions.empty() ? "Button" : item.actions.front().Words();
 }
 
 // The frame a button's actions show next, stopped, or none when they play

@@ -18,25 +18,9 @@ json Pixels(const Rect& r) {
           {"yMax", r.yMax / 20.0}};
 }
 
-std::string ActionName(const Action& a) {
-  switch (a.op) {
-    case Action::Stop:
-      return "Stop";
-    case Action::Play:
-      return "Play";
-    case Action::NextFrame:
-      return "NextFrame";
-    case Action::PreviousFrame:
-      return "PreviousFrame";
-    case Action::GotoFrame:
-      return "GotoFrame " + std::to_string(a.frame + 1);
-  }
-  return "";
-}
-
 json Actions(const std::vector<Action>& actions) {
   json out = json::array();
-  for (const Action& a : actions) out.push_back(ActionName(a));
+  for (const Action& a : actions) out.push_back(a.Name());
   return out;
 }
 

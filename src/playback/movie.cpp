@@ -45,4 +45,37 @@ ColourTransform ColourTransform::Then(const ColourTransform& inner) const {
   return t;
 }
 
+namespace {
+
+// Each action's names, in the order of Action::Op.
+struct ActionNames {
+  const char* name;
+  const char* words;
+  char code;
+};
+constexpr ActionNames kActionNames[] = {
+    {"Stop", "Stop", 'S'},
+    {"Play", "Play", 'P'},
+    {"NextFrame", "Next frame", 'n'},
+    {"PreviousFrame", "Previous frame", 'p'},
+    {"GotoFrame", "Go to frame", 'g'},
+};
+
+}  // namespace
+
+std::string Action::Name() const {
+  const std::string name = kActionNames[op].name;
+  return op == GotoFrame ? name + " " + std::to_string(frame + 1) : name;
+}
+
+std::string Action::Words() const {
+  const std::string words = kActionNames[op].words;
+  return op == GotoFrame ? words + " " + std::to_string(frame + 1) : words;
+}
+
+std::string Action::Code() const {
+  const std::string code(1, kActionNames[op].code);
+  return op == GotoFrame ? code + std::to_string(frame) + ";" : code;
+}
+
 }  // namespace swfgen::playback

@@ -142,6 +142,14 @@ struct Action {
   enum Op : uint8_t { Stop, Play, NextFrame, PreviousFrame, GotoFrame } op;
   uint32_t frame = 0;  // GotoFrame: 0-based
   bool operator==(const Action&) const = default;
+
+  // "GotoFrame 3": the action as the format names it, frames 1-based.
+  std::string Name() const;
+  // "Go to frame 3": what it does, in words for a button's label.
+  std::string Words() const;
+  // "g2;": the code a page's script runs (S, P, n, p, or gN; with N
+  // 0-based).
+  std::string Code() const;
 };
 
 struct ButtonRecord {

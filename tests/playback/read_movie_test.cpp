@@ -117,8 +117,9 @@ TEST(ReadMovieTest, DefineFont3HasAnEmSquareTwentyTimesLarger) {
   // Font 1 "F", Shift-JIS, one glyph (the edges above) for code A: offset
   // table and code table offset 2 bytes each.
   const Movie movie = Read(testing::Movie(
-      {Tag(75, "01 00 40 01 01 46 01 00 04 00 0D 00 10 14 27 31 59 ED 6C D5 00 "
-               "41"),
+      {Tag(75,
+           "01 00 40 01 01 46 01 00 04 00 0D 00 10 14 27 31 59 ED 6C D5 00 "
+           "41"),
        kShowFrame}));
   const Font* font = movie.Find<Font>(1);
   ASSERT_NE(font, nullptr);
@@ -244,21 +245,32 @@ TEST(ReadMovieTest, ReadsASpriteTimeline) {
   EXPECT_EQ(sprite->frames[1].placements.at(0).kind, Placement::Remove);
 }
 
-// A damaged movie: the message names the byte where it goes wrong.
-struct Damaged {
+// A movie the reader does not give back: damaged, its message names the
+// byte where it goes wrong; beyond what can be drawn, it names what and
+// in which frame.
+struct Unreadable {
   const char* name;
   Bytes bytes;
+  MovieError::Kind kind;
   const char* message;
 };
 
-class DamagedMovieTest : public ::testing::TestWithParam<Damaged> {};
+Unreadable Damaged(const char* name, Bytes bytes, const char* message) {
+  return {name, std::move(bytes), MovieError::Kind::Malformed, message};
+}
 
-TEST_P(DamagedMovieTest, NamesTheByte) {
+Unreadable Unsupported(const char* name, Bytes bytes, const char* message) {
+  return {name, std::move(bytes), MovieError::Kind::Refused, message};
+}
+
+class UnreadableMovieTest : public ::testing::TestWithParam<Unreadable> {};
+
+TEST_P(UnreadableMovieTest, SaysWhatAndWhere) {
   try {
     Read(GetParam().bytes);
-    FAIL() << "read a damaged movie";
+    FAIL() << "read it";
   } catch (const MovieError& e) {
-    EXPECT_EQ(e.kind(), MovieError::Kind::Malformed);
+    EXPECT_EQ(e.kind(), GetParam().kind) << e.what();
     EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos)
         << e.what();
   }
@@ -282,105 +294,85 @@ Bytes Damage(Bytes bytes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DamagedMovieTest,
+    Damaged, UnreadableMovieTest,
     ::testing::Values(
-        Damaged{"NotAMovie", Hex("47 49 46 38 39 61 01 00 01 00"),
-                "byte 0: not an SWF movie"},
-        Damaged{"TooShort", Hex("46 57 53"), "byte 3: too short"},
-        Damaged{"CutShort", Truncated(testing::Movie({kShowFrame}), 22),
-                "byte 22: the file ends before the 25 bytes its header gives"},
-        Damaged{"NoEndTag", WithoutEnd(testing::Movie({kShowFrame})),
-                "byte 23: the movie ends without its End tag"},
-        Damaged{"TagPastTheEnd", testing::Movie({Hex("BF 00 FF 00 00 00")}),
-                "byte 21: DefineShape (tag 2) says it is 255 bytes long"},
-        Damaged{"ShapeEndsInItsStyles",
+        Damaged("NotAMovie", Hex("47 49 46 38 39 61 01 00 01 00"),
+                "byte 0: not an SWF movie"),
+        Damaged("TooShort", Hex("46 57 53"), "byte 3: too short"),
+        Damaged("CutShort", Truncated(testing::Movie({kShowFrame}), 22),
+                "byte 22: the file ends before the 25 bytes its header gives"),
+        Damaged("NoEndTag", WithoutEnd(testing::Movie({kShowFrame})),
+                "byte 23: the movie ends without its End tag"),
+        Damaged("TagPastTheEnd", testing::Movie({Hex("BF 00 FF 00 00 00")}),
+                "byte 21: DefineShape (tag 2) says it is 255 bytes long"),
+        Damaged("ShapeEndsInItsStyles",
                 testing::Movie({Tag(2, "01 00 08 00 02 00 FF")}),
                 "byte 30: the data ends early, in DefineShape (tag 2) at byte "
-                "21 (frame 1)"},
-        Damaged{"UnknownFillType",
+                "21 (frame 1)"),
+        Damaged("UnknownFillType",
                 testing::Movie({Tag(2, "01 00 08 00 01 07 00 10 00")}),
-                "byte 28: fill style type 7"},
-        Damaged{"FontInfoWithoutFont", testing::Movie({kFontInfo}),
-                "font info for character 1, which is no font"},
-        Damaged{"TextRecordWithoutTypeBit",
+                "byte 28: fill style type 7"),
+        Damaged("FontInfoWithoutFont", testing::Movie({kFontInfo}),
+                "font info for character 1, which is no font"),
+        Damaged("TextRecordWithoutTypeBit",
                 testing::Movie({Tag(11, "03 00 00 00 01 01 08 00")}),
-                "a text record without its type bit"},
-        Damaged{"GlyphOffsetOutside",
+                "a text record without its type bit"),
+        Damaged("GlyphOffsetOutside",
                 testing::Movie({Tag(10, "01 00 04 00 40 00 10 00")}),
-                "glyph offset 1 points outside the glyph table"},
-        Damaged{"DamagedCompression",
+                "glyph offset 1 points outside the glyph table"),
+        Damaged("DamagedCompression",
                 Damage(Compressed(testing::Movie({kFont, kShowFrame}))),
-                "the compressed data"},
-        Damaged{"CompressedLengthTooLarge",
-                Hex("43 57 53 06 FF FF FF FF 78 9C"), "more than the 256 MiB"}),
+                "the compressed data"),
+        Damaged("CompressedLengthTooLarge",
+                Hex("43 57 53 06 FF FF FF FF 78 9C"), "more than the 256 MiB")),
     [](const auto& info) { return std::string(info.param.name); });
 
-// What cannot be drawn faithfully: named, with its frame.
-struct Unsupported {
-  const char* name;
-  Bytes bytes;
-  const char* message;
-};
-
-class RefusedMovieTest : public ::testing::TestWithParam<Unsupported> {};
-
-TEST_P(RefusedMovieTest, NamesWhatAndWhere) {
-  try {
-    Read(GetParam().bytes);
-    FAIL() << "read what it cannot draw";
-  } catch (const MovieError& e) {
-    EXPECT_EQ(e.kind(), MovieError::Kind::Refused);
-    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos)
-        << e.what();
-  }
-}
-
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RefusedMovieTest,
+    Refused, UnreadableMovieTest,
     ::testing::Values(
-        Unsupported{"MorphShapeInFrame2",
+        Unsupported("MorphShapeInFrame2",
                     testing::Movie({kShowFrame, Tag(46, "01 00"), kShowFrame}),
-                    "frame 2: DefineMorphShape (tag 46) cannot be exported"},
-        Unsupported{"UnknownTag", testing::Movie({Tag(200, "")}),
-                    "frame 1: tag 200 cannot be exported"},
-        Unsupported{"Trace",
+                    "frame 2: DefineMorphShape (tag 46) cannot be exported"),
+        Unsupported("UnknownTag", testing::Movie({Tag(200, "")}),
+                    "frame 1: tag 200 cannot be exported"),
+        Unsupported("Trace",
                     testing::Movie({Tag(12,
                                         "96 0A 00 00 54 65 73 74 69 6E 67 "
                                         "21 00 26 00")}),
-                    "frame 1: the action Trace (0x26) is not run"},
-        Unsupported{"GetUrlInFrame3",
+                    "frame 1: the action Trace (0x26) is not run"),
+        Unsupported("GetUrlInFrame3",
                     testing::Movie({kShowFrame, kShowFrame,
                                     Tag(12, "83 02 00 00 00 00")}),
-                    "frame 3: the action GetURL (0x83) is not run"},
-        Unsupported{"GotoFrame2FromTheStack",
+                    "frame 3: the action GetURL (0x83) is not run"),
+        Unsupported("GotoFrame2FromTheStack",
                     testing::Movie({Tag(12, "9F 01 00 00 00")}),
-                    "GotoFrame2 (0x9F) goes to a frame computed by a script"},
-        Unsupported{
-            "LabelNoFrameHas",
-            testing::Movie({Tag(12, "96 04 00 00 6E 6F 00 9F 01 00 00 00"),
-                            kShowFrame}),
-            "frame 1: GotoFrame2 goes to the label 'no'"},
-        Unsupported{
+                    "GotoFrame2 (0x9F) goes to a frame computed by a script"),
+        Unsupported("LabelNoFrameHas",
+                    testing::Movie({Tag(12,
+                                        "96 04 00 00 6E 6F 00 9F 01 00 00 00"),
+                                    kShowFrame}),
+                    "frame 1: GotoFrame2 goes to the label 'no'"),
+        Unsupported(
             "BitmapFill",
             testing::Movie({Tag(2, "01 00 08 00 01 41 01 00 00 00 10 00")}),
-            "frame 1: DefineShape (tag 2) has a bitmap fill"},
-        Unsupported{
-            "LinearRgbGradient",
-            testing::Movie({Tag(2, "01 00 08 00 01 10 00 10 00 10 00")}),
-            "a gradient interpolated in linear RGB"},
-        Unsupported{
-            "ButtonRollOver",
-            testing::Movie({Tag(34, "09 00 00 03 00 00 00 00 01 00 04 00"),
-                            kShowFrame}),
-            "frame 1, button 9: a button action on roll over"},
-        Unsupported{
+            "frame 1: DefineShape (tag 2) has a bitmap fill"),
+        Unsupported("LinearRgbGradient",
+                    testing::Movie({Tag(2,
+                                        "01 00 08 00 01 10 00 10 00 10 00")}),
+                    "a gradient interpolated in linear RGB"),
+        Unsupported("ButtonRollOver",
+                    testing::Movie({Tag(34,
+                                        "09 00 00 03 00 00 00 00 01 00 04 00"),
+                                    kShowFrame}),
+                    "frame 1, button 9: a button action on roll over"),
+        Unsupported(
             "ButtonKeyPress",
             testing::Movie({Tag(34, "09 00 00 03 00 00 00 00 00 02 04 00")}),
-            "a button action on a key press"},
-        Unsupported{"ClipActions",
+            "a button action on a key press"),
+        Unsupported("ClipActions",
                     testing::Movie({Tag(26, "82 01 00 01 00 00 00")}),
-                    "PlaceObject2 with clip actions"},
-        Unsupported{"Lzma", Hex("5A 57 53 0D 00 00 00 00"), "LZMA-compressed"}),
+                    "PlaceObject2 with clip actions"),
+        Unsupported("Lzma", Hex("5A 57 53 0D 00 00 00 00"), "LZMA-compressed")),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Movies other tools wrote: each read, or refused as its README says.
