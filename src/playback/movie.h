@@ -174,6 +174,7 @@ struct Placement {
   std::optional<Matrix> matrix;
   std::optional<ColourTransform> cxform;
   std::optional<uint16_t> clipDepth;
+  uint64_t offset = 0;  // of its tag, for a message
 };
 
 struct Frame {

@@ -195,9 +195,11 @@ class MovieReader {
     switch (code) {
       case Tag::PlaceObject:
         frame.placements.push_back(ReadPlaceObject(body));
+        frame.placements.back().offset = tag.start;
         return;
       case Tag::PlaceObject2:
         frame.placements.push_back(ReadPlaceObject2(body, place));
+        frame.placements.back().offset = tag.start;
         return;
       case Tag::RemoveObject:
         body.U16();  // the character id: the depth alone says what goes

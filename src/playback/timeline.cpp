@@ -28,6 +28,7 @@ struct Instance {
   uint16_t clipDepth = 0;
   std::shared_ptr<TimelinePlayer> sprite;  // its own timeline, if a sprite
   bool newThisTick = false;
+  uint64_t offset = 0;  // of the tag that placed it
 };
 
 // One timeline (the movie's or a sprite's) with its display list and
@@ -155,6 +156,7 @@ class TimelinePlayer {
       if (p.characterId && *p.characterId != instance.characterId) {
         instance.characterId = *p.characterId;
         instance.placedFrame = f;
+        instance.offset = p.offset;
         instance.sprite = NewSprite(instance.characterId);
       }
       if (p.matrix) instance.matrix = *p.matrix;
@@ -169,6 +171,7 @@ class TimelinePlayer {
     instance.matrix = p.matrix.value_or(Matrix{});
     instance.cxform = p.cxform.value_or(ColourTransform{});
     instance.clipDepth = p.clipDepth.value_or(0);
+    instance.offset = p.offset;
     instance.sprite = NewSprite(instance.characterId);
     instance.newThisTick = true;
     list_[p.depth] = std::move(instance);
@@ -227,7 +230,11 @@ class SceneBuilder {
         continue;
       }
       const auto it = movie_.characters.find(instance.characterId);
-      if (it == movie_.characters.end()) continue;  // players draw nothing
+      if (it == movie_.characters.end())
+        ThrowMalformed(instance.offset,
+                       "a placement of character " +
+                           std::to_string(instance.characterId) +
+                           ", which the movie does not define");
       const Character& character = it->second;
       if (std::holds_alternative<Shape>(character) ||
           std::holds_alternative<Text>(character)) {

@@ -117,6 +117,20 @@ TEST(TimelineTest, ASpriteThatPlaysOnWhileTheMovieStopsIsRefused) {
   EXPECT_THROW(Play(movie), MovieError);
 }
 
+TEST(TimelineTest, APlacementOfACharacterNeverDefinedIsDamage) {
+  Placement place = PlaceAt(1, 7);
+  place.offset = 123;
+  try {
+    Play(MovieOf({Frame{{place}, {}, ""}}));
+    FAIL() << "played it";
+  } catch (const MovieError& e) {
+    EXPECT_EQ(e.kind(), MovieError::Kind::Malformed);
+    EXPECT_STREQ(e.what(),
+                 "byte 123: a placement of character 7, which the movie does "
+                 "not define");
+  }
+}
+
 TEST(TimelineTest, AButtonCarriesItsStatesAndReleaseActions) {
   Button button;
   ButtonRecord up;
