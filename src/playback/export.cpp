@@ -21,7 +21,6 @@ struct Clock {
   double seconds = 1;  // per position
   enum class End { Loop, Hold, Paused } end = End::Paused;
   uint32_t holdPosition = 0;  // Hold: where it stops
-  bool Still() const { return frames.size() == 1; }
   // Where prefers-reduced-motion shows it at once.
   uint32_t FinalPosition() const {
     return end == End::Loop ? static_cast<uint32_t>(frames.size() - 1)
@@ -51,26 +50,10 @@ std::string ButtonLabel(const Movie& movie, const Item& item) {
 // on or stay.
 std::optional<uint32_t> SteppedTo(const std::vector<Action>& actions,
                                   uint32_t frame, uint32_t count) {
-  uint32_t f = frame;
-  for (const Action& a : actions) {
-    switch (a.op) {
-      case Action::Play:
-        return std::nullopt;
-      case Action::Stop:
-        break;
-      case Action::NextFrame:
-        if (f + 1 < count) ++f;
-        break;
-      case Action::PreviousFrame:
-        if (f > 0) --f;
-        break;
-      case Action::GotoFrame:
-        f = std::min(a.frame, count - 1);
-        break;
-    }
-  }
-  if (f == frame) return std::nullopt;
-  return f;
+  Playhead at{frame, false};
+  for (const Action& a : actions) at = AfterAction(a, at, count);
+  if (at.playing || at.frame == frame) return std::nullopt;
+  return at.frame;
 }
 
 // The texts of the frames given, in the order they are drawn: single

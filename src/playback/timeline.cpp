@@ -109,26 +109,9 @@ class TimelinePlayer {
   // Runs one action on this timeline; true when it went to another frame.
   bool Run(const Action& action) {
     const uint32_t before = current_;
-    switch (action.op) {
-      case Action::Stop:
-        playing_ = false;
-        break;
-      case Action::Play:
-        playing_ = true;
-        break;
-      case Action::NextFrame:
-        if (current_ + 1 < count_) GotoFrame(current_ + 1);
-        playing_ = false;
-        break;
-      case Action::PreviousFrame:
-        if (current_ > 0) GotoFrame(current_ - 1);
-        playing_ = false;
-        break;
-      case Action::GotoFrame:
-        GotoFrame(action.frame);
-        playing_ = false;
-        break;
-    }
+    const Playhead after = AfterAction(action, {current_, playing_}, count_);
+    GotoFrame(after.frame);
+    playing_ = after.playing;
     return current_ != before;
   }
 
@@ -328,6 +311,23 @@ uint32_t LongestSprite(const Movie& movie) {
 }
 
 }  // namespace
+
+Playhead AfterAction(const Action& action, Playhead from, uint32_t count) {
+  const uint32_t last = count ? count - 1 : 0;
+  switch (action.op) {
+    case Action::Stop:
+      return {from.frame, false};
+    case Action::Play:
+      return {from.frame, true};
+    case Action::NextFrame:
+      return {std::min(from.frame + 1, last), false};
+    case Action::PreviousFrame:
+      return {from.frame ? from.frame - 1 : 0, false};
+    case Action::GotoFrame:
+      return {std::min(action.frame, last), false};
+  }
+  return from;
+}
 
 Playback Play(const Movie& movie) {
   Playback playback;

@@ -66,6 +66,14 @@ struct Playback {
   std::string unordered;
 };
 
+// Where an action leaves a timeline of `count` frames that shows `frame`
+// (0-based) and plays or stands: a goto stops it, Play and Stop set it.
+struct Playhead {
+  uint32_t frame = 0;
+  bool playing = true;
+};
+Playhead AfterAction(const Action& action, Playhead from, uint32_t count);
+
 // Plays movie. Throws a MovieError for what the export cannot show: a
 // sprite that keeps playing while the movie stands, a character placed
 // but not defined.
