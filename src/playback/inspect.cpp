@@ -9,7 +9,7 @@
 namespace swfgen::playback {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 json Pixels(const Rect& r) {
   return {{"xMin", r.xMin / 20.0},
@@ -33,10 +33,10 @@ json Placements(const Frame& frame) {
   json out = json::array();
   for (const Placement& p : frame.placements) {
     if (p.kind == Placement::Remove) {
-      out.push_back({{"remove", p.depth}});
+      out.push_back({{"tag", "remove"}, {"depth", p.depth}});
       continue;
     }
-    json entry = {{p.move ? "move" : "place", p.depth}};
+    json entry = {{"tag", p.move ? "move" : "place"}, {"depth", p.depth}};
     if (p.characterId) entry["character"] = *p.characterId;
     if (p.matrix) entry["matrix"] = MatrixText(*p.matrix);
     if (p.cxform) {
@@ -154,42 +154,55 @@ std::string Scalar(const json& value) {
   return value.is_string() ? value.get<std::string>() : value.dump();
 }
 
-// key: value lines, nested objects indented, arrays of objects as items.
+// A value of one line: a scalar, a list of scalars, or an object of them.
+bool OneLine(const json& value) {
+  const auto scalars = [](const json& v) {
+    return std::all_of(v.begin(), v.end(),
+                       [](const json& e) { return e.is_primitive(); });
+  };
+  if (value.is_primitive()) return true;
+  if (value.is_array()) return scalars(value);
+  return std::all_of(value.begin(), value.end(), [&](const json& e) {
+    return e.is_primitive() || scalars(e);
+  });
+}
+
+std::string Inline(const json& value) {
+  if (value.is_primitive()) return Scalar(value);
+  std::string out;
+  if (value.is_array()) {
+    for (const json& e : value) out += (out.empty() ? "" : ", ") + Scalar(e);
+    return out;
+  }
+  for (auto it = value.begin(); it != value.end(); ++it) {
+    const json& v = it.value();
+    const std::string text = v.is_object() ? "(" + Inline(v) + ")" : Inline(v);
+    out += (out.empty() ? "" : ", ") + it.key() + " " + text;
+  }
+  return out;
+}
+
+// key: value lines, what fits on one line on one, the rest indented.
 void Lines(std::ostringstream& out, const json& value, int indent) {
   const std::string pad(indent, ' ');
   for (auto it = value.begin(); it != value.end(); ++it) {
     const json& v = it.value();
-    const bool plainArray =
-        v.is_array() && std::all_of(v.begin(), v.end(), [](const json& e) {
-          return !e.is_object() && !e.is_array();
-        });
-    if (v.is_object()) {
-      out << pad << it.key() << ":";
-      if (std::all_of(v.begin(), v.end(),
-                      [](const json& e) { return e.is_primitive(); })) {
-        for (auto f = v.begin(); f != v.end(); ++f)
-          out << " " << f.key() << " " << Scalar(f.value());
-        out << "\n";
-      } else {
-        out << "\n";
-        Lines(out, v, indent + 2);
-      }
-    } else if (plainArray) {
-      out << pad << it.key() << ":";
-      for (const json& e : v) out << " " << Scalar(e);
-      out << "\n";
+    // The sections at the top stand on lines of their own.
+    if (OneLine(v) && !(indent == 0 && v.is_object())) {
+      out << pad << it.key() << ": " << Inline(v) << "\n";
     } else if (v.is_array()) {
       out << pad << it.key() << ":\n";
       for (const json& e : v) {
-        if (e.is_object()) {
+        if (OneLine(e)) {
+          out << pad << "  - " << Inline(e) << "\n";
+        } else {
           out << pad << "  -\n";
           Lines(out, e, indent + 4);
-        } else {
-          out << pad << "  - " << Scalar(e) << "\n";
         }
       }
     } else {
-      out << pad << it.key() << ": " << Scalar(v) << "\n";
+      out << pad << it.key() << ":\n";
+      Lines(out, v, indent + 2);
     }
   }
 }

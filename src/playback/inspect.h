@@ -10,9 +10,10 @@
 
 namespace swfgen::playback {
 
-nlohmann::json Inspect(const Movie& movie);
+// The report, its fields in the order written.
+nlohmann::ordered_json Inspect(const Movie& movie);
 
 // The same as readable lines.
-std::string InspectText(const nlohmann::json& report);
+std::string InspectText(const nlohmann::ordered_json& report);
 
 }  // namespace swfgen::playback

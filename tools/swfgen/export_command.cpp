@@ -225,10 +225,10 @@ int RunExportCommand(const ExportCommand& command) {
 int RunInspectCommand(const InspectCommand& command) {
   std::optional<ReadBack> back = Load("inspect", command.input, false);
   if (!back) return kUsage;
-  const nlohmann::json report = pb::Inspect(back->movie);
+  const nlohmann::ordered_json report = pb::Inspect(back->movie);
   if (command.json)
     std::cout << report.dump(2, ' ', false,
-                             nlohmann::json::error_handler_t::replace)
+                             nlohmann::ordered_json::error_handler_t::replace)
               << "\n";
   else
     std::cout << pb::InspectText(report);
