@@ -7,16 +7,17 @@
 //     three colour channels, in 1/255 units.
 // Ruffle plays at quality high (anti-aliased), as the browser draws SVG.
 import { mkdirSync, writeFileSync } from 'node:fs';
+import { after, before } from 'node:test';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { inflateSync } from 'node:zlib';
 import pngjs from 'pngjs';
 import { launchBrowser } from '../../tools/render/browser.mjs';
 import { MoviePlayer } from '../../tools/render/player.mjs';
+import { tagsOf } from './movie-writer.mjs';
 
 export const PASS = { iou: 0.97, meanDifference: 2 };
-// A channel further than this from the background is ink; below it lie the
-// faint fringes where two anti-aliasing methods disagree most.
+// A channel further than this from the background is ink: an edge pixel
+// must be covered by about a tenth to count.
 export const INK_THRESHOLD = 24;
 // Player ticks per second while stepping: a frame chosen from the menu is
 // drawn within a display frame.
@@ -24,28 +25,10 @@ const STEP_RATE = 240;
 
 // ---- the movie's own facts ----
 
-// The uncompressed movie (FWS or CWS) and where its tags start.
-function uncompressed(bytes) {
-  const buf = Buffer.from(bytes);
-  const signature = buf.toString('latin1', 0, 3);
-  const body = signature === 'CWS' ? inflateSync(buf.subarray(8)) : buf.subarray(8);
-  const nbits = body[0] >> 3;
-  return { body, tagsAt: Math.ceil((5 + 4 * nbits) / 8) + 4 };
-}
-
 // The SetBackgroundColor of the movie; a movie without one shows white.
 export function backgroundOf(bytes) {
-  const { body, tagsAt } = uncompressed(bytes);
-  for (let at = tagsAt; at + 2 <= body.length;) {
-    const h = body.readUInt16LE(at);
-    let length = h & 0x3f;
-    at += 2;
-    if (length === 0x3f) { length = body.readUInt32LE(at); at += 4; }
-    if (h >> 6 === 9) return [body[at], body[at + 1], body[at + 2]];
-    if (h >> 6 === 0) break;
-    at += length;
-  }
-  return [255, 255, 255];
+  const set = tagsOf(Uint8Array.from(bytes)).find((t) => t.code === 9);
+  return set ? set.bytes.slice(2, 5) : [255, 255, 255];
 }
 
 // ---- figures ----
@@ -110,15 +93,15 @@ export function judge(label, reference, candidate, background, stage) {
 export class Worst {
   constructor() { this.movies = new Map(); }
   add(movie, scale, frame, f) {
-    const w = this.movies.get(movie) ?? { iou: Infinity, meanDifference: -Infinity, frames: 0 };
-    w.frames++;
+    const w = this.movies.get(movie) ?? { iou: Infinity, meanDifference: -Infinity, frames: new Set() };
+    w.frames.add(frame);
     if (f.iou < w.iou) Object.assign(w, { iou: f.iou, iouAt: `frame ${frame} at scale ${scale}` });
     if (f.meanDifference > w.meanDifference) Object.assign(w, { meanDifference: f.meanDifference, differenceAt: `frame ${frame} at scale ${scale}` });
     this.movies.set(movie, w);
   }
   table(title) {
     if (!this.movies.size) return '';
-    const rows = [...this.movies].map(([movie, w]) => [movie, String(w.frames), w.iou.toFixed(4), w.iouAt,
+    const rows = [...this.movies].map(([movie, w]) => [movie, String(w.frames.size), w.iou.toFixed(4), w.iouAt,
       w.meanDifference.toFixed(2), w.differenceAt, passes(w) ? 'pass' : 'FAIL']);
     const head = ['movie', 'frames', 'worst IoU', 'where', 'worst diff/255', 'where', ''];
     const widths = head.map((h, i) => Math.max(h.length, ...rows.map((r) => r[i].length)));
@@ -129,7 +112,7 @@ export class Worst {
   save(name) {
     const file = process.env.SWFGEN_COMPARE_REPORT;
     if (!file || !this.movies.size) return;
-    writeFileSync(file.replace(/(\.json)?$/, `-${name}.json`), JSON.stringify(Object.fromEntries(this.movies), null, 2));
+    writeFileSync(file.replace(/(\.json)?$/, `-${name}.json`), JSON.stringify(Object.fromEntries(this.movies), (k, v) => (v instanceof Set ? v.size : v), 2));
   }
 }
 
@@ -298,4 +281,19 @@ export class Renderer {
   async close() {
     await this.browser.close();
   }
+}
+
+// The renderer and the summary of a test file: the renderer opens before
+// its tests and closes after them, and the worst figures are printed (and
+// saved where SWFGEN_COMPARE_REPORT says) under the title what.
+export function comparisonSession(what, name) {
+  const session = { renderer: null, worst: new Worst() };
+  before(async () => { session.renderer = await Renderer.open(); });
+  after(async () => {
+    await session.renderer?.close();
+    const table = session.worst.table(`${what} against Ruffle, worst figures per movie (pass: IoU >= ${PASS.iou}, difference <= ${PASS.meanDifference}/255)`);
+    if (table) console.log(table);
+    session.worst.save(name);
+  });
+  return session;
 }

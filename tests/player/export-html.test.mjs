@@ -4,9 +4,9 @@
 // the slides forward and back by mouse and keyboard, a chart's page shows
 // its first slide with scripts off, and every page works under a strict
 // Content-Security-Policy without a single request.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { PASS, Renderer, Worst, backgroundOf, judge } from './compare.mjs';
+import { backgroundOf, comparisonSession, judge } from './compare.mjs';
 import { CASES } from './export-cases.mjs';
 import { exportSuite, exported } from './exporter.mjs';
 import { readHeader } from '../../tools/render/swf-header.mjs';
@@ -30,28 +30,20 @@ const TIMED = [
 const SLIDE_SHOWS = CASES.filter((c) => c.button);
 
 exportSuite('swfgen export to HTML and animated SVG', () => {
-  let renderer;
-  const worst = new Worst();
-  before(async () => { renderer = await Renderer.open(); });
-  after(async () => {
-    await renderer?.close();
-    const table = worst.table(`HTML pages against Ruffle, worst figures per movie (pass: IoU >= ${PASS.iou}, difference <= ${PASS.meanDifference}/255)`);
-    if (table) console.log(table);
-    worst.save('html');
-  });
+  const session = comparisonSession('HTML pages and animated SVG', 'html');
 
   // The movie's facts, Ruffle's frames at a scale, and its page.
   const prepare = async (c, scale, args = []) => {
     const bytes = await c.make();
     const header = readHeader(bytes);
-    const { frames } = await renderer.movieFrames(c.reference ?? bytes, { scale });
+    const { frames } = await session.renderer.movieFrames(c.reference ?? bytes, { scale });
     const html = await exported(bytes, 'page.html', args);
     return { bytes, header, frames, html, paper: backgroundOf(bytes), stage: { width: header.width, height: header.height } };
   };
   // A page under the CSP; after use it must have made no request but for
   // itself and logged no error (a refused inline style or script logs one).
   const withPage = async (m, options, body) => {
-    const page = await renderer.openPage(options.body ?? m.html, { headers: CSP, stage: m.stage, ...options });
+    const page = await session.renderer.openPage(options.body ?? m.html, { headers: CSP, stage: m.stage, ...options });
     try {
       await body(page);
       assert.deepEqual(page.requests, [`${page.origin}/page`], 'requests');
@@ -64,7 +56,7 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
   // given, the figures count for the summary.
   const check = (failures, label, reference, picture, m, scale = 1, movie, frame) => {
     const j = judge(label, reference, picture, m.paper, { width: m.stage.width * scale, height: m.stage.height * scale });
-    if (movie) worst.add(movie, scale, frame, j);
+    if (movie) session.worst.add(movie, scale, frame, j);
     if (!j.ok) failures.push(j.message);
     return j;
   };
@@ -156,7 +148,7 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
         const slides = header.frameCount;
         const away = { x: 0, y: Math.ceil(header.height) - 1 };
         // Ruffle after 0, 1, ... slides clicks: the last comes back to slide 1.
-        const player = await renderer.player(1);
+        const player = await session.renderer.player(1);
         await player.load(bytes);
         const seen = [await player.pixels()];
         for (let k = 1; k <= slides; k++) {
@@ -206,7 +198,7 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
       const c = named('DefineButton2 with four states');
       const bytes = await c.make();
       const header = readHeader(bytes);
-      const player = await renderer.player(1);
+      const player = await session.renderer.player(1);
       await player.load(bytes);
       await player.page.mouse.move(c.button.x, c.button.y);
       await player.settle();
@@ -239,7 +231,7 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
       assert.deepEqual(failures, []);
       // Inside an <img>, from a data: URL, the picture changes as it plays.
       const img = `<!doctype html><body style="margin:0"><img src="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}"></body>`;
-      const page = await renderer.openPage(img, { stage: m.stage });
+      const page = await session.renderer.openPage(img, { stage: m.stage });
       try {
         const shots = [];
         for (let i = 0; i < 3; i++) {

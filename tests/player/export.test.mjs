@@ -2,10 +2,10 @@
 // movie at scale 1 and 2 must reach the pass figures of compare.mjs; what
 // the exporter cannot draw is refused by name; broken files are refused
 // with the byte offset; a title's SVG stays small and readable.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
-import { PASS, Renderer, Worst, backgroundOf, judge } from './compare.mjs';
+import { backgroundOf, comparisonSession, judge } from './compare.mjs';
 import { CASES, THIRD_PARTY_DIR, THIRD_PARTY_REFUSED } from './export-cases.mjs';
 import { exportMovie, exportSuite, exported, inspect, svgSize } from './exporter.mjs';
 import { MALFORMED, REFUSED } from './handmade-movies.mjs';
@@ -22,15 +22,7 @@ const textOf = (svg, name) => {
 };
 
 exportSuite('swfgen export to SVG', () => {
-  let renderer;
-  const worst = new Worst();
-  before(async () => { renderer = await Renderer.open(); });
-  after(async () => {
-    await renderer?.close();
-    const table = worst.table(`SVG against Ruffle, worst figures per movie (pass: IoU >= ${PASS.iou}, difference <= ${PASS.meanDifference}/255)`);
-    if (table) console.log(table);
-    worst.save('svg');
-  });
+  const session = comparisonSession('SVG', 'svg');
 
   describe('every frame as SVG against Ruffle, at scale 1 and 2', () => {
     for (const c of CASES) {
@@ -40,18 +32,18 @@ exportSuite('swfgen export to SVG', () => {
         const header = readHeader(bytes);
         // The movie itself plays without complaint, even where another one
         // shows what its frames must be.
-        if (c.reference) await renderer.movieFrames(bytes, { frames: [1] });
+        if (c.reference) await session.renderer.movieFrames(bytes, { frames: [1] });
         const failures = [];
         for (const scale of SCALES) {
-          const { frames } = await renderer.movieFrames(c.reference ?? bytes, { scale });
+          const { frames } = await session.renderer.movieFrames(c.reference ?? bytes, { scale });
           for (const [frame, player] of frames) {
             const svg = await exported(bytes, 'frame.svg', ['--frame', String(frame), ...(scale === 1 ? [] : ['--scale', String(scale)])]);
             const size = svgSize(svg);
             assert.deepEqual([size.width, size.height], [header.width * scale, header.height * scale],
               `frame ${frame} at scale ${scale}: the SVG's width and height`);
             const stage = { width: header.width * scale, height: header.height * scale };
-            const j = judge(`${c.name} frame ${frame} scale ${scale}`, player, await renderer.svgPixels(svg, player.width, player.height), paper, stage);
-            worst.add(`${c.group}: ${c.name}`, scale, frame, j);
+            const j = judge(`${c.name} frame ${frame} scale ${scale}`, player, await session.renderer.svgPixels(svg, player.width, player.height), paper, stage);
+            session.worst.add(`${c.group}: ${c.name}`, scale, frame, j);
             if (!j.ok) failures.push(j.message);
           }
         }

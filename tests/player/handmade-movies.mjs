@@ -238,8 +238,8 @@ const SPRITE_FLATTENED = swf({ width: 240, height: 160 }, [
 
 // A DefineButton2 with four states (up grey, over light blue, down dark
 // blue, hit area larger than the up shape) on a two-slide show: frame 1
-// stops on a red square, the button's release goes to frame 2 (green), and
-// there the second button's release goes back to frame 1.
+// stops on a red square, the button's release runs NextFrame (green), and
+// there the second button's release runs PreviousFrame.
 const BUTTON_AT = { x: 170, y: 40 };
 const buttonRecords = [
   { states: ['up'], id: 3, depth: 1 }, { states: ['over'], id: 4, depth: 1 },
@@ -251,13 +251,13 @@ const BUTTON = swf({ width: 240, height: 160 }, [
   square(1, [255, 0, 0]), square(2, [0, 160, 0]),
   buttonShape(3, [160, 160, 160], [-40, -15, 40, 15]), buttonShape(4, [150, 200, 255], [-40, -15, 40, 15]),
   buttonShape(5, [0, 0, 140], [-40, -15, 40, 15]), buttonShape(6, [0, 0, 0], [-45, -20, 45, 20]),
-  defineButton2(7, buttonRecords, [ACTIONS.gotoFrame(1)]),
+  defineButton2(7, buttonRecords, [ACTIONS.nextFrame]),
   placeObject2(1, { id: 1, matrix: { tx: px(60), ty: px(90) } }),
   placeObject2(2, { id: 7, matrix: { tx: px(BUTTON_AT.x), ty: px(BUTTON_AT.y) } }),
   showFrame(),
   doAction(ACTIONS.stop),
   tag(CODES.removeObject2, [1, 0]), placeObject2(1, { id: 2, matrix: { tx: px(90), ty: px(110) } }),
-  defineButton2(8, buttonRecords, [ACTIONS.gotoFrame(0)]),
+  defineButton2(8, buttonRecords, [ACTIONS.previousFrame]),
   tag(CODES.removeObject2, [2, 0]), placeObject2(2, { id: 8, matrix: { tx: px(BUTTON_AT.x), ty: px(BUTTON_AT.y) } }),
   showFrame(),
 ]);

@@ -5,7 +5,7 @@
 // DefineSprite; DefineButton2 with states; DoAction and FrameLabel. Built on
 // the bit writer of handmade.mjs, field by field, so that a fault in a
 // reader shows against bytes no other code produced.
-import { deflateSync } from 'node:zlib';
+import { deflateSync, inflateSync } from 'node:zlib';
 import { Bits, rect, tag, widthFor } from './handmade.mjs';
 
 export const CODES = {
@@ -323,17 +323,20 @@ export function compressed(fws) {
   return Uint8Array.from(Buffer.concat([head, deflateSync(fws.subarray(8))]));
 }
 
-// The tags of a movie after its header, each as { code, at, bytes } (bytes
-// with the tag header), for deriving one movie from another.
-export function tagsOf(fws) {
+// The tags of a movie (FWS or CWS) after its header, each as { code, at,
+// bytes } (bytes with the tag header; at in the uncompressed file), for
+// reading a field or deriving one movie from another.
+export function tagsOf(movie) {
+  const fws = movie[0] === 0x43 ? Uint8Array.from([...movie.subarray(0, 8), ...inflateSync(movie.subarray(8))]) : movie;
   const nbits = fws[8] >> 3;
   let at = 8 + Math.ceil((5 + 4 * nbits) / 8) + 4;
   const out = [];
-  while (at < fws.length) {
+  while (at + 2 <= fws.length) {
     const h = fws[at] | (fws[at + 1] << 8);
     let length = h & 0x3f, head = 2;
     if (length === 0x3f) { length = fws[at + 2] | (fws[at + 3] << 8) | (fws[at + 4] << 16) | (fws[at + 5] << 24); head = 6; }
     out.push({ code: h >> 6, at, bytes: [...fws.subarray(at, at + head + length)] });
+    if (h >> 6 === 0) break;
     at += head + length;
   }
   return out;
