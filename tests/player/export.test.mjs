@@ -38,10 +38,9 @@ exportSuite('swfgen export to SVG', () => {
           const { frames } = await session.renderer.movieFrames(c.reference ?? bytes, { scale });
           for (const [frame, player] of frames) {
             const svg = await exported(bytes, 'frame.svg', ['--frame', String(frame), ...(scale === 1 ? [] : ['--scale', String(scale)])]);
-            const size = svgSize(svg);
-            assert.deepEqual([size.width, size.height], [header.width * scale, header.height * scale],
-              `frame ${frame} at scale ${scale}: the SVG's width and height`);
             const stage = { width: header.width * scale, height: header.height * scale };
+            const size = svgSize(svg);
+            assert.deepEqual([size.width, size.height], [stage.width, stage.height], `frame ${frame} at scale ${scale}: the SVG's width and height`);
             const j = judge(`${c.name} frame ${frame} scale ${scale}`, player, await session.renderer.svgPixels(svg, player.width, player.height), paper, stage);
             session.worst.add(`${c.group}: ${c.name}`, scale, frame, j);
             if (!j.ok) failures.push(j.message);
