@@ -37,8 +37,8 @@ class Defs {
   // The clipPath of a mask, its id.
   std::string Clip(const Mask& mask);
 
-  // The largest scale a text is drawn at on the stage: its glyphs are
-  // defined on a grid no coarser than a twip there.
+  // The largest scale a text is drawn at, in output pixels per stage
+  // pixel: its glyphs are defined on a grid no coarser than a twip there.
   void SetLargestScale(uint16_t textId, double scale) {
     largestScale_[textId] = std::max(largestScale_[textId], scale);
   }

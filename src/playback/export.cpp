@@ -199,8 +199,9 @@ class Document {
 
   void NoteScale(const Drawing& drawing) {
     if (const Text* text = movie_.Find<Text>(drawing.characterId))
-      defs_.SetLargestScale(drawing.characterId,
-                            drawing.matrix.Then(text->matrix).ScaleFactor());
+      defs_.SetLargestScale(
+          drawing.characterId,
+          drawing.matrix.Then(text->matrix).ScaleFactor() * options_.scale);
   }
 
   void AddItem(const Scene& scene, const Item& item, size_t position) {

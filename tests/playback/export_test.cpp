@@ -77,9 +77,11 @@ TEST(ExportTest, AStillSvgDefinesEachGlyphOnceAndNamesItsText) {
             std::string::npos);
   EXPECT_NE(svg.find("<title>AAB</title>"), std::string::npos);
   EXPECT_NE(svg.find("aria-label=\"AAB\""), std::string::npos);
-  // The glyphs sit 480 twips apart: 24 px, on the text's own grid.
-  EXPECT_NE(svg.find("x=\"480\""), std::string::npos) << svg;
+  // The glyphs sit 480 twips apart, 24 px: at scale 2 on a grid of half
+  // twips, and the run scales that grid to pixels.
+  EXPECT_NE(svg.find("matrix(.025 0 0 .025 0 20)"), std::string::npos) << svg;
   EXPECT_NE(svg.find("x=\"960\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("x=\"1920\""), std::string::npos) << svg;
 }
 
 TEST(ExportTest, AColourTransformChangesTheColoursOrBecomesOpacity) {
