@@ -112,7 +112,10 @@ json CharacterReport(const Movie& movie, uint16_t id,
                               {r.over, "over"},
                               {r.down, "down"},
                               {r.hitTest, "hit"}})
-        if (on) states += (states.empty() ? "" : ",") + std::string(name);
+        if (on) {
+          if (!states.empty()) states += ',';
+          states += name;
+        }
       records.push_back({{"character", r.characterId},
                          {"depth", r.depth},
                          {"states", states},
@@ -171,13 +174,24 @@ std::string Inline(const json& value) {
   if (value.is_primitive()) return Scalar(value);
   std::string out;
   if (value.is_array()) {
-    for (const json& e : value) out += (out.empty() ? "" : ", ") + Scalar(e);
+    for (const json& e : value) {
+      if (!out.empty()) out += ", ";
+      out += Scalar(e);
+    }
     return out;
   }
   for (auto it = value.begin(); it != value.end(); ++it) {
     const json& v = it.value();
-    const std::string text = v.is_object() ? "(" + Inline(v) + ")" : Inline(v);
-    out += (out.empty() ? "" : ", ") + it.key() + " " + text;
+    if (!out.empty()) out += ", ";
+    out += it.key();
+    out += ' ';
+    if (v.is_object()) {
+      out += '(';
+      out += Inline(v);
+      out += ')';
+    } else {
+      out += Inline(v);
+    }
   }
   return out;
 }

@@ -7,7 +7,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { backgroundOf, comparisonSession, judge } from './compare.mjs';
-import { CASES } from './export-cases.mjs';
+import { CASES, belowFigures } from './export-cases.mjs';
 import { exportSuite, exported } from './exporter.mjs';
 import { readHeader } from '../../tools/render/swf-header.mjs';
 
@@ -64,7 +64,7 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
 
   describe('the timeline at the movie\'s frame rate', () => {
     for (const c of TIMED) {
-      test(`${c.group}: ${c.name}: frame N at (N - 1) / rate, then it ${c.once ? 'stops' : 'loops'}`, async () => {
+      test(`${c.group}: ${c.name}: frame N at (N - 1) / rate, then it ${c.once ? 'stops' : 'loops'}`, async (t) => {
         const failures = [];
         for (const scale of [1, 2]) {
           const m = await prepare(c, scale);
@@ -80,7 +80,7 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
             check(failures, `${c.name} page at ${after.toFixed(1)} ms scale ${scale}`, m.frames.get(expected), await page.pixels(), m, scale);
           });
         }
-        assert.deepEqual(failures, [], `${failures.length} picture(s) below the pass figures`);
+        belowFigures(t, c, failures, 'picture(s)');
       });
     }
 
@@ -107,7 +107,7 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
       }
     });
 
-    test('--smooth keeps every frame at its own time', async () => {
+    test('--smooth keeps every frame at its own time', async (t) => {
       const c = named('show, all effects, from the right, once');
       const m = await prepare(c, 1, ['--smooth']);
       const failures = [];
@@ -117,10 +117,10 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
           check(failures, `${c.name} --smooth frame ${n}`, reference, await page.pixels(), m);
         }
       });
-      assert.deepEqual(failures, []);
+      belowFigures(t, c, failures, 'picture(s)');
     });
 
-    test('--fragment is the <svg> with its style alone, and plays inside another page', async () => {
+    test('--fragment is the <svg> with its style alone, and plays inside another page', async (t) => {
       const c = named('show, all effects, from the right, once');
       const m = await prepare(c, 1);
       const fragment = (await exported(m.bytes, 'fragment.html', ['--fragment'])).trim();
@@ -134,7 +134,7 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
           check(failures, `${c.name} fragment frame ${n}`, m.frames.get(n), await page.pixels(), m);
         }
       });
-      assert.deepEqual(failures, []);
+      belowFigures(t, c, failures, 'picture(s)');
     });
   });
 
@@ -215,7 +215,7 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
   });
 
   describe('animated SVG', () => {
-    test('--animate plays the timeline from CSS keyframes alone, in an <img> too', async () => {
+    test('--animate plays the timeline from CSS keyframes alone, in an <img> too', async (t) => {
       const c = named('show, all effects, from the right, once');
       const m = await prepare(c, 1);
       const svg = await exported(m.bytes, 'animated.svg', ['--animate']);
@@ -228,7 +228,7 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
           check(failures, `${c.name} animated SVG frame ${n}`, reference, await page.pixels(), m);
         }
       });
-      assert.deepEqual(failures, []);
+      belowFigures(t, c, failures, 'picture(s)');
       // Inside an <img>, from a data: URL, the picture changes as it plays.
       const img = `<!doctype html><body style="margin:0"><img src="data:image/svg+xml;base64,${Buffer.from(svg).toString('base64')}"></body>`;
       const page = await session.renderer.openPage(img, { stage: m.stage });

@@ -156,7 +156,12 @@ std::optional<std::string> WebFormat(const std::string& path,
   return std::nullopt;
 }
 
-void AddWebOptions(CLI::App& command, WebOptions& web, bool forExport) {
+void AddWebOptions(CLI::App& subcommand, WebOptions& web, bool forExport) {
+  // A movie subcommand lists them apart: they matter only for web output.
+  CLI::App& command = forExport
+                          ? subcommand
+                          : *subcommand.add_option_group(
+                                "Web output", "with -o NAME.svg or NAME.html");
   command
       .add_option("--format", web.format,
                   "svg or html (default: from the output's extension; "
