@@ -91,7 +91,7 @@ void RunBuild(benchmark::State& state, Build&& build) {
   for (auto _ : state) {
     const BuildResult result = build();
     benchmark::DoNotOptimize(result);
-    if (result.status != BuildStatus::Ok) state.SkipWithError("build failed");
+    if (!result) state.SkipWithError("build failed");
   }
   const double total =
       std::chrono::duration<double>(Clock::now() - start).count();

@@ -39,11 +39,11 @@ std::vector<uint16_t> KanjiCodes() {
 void ConvertGlyphs(benchmark::State& state, const char* face,
                    const std::vector<uint16_t>& codes) {
   SWFMovie movie;
-  FontStateRelease release;
-  SetupFont(movie, face, codes);
+  const SelectedFont font(face, codes);
+  SetupFont(movie, font, codes);
   for (auto _ : state) {
     for (uint16_t code : codes)
-      benchmark::DoNotOptimize(GlyphOutlineToShape(FontState().dc, code));
+      benchmark::DoNotOptimize(GlyphOutlineToShape(font.dc(), code));
   }
   state.SetItemsProcessed(state.iterations() * codes.size());
 }
@@ -53,8 +53,8 @@ void ConvertGlyphs(benchmark::State& state, const char* face,
 void NativeOutlineOnly(benchmark::State& state, const char* face,
                        const std::vector<uint16_t>& codes) {
   SWFMovie movie;
-  FontStateRelease release;
-  SetupFont(movie, face, codes);
+  const SelectedFont font(face, codes);
+  SetupFont(movie, font, codes);
   FontRasteriser& r = Rasteriser();
   MAT2 flip{};
   flip.eM11.value = 1;
@@ -62,12 +62,12 @@ void NativeOutlineOnly(benchmark::State& state, const char* face,
   for (auto _ : state) {
     for (uint16_t code : codes) {
       GLYPHMETRICS gm;
-      const uint32_t size = r.GetGlyphOutlineA(FontState().dc, code, GGO_NATIVE,
-                                               &gm, 0, nullptr, &flip);
+      const uint32_t size = r.GetGlyphOutlineA(font.dc(), code, GGO_NATIVE, &gm,
+                                               0, nullptr, &flip);
       HGLOBAL block = r.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
       void* data = r.GlobalLock(block);
-      benchmark::DoNotOptimize(r.GetGlyphOutlineA(
-          FontState().dc, code, GGO_NATIVE, &gm, size, data, &flip));
+      benchmark::DoNotOptimize(r.GetGlyphOutlineA(font.dc(), code, GGO_NATIVE,
+                                                  &gm, size, data, &flip));
       r.GlobalUnlock(block);
       r.GlobalFree(block);
     }
@@ -113,14 +113,13 @@ void BM_SetupFont_20Characters(benchmark::State& state) {
   codes.AddText("Hello, SWF movie 123");
   {
     SWFMovie warm;
-    FontStateRelease release;
-    SetupFont(warm, "DejaVu Sans", codes.codes());
+    const SelectedFont font("DejaVu Sans", codes.codes());
+    SetupFont(warm, font, codes.codes());
   }
   for (auto _ : state) {
     SWFMovie movie;
-    FontStateRelease release;
-    ResetCharacterIds();
-    benchmark::DoNotOptimize(SetupFont(movie, "DejaVu Sans", codes.codes()));
+    const SelectedFont font("DejaVu Sans", codes.codes());
+    benchmark::DoNotOptimize(SetupFont(movie, font, codes.codes()));
   }
   state.counters["codes"] = static_cast<double>(codes.size());
 }

@@ -73,11 +73,11 @@ class BareHost {
     auto init = reinterpret_cast<int (*)(void*, uint32_t)>(
         dlsym(module_, "QX_InitWrapper"));
     void* table[kHostSlotCount] = {};
-    table[hostLibrary] = this;
-    table[registerNative] = reinterpret_cast<void*>(&Register);
-    table[toText] = reinterpret_cast<void*>(&Text);
-    table[makeArray] = reinterpret_cast<void*>(&Array);
-    table[writeItem] = reinterpret_cast<void*>(&Write);
+    table[host_slot::kHostLibrary] = this;
+    table[host_slot::kRegisterNative] = reinterpret_cast<void*>(&Register);
+    table[host_slot::kToText] = reinterpret_cast<void*>(&Text);
+    table[host_slot::kMakeArray] = reinterpret_cast<void*>(&Array);
+    table[host_slot::kWriteItem] = reinterpret_cast<void*>(&Write);
     if (init != nullptr) init(table, sizeof table);
   }
   ~BareHost() {

@@ -57,13 +57,9 @@ struct SelectedFace {
 SelectedFace FaceFor(const char* face, const CodeList& codes) {
   auto* freetype = dynamic_cast<FreeTypeRasteriser*>(&DefaultRasteriser());
   if (freetype == nullptr) return {};
-  SWFMovie scratch;
-  const FontStateRelease release;
-  SetupFont(scratch, face, codes.codes());
-  SelectedFace selected{freetype->FaceFile(FontState().font),
-                        FontState().logFont.lfCharSet == SHIFTJIS_CHARSET};
-  ResetCharacterIds();
-  return selected;
+  const SelectedFont font(face, codes.codes());
+  return SelectedFace{freetype->FaceFile(font.font()),
+                      font.logFont().lfCharSet == SHIFTJIS_CHARSET};
 }
 
 // FreeType alone on the glyphs of codes, in the face and code page that
@@ -92,7 +88,7 @@ void BM_WarmTextMovie(benchmark::State& state, const TextCase& text) {
     return BuildTextMovie(path.c_str(), sjis, text.face, kHeight, 0x000000,
                           0xFFFFFF);
   };
-  if (build().status != BuildStatus::Ok) {
+  if (!build()) {
     state.SkipWithError("build failed");
     return;
   }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <variant>
 #include <vector>
 
 #include "font/glyph_outline.h"
@@ -28,23 +29,22 @@ bool FitsSigned(int32_t value, uint32_t bits) {
 // the width itself in 5.
 void CheckRecord(const swfgen::SWFShapeRecord& record) {
   using namespace swfgen;
-  if (const auto* line = dynamic_cast<const SWFStraightEdgeRecord*>(&record)) {
-    Check(line->numBits >= 2 && line->numBits <= 17);
-    for (int32_t d :
-         {line->generalDeltaX, line->generalDeltaY, line->deltaX, line->deltaY})
-      Check(FitsSigned(d, line->numBits));
-  } else if (const auto* curve =
-                 dynamic_cast<const SWFCurvedEdgeRecord*>(&record)) {
-    Check(curve->numBits >= 2 && curve->numBits <= 17);
-    for (int32_t d : {curve->controlDeltaX, curve->controlDeltaY,
-                      curve->anchorDeltaX, curve->anchorDeltaY})
-      Check(FitsSigned(d, curve->numBits));
-  } else if (const auto* move =
-                 dynamic_cast<const SWFStyleChangeRecord*>(&record)) {
-    if (move->stateMoveTo) {
-      Check(move->moveBits >= 1 && move->moveBits <= 31);
-      Check(FitsSigned(move->moveDeltaX, move->moveBits));
-      Check(FitsSigned(move->moveDeltaY, move->moveBits));
+  if (const auto* line = std::get_if<SWFStraightEdgeRecord>(&record)) {
+    const uint32_t n = NumBits(*line);
+    Check(n >= 2 && n <= 17);
+    for (int32_t d : {line->DeltaX, line->DeltaY}) Check(FitsSigned(d, n));
+  } else if (const auto* curve = std::get_if<SWFCurvedEdgeRecord>(&record)) {
+    const uint32_t n = NumBits(*curve);
+    Check(n >= 2 && n <= 17);
+    for (int32_t d : {curve->ControlDeltaX, curve->ControlDeltaY,
+                      curve->AnchorDeltaX, curve->AnchorDeltaY})
+      Check(FitsSigned(d, n));
+  } else if (const auto* style = std::get_if<SWFStyleChangeRecord>(&record)) {
+    if (const auto& move = style->MoveTo) {
+      const uint32_t n = MoveBits(*move);
+      Check(n >= 1 && n <= 31);
+      Check(FitsSigned(move->MoveDeltaX, n));
+      Check(FitsSigned(move->MoveDeltaY, n));
     }
   }
 }
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> buffer(data, data + size);
   swfgen::SWFShape shape;
   swfgen::AppendOutlineContours(buffer.data(), buffer.size(), shape);
-  shape.EmplaceRecord<swfgen::SWFEndShapeRecord>();
-  for (const auto& record : shape.Records()) CheckRecord(*record);
+  shape.ShapeRecords.push_back(swfgen::SWFEndShapeRecord{});
+  for (const auto& record : shape.ShapeRecords) CheckRecord(record);
 
   // Written as DefineFont writes a glyph.
   const swfgen::testing::GlyphReading read =

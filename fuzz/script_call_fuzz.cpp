@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "host/host_environment.h"
+#include "host/module_state.h"
 #include "host/script_functions.h"
 #include "support/bytes.h"
 #include "support/host_slots.h"
@@ -54,18 +55,20 @@ const fs::path& Scratch() {
 class FuzzHost {
  public:
   struct Value {
-    enum Kind { kText, kObject, kUnconvertible } kind;
+    enum class Kind { Text, Object, Unconvertible } kind;
     std::string text;
     std::vector<ScriptValue> items;
   };
 
   ScriptValue Text(std::string text) {
-    return Add({Value::kText, std::move(text), {}});
+    return Add({Value::Kind::Text, std::move(text), {}});
   }
   ScriptValue Array(std::vector<ScriptValue> items) {
-    return Add({Value::kObject, {}, std::move(items)});
+    return Add({Value::Kind::Object, {}, std::move(items)});
   }
-  ScriptValue Unconvertible() { return Add({Value::kUnconvertible, {}, {}}); }
+  ScriptValue Unconvertible() {
+    return Add({Value::Kind::Unconvertible, {}, {}});
+  }
 
   void* slots[kHostSlotCount] = {};
   NativeFunction functions[3] = {SWFText, SWFGraph, SWFMoving};
@@ -80,7 +83,7 @@ class FuzzHost {
     QX_InitWrapper(slots, size);
   }
 
-  bool HasSlot(int slot) const { return Host().slots[slot] != nullptr; }
+  bool HasSlot(int slot) const { return Module().host.slots[slot] != nullptr; }
   Value* At(ScriptValue value) {
     if ((value & 1) || value == 0 || value / 2 > values_.size()) return nullptr;
     return &values_[value / 2 - 1];
@@ -107,7 +110,8 @@ class FuzzHost {
   static const char* ToText(ScriptContext context, ScriptValue value,
                             int32_t*) {
     Value* v = Of(context).At(value);
-    return v != nullptr && v->kind == Value::kText ? v->text.c_str() : nullptr;
+    return v != nullptr && v->kind == Value::Kind::Text ? v->text.c_str()
+                                                        : nullptr;
   }
   static int ToInt32(ScriptContext, ScriptValue value, int32_t* out) {
     if (!(value & 1)) return 0;
@@ -117,7 +121,7 @@ class FuzzHost {
   static int ToObjectRef(ScriptContext context, ScriptValue value,
                          ScriptObject* out) {
     Value* v = Of(context).At(value);
-    if (v == nullptr || v->kind != Value::kObject) return 0;
+    if (v == nullptr || v->kind != Value::Kind::Object) return 0;
     *out = reinterpret_cast<ScriptObject>(value);
     return 1;
   }
@@ -130,13 +134,13 @@ class FuzzHost {
   }
   static uint32_t ArrayCount(ScriptContext context, ScriptObject object) {
     Value* v = Of(context).At(reinterpret_cast<ScriptValue>(object));
-    Check(v != nullptr && v->kind == Value::kObject);
+    Check(v != nullptr && v->kind == Value::Kind::Object);
     return static_cast<uint32_t>(v->items.size());
   }
   static int ReadItem(ScriptContext context, ScriptObject object,
                       uint32_t index, ScriptValue* out) {
     Value* v = Of(context).At(reinterpret_cast<ScriptValue>(object));
-    Check(v != nullptr && v->kind == Value::kObject);
+    Check(v != nullptr && v->kind == Value::Kind::Object);
     // Past the end a script array reads as undefined: an unconvertible value.
     *out = index < v->items.size() ? v->items[index] : 0;
     return 1;
@@ -328,7 +332,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<fs::path> entries = ScratchEntries();
   if (outcome == 0) {
     Check(entries.empty());  // no movie, no temporary
-    Check(host.messages == (host.HasSlot(raiseMessage) ? 1 : 0));
+    Check(host.messages == (host.HasSlot(host_slot::kRaiseMessage) ? 1 : 0));
     return 0;
   }
   Check(host.messages == 0);
@@ -339,7 +343,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fprintf(stderr, "%s\n", movie.ErrorText().c_str());
     std::abort();
   }
-  if (which != 1 && host.HasSlot(makeArray) && host.HasSlot(writeItem)) {
+  if (which != 1 && host.HasSlot(host_slot::kMakeArray) &&
+      host.HasSlot(host_slot::kWriteItem)) {
     FuzzHost::Value* size =
         host.At(reinterpret_cast<ScriptValue>(host.resultArray));
     Check(size != nullptr && size->items.size() == 2 && (size->items[0] & 1) &&

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs what swfgen needs on Debian: compilers, libraries, fonts, the
-# browser and node packages of the player tests, and for the Windows stage
-# the mingw-w64 cross compiler, 32-bit Wine (i386 packages) and the
-# Japanese locale's sources. As root it runs apt-get; otherwise it prints
-# the commands and stops when something is missing.
+# browser, ffmpeg (WebM renders) and node packages of the player tests, and
+# for the Windows stage the mingw-w64 cross compiler, 32-bit Wine (i386
+# packages) and the Japanese locale's sources. As root it runs apt-get;
+# otherwise it prints the commands and stops when something is missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,7 +13,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   duktape-dev libcli11-dev nlohmann-json3-dev help2man bash-completion
   fonts-dejavu-core fonts-ipafont-gothic fonts-freefont-otf
-  nodejs npm chromium
+  nodejs npm chromium ffmpeg
   g++-mingw-w64-i686-posix wine wine32:i386 locales fonts-liberation
 )
 

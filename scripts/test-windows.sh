@@ -21,6 +21,10 @@ trap 'wineserver -k || true' EXIT
 # Wine's own services start with the first program and then live as long
 # as the server: started here, they hold no test's output pipes open.
 build-win32/wine-run wineboot </dev/null >/dev/null 2>&1
+# The differential test's calls change with each run; the seed is printed
+# so that scripts/differential.sh can make them again.
+export SWFGEN_DIFFERENTIAL_SEED=${SWFGEN_DIFFERENTIAL_SEED:-$((RANDOM * 32768 + RANDOM))}
+echo "differential test: seed $SWFGEN_DIFFERENTIAL_SEED"
 # Seen here: Wine 8 now and then (a few in a thousand programs, under a
 # heavy load) dies of SIGSEGV in its own exit path after the program has
 # ended, its tests passed. A failed test runs once more; one that fails for

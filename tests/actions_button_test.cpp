@@ -2,12 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <ostream>
+#include <utility>
 #include <vector>
 
 #include "support/bytes.h"
-#include "support/fixtures.h"
 #include "swf/actions.h"
 #include "swf/button.h"
 
@@ -23,10 +22,9 @@ Bytes Written(const std::function<void(SWFStream&)>& write) {
   return stream.Bytes();
 }
 
-template <class... Actions>
-SWFDoAction DoAction() {
+SWFDoAction DoAction(std::vector<SWFAction> actions) {
   SWFDoAction tag;
-  (tag.AddAction(std::make_unique<Actions>()), ...);
+  tag.Actions = std::move(actions);
   return tag;
 }
 
@@ -40,29 +38,21 @@ TEST_P(ActionBytesTest, WritesExpectedBytes) {
 
 const BytesCase kActionCases[] = {
     {"EmptyDoAction",
-     [](SWFStream& s) { DoAction<>().Write(s); },
+     [](SWFStream& s) { DoAction({}).Write(s); },
      {0x01, 0x03, 0x00}},
     {"Stop",
-     [](SWFStream& s) { DoAction<SWFActionStop>().Write(s); },
+     [](SWFStream& s) { DoAction({SWFActionStop{}}).Write(s); },
      {0x02, 0x03, 0x07, 0x00}},
     {"NextFrameThenStop",
      [](SWFStream& s) {
-       DoAction<SWFActionNextFrame, SWFActionStop>().Write(s);
+       DoAction({SWFActionNextFrame{}, SWFActionStop{}}).Write(s);
      },
      {0x03, 0x03, 0x04, 0x07, 0x00}},
     {"GotoFirstFrame",
-     [](SWFStream& s) {
-       SWFDoAction tag;
-       tag.AddAction(std::make_unique<SWFActionGotoFrame>(0));
-       tag.Write(s);
-     },
+     [](SWFStream& s) { DoAction({SWFActionGotoFrame{0}}).Write(s); },
      {0x06, 0x03, 0x81, 0x02, 0x00, 0x00, 0x00, 0x00}},
     {"GotoFrame258",
-     [](SWFStream& s) {
-       SWFDoAction tag;
-       tag.AddAction(std::make_unique<SWFActionGotoFrame>(258));
-       tag.Write(s);
-     },
+     [](SWFStream& s) { DoAction({SWFActionGotoFrame{258}}).Write(s); },
      {0x06, 0x03, 0x81, 0x02, 0x00, 0x02, 0x01, 0x00}},
 };
 
@@ -70,35 +60,17 @@ INSTANTIATE_TEST_SUITE_P(ByteExamples, ActionBytesTest,
                          ::testing::ValuesIn(kActionCases),
                          [](const auto& info) { return info.param.name; });
 
-// Counts destructions, so ownership mistakes show as a wrong count.
-struct CountedAction final : SWFAction {
-  explicit CountedAction(int* destroyed) : destroyed(destroyed) {}
-  ~CountedAction() override { ++*destroyed; }
-  void Write(SWFStream& stream) const override { stream.WriteU8(0x07); }
-  int* destroyed;
-};
-
-TEST(ActionOwnershipTest, DoActionDestroysEachActionOnce) {
-  int destroyed = 0;
-  {
-    SWFDoAction tag;
-    for (int i = 0; i < 3; ++i) {
-      tag.AddAction(std::make_unique<CountedAction>(&destroyed));
-    }
-  }
-  EXPECT_EQ(destroyed, 3);
-}
-
-TEST(ActionOwnershipTest, ButtonDestroysItsConditionActions) {
-  int destroyed = 0;
-  {
-    SWFDefineButton2 button(0);
-    auto condAction = std::make_unique<SWFButtonCondAction>();
-    condAction->AddAction(std::make_unique<CountedAction>(&destroyed));
-    condAction->AddAction(std::make_unique<CountedAction>(&destroyed));
-    button.AddCondAction(std::move(condAction));
-  }
-  EXPECT_EQ(destroyed, 2);
+// Every action the tags hold is written once, in order.
+TEST(ActionRecordsTest, EachActionIsWrittenOnce) {
+  const std::vector<SWFAction> three(3, SWFActionStop{});
+  EXPECT_EQ(Written([&](SWFStream& s) { DoAction(three).Write(s); }),
+            (Bytes{0x04, 0x03, 0x07, 0x07, 0x07, 0x00}));
+  SWFButtonCondAction condAction;
+  condAction.Actions = {SWFActionStop{}, SWFActionNextFrame{}};
+  EXPECT_EQ(Written([&](SWFStream& s) {
+              WriteButtonCondAction(s, condAction, true);
+            }),
+            (Bytes{0x00, 0x00, 0x00, 0x00, 0x07, 0x04, 0x00}));
 }
 
 TEST(ButtonConditionTest, SetConditionSetsTheTableBits) {
@@ -117,79 +89,96 @@ TEST(ButtonConditionTest, SetConditionSetsTheTableBits) {
   for (const auto& c : cases) {
     SWFButtonCondAction condAction;
     for (int number : c.numbers) condAction.SetCondition(number);
-    EXPECT_EQ(condAction.conditions, c.expected)
+    EXPECT_EQ(ConditionBits(condAction), c.expected)
         << ::testing::PrintToString(c.numbers);
   }
+}
+
+// The named conditions are the bits the numbers set.
+TEST(ButtonConditionTest, NamedConditionsAreTheirBits) {
+  SWFButtonCondAction released;
+  released.CondOverDownToOverUp = true;
+  EXPECT_EQ(ConditionBits(released), 0x0008);
+  SWFButtonCondAction dragOut;
+  dragOut.CondOverDownToIdle = true;
+  dragOut.CondIdleToOverDown = true;
+  EXPECT_EQ(ConditionBits(dragOut), 0x0180);
 }
 
 TEST(ButtonConditionTest, ConditionBytesAreLittleEndian) {
   SWFButtonCondAction condAction;
   condAction.SetCondition(6);
   condAction.SetCondition(1);
-  EXPECT_EQ(Written([&](SWFStream& s) { condAction.WriteLastEntry(s); }),
+  EXPECT_EQ(Written([&](SWFStream& s) {
+              WriteButtonCondAction(s, condAction, true);
+            }),
             (Bytes{0x00, 0x00, 0x08, 0x01, 0x00}));
 }
 
 TEST(ButtonConditionTest, EmptyEntryIsFiveBytesInEitherForm) {
-  SWFButtonCondAction condAction;
-  EXPECT_EQ(Written([&](SWFStream& s) { condAction.WriteEntry(s); }),
+  const SWFButtonCondAction condAction;
+  EXPECT_EQ(Written([&](SWFStream& s) {
+              WriteButtonCondAction(s, condAction, false);
+            }),
             (Bytes{0x05, 0x00, 0x00, 0x00, 0x00}));
-  EXPECT_EQ(Written([&](SWFStream& s) { condAction.WriteLastEntry(s); }),
+  EXPECT_EQ(Written([&](SWFStream& s) {
+              WriteButtonCondAction(s, condAction, true);
+            }),
             (Bytes{0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
-std::unique_ptr<SWFButtonRecord> StateRecord(uint8_t hitTest, uint8_t down,
-                                             uint8_t over, uint8_t up,
-                                             uint16_t characterId) {
-  return std::make_unique<SWFButtonRecord>(
-      hitTest, down, over, up, characterId, 1, std::make_unique<SWFMatrix>(),
-      std::make_unique<SWFCxform>(0, 0, 0, 0, 0, 0, 0, 0, 0, 0));
+SWFButtonRecord StateRecord(bool hitTest, bool down, bool over, bool up,
+                            uint16_t characterId) {
+  return {.ButtonStateHitTest = hitTest,
+          .ButtonStateDown = down,
+          .ButtonStateOver = over,
+          .ButtonStateUp = up,
+          .CharacterID = characterId,
+          .PlaceDepth = 1};
 }
 
-std::unique_ptr<SWFButtonCondAction> CondAction(
-    int condition, std::unique_ptr<SWFAction> action) {
-  auto condAction = std::make_unique<SWFButtonCondAction>();
-  condAction->SetCondition(condition);
-  if (action) condAction->AddAction(std::move(action));
+SWFButtonCondAction CondAction(int condition,
+                               std::vector<SWFAction> actions = {}) {
+  SWFButtonCondAction condAction;
+  condAction.SetCondition(condition);
+  condAction.Actions = std::move(actions);
   return condAction;
 }
 
 // The graph's step button: state shapes 5..8 (up, over, down, hit test),
 // each at depth 1, and one condition action.
-class GraphButtonTest : public testing::ResetIdsTest {
+class GraphButtonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetIdsTest::SetUp();
-    for (int i = 0; i < 8; ++i) NextCharacterId();
-    button = std::make_unique<SWFDefineButton2>(0);
-    button->AddRecord(StateRecord(0, 0, 0, 1, 5));
-    button->AddRecord(StateRecord(0, 0, 1, 0, 6));
-    button->AddRecord(StateRecord(0, 1, 0, 0, 7));
-    button->AddRecord(StateRecord(1, 0, 0, 0, 8));
+    button.SetId(9);  // after the fonts, axes and the state shapes
+    button.Characters = {StateRecord(false, false, false, true, 5),
+                         StateRecord(false, false, true, false, 6),
+                         StateRecord(false, true, false, false, 7),
+                         StateRecord(true, false, false, false, 8)};
   }
 
   Bytes Body() {
-    Bytes bytes = Written([&](SWFStream& s) { button->Write(s); });
+    Bytes bytes = Written([&](SWFStream& s) { button.Write(s); });
     return Bytes(bytes.begin() + 2, bytes.end());
   }
 
-  std::unique_ptr<SWFDefineButton2> button;
+  SWFDefineButton2 button;
 };
 
 TEST_F(GraphButtonTest, NextFrameButtonIsTheKnownFortyTwoBytes) {
-  button->AddCondAction(CondAction(6, std::make_unique<SWFActionNextFrame>()));
-  ASSERT_EQ(button->GetId(), 9);
+  button.Actions.push_back(CondAction(6, {SWFActionNextFrame{}}));
+  ASSERT_EQ(button.GetId(), 9);
   const Bytes expected = {0xA8, 0x08, 0x09, 0x00, 0x00, 0x1F, 0x00, 0x01, 0x05,
                           0x00, 0x01, 0x00, 0x00, 0x04, 0x02, 0x06, 0x00, 0x01,
                           0x00, 0x00, 0x04, 0x04, 0x07, 0x00, 0x01, 0x00, 0x00,
                           0x04, 0x08, 0x08, 0x00, 0x01, 0x00, 0x00, 0x04, 0x00,
                           0x00, 0x00, 0x08, 0x00, 0x04, 0x00};
-  EXPECT_EQ(Written([&](SWFStream& s) { button->Write(s); }), expected);
+  EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }), expected);
   EXPECT_EQ(Body().size(), 40u);
 }
 
 TEST_F(GraphButtonTest, GotoFrameButtonBodyIsFortyFourBytes) {
-  button->AddCondAction(CondAction(6, std::make_unique<SWFActionGotoFrame>(0)));
+  button.Actions.push_back(CondAction(6, {SWFActionGotoFrame{0}}));
   const Bytes body = Body();
   ASSERT_EQ(body.size(), 44u);
   const Bytes lastEntry(body.end() - 10, body.end());
@@ -198,14 +187,14 @@ TEST_F(GraphButtonTest, GotoFrameButtonBodyIsFortyFourBytes) {
 }
 
 TEST_F(GraphButtonTest, WritingTwiceGivesTheSameBytes) {
-  button->AddCondAction(CondAction(6, std::make_unique<SWFActionNextFrame>()));
+  button.Actions.push_back(CondAction(6, {SWFActionNextFrame{}}));
   EXPECT_EQ(Body(), Body());
 }
 
 // Only the last entry carries CondActionSize 0; earlier ones their size.
 TEST_F(GraphButtonTest, EarlierEntriesCarryTheirSize) {
-  button->AddCondAction(CondAction(6, std::make_unique<SWFActionNextFrame>()));
-  button->AddCondAction(CondAction(1, std::make_unique<SWFActionStop>()));
+  button.Actions.push_back(CondAction(6, {SWFActionNextFrame{}}));
+  button.Actions.push_back(CondAction(1, {SWFActionStop{}}));
   const Bytes body = Body();
   ASSERT_EQ(body.size(), 2u + 1 + 31 + 6 + 6);
   EXPECT_EQ(Bytes(body.begin() + 34, body.end()),
@@ -213,51 +202,35 @@ TEST_F(GraphButtonTest, EarlierEntriesCarryTheirSize) {
                    0x00, 0x00, 0x00, 0x01, 0x07, 0x00}));
 }
 
+// A button without records and a condition action without actions: the
+// end flags alone.
 TEST(ButtonTest, ButtonWithoutRecordsHasActionOffsetThree) {
-  ResetCharacterIds();
-  SWFDefineButton2 button(0);
-  button.AddCondAction(CondAction(6, nullptr));
+  SWFDefineButton2 button;
+  button.SetId(1);
+  button.Actions.push_back(CondAction(6));
   EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }),
             (Bytes{0x8B, 0x08, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00,
                    0x08, 0x00, 0x00}));
-  ResetCharacterIds();
 }
 
 // No condition action: ActionOffset 0 says "no actions", and nothing follows
 // the CharacterEndFlag.
 TEST(ButtonTest, ButtonWithoutConditionActionsWritesNoActions) {
-  ResetCharacterIds();
-  SWFDefineButton2 button(1);
-  button.AddRecord(StateRecord(1, 1, 1, 1, 4));
+  SWFDefineButton2 button;
+  button.SetId(1);
+  button.TrackAsMenu = true;
+  button.Characters.push_back(StateRecord(true, true, true, true, 4));
   EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }),
             (Bytes{0x8D, 0x08, 0x01, 0x00, 0x01, 0x00, 0x00, 0x0F, 0x04, 0x00,
                    0x01, 0x00, 0x00, 0x04, 0x00}));
-  ResetCharacterIds();
 }
 
-// Null parts are left out rather than dereferenced when written.
-TEST(ButtonTest, NullPartsAreIgnored) {
-  SWFDoAction doAction;
-  doAction.AddAction(nullptr);
-  EXPECT_EQ(Written([&](SWFStream& s) { doAction.Write(s); }),
-            (Bytes{0x01, 0x03, 0x00}));
-
-  ResetCharacterIds();
-  SWFDefineButton2 button(0);
-  button.AddRecord(nullptr);
-  button.AddCondAction(nullptr);
-  auto condAction = CondAction(6, nullptr);
-  condAction->AddAction(nullptr);
-  button.AddCondAction(std::move(condAction));
-  EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }),
-            (Bytes{0x8B, 0x08, 0x01, 0x00, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00,
-                   0x08, 0x00, 0x00}));
-  ResetCharacterIds();
-}
-
-TEST(ButtonTest, StateFlagsContributeOnlyBitZero) {
-  const SWFButtonRecord record(3, 2, 0xFF, 0, 0x0201, 0x0403, nullptr, nullptr);
-  EXPECT_EQ(Written([&](SWFStream& s) { record.Write(s); }),
+TEST(ButtonTest, StateFlagsFillTheLowNibble) {
+  const SWFButtonRecord record{.ButtonStateHitTest = true,
+                               .ButtonStateOver = true,
+                               .CharacterID = 0x0201,
+                               .PlaceDepth = 0x0403};
+  EXPECT_EQ(Written([&](SWFStream& s) { WriteButtonRecord(s, record); }),
             (Bytes{0x0A, 0x01, 0x02, 0x03, 0x04, 0x00, 0x04}));
 }
 
@@ -272,14 +245,13 @@ TEST(ButtonTest, LongHeaderFromSixtyThreeBytes) {
   // last entry of 5 plus 5 per GotoFrame.
   const Case cases[] = {{3, 6, 62}, {6, 2, 63}, {7, 0, 60}, {10, 3, 96}};
   for (const auto& c : cases) {
-    SWFDefineButton2 button(0);
+    SWFDefineButton2 button;
     for (int i = 0; i < c.records; ++i)
-      button.AddRecord(StateRecord(0, 0, 0, 1, 1));
-    auto condAction = std::make_unique<SWFButtonCondAction>();
-    for (int i = 0; i < c.gotoActions; ++i) {
-      condAction->AddAction(std::make_unique<SWFActionGotoFrame>(0));
-    }
-    button.AddCondAction(std::move(condAction));
+      button.Characters.push_back(StateRecord(false, false, false, true, 1));
+    SWFButtonCondAction condAction;
+    for (int i = 0; i < c.gotoActions; ++i)
+      condAction.Actions.push_back(SWFActionGotoFrame{0});
+    button.Actions.push_back(condAction);
     const Bytes bytes = Written([&](SWFStream& s) { button.Write(s); });
     const bool longForm = c.bodySize >= 63;
     ASSERT_EQ(bytes.size(), c.bodySize + (longForm ? 6 : 2)) << c.bodySize;
@@ -287,7 +259,6 @@ TEST(ButtonTest, LongHeaderFromSixtyThreeBytes) {
     EXPECT_EQ(field >> 6, 34);
     EXPECT_EQ(field & 0x3F, longForm ? 63u : c.bodySize);
   }
-  ResetCharacterIds();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // and, on POSIX, the targets that are links, read-only or not files at all.
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,9 +12,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "io/save_steps.h"
@@ -58,8 +62,11 @@ class ScriptedFaults final : public SaveFaults {
 // values on POSIX, Win32 error codes on Windows.
 #if defined(_WIN32)
 const std::vector<SaveStep> kCleanSave = {SaveStep::Create, SaveStep::Write,
-                                          SaveStep::Sync, SaveStep::Close,
-                                          SaveStep::Rename};
+                                          SaveStep::Sync,   SaveStep::Keep,
+                                          SaveStep::Rename, SaveStep::Close};
+// Where a temporary's name can be taken by another save.
+constexpr SaveStep kNaming = SaveStep::Create;
+
 constexpr int kDenied = 5;          // ERROR_ACCESS_DENIED
 constexpr int kNameTaken = 80;      // ERROR_FILE_EXISTS
 constexpr int kNoSpace = 112;       // ERROR_DISK_FULL
@@ -67,8 +74,9 @@ constexpr int kDeviceError = 1117;  // ERROR_IO_DEVICE
 constexpr int kOtherDevice = 17;    // ERROR_NOT_SAME_DEVICE
 #else
 const std::vector<SaveStep> kCleanSave = {
-    SaveStep::Create, SaveStep::Write,  SaveStep::Sync,
-    SaveStep::Close,  SaveStep::Rename, SaveStep::FolderSync};
+    SaveStep::Create, SaveStep::Write, SaveStep::Sync,      SaveStep::Keep,
+    SaveStep::Rename, SaveStep::Close, SaveStep::FolderSync};
+constexpr SaveStep kNaming = SaveStep::Keep;
 constexpr int kDenied = EACCES;
 constexpr int kNameTaken = EEXIST;
 constexpr int kNoSpace = ENOSPC;
@@ -80,10 +88,9 @@ StepFault Fail(int error) { return {StepFault::Fail, error, 0}; }
 StepFault Short(size_t bytes) { return {StepFault::Short, 0, bytes}; }
 constexpr StepFault kInterrupted{StepFault::Interrupted, 0, 0};
 
-class AtomicSaveTest : public testing::ResetIdsTest {
+class AtomicSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetIdsTest::SetUp();
     ASSERT_FALSE(scratch.path().empty());
     folder = scratch.path();
     target = folder / "movie.swf";
@@ -91,7 +98,6 @@ class AtomicSaveTest : public testing::ResetIdsTest {
     SWFStream stream;
     movie.WriteMovie(stream, 2000, 1000, 12);
     movieBytes = stream.Bytes();
-    ResetCharacterIds();
   }
 
   SaveResult Save(const fs::path& path) {
@@ -121,6 +127,22 @@ TEST_F(AtomicSaveTest, ACleanSaveTakesEveryStepOnceInOrder) {
   EXPECT_EQ(FileBytes(target), movieBytes);
 }
 
+#if !defined(_WIN32)
+// A file system without unnamed files gets a named temporary, which needs
+// no name later.
+TEST_F(AtomicSaveTest, WithoutUnnamedFilesTheTemporaryIsNamedAtOnce) {
+  using S = SaveStep;
+  ScriptedFaults faults;
+  faults.once[{S::Create, 0}] = Fail(EOPNOTSUPP);
+  ASSERT_EQ(Save(target), SaveResult::Ok);
+  EXPECT_EQ(faults.steps,
+            (std::vector<SaveStep>{S::Create, S::Create, S::Write, S::Sync,
+                                   S::Rename, S::Close, S::FolderSync}));
+  EXPECT_EQ(FileBytes(target), movieBytes);
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+}
+#endif
+
 struct FaultRow {
   const char* name;
   std::map<std::pair<SaveStep, int>, StepFault> once;
@@ -129,9 +151,9 @@ struct FaultRow {
   bool replaced;  // the target holds the new movie afterwards
 };
 
-// Until the rename a failure leaves the previous file whole; a failed folder
-// sync comes after it, so the new movie is in place but the save is not
-// known to survive a power loss and is not reported as done. Short and
+// Until the rename a failure leaves the previous file whole; a failed close
+// or folder sync comes after it, so the new movie is in place but the save is
+// not known to survive a power loss and is not reported as done. Short and
 // interrupted calls are taken up again until the movie is whole.
 TEST_F(AtomicSaveTest, EachStepFailingOrInterruptedInTurn) {
   using S = SaveStep;
@@ -161,11 +183,16 @@ TEST_F(AtomicSaveTest, EachStepFailingOrInterruptedInTurn) {
      {},
      SaveResult::WriteFailed,
      false},
+    {"keep fails",
+     {{{S::Keep, 0}, Fail(kDeviceError)}},
+     {},
+     SaveResult::WriteFailed,
+     false},
     {"close fails",
      {{{S::Close, 0}, Fail(kDeviceError)}},
      {},
      SaveResult::WriteFailed,
-     false},
+     true},
     {"rename fails",
      {{{S::Rename, 0}, Fail(kOtherDevice)}},
      {},
@@ -184,10 +211,22 @@ TEST_F(AtomicSaveTest, EachStepFailingOrInterruptedInTurn) {
      true},
 #endif
     {"temporary name taken",
-     {{{S::Create, 0}, Fail(kNameTaken)}},
+     {{{kNaming, 0}, Fail(kNameTaken)}},
      {},
      SaveResult::Ok,
      true},
+#if !defined(_WIN32)
+    {"no unnamed files, and the name taken",
+     {{{S::Create, 0}, Fail(EOPNOTSUPP)}, {{S::Create, 1}, Fail(kNameTaken)}},
+     {},
+     SaveResult::Ok,
+     true},
+    {"no unnamed files, and the write fails",
+     {{{S::Create, 0}, Fail(EISDIR)}, {{S::Write, 0}, Fail(kNoSpace)}},
+     {},
+     SaveResult::WriteFailed,
+     false},
+#endif
     {"every write one byte", {}, {{S::Write, Short(1)}}, SaveResult::Ok, true},
     {"writes short and interrupted",
      {{{S::Write, 0}, Short(7)},
@@ -200,6 +239,7 @@ TEST_F(AtomicSaveTest, EachStepFailingOrInterruptedInTurn) {
      {{{S::Create, 0}, kInterrupted},
       {{S::Write, 0}, kInterrupted},
       {{S::Sync, 0}, kInterrupted},
+      {{S::Keep, 0}, kInterrupted},
       {{S::Close, 0}, kInterrupted},
       {{S::Rename, 0}, kInterrupted}},
      {},
@@ -314,6 +354,37 @@ TEST_F(AtomicSaveTest, AReadOnlyFileIsLeftAlone) {
   EXPECT_EQ(WEXITSTATUS(status), static_cast<int>(SaveResult::OpenFailed));
   EXPECT_EQ(FileBytes(target), previous);
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
+}
+
+// What killed saves left beside the target goes with the next save once no
+// process holds it: a complete temporary at once, a named one (which a save
+// locks just after creating it) once two seconds old. Temporaries another
+// save holds, a young named one and names not of this target's shape stay.
+TEST_F(AtomicSaveTest, ASaveRemovesTheTemporariesOfKilledSaves) {
+  const std::vector<std::string> kept = {
+      ".movie.swf~held01", ".movie.swf.held02",  ".movie.swf.young1",
+      ".movie.swf~x",      ".movie.swf.seven77", "movie.swf.bak",
+      ".other.swf~orphan", ".movie.swf-orphan"};
+  const std::vector<std::string> orphans = {".movie.swf~orphan",
+                                            ".movie.swf.orphan"};
+  for (const std::string& name : orphans)
+    WriteFileBytes(folder / name, previous);
+  std::vector<int> held;
+  for (const char* name : {".movie.swf~held01", ".movie.swf.held02"}) {
+    WriteFileBytes(folder / name, previous);
+    held.push_back(open((folder / name).c_str(), O_RDONLY));
+    ASSERT_GE(held.back(), 0);
+    ASSERT_EQ(flock(held.back(), LOCK_EX), 0);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+  for (const std::string& name : kept)
+    if (!fs::exists(folder / name)) WriteFileBytes(folder / name, previous);
+  ASSERT_EQ(Save(target), SaveResult::Ok);
+  for (int fd : held) close(fd);
+  std::vector<std::string> expected = kept;
+  expected.push_back("movie.swf");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(), expected);
 }
 
 TEST_F(AtomicSaveTest, AnExistingFileKeepsItsMode) {

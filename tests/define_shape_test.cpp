@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "support/bytes.h"
-#include "support/fixtures.h"
 
 namespace swfgen {
 namespace {
@@ -15,20 +13,15 @@ namespace {
 using testing::Hex;
 using testing::TagBytes;
 
-std::unique_ptr<SWFColor> Red() {
-  return std::make_unique<SWFColor>(255, 0, 0);
-}
-std::unique_ptr<SWFColor> Black() {
-  return std::make_unique<SWFColor>(0, 0, 0);
-}
+constexpr SWFRGB kRed{255, 0, 0};
+constexpr SWFRGB kBlack{0, 0, 0};
 
-class DefineShapeTest : public testing::ResetIdsTest {
- protected:
-  static std::unique_ptr<SWFDefineShape> EmptyShape() {
-    return std::make_unique<SWFDefineShape>(
-        std::make_unique<SWFRect>(0, 0, 0, 0));
-  }
-};
+// The movie's first character, of empty bounds.
+SWFDefineShape EmptyShape() {
+  SWFDefineShape shape;
+  shape.SetId(1);
+  return shape;
+}
 
 struct ShapeCase {
   const char* name;
@@ -36,61 +29,59 @@ struct ShapeCase {
   const char* bytes;
 };
 
-TEST_F(DefineShapeTest, TagBytes) {
+TEST(DefineShapeTest, TagBytes) {
   const ShapeCase cases[] = {
       {"RedFill", false, "8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"},
-      // A 20-twip black line style added before the fill.
+      // A 20-twip black line style as well.
       {"LineAndFill", true,
        "91 00 01 00 08 00 01 00 FF 00 00 01 14 00 00 00 00 11 00"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetCharacterIds();
-    auto shape = EmptyShape();
+    SWFDefineShape shape = EmptyShape();
     if (c.lineStyle) {
-      EXPECT_EQ(shape->AddLineStyle(20, Black()), 1u);
+      EXPECT_EQ(shape.Shapes.AddLineStyle({20, kBlack}), 1u);
     }
-    EXPECT_EQ(shape->AddFillStyle(Red()), 1u);
-    shape->CloseStyles();
-    shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-    EXPECT_EQ(TagBytes(*shape), Hex(c.bytes));
+    EXPECT_EQ(shape.Shapes.AddFillStyle({kRed}), 1u);
+    shape.Shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
+    EXPECT_EQ(TagBytes(shape), Hex(c.bytes));
   }
 }
 
-TEST_F(DefineShapeTest, StylesCountSeparately) {
-  auto shape = EmptyShape();
-  EXPECT_EQ(shape->AddLineStyle(20, Black()), 1u);
-  EXPECT_EQ(shape->AddFillStyle(Red()), 1u);
-  EXPECT_EQ(shape->AddFillStyle(Red()), 2u);
-  EXPECT_EQ(shape->AddLineStyle(40, Red()), 2u);
+TEST(DefineShapeTest, StylesCountSeparately) {
+  SWFShapeWithStyle shape;
+  EXPECT_EQ(shape.AddLineStyle({20, kBlack}), 1u);
+  EXPECT_EQ(shape.AddFillStyle({kRed}), 1u);
+  EXPECT_EQ(shape.AddFillStyle({kRed}), 2u);
+  EXPECT_EQ(shape.AddLineStyle({40, kRed}), 2u);
 }
 
-TEST_F(DefineShapeTest, IndexWidthsFollowTheStyleCounts) {
+TEST(DefineShapeTest, IndexWidthsFollowTheStyleCounts) {
   // Three fills need 2 bits; no line style writes no line index bits.
-  auto shape = EmptyShape();
-  for (uint32_t i = 1; i <= 3; ++i) ASSERT_EQ(shape->AddFillStyle(Red()), i);
-  shape->CloseStyles();
-  shape->AddRecord(
-      std::make_unique<SWFStyleChangeRecord>(0, 1, 1, 0, 0, 0, 0, 0, 3, 1));
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-  const auto bytes = TagBytes(*shape);
+  SWFDefineShape shape = EmptyShape();
+  for (uint32_t i = 1; i <= 3; ++i)
+    ASSERT_EQ(shape.Shapes.AddFillStyle({kRed}), i);
+  shape.Shapes.ShapeRecords.push_back(
+      SWFStyleChangeRecord{.FillStyle1 = 3, .LineStyle = 1});
+  shape.Shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
+  EXPECT_EQ(NumFillBits(shape.Shapes), 2u);
+  EXPECT_EQ(NumLineBits(shape.Shapes), 0u);
+  const auto bytes = TagBytes(shape);
   // ... fills, 00 (no lines), widths 20, then 001100 11 | 000000 padded.
   ASSERT_EQ(bytes.size(), 2u + 2 + 2 + 1 + 12 + 1 + 1 + 2);
   EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 4, bytes.end()),
             Hex("00 20 33 00"));
 }
 
-TEST_F(DefineShapeTest, ColoursAreWrittenAsRgb) {
-  auto color = Red();
-  color->hasAlpha = true;
-  auto shape = EmptyShape();
-  ASSERT_EQ(shape->AddFillStyle(std::move(color)), 1u);
-  shape->CloseStyles();
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-  EXPECT_EQ(TagBytes(*shape), Hex("8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"));
+// Styles hold RGB: a colour value's byte above red is not part of it.
+TEST(DefineShapeTest, ColoursAreWrittenAsRgb) {
+  SWFDefineShape shape = EmptyShape();
+  ASSERT_EQ(shape.Shapes.AddFillStyle({RGBFromValue(0xFFFF0000)}), 1u);
+  shape.Shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
+  EXPECT_EQ(TagBytes(shape), Hex("8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"));
 }
 
-TEST_F(DefineShapeTest, StyleCountExtendedFrom255) {
+TEST(DefineShapeTest, StyleCountExtendedFrom255) {
   struct Case {
     int styles;
     const char* count;
@@ -100,13 +91,12 @@ TEST_F(DefineShapeTest, StyleCountExtendedFrom255) {
       {254, "FE", 0x80}, {255, "FF FF 00", 0x80}, {256, "FF 00 01", 0x90}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.styles);
-    auto shape = EmptyShape();
+    SWFDefineShape shape = EmptyShape();
     for (int i = 1; i <= c.styles; ++i) {
-      ASSERT_EQ(shape->AddFillStyle(Red()), static_cast<uint32_t>(i));
+      ASSERT_EQ(shape.Shapes.AddFillStyle({kRed}), static_cast<uint32_t>(i));
     }
-    shape->CloseStyles();
-    shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-    const auto bytes = TagBytes(*shape);
+    shape.Shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
+    const auto bytes = TagBytes(shape);
     const auto count = Hex(c.count);
     // Long header (6 bytes), id, RECT, then the fill style count.
     ASSERT_GT(bytes.size(), 10 + count.size());
@@ -118,104 +108,50 @@ TEST_F(DefineShapeTest, StyleCountExtendedFrom255) {
   }
 }
 
-TEST_F(DefineShapeTest, StyleAfterCloseIsRefusedAndChangesNothing) {
-  auto shape = EmptyShape();
-  ASSERT_EQ(shape->AddFillStyle(Red()), 1u);
-  shape->CloseStyles();
-  EXPECT_EQ(shape->AddFillStyle(Red()), 0u);
-  EXPECT_EQ(shape->AddLineStyle(20, Black()), 0u);
-  shape->CloseStyles();  // a second close keeps the widths
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-  EXPECT_EQ(TagBytes(*shape), Hex("8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"));
+// The widths are those of the styles the shape holds when it is written,
+// whatever came first, styles or records.
+TEST(DefineShapeTest, IndexWidthsAreTakenWhenWritten) {
+  SWFDefineShape shape = EmptyShape();
+  shape.Shapes.ShapeRecords.push_back(SWFStyleChangeRecord{.FillStyle1 = 2});
+  ASSERT_EQ(shape.Shapes.AddFillStyle({kRed}), 1u);
+  ASSERT_EQ(shape.Shapes.AddFillStyle({kRed}), 2u);
+  shape.Shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
+  // Fill bits 2: 000100 10, then the end record 000000 padded.
+  const auto bytes = TagBytes(shape);
+  EXPECT_EQ(std::vector<uint8_t>(bytes.end() - 3, bytes.end()),
+            Hex("20 12 00"));
 }
 
-TEST_F(DefineShapeTest, RecordBeforeCloseClosesTheStyles) {
-  auto shape = EmptyShape();
-  ASSERT_EQ(shape->AddFillStyle(Red()), 1u);
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-  EXPECT_TRUE(shape->IsClosed());
-  EXPECT_EQ(shape->AddFillStyle(Red()), 0u);
-  EXPECT_EQ(TagBytes(*shape), Hex("8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"));
+// A move, a straight edge, curves whose deltas fill the 17 bits of an edge
+// (past any run the packer joins), a general edge and the end: the bits of
+// each record run on into the next.
+TEST(DefineShapeTest, WideRecordsRunOnIntoEachOther) {
+  SWFDefineShape shape;
+  shape.SetId(1);
+  shape.ShapeBounds = {.Xmin = -200, .Xmax = 2600, .Ymin = -200, .Ymax = 6600};
+  EXPECT_EQ(shape.Shapes.AddLineStyle({20, kBlack}), 1u);
+  EXPECT_EQ(shape.Shapes.AddFillStyle({{255, 0, 102}}), 1u);
+  SWFShapeRecords& records = shape.Shapes.ShapeRecords;
+  records.push_back(SWFStyleChangeRecord{
+      .MoveTo = SWFMoveTo{0, 0}, .FillStyle1 = 1, .LineStyle = 1});
+  records.push_back(SWFStraightEdgeRecord{2400, 0});
+  for (int i = 0; i < 3; ++i)
+    records.push_back(SWFCurvedEdgeRecord{3, -700, 65535, 9});
+  records.push_back(SWFStraightEdgeRecord{-5, 6400});
+  records.push_back(SWFEndShapeRecord{});
+  EXPECT_EQ(TagBytes(shape),
+            Hex("BC 00 01 00 77 E7 05 14 7E 70 CE 40 01 00 FF 00 66 01 14 00 "
+                "00 00 00 11 34 27 D8 96 0B C0 00 7F D4 47 FF F8 00 26 F0 00 "
+                "1F F5 11 FF FE 00 09 BC 00 07 FD 44 7F FF 80 02 7C FF F6 C8 "
+                "00 00"));
 }
 
-TEST_F(DefineShapeTest, RecordsGetTheWidthsWhenAdded) {
-  auto shape = EmptyShape();
-  ASSERT_EQ(shape->AddFillStyle(Red()), 1u);
-  ASSERT_EQ(shape->AddFillStyle(Red()), 2u);
-  auto record =
-      std::make_unique<SWFStyleChangeRecord>(0, 0, 1, 0, 0, 0, 0, 0, 2, 0);
-  auto* view = record.get();
-  shape->AddRecord(std::move(record));
-  EXPECT_EQ(view->fillBits, 2u);
-  EXPECT_EQ(view->lineBits, 0u);
-}
-
-// Records built in place are kept as their bits, records handed in as
-// objects; in any mix the shape must write what it writes for the objects,
-// the bits of one record running on into the next.
-TEST_F(DefineShapeTest, BuiltRecordsWriteAsAddedOnes) {
-  enum class Way { kAdded, kBuilt, kBuiltAddedBuilt };
-  const auto shapeBytes = [](Way way) {
-    ResetCharacterIds();
-    SWFDefineShape shape(SWFRect(-200, -200, 2600, 6600));
-    EXPECT_EQ(shape.AddLineStyle(20, SWFColor(0, 0, 0)), 1u);
-    EXPECT_EQ(shape.AddFillStyle(SWFColor(255, 0, 102)), 1u);
-    int n = 0;
-    const auto record = [&](auto made, auto build) {
-      const bool added =
-          way == Way::kAdded || (way == Way::kBuiltAddedBuilt && n == 4);
-      ++n;
-      if (added) {
-        shape.AddRecord(made());
-      } else {
-        build();
-      }
-    };
-    record(
-        [] {
-          return std::make_unique<SWFStyleChangeRecord>(0, 1, 1, 0, 1, 0, 0, 0,
-                                                        1, 1);
-        },
-        [&] {
-          shape.EmplaceRecord<SWFStyleChangeRecord>(0, 1, 1, 0, 1, 0, 0, 0, 1,
-                                                    1);
-        });
-    record([] { return std::make_unique<SWFStraightEdgeRecord>(2400, 0); },
-           [&] { shape.EmplaceRecord<SWFStraightEdgeRecord>(2400, 0); });
-    // Wide curves, so that the bits outgrow any small buffer.
-    for (int i = 0; i < 3; ++i) {
-      record(
-          [] {
-            return std::make_unique<SWFCurvedEdgeRecord>(3, -700, 65535, 9);
-          },
-          [&] { shape.EmplaceRecord<SWFCurvedEdgeRecord>(3, -700, 65535, 9); });
-    }
-    record([] { return std::make_unique<SWFStraightEdgeRecord>(-5, 6400); },
-           [&] { shape.EmplaceRecord<SWFStraightEdgeRecord>(-5, 6400); });
-    record([] { return std::make_unique<SWFEndShapeRecord>(); },
-           [&] { shape.EmplaceRecord<SWFEndShapeRecord>(); });
-    return TagBytes(shape);
-  };
-  const auto added = shapeBytes(Way::kAdded);
-  EXPECT_EQ(shapeBytes(Way::kBuilt), added);
-  EXPECT_EQ(shapeBytes(Way::kBuiltAddedBuilt), added);
-}
-
-TEST_F(DefineShapeTest, WriteBeforeCloseWritesTheShapeAsClosed) {
-  auto open = EmptyShape();
-  ASSERT_EQ(open->AddLineStyle(20, Black()), 1u);
-  ASSERT_EQ(open->AddFillStyle(Red()), 1u);
-  const auto bytes = TagBytes(*open);
-  EXPECT_FALSE(open->IsClosed());
-
-  ResetCharacterIds();
-  auto closed = EmptyShape();
-  ASSERT_EQ(closed->AddLineStyle(20, Black()), 1u);
-  ASSERT_EQ(closed->AddFillStyle(Red()), 1u);
-  closed->CloseStyles();
-  EXPECT_EQ(bytes, TagBytes(*closed));
-  // Widths byte 11 with no records after it.
-  EXPECT_EQ(bytes,
+// A shape without records ends after its widths byte.
+TEST(DefineShapeTest, AShapeWithoutRecordsEndsAfterItsWidths) {
+  SWFDefineShape shape = EmptyShape();
+  ASSERT_EQ(shape.Shapes.AddLineStyle({20, kBlack}), 1u);
+  ASSERT_EQ(shape.Shapes.AddFillStyle({kRed}), 1u);
+  EXPECT_EQ(TagBytes(shape),
             Hex("90 00 01 00 08 00 01 00 FF 00 00 01 14 00 00 00 00 11"));
 }
 

@@ -9,6 +9,9 @@
 namespace swfgen {
 namespace {
 
+// The host's buffer for a local path, its NUL included.
+constexpr uint32_t kBufferSize = 260;
+
 struct UrlCase {
   std::string url;
   bool converts;
@@ -38,9 +41,9 @@ TEST(FilePathToLocalURL, ConvertsFileUrlsAndPlainPathsOnly) {
       {"file:///tmp/a%zz.swf", false, ""},
   };
   for (const UrlCase& c : cases) {
-    char buffer[kLocalPathSize];
+    char buffer[kBufferSize];
     std::memset(buffer, 'x', sizeof(buffer));
-    int ok = FilePathToLocalURL(c.url.c_str(), buffer, kLocalPathSize);
+    int ok = FilePathToLocalURL(c.url.c_str(), buffer, kBufferSize);
     EXPECT_EQ(ok != 0, c.converts) << c.url;
     if (ok) {
       EXPECT_EQ(std::string(buffer), c.path) << c.url;
@@ -52,18 +55,18 @@ TEST(FilePathToLocalURL, RefusesAPathThatDoesNotFitTheBuffer) {
   // 259 bytes and the NUL fill the 260-byte buffer exactly.
   std::string fits = "/" + std::string(258, 'a');
   std::string tooLong = fits + "a";
-  char buffer[kLocalPathSize + 1];
-  buffer[kLocalPathSize] = '!';
-  EXPECT_NE(FilePathToLocalURL(fits.c_str(), buffer, kLocalPathSize), 0);
+  char buffer[kBufferSize + 1];
+  buffer[kBufferSize] = '!';
+  EXPECT_NE(FilePathToLocalURL(fits.c_str(), buffer, kBufferSize), 0);
   EXPECT_EQ(std::string(buffer), fits);
-  EXPECT_EQ(FilePathToLocalURL(tooLong.c_str(), buffer, kLocalPathSize), 0);
+  EXPECT_EQ(FilePathToLocalURL(tooLong.c_str(), buffer, kBufferSize), 0);
   EXPECT_EQ(
-      FilePathToLocalURL(("file://" + tooLong).c_str(), buffer, kLocalPathSize),
+      FilePathToLocalURL(("file://" + tooLong).c_str(), buffer, kBufferSize),
       0);
   // An escape counts as the one byte it decodes to.
   std::string escaped = "file://" + std::string("/%41") + std::string(257, 'a');
-  EXPECT_NE(FilePathToLocalURL(escaped.c_str(), buffer, kLocalPathSize), 0);
-  EXPECT_EQ(buffer[kLocalPathSize], '!');
+  EXPECT_NE(FilePathToLocalURL(escaped.c_str(), buffer, kBufferSize), 0);
+  EXPECT_EQ(buffer[kBufferSize], '!');
 }
 
 }  // namespace

@@ -15,6 +15,9 @@
 namespace swfgen {
 namespace {
 
+// The host's buffer for a local path, its NUL included.
+constexpr uint32_t kBufferSize = 260;
+
 // A file beside this program.
 std::string Beside(const std::string& name) {
   char self[MAX_PATH];
@@ -63,9 +66,9 @@ constexpr UrlRow kUrls[] = {
 void ExpectConversions(void* service) {
   for (const UrlRow& row : kUrls) {
     SCOPED_TRACE(row.url);
-    char buffer[kLocalPathSize];
+    char buffer[kBufferSize];
     std::memset(buffer, 'x', sizeof buffer);
-    const int ok = CallNotesService(service, row.url, buffer, kLocalPathSize);
+    const int ok = CallNotesService(service, row.url, buffer, kBufferSize);
     EXPECT_EQ(ok != 0, row.path != nullptr);
     if (ok != 0 && row.path != nullptr) {
       EXPECT_STREQ(buffer, row.path);
@@ -79,9 +82,9 @@ TEST(NotesLibraryTest, EitherCallingConventionConverts) {
     void* service =
         LoadNotesService(Beside(std::string(folder) + "\\QXNOTES.DLL").c_str());
     ASSERT_NE(service, nullptr);
-    char buffer[kLocalPathSize];
+    char buffer[kBufferSize];
     EXPECT_EQ(StackDrift(&CallNotesService, service, "file:///a", buffer,
-                         kLocalPathSize),
+                         kBufferSize),
               0);
     ExpectConversions(service);
   }
@@ -94,17 +97,15 @@ TEST(NotesLibraryTest, AMissingLibraryOrOrdinalGivesNoService) {
 }
 
 TEST(FilePathToLocalURL, ConvertsThroughTheLibraryOnThePath) {
-  char buffer[kLocalPathSize];
-  ASSERT_NE(FilePathToLocalURL("file:///tmp/a%2Eswf", buffer, kLocalPathSize),
-            0);
+  char buffer[kBufferSize];
+  ASSERT_NE(FilePathToLocalURL("file:///tmp/a%2Eswf", buffer, kBufferSize), 0);
   EXPECT_STREQ(buffer, "Z:\\tmp\\a.swf");
-  EXPECT_EQ(FilePathToLocalURL("ftp:///a.swf", buffer, kLocalPathSize), 0);
+  EXPECT_EQ(FilePathToLocalURL("ftp:///a.swf", buffer, kBufferSize), 0);
   // 259 bytes and the NUL fill the buffer; one more does not fit.
   const std::string fits = "C:\\" + std::string(256, 'a');
-  EXPECT_NE(FilePathToLocalURL(fits.c_str(), buffer, kLocalPathSize), 0);
-  EXPECT_EQ(FilePathToLocalURL((fits + "a").c_str(), buffer, kLocalPathSize),
-            0);
-  EXPECT_EQ(FilePathToLocalURL(nullptr, buffer, kLocalPathSize), 0);
+  EXPECT_NE(FilePathToLocalURL(fits.c_str(), buffer, kBufferSize), 0);
+  EXPECT_EQ(FilePathToLocalURL((fits + "a").c_str(), buffer, kBufferSize), 0);
+  EXPECT_EQ(FilePathToLocalURL(nullptr, buffer, kBufferSize), 0);
   EXPECT_EQ(FilePathToLocalURL("a.swf", buffer, 0), 0);
 }
 

@@ -8,6 +8,7 @@
 
 #include "support/bytes.h"
 #include "support/fixtures.h"
+#include "swf/movie.h"
 
 namespace swfgen {
 namespace {
@@ -15,39 +16,41 @@ namespace {
 using testing::Hex;
 using testing::TagBytes;
 
-std::unique_ptr<SWFShape> EmptyGlyph() {
-  auto shape = std::make_unique<SWFShape>();
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-  return shape;
-}
+SWFShape EmptyGlyph() { return {{SWFEndShapeRecord{}}}; }
 
+// As the font writes it: fill bits 1, line bits 0.
 uint32_t GlyphSize(const SWFShape& shape) {
   SWFStream stream;
-  shape.Write(stream);
+  WriteShape(stream, shape, 1, 0);
   return stream.TotalLength();
 }
 
 // A glyph of exactly `bytes` bytes (at least 16) as the font writes it:
 // widths byte, a run of 12-bit horizontal and 11-bit vertical edges, end.
-std::unique_ptr<SWFShape> GlyphOfSize(uint32_t bytes) {
+SWFShape GlyphOfSize(uint32_t bytes) {
   const uint32_t edgeBits = 8 * bytes - 8 - 6;
   uint32_t vertical = 0;
   while ((edgeBits - 11 * vertical) % 12 != 0) ++vertical;
   const uint32_t horizontal = (edgeBits - 11 * vertical) / 12;
-  auto shape = std::make_unique<SWFShape>();
-  for (uint32_t i = 0; i < horizontal; ++i) {
-    shape->AddRecord(std::make_unique<SWFStraightEdgeRecord>(5, 0));
-  }
-  for (uint32_t i = 0; i < vertical; ++i) {
-    shape->AddRecord(std::make_unique<SWFStraightEdgeRecord>(0, -3));
-  }
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-  shape->SetNumFillBits(1);
-  EXPECT_EQ(GlyphSize(*shape), bytes);
+  SWFShape shape;
+  for (uint32_t i = 0; i < horizontal; ++i)
+    shape.ShapeRecords.push_back(SWFStraightEdgeRecord{5, 0});
+  for (uint32_t i = 0; i < vertical; ++i)
+    shape.ShapeRecords.push_back(SWFStraightEdgeRecord{0, -3});
+  shape.ShapeRecords.push_back(SWFEndShapeRecord{});
+  EXPECT_EQ(GlyphSize(shape), bytes);
   return shape;
 }
 
-class FontTags : public testing::ResetIdsTest {};
+SWFDefineFontInfo SansInfo(std::vector<uint16_t> codes = {}) {
+  SWFDefineFontInfo info;
+  info.FontID = 1;
+  info.FontName = "Sans";
+  info.CodeTable = std::move(codes);
+  return info;
+}
+
+class FontTags : public ::testing::Test {};
 
 TEST_F(FontTags, DefineFontBytes) {
   const struct {
@@ -59,33 +62,37 @@ TEST_F(FontTags, DefineFontBytes) {
       {2, "8A 02 01 00 04 00 06 00 10 00 10 00"},
   };
   for (const auto& c : cases) {
-    ResetCharacterIds();
     SWFDefineFont font;
+    font.SetId(1);
     for (int i = 0; i < c.glyphs; ++i) font.AddGlyph(EmptyGlyph());
     EXPECT_EQ(TagBytes(font), Hex(c.bytes)) << c.glyphs << " glyphs";
   }
 }
 
-// A missing glyph keeps its index, so glyphs and codes stay paired.
+// A glyph without an outline keeps its index, so glyphs and codes stay
+// paired: a shape without records becomes the end record alone.
 TEST_F(FontTags, MissingGlyphBecomesAnEmptyGlyph) {
   SWFDefineFont font;
-  font.AddGlyph(nullptr);
+  font.SetId(1);
+  font.AddGlyph(SWFShape{});
   font.AddGlyph(EmptyGlyph());
   EXPECT_EQ(TagBytes(font), Hex("8A 02 01 00 04 00 06 00 10 00 10 00"));
+  ASSERT_EQ(font.GlyphCount(), 2u);
+  EXPECT_EQ(font.GlyphShapeTable()[0].ShapeRecords.size(), 1u);
 }
 
-TEST_F(FontTags, AddGlyphGivesTheFontsIndexWidths) {
+// The glyphs' shapes take the font's index widths, 1 and 0: a style change
+// selecting fill style 1 writes its index in one bit.
+TEST_F(FontTags, GlyphsTakeTheFontsIndexWidths) {
   SWFDefineFont font;
-  auto glyph = std::make_unique<SWFShape>();
-  glyph->SetNumLineBits(3);
-  font.AddGlyph(std::move(glyph));
-  ASSERT_EQ(font.GlyphCount(), 1u);
-  EXPECT_EQ(font.Glyphs()[0]->numFillBits, 1u);
-  EXPECT_EQ(font.Glyphs()[0]->numLineBits, 0u);
+  font.SetId(1);
+  font.AddGlyph({{SWFStyleChangeRecord{.FillStyle1 = 1}, SWFEndShapeRecord{}}});
+  EXPECT_EQ(TagBytes(font), Hex("87 02 01 00 02 00 10 12 00"));
 }
 
 TEST_F(FontTags, OffsetsCountFromTheTableStart) {
   SWFDefineFont font;
+  font.SetId(1);
   font.AddGlyph(GlyphOfSize(20));
   font.AddGlyph(GlyphOfSize(17));
   font.AddGlyph(EmptyGlyph());
@@ -100,6 +107,7 @@ TEST_F(FontTags, OffsetsCountFromTheTableStart) {
 // header must be the long one, with the length the body then has.
 TEST_F(FontTags, LongBodyTakesTheLongHeader) {
   SWFDefineFont font;
+  font.SetId(1);
   font.AddGlyph(GlyphOfSize(60));
   font.AddGlyph(EmptyGlyph());
   const auto bytes = TagBytes(font);
@@ -131,29 +139,33 @@ TEST_F(FontTags, DefineFontInfoBytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    SWFDefineFontInfo info("Sans", 1, ShiftJIS, 0, 0);
-    for (uint16_t code : c.codes) info.AddCode(code);
-    EXPECT_EQ(TagBytes(info), Hex(c.bytes));
+    EXPECT_EQ(TagBytes(SansInfo(c.codes)), Hex(c.bytes));
   }
 }
 
 TEST_F(FontTags, FontInfoFlagsFollowEncodingItalicAndBold) {
   struct Case {
-    uint16_t encoding, italic, bold;
+    FontEncoding encoding;
+    bool italic, bold;
     uint8_t flags;
   };
-  const Case cases[] = {{ShiftJIS, 0, 0, 0x10},
-                        {Unicode, 0, 0, 0x20},
-                        {ANSI, 0, 0, 0x08},
-                        {ShiftJIS, 1, 0, 0x14},
-                        {ShiftJIS, 0, 1, 0x12},
-                        // Each flag is written as its lowest bit.
-                        {ShiftJIS, 2, 3, 0x12}};
+  const Case cases[] = {{FontEncoding::ShiftJis, false, false, 0x10},
+                        {FontEncoding::Unicode, false, false, 0x20},
+                        {FontEncoding::Ansi, false, false, 0x08},
+                        {FontEncoding::ShiftJis, true, false, 0x14},
+                        {FontEncoding::ShiftJis, false, true, 0x12},
+                        {FontEncoding::Ansi, true, true, 0x0E}};
   for (const auto& c : cases) {
-    SWFDefineFontInfo info("A", 7, c.encoding, c.italic, c.bold);
+    SWFDefineFontInfo info;
+    info.FontID = 7;
+    info.FontName = "A";
+    info.Encoding = c.encoding;
+    info.FontFlagsItalic = c.italic;
+    info.FontFlagsBold = c.bold;
     const auto bytes = TagBytes(info);
     ASSERT_EQ(bytes.size(), 2u + 2 + 1 + 1 + 1);
-    EXPECT_EQ(bytes[6], c.flags) << c.encoding << c.italic << c.bold;
+    EXPECT_EQ(bytes[6], c.flags)
+        << static_cast<int>(c.encoding) << c.italic << c.bold;
   }
 }
 
@@ -161,7 +173,8 @@ TEST_F(FontTags, FontInfoNameFitsItsLengthByte) {
   // 254 ASCII bytes, then a double-byte character that would make 256:
   // the name stops before it rather than writing a wrapped length.
   const std::string name = std::string(254, 'a') + "\x82\xA0" + "b";
-  SWFDefineFontInfo info(name, 1, ShiftJIS, 0, 0);
+  SWFDefineFontInfo info = SansInfo();
+  info.FontName = name;
   const auto bytes = TagBytes(info);
   ASSERT_GE(bytes.size(), 9u);
   EXPECT_EQ(bytes[8], 254);
@@ -169,13 +182,16 @@ TEST_F(FontTags, FontInfoNameFitsItsLengthByte) {
 }
 
 TEST_F(FontTags, FontAndInfoTakeConsecutiveIds) {
-  SWFDefineFont font;
-  SWFDefineFontInfo info("Sans", font.GetId(), ShiftJIS, 0, 0);
-  EXPECT_EQ(font.GetId(), 1);
-  EXPECT_EQ(info.GetId(), 2);
-  EXPECT_EQ(NextCharacterId(), 3);
+  SWFMovie movie;
+  auto font = std::make_unique<SWFDefineFont>();
+  auto info = std::make_unique<SWFDefineFontInfo>(SansInfo());
+  const SWFDefineFontInfo& written = *info;
+  EXPECT_EQ(movie.Define(std::move(font)), 1);
+  EXPECT_EQ(movie.Define(std::move(info)), 2);
+  EXPECT_EQ(written.GetId(), 2);
+  EXPECT_EQ(movie.Define(std::make_unique<SWFDefineFont>()), 3);
   // The info's own id appears nowhere: the body names the font.
-  const auto bytes = TagBytes(info);
+  const auto bytes = TagBytes(written);
   EXPECT_EQ(bytes[2], 1);
   EXPECT_EQ(bytes[3], 0);
 }
@@ -192,6 +208,7 @@ TEST_F(FontTags, OffsetsFitOnlyBelow64KiB) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.glyph151);
     SWFDefineFont font;
+    font.SetId(1);
     for (int i = 0; i < 150; ++i) font.AddGlyph(GlyphOfSize(432));
     font.AddGlyph(GlyphOfSize(c.glyph151));
     // The last glyph is not behind any offset, however large it is.
@@ -211,6 +228,7 @@ TEST_F(FontTags, OffsetsFitOnlyBelow64KiB) {
 
 TEST_F(FontTags, ManyLargeGlyphsDoNotFit) {
   SWFDefineFont font;
+  font.SetId(1);
   for (int i = 0; i < 3000; ++i) {
     font.AddGlyph(GlyphOfSize(100));
     if (i == 600) {

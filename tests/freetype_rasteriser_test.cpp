@@ -126,7 +126,7 @@ TEST_P(FreeTypeGlyphShapeTest, GlyphShapeReadsBackInsideTheEm) {
   REQUIRE_FONT(row.file);
   SelectedFont font(Default(), row.face, row.charSet);
   ASSERT_TRUE(SameFile(font.File(), row.file)) << font.File();
-  testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc, row.code),
+  testing::ExpectGlyphInsideTheEm(GlyphOutlineToShape(font.dc, row.code),
                                   row.contours);
 }
 
@@ -155,14 +155,20 @@ TEST(FreeTypeRasteriserTest, CodesDecodeThroughTheFontsCodePage) {
   }
 }
 
-// Face names are Shift-JIS under every character set: the Japanese family
-// name finds its face also for a Western request, which would otherwise get
-// fontconfig's substitute.
-TEST(FreeTypeRasteriserTest, FaceNamesAreReadAsShiftJis) {
+// The face GDI picks, request by request (the comparison with the Windows
+// build shows that the choice follows no locale).
+TEST(FreeTypeRasteriserTest, FacesAreMappedAsGdiMapsThem) {
   REQUIRE_FONT(kIpaGothic);
-  SelectedFont font(Default(), "IPA\x83\x53\x83\x56\x83\x62\x83\x4E",
-                    0);  // IPAゴシック
-  EXPECT_TRUE(SameFile(font.File(), kIpaGothic)) << font.File();
+  REQUIRE_FONT(kLiberation);
+  for (const testing::SubstitutionRow& row : testing::kSubstitutionRows) {
+    SCOPED_TRACE(testing::Describe(row));
+    LOGFONTA lf = SelectedFont::Description(row.face, row.charSet);
+    lf.lfWeight = row.weight;
+    lf.lfItalic = row.italic;
+    lf.lfPitchAndFamily = row.pitchAndFamily;
+    SelectedFont font(Default(), lf);
+    EXPECT_EQ(fs::path(font.File()).filename(), row.file);
+  }
 }
 
 TEST(FreeTypeRasteriserTest, ShiftJisRequestForALatinFaceGetsAJapaneseFace) {
@@ -171,10 +177,11 @@ TEST(FreeTypeRasteriserTest, ShiftJisRequestForALatinFaceGetsAJapaneseFace) {
   SelectedFont latin(Default(), "DejaVu Sans", 0);
   SelectedFont japanese(Default(), "DejaVu Sans", 128);
   EXPECT_TRUE(SameFile(latin.File(), kDejaVu));
-  EXPECT_FALSE(SameFile(japanese.File(), kDejaVu));
+  EXPECT_TRUE(SameFile(japanese.File(), kIpaGothic));
   EXPECT_GT(japanese.Native(0x8ABF).size(), 16u);
-  SelectedFont unknown(Default(), "No Such Face At All", 0);
-  EXPECT_FALSE(unknown.File().empty());  // fontconfig's substitute
+  // DEFAULT_CHARSET reads the host's code page where the face has it.
+  SelectedFont byDefault(Default(), "No Such Face", 1);
+  EXPECT_EQ(byDefault.Native(0x8ABF), japanese.Native(0x8ABF));
 }
 
 // FIXED fractions spread the six 26.6 bits as k << 10 | k << 4 | k >> 2.
@@ -379,7 +386,7 @@ TEST_P(FreeTypeOutlineTest, NativeOutlineAndShapeFollowTheFontsOutline) {
       sawCubic |= native[r] == TT_PRIM_CSPLINE && native[r + 1] == 0;
     }
     const GlyphReading read = testing::ReadShapeBytes(
-        testing::GlyphBytes(*GlyphOutlineToShape(font.dc, code)));
+        testing::GlyphBytes(GlyphOutlineToShape(font.dc, code)));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.contours.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
@@ -548,8 +555,8 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   const std::vector<uint16_t> codes{'H', 'e', 'l', 'o'};
   {
     SWFMovie movie;
-    FontStateRelease release;
-    SetupFont(movie, "DejaVu Sans", codes);
+    const swfgen::SelectedFont font("DejaVu Sans", codes);
+    SetupFont(movie, font, codes);
   }
   const auto first = rasteriser.stats();
   EXPECT_GE(first.fontQueries, 1u);
@@ -558,9 +565,9 @@ TEST(FreeTypeRasteriserTest, RepeatedSetupAsksFontconfigAndTheDiskNothing) {
   EXPECT_EQ(first.glyphLoads, codes.size());
   {
     SWFMovie movie;
-    FontStateRelease release;
-    SetupFont(movie, "DejaVu Sans", codes);
-    EXPECT_GT(CharAdvance('H'), 0);
+    const swfgen::SelectedFont font("DejaVu Sans", codes);
+    SetupFont(movie, font, codes);
+    EXPECT_GT(font.CharAdvance('H'), 0);
   }
   const auto second = rasteriser.stats();
   EXPECT_EQ(second.fontQueries, first.fontQueries);
@@ -582,19 +589,19 @@ TEST(FreeTypeRasteriserTest, WithoutAnyFontGlyphsAreEmptyAndMetricsZero) {
     const testing::RasteriserScope installed(&rasteriser);
     {
       SWFMovie movie;
-      FontStateRelease release;
       const uint16_t codes[] = {'A', 0x82A0};
-      SetupFont(movie, "DejaVu Sans", codes);
-      EXPECT_TRUE(rasteriser.FaceFile(FontState().font).empty());
+      const swfgen::SelectedFont selected("DejaVu Sans", codes);
+      SetupFont(movie, selected, codes);
+      EXPECT_TRUE(rasteriser.FaceFile(selected.font()).empty());
       const auto* font =
           dynamic_cast<const SWFDefineFont*>(movie.Tags()[0].get());
       ASSERT_NE(font, nullptr);
-      for (const auto& glyph : font->Glyphs()) {
-        EXPECT_EQ(testing::DescribeShape(*glyph),
+      for (const SWFShape& glyph : font->GlyphShapeTable()) {
+        EXPECT_EQ(testing::DescribeShape(glyph),
                   std::vector<std::string>{"end"});
       }
-      EXPECT_EQ(CharAdvance('A'), 0);
-      EXPECT_EQ(OutlineTextMetrics().otmAscent, 0);
+      EXPECT_EQ(selected.CharAdvance('A'), 0);
+      EXPECT_EQ(selected.OutlineTextMetrics().otmAscent, 0);
     }
   }
   if (saved) {

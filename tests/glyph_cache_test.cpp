@@ -53,10 +53,8 @@ std::vector<Bytes> RowMovies(const MovieRow& row,
                              const testing::ScratchDir& dir) {
   const std::string path = dir.File("movie.swf");
   std::vector<Bytes> movies;
-  EXPECT_EQ(
-      BuildTextMovie(path.c_str(), row.text, row.face, 32, 0x102030, 0xFFFFFF)
-          .status,
-      BuildStatus::Ok);
+  EXPECT_TRUE(
+      BuildTextMovie(path.c_str(), row.text, row.face, 32, 0x102030, 0xFFFFFF));
   movies.push_back(FileBytes(path));
   MovingTextOptions options;
   options.totalFrame = 30;
@@ -65,15 +63,12 @@ std::vector<Bytes> RowMovies(const MovieRow& row,
   options.textAlpha = 100;
   options.textRotate = 90;
   options.dx = 10;
-  EXPECT_EQ(BuildMovingTextMovie(path.c_str(), row.text, row.face, 24, 0xFF0000,
-                                 0x000000, options)
-                .status,
-            BuildStatus::Ok);
+  EXPECT_TRUE(BuildMovingTextMovie(path.c_str(), row.text, row.face, 24,
+                                   0xFF0000, 0x000000, options));
   movies.push_back(FileBytes(path));
   const GraphTable table = {
       {"label", "a", "b"}, {row.text, "12", "25"}, {"2", "30", "7"}};
-  EXPECT_EQ(BuildGraphMovie(table, 400, 300, path.c_str(), row.text).status,
-            BuildStatus::Ok);
+  EXPECT_TRUE(BuildGraphMovie(table, 400, 300, path.c_str(), row.text));
   movies.push_back(FileBytes(path));
   return movies;
 }
@@ -81,7 +76,7 @@ std::vector<Bytes> RowMovies(const MovieRow& row,
 // Built cold and warm with the cache, and with no cache at all: the same
 // bytes every time, and the warm build loads no glyph. One test per row, so
 // that a font that is not installed skips its own rows by name.
-class GlyphCacheMovies : public testing::ResetIdsTest,
+class GlyphCacheMovies : public ::testing::Test,
                          public ::testing::WithParamInterface<MovieRow> {};
 
 TEST_P(GlyphCacheMovies, AreTheSameWithAndWithoutTheCache) {

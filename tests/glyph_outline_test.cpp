@@ -34,13 +34,12 @@ class GlyphOutlineTest : public ::testing::Test {
     fake_.calls.clear();
   }
 
-  std::unique_ptr<SWFShape> Convert(const OutlineBuilder& outline,
-                                    uint16_t code = 'A') {
+  SWFShape Convert(const OutlineBuilder& outline, uint16_t code = 'A') {
     fake_.glyphs[code].outline = outline.Build();
     return GlyphOutlineToShape(dc_, code);
   }
   Records ConvertToText(const OutlineBuilder& outline) {
-    return DescribeShape(*Convert(outline));
+    return DescribeShape(Convert(outline));
   }
 
   FakeRasteriser fake_;
@@ -76,7 +75,7 @@ TEST_F(GlyphOutlineTest, WrittenGlyphMatchesKnownBytes) {
   OutlineBuilder outline;
   outline.Contour(0, 0).Line({{10, 0}, {0, -10}});
   auto shape = Convert(outline);
-  EXPECT_EQ(GlyphBytes(*shape),
+  EXPECT_EQ(GlyphBytes(shape),
             (std::vector<uint8_t>{0x10, 0x14, 0x27, 0x31, 0x59, 0xED, 0x6C,
                                   0xD5, 0x00}));
 }
@@ -173,7 +172,7 @@ TEST_F(GlyphOutlineTest, CallsFollowTheOutlineProtocol) {
 TEST_F(GlyphOutlineTest, BlankOrMissingGlyphsHoldTheEndRecordAlone) {
   fake_.glyphs[' '] = FakeGlyph{};
   auto space = GlyphOutlineToShape(dc_, ' ');
-  EXPECT_EQ(GlyphBytes(*space), (std::vector<uint8_t>{0x10, 0x00}));
+  EXPECT_EQ(GlyphBytes(space), (std::vector<uint8_t>{0x10, 0x00}));
   // A blank glyph still gets its (empty) block, which cannot be locked;
   // the block is unlocked and freed all the same.
   EXPECT_EQ(fake_.calls, (Records{"GetGlyphOutlineA(dc1,0x0020,2,null)",
@@ -182,7 +181,7 @@ TEST_F(GlyphOutlineTest, BlankOrMissingGlyphsHoldTheEndRecordAlone) {
   // Too small for a contour header: fetched, but not parsed.
   fake_.calls.clear();
   fake_.glyphs['.'].outline = std::vector<uint8_t>(8, 0xFF);
-  EXPECT_EQ(DescribeShape(*GlyphOutlineToShape(dc_, '.')), Records{"end"});
+  EXPECT_EQ(DescribeShape(GlyphOutlineToShape(dc_, '.')), Records{"end"});
   EXPECT_EQ(fake_.calls, (Records{"GetGlyphOutlineA(dc1,0x002E,2,null)",
                                   "GlobalAlloc(0x42,8)", "GlobalLock(mem2)",
                                   "GetGlyphOutlineA(dc1,0x002E,2,8)",
@@ -191,10 +190,10 @@ TEST_F(GlyphOutlineTest, BlankOrMissingGlyphsHoldTheEndRecordAlone) {
   fake_.calls.clear();
 
   fake_.glyphs['?'].missing = true;  // GDI_ERROR: no 4 GiB block is asked for
-  EXPECT_EQ(DescribeShape(*GlyphOutlineToShape(dc_, '?')), Records{"end"});
+  EXPECT_EQ(DescribeShape(GlyphOutlineToShape(dc_, '?')), Records{"end"});
 
   HDC noFont = fake_.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-  EXPECT_EQ(DescribeShape(*GlyphOutlineToShape(noFont, 'A')), Records{"end"});
+  EXPECT_EQ(DescribeShape(GlyphOutlineToShape(noFont, 'A')), Records{"end"});
   for (const std::string& call : fake_.calls)
     EXPECT_EQ(call.find("GlobalAlloc"), std::string::npos);
   fake_.DeleteDC(noFont);
@@ -301,7 +300,7 @@ TEST(AppendOutlineContoursTest, RandomBuffersNeverBreakTheShape) {
     }
     SWFShape shape;
     AppendOutlineContours(buffer.data(), buffer.size(), shape);
-    shape.AddRecord(std::make_unique<SWFEndShapeRecord>());
+    shape.ShapeRecords.push_back(SWFEndShapeRecord{});
     const testing::GlyphReading read =
         testing::ReadShapeBytes(GlyphBytes(shape));
     ASSERT_TRUE(read.ok) << read.error;
@@ -352,7 +351,7 @@ TEST_F(GlyphOutlineTest, CubicSegmentsStayWithinOneUnit) {
             {{row.p1.x, row.p1.y}, {row.p2.x, row.p2.y}, {row.p3.x, row.p3.y}});
     auto shape = Convert(outline);
     const testing::GlyphReading read =
-        testing::ReadShapeBytes(GlyphBytes(*shape));
+        testing::ReadShapeBytes(GlyphBytes(shape));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.contours.size(), 1u);
     testing::ReadContour curves = read.contours[0];
@@ -384,7 +383,7 @@ TEST_F(GlyphOutlineTest, CubicRecordsHoldSegmentsOfThreePoints) {
   outline.Contour(0, 0).CSpline(
       {{0, -10}, {10, -10}, {10, 0}, {10, 5}, {5, 5}, {0, 0}, {3, 3}});
   const testing::GlyphReading read =
-      testing::ReadShapeBytes(GlyphBytes(*Convert(outline)));
+      testing::ReadShapeBytes(GlyphBytes(Convert(outline)));
   ASSERT_TRUE(read.ok);
   ASSERT_EQ(read.contours.size(), 1u);
   // Two segments: through (10, 0) back to (0, 0); the seventh point is

@@ -70,15 +70,13 @@ class GraphTest : public testing::FakeFontTest {
     std::filesystem::remove(path);
     return BuildGraphMovie(table, width, height, path.c_str(), title);
   }
-  void ExpectRefused(const GraphTable& table, const char* argument,
+  void ExpectRefused(const GraphTable& table, Argument argument,
                      std::string_view title = "Sales", int32_t width = 400,
                      int32_t height = 300) {
     const BuildResult result = Build(table, title, width, height);
-    EXPECT_EQ(result.status, BuildStatus::ValueRefused);
-    ASSERT_NE(result.argument, nullptr);
-    EXPECT_STREQ(result.argument, argument);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.refusal(), ValueRefused(argument));
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(CurrentCharacterId(), 0);
   }
 
   const GraphTable example = {{"city", "a", "b", "c"},
@@ -88,7 +86,7 @@ class GraphTest : public testing::FakeFontTest {
 };
 
 TEST_F(GraphTest, WorkedExample) {
-  ASSERT_EQ(Build(example).status, BuildStatus::Ok);
+  ASSERT_TRUE(Build(example));
   const ReadMovie movie = ReadBack(path);
   EXPECT_EQ(movie.frame, (ReadRect{0, 8000, 0, 6000}));
   EXPECT_EQ(movie.frameCount, 2);
@@ -121,9 +119,11 @@ TEST_F(GraphTest, WorkedExample) {
   EXPECT_EQ(RectangleOf(bar), (Corners{25, 115, 128, 265}));
   EXPECT_EQ(RectangleOf(Defined(movie, 12)), (Corners{133, 205, 236, 265}));
   EXPECT_EQ(RectangleOf(Defined(movie, 13)), (Corners{241, 235, 344, 265}));
-  EXPECT_EQ(bar.shape.fillColours, (std::vector<uint32_t>{GraphPalette[0]}));
-  EXPECT_EQ(Defined(movie, 12).shape.fillColours[0], GraphPalette[8]);
-  EXPECT_EQ(Defined(movie, 13).shape.fillColours[0], GraphPalette[16]);
+  // Three value columns step through the palette by 8: its entries 0, 8
+  // and 16.
+  EXPECT_EQ(bar.shape.fillColours, (std::vector<uint32_t>{0xFF0000}));
+  EXPECT_EQ(Defined(movie, 12).shape.fillColours[0], 0x5B1BFFu);
+  EXPECT_EQ(Defined(movie, 13).shape.fillColours[0], 0x1FFF00u);
   EXPECT_EQ(bar.shape.lineStyles,
             (std::vector<std::pair<uint16_t, uint32_t>>{{20, 0x000000}}));
 
@@ -156,12 +156,12 @@ TEST_F(GraphTest, WorkedExample) {
 }
 
 TEST_F(GraphTest, OneRowAndHeaderOnly) {
-  ASSERT_EQ(Build({{"h", "v"}, {"only", "7"}}).status, BuildStatus::Ok);
+  ASSERT_TRUE(Build({{"h", "v"}, {"only", "7"}}));
   ReadMovie movie = ReadBack(path);
   EXPECT_EQ(FrameLetters(movie),
             (std::vector<std::string>{"BFIASPSPSSSSUPTPSPRSSSSUP", ""}));
 
-  ASSERT_EQ(Build({{"h", "v", "w"}}).status, BuildStatus::Ok);
+  ASSERT_TRUE(Build({{"h", "v", "w"}}));
   movie = ReadBack(path);
   EXPECT_EQ(movie.frameCount, 0);
   EXPECT_EQ(FrameLetters(movie), (std::vector<std::string>{"BFIASPSPSSSSUP"}));
@@ -176,16 +176,14 @@ TEST_F(GraphTest, TitleLineHasOnlyTheGatheredCharacters) {
   const Case cases[] = {{"Sales", 12}, {"Sales ", 14}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    ASSERT_EQ(Build({{"h", "v"}, {"Tokyo", "1"}}, c.title).status,
-              BuildStatus::Ok);
+    ASSERT_TRUE(Build({{"h", "v"}, {"Tokyo", "1"}}, c.title));
     const ReadMovie movie = ReadBack(path);
     const auto& records = movie.TagsOf(testing::kDefineText2)[0]->textRecords;
     EXPECT_EQ(records[1].glyphs.size(), c.drawn);
   }
   // A lead byte that ends a label pairs with the terminating NUL; the title's
   // own last lead byte pairs with the "(" appended to it.
-  ASSERT_EQ(Build({{"h", "v"}, {"a\x82", "1"}}, "t\x83").status,
-            BuildStatus::Ok);
+  ASSERT_TRUE(Build({{"h", "v"}, {"a\x82", "1"}}, "t\x83"));
   EXPECT_EQ(ReadBack(path).tags[2].codes,
             (std::vector<uint16_t>{'t', 0x8328, ')', 'a', 0x8200}));
 }
@@ -264,9 +262,7 @@ TEST_F(GraphTest, ScaleFromTheLargestValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ASSERT_EQ(
-        Build({{"h", "a", "b"}, c.row}, "Sales", c.width, c.height).status,
-        BuildStatus::Ok);
+    ASSERT_TRUE(Build({{"h", "a", "b"}, c.row}, "Sales", c.width, c.height));
     const ReadMovie movie = ReadBack(path);
     EXPECT_EQ(RectangleOf(Defined(movie, 11)), c.first);
     EXPECT_EQ(RectangleOf(Defined(movie, 12)), c.second);
@@ -276,8 +272,7 @@ TEST_F(GraphTest, ScaleFromTheLargestValue) {
 TEST_F(GraphTest, BarsBeyondTheStageAreCutAtItsHeight) {
   // Scale 184 from the largest value 1; -2e9 x 184 overflows 32 bits and is
   // far beyond the stage: the bar hangs 300 pixels below the axis.
-  ASSERT_EQ(Build({{"h", "v", "w"}, {"r", "1", "-2000000000"}}).status,
-            BuildStatus::Ok);
+  ASSERT_TRUE(Build({{"h", "v", "w"}, {"r", "1", "-2000000000"}}));
   const ReadMovie movie = ReadBack(path);
   EXPECT_EQ(RectangleOf(Defined(movie, 11)), (Corners{25, 81, 182, 265}));
   const ReadTag& deep = Defined(movie, 12);
@@ -285,8 +280,7 @@ TEST_F(GraphTest, BarsBeyondTheStageAreCutAtItsHeight) {
   EXPECT_EQ(deep.shape.records[2].dy, -6000);
   // A bar that fits keeps its exact geometry, even at the limit: scale
   // trunc(184 / 46) = 4, and -75 x 4 = -300.
-  ASSERT_EQ(Build({{"h", "v", "w"}, {"r", "46", "-75"}}).status,
-            BuildStatus::Ok);
+  ASSERT_TRUE(Build({{"h", "v", "w"}, {"r", "46", "-75"}}));
   const ReadMovie limit = ReadBack(path);
   EXPECT_EQ(RectangleOf(Defined(limit, 11)), (Corners{25, 81, 182, 265}));
   EXPECT_EQ(RectangleOf(Defined(limit, 12)), (Corners{187, 565, 344, 265}));
@@ -295,57 +289,58 @@ TEST_F(GraphTest, BarsBeyondTheStageAreCutAtItsHeight) {
 TEST_F(GraphTest, StagesUpToTheLongestAxisEdge) {
   // W 3640 and H 3684 give plotWidth and plotHeight 3276: axis edges of
   // 65520 twips, written exactly.
-  ASSERT_EQ(Build(example, "Sales", 3640, 3684).status, BuildStatus::Ok);
+  ASSERT_TRUE(Build(example, "Sales", 3640, 3684));
   ReadMovie movie = ReadBack(path);
   EXPECT_EQ(movie.frame, (ReadRect{0, 72800, 0, 73680}));
   EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{182, 204, 183, 3480}));
   EXPECT_EQ(RectangleOf(Defined(movie, 4)), (Corners{182, 3480, 3458, 3481}));
   // A bar hanging 2620 pixels below the axis fits one edge; one cut at
   // the stage's 3684 pixels would not, and is refused.
-  ASSERT_EQ(
-      Build({{"h", "v", "w"}, {"r", "1", "-1"}}, "Sales", 400, 3684).status,
-      BuildStatus::Ok);
+  ASSERT_TRUE(Build({{"h", "v", "w"}, {"r", "1", "-1"}}, "Sales", 400, 3684));
   movie = ReadBack(path);
   EXPECT_EQ(Defined(movie, 12).shape.records[2].dy, -2620 * 20);
-  ExpectRefused({{"h", "v", "w"}, {"r", "1", "-2"}}, "jsRecordSet", "Sales",
-                400, 3684);
+  ExpectRefused({{"h", "v", "w"}, {"r", "1", "-2"}}, Argument::RecordSet,
+                "Sales", 400, 3684);
 }
 
 TEST_F(GraphTest, PaletteSteps) {
   GraphRow wide(27, "h");
   GraphRow values = {"r", "1", "1", "1"};
-  ASSERT_EQ(Build({wide, values}).status, BuildStatus::Ok);
+  ASSERT_TRUE(Build({wide, values}));
   ReadMovie movie = ReadBack(path);
+  // 26 value columns or more step by 1.
+  const uint32_t first[] = {0xFF0000, 0xFF0035, 0xFF006A};
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], GraphPalette[i]);
+    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], first[i]);
 
-  ASSERT_EQ(
-      Build({{"h", "a", "b", "c"}, {"r", "1", "1", "1", "1", "1", "1"}}).status,
-      BuildStatus::Ok);
+  ASSERT_TRUE(
+      Build({{"h", "a", "b", "c"}, {"r", "1", "1", "1", "1", "1", "1"}}));
   movie = ReadBack(path);
-  const size_t entries[] = {0, 8, 16, 24, 6, 14};
+  // Past the header's columns the step of 8 wraps around the 26 colours:
+  // entries 0, 8, 16, 24, 6 and 14.
+  const uint32_t wrapped[] = {0xFF0000, 0x5B1BFF, 0x1FFF00,
+                              0xFF3B00, 0xC00AFF, 0x00C04B};
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0],
-              GraphPalette[entries[i]]);
+    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], wrapped[i]);
 }
 
 TEST_F(GraphTest, Refusals) {
-  ExpectRefused({}, "jsRecordSet");
-  ExpectRefused({{"label only"}, {"r"}}, "jsRecordSet");
-  ExpectRefused(example, "szWidth", "Sales", -1, 300);
+  ExpectRefused({}, Argument::RecordSet);
+  ExpectRefused({{"label only"}, {"r"}}, Argument::RecordSet);
+  ExpectRefused(example, Argument::Width, "Sales", -1, 300);
   // The axes are single edges of at most 65535 twips: plotWidth 3277 (W
   // 3641) and plotHeight 3277 (H 3685) are one pixel too long.
-  ExpectRefused(example, "szWidth", "Sales", 3641, 300);
-  ExpectRefused(example, "szHeight", "Sales", 400, -20);
-  ExpectRefused(example, "szHeight", "Sales", 400, 3685);
-  ExpectRefused(example, "szHeight", "Sales", 400, 4000);
+  ExpectRefused(example, Argument::Width, "Sales", 3641, 300);
+  ExpectRefused(example, Argument::Height, "Sales", 400, -20);
+  ExpectRefused(example, Argument::Height, "Sales", 400, 3685);
+  ExpectRefused(example, Argument::Height, "Sales", 400, 4000);
   // 65536 data rows: more frames than the header counts.
   GraphTable tall(65537, GraphRow{"r"});
   tall[0] = {"h", "v"};
-  ExpectRefused(tall, "jsRecordSet");
+  ExpectRefused(tall, Argument::RecordSet);
   // One row of 70000 values: more depths than a movie has.
   GraphTable wide = {{"h", "v"}, GraphRow(70001, "1")};
-  ExpectRefused(wide, "jsRecordSet");
+  ExpectRefused(wide, Argument::RecordSet);
 }
 
 // A title line whose glyph advance needs more than 16 bits cannot be
@@ -356,14 +351,17 @@ TEST_F(GraphTest, ATitleLineTooWideBlamesTheTitleOrTheTable) {
     char wide;  // 200000 units: 70312 twips at 18 pixels
     std::string_view title;
     GraphTable table;
-    const char* argument;
+    Argument argument;
   };
   const Case cases[] = {
-      {'W', "Wide", {{"h", "v"}, {"r", "1"}}, "title"},
-      {'(', "Sales", {{"h", "v"}, {"r", "1"}}, "title"},
-      {'W', "Sales", {{"h", "v"}, {"Wide", "1"}}, "jsRecordSet"},
-      {'W', "Sales", {{"h", "v"}, {"r", "1"}, {"Wide", "2"}}, "jsRecordSet"},
-      {'W', "Wide", {{"h", "v"}, {"Wide", "1"}}, "title"},
+      {'W', "Wide", {{"h", "v"}, {"r", "1"}}, Argument::Title},
+      {'(', "Sales", {{"h", "v"}, {"r", "1"}}, Argument::Title},
+      {'W', "Sales", {{"h", "v"}, {"Wide", "1"}}, Argument::RecordSet},
+      {'W',
+       "Sales",
+       {{"h", "v"}, {"r", "1"}, {"Wide", "2"}},
+       Argument::RecordSet},
+      {'W', "Wide", {{"h", "v"}, {"Wide", "1"}}, Argument::Title},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.title) + " " + c.wide);
@@ -375,9 +373,9 @@ TEST_F(GraphTest, ATitleLineTooWideBlamesTheTitleOrTheTable) {
   // more (65536.171875) is not.
   fake.glyphs.clear();
   fake.glyphs['W'].abc = ABC{0, 186413, 0};
-  EXPECT_EQ(Build({{"h", "v"}, {"Wide", "1"}}).status, BuildStatus::Ok);
+  EXPECT_TRUE(Build({{"h", "v"}, {"Wide", "1"}}));
   fake.glyphs['W'].abc = ABC{0, 186414, 0};
-  ExpectRefused({{"h", "v"}, {"Wide", "1"}}, "jsRecordSet");
+  ExpectRefused({{"h", "v"}, {"Wide", "1"}}, Argument::RecordSet);
 }
 
 TEST_F(GraphTest, LongTitleLinesAreDrawnWhole) {
@@ -389,8 +387,7 @@ TEST_F(GraphTest, LongTitleLinesAreDrawnWhole) {
   for (uint32_t advance : units) {
     SCOPED_TRACE(advance);
     fake.defaultAbc = ABC{0, advance, 0};
-    ASSERT_EQ(Build({{"h", "v"}, {longText, "2"}}, longText).status,
-              BuildStatus::Ok);
+    ASSERT_TRUE(Build({{"h", "v"}, {longText, "2"}}, longText));
     const ReadMovie movie = ReadBack(path);
     size_t drawn = 0;
     for (const auto& r : movie.TagsOf(testing::kDefineText2)[0]->textRecords)
@@ -401,8 +398,7 @@ TEST_F(GraphTest, LongTitleLinesAreDrawnWhole) {
 
 TEST_F(GraphTest, TitlesBeyondOneFontAreDrawnFromSeveral) {
   GiveDigitsLargeGlyphs();  // seven in one font
-  ASSERT_EQ(Build({{"h", "v"}, {"r", "1"}}, "0123456789").status,
-            BuildStatus::Ok);
+  ASSERT_TRUE(Build({{"h", "v"}, {"r", "1"}}, "0123456789"));
   const ReadMovie movie = ReadBack(path);
   // Every id keeps its place; the second font comes right after the first
   // and takes 17, after the back button's 12 to 16.
@@ -424,8 +420,7 @@ TEST_F(GraphTest, TitlesBeyondOneFontAreDrawnFromSeveral) {
   EXPECT_EQ(drawn, 13u);  // 0123456789(r)
 
   // Labels over both fonts.
-  ASSERT_EQ(Build({{"h", "v"}, {"01234", "1"}, {"56789", "2"}}).status,
-            BuildStatus::Ok);
+  ASSERT_TRUE(Build({{"h", "v"}, {"01234", "1"}, {"56789", "2"}}));
   EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont).size(), 2u);
 }
 

@@ -19,11 +19,15 @@
 #include "builders/moving_text_movie.h"
 #include "builders/text_movie.h"
 #include "host/host_environment.h"
+#include "host/messages.h"
+#include "host/module_state.h"
 #include "host/script_functions.h"
 #include "io/save_steps.h"
 #include "support/fixtures.h"
 #include "support/host_slots.h"
 #include "support/sjis.h"
+#include "support/swf_reader.h"
+#include "swfgen/refusal.h"
 
 namespace swfgen {
 namespace {
@@ -56,7 +60,7 @@ std::string ReadFile(const fs::path& path) {
 class FakeHost {
  public:
   struct Value {
-    enum Kind { kText, kObject, kUnconvertible } kind;
+    enum class Kind { Text, Object, Unconvertible } kind;
     std::string text;
     std::vector<ScriptValue> items;
   };
@@ -68,11 +72,13 @@ class FakeHost {
   }
 
   ScriptValue Text(const std::string& text) {
-    return Add({Value::kText, text, {}});
+    return Add({Value::Kind::Text, text, {}});
   }
-  ScriptValue Unconvertible() { return Add({Value::kUnconvertible, {}, {}}); }
+  ScriptValue Unconvertible() {
+    return Add({Value::Kind::Unconvertible, {}, {}});
+  }
   ScriptValue Array(std::vector<ScriptValue> items) {
-    return Add({Value::kObject, {}, std::move(items)});
+    return Add({Value::Kind::Object, {}, std::move(items)});
   }
   ScriptValue Records(const std::vector<std::vector<std::string>>& rows) {
     std::vector<ScriptValue> records;
@@ -135,7 +141,7 @@ class FakeHost {
     host.Examine(value);
     if (value & 1) return nullptr;
     Value& v = host.At(value);
-    return v.kind == Value::kText ? v.text.c_str() : nullptr;
+    return v.kind == Value::Kind::Text ? v.text.c_str() : nullptr;
   }
   static int ToInt32(ScriptContext context, ScriptValue value, int32_t* out) {
     Of(context).Examine(value);
@@ -147,7 +153,7 @@ class FakeHost {
                          ScriptObject* out) {
     FakeHost& host = Of(context);
     host.Examine(value);
-    if ((value & 1) || host.At(value).kind != Value::kObject) return 0;
+    if ((value & 1) || host.At(value).kind != Value::Kind::Object) return 0;
     *out = reinterpret_cast<ScriptObject>(value);
     return 1;
   }
@@ -186,7 +192,12 @@ constexpr const char* kFace = "DejaVu Sans";
 
 class HostTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_NE(host.Init(), 0); }
+  // Each test starts as a freshly loaded module would: no ids carried
+  // over from another test's unsaved movie.
+  void SetUp() override {
+    Module().carriedIds = 0;
+    ASSERT_NE(host.Init(), 0);
+  }
   void TearDown() override { QX_InitWrapper(nullptr, 0); }
   std::string Path(const std::string& name) const {
     return (dir / name).string();
@@ -243,6 +254,24 @@ class HostTest : public ::testing::Test {
   const fs::path dir = scratch.path();
 };
 
+// The message lines that programs reading the module's messages key their
+// table with are the module's bytes as a host decodes them.
+TEST(MessagesTest, SharedLinesReadAsTheModulesBytes) {
+  const std::string separator(kNameSeparator);
+  const auto line = [](std::string_view text) { return std::string(text); };
+  EXPECT_EQ(Sjis(line(kConversionFailedLine) + separator),
+            messages::kConversionFailed);
+  EXPECT_EQ(Sjis(line(kValueRefusedLine) + separator), messages::kValueRefused);
+  EXPECT_EQ(Sjis(line(kPathFailedLine) + separator + line(kPathServiceName)),
+            messages::kPathFailed);
+  EXPECT_EQ(Sjis(line(kWriteFailedLine) + separator +
+                 line(NameOf(Argument::FileUrl))),
+            messages::kWriteFailed);
+  EXPECT_EQ(std::string_view(messages::kTextUsage)
+                .substr(0, Sjis(line(kUsageLine)).size()),
+            Sjis(line(kUsageLine)));
+}
+
 TEST(QXInitWrapper, CopiesWholeSlotsWithinSizeAndRegistersInOrder) {
   struct Row {
     uint32_t size;  // bytes
@@ -266,7 +295,8 @@ TEST(QXInitWrapper, CopiesWholeSlotsWithinSizeAndRegistersInOrder) {
     int result = host.Init(row.size);
     EXPECT_EQ(result, row.result) << row.size;
     for (size_t i = 0; i < kHostSlotCount; ++i)
-      EXPECT_EQ(Host().slots[i], i < row.copied ? host.slots[i] : nullptr)
+      EXPECT_EQ(Module().host.slots[i],
+                i < row.copied ? host.slots[i] : nullptr)
           << "size " << row.size << " slot " << i;
     std::vector<std::string> expected = {"SWFText/6", "SWFGraph/6",
                                          "SWFMoving/7"};
@@ -280,7 +310,7 @@ TEST(QXInitWrapper, ReturnsTheThirdRegistrationsResult) {
   FakeHost host;
   // The fake answers 1, 2, 3 for its three registrations.
   EXPECT_EQ(host.Init(), 3);
-  host.slots[registerNative] = nullptr;
+  host.slots[host_slot::kRegisterNative] = nullptr;
   EXPECT_EQ(host.Init(), 0);
   QX_InitWrapper(nullptr, 0);
 }
@@ -434,7 +464,7 @@ TEST_F(HostTest, TheRecordSetWalkNamesTheRecordOrTheElement) {
 }
 
 TEST_F(HostTest, WithoutSlot15FailuresAreSilent) {
-  host.slots[raiseMessage] = nullptr;
+  host.slots[host_slot::kRaiseMessage] = nullptr;
   ASSERT_NE(host.Init(), 0);
   std::vector<ScriptValue> arguments = TextArguments("out.swf");
   ScriptValue result = 0;
@@ -448,20 +478,20 @@ TEST_F(HostTest, WithoutSlot15FailuresAreSilent) {
 
 TEST_F(HostTest, AMissingConversionSlotIsAFailedConversion) {
   struct Row {
-    HostSlot slot;
+    int slot;
     std::string function;
     std::string message;
   };
   const Row rows[] = {
-      {toText, "SWFText", Conversion("fileURL")},
-      {toInt32, "SWFMoving", Conversion("szHeight")},
-      {toObjectRef, "SWFMoving", Conversion("jsOption")},
-      {toFlag, "SWFMoving", Conversion("ShowOrFalse")},
-      {readItem, "SWFMoving", Conversion("totalFrame")},
-      {toInt32, "SWFGraph", Conversion("szWidth")},
-      {toObjectRef, "SWFGraph", Conversion("jsRecordSet")},
-      {arrayCount, "SWFGraph", Conversion("jsRecordSet")},
-      {readItem, "SWFGraph", Conversion("jsRecord")},
+      {host_slot::kToText, "SWFText", Conversion("fileURL")},
+      {host_slot::kToInt32, "SWFMoving", Conversion("szHeight")},
+      {host_slot::kToObjectRef, "SWFMoving", Conversion("jsOption")},
+      {host_slot::kToFlag, "SWFMoving", Conversion("ShowOrFalse")},
+      {host_slot::kReadItem, "SWFMoving", Conversion("totalFrame")},
+      {host_slot::kToInt32, "SWFGraph", Conversion("szWidth")},
+      {host_slot::kToObjectRef, "SWFGraph", Conversion("jsRecordSet")},
+      {host_slot::kArrayCount, "SWFGraph", Conversion("jsRecordSet")},
+      {host_slot::kReadItem, "SWFGraph", Conversion("jsRecord")},
   };
   for (const Row& row : rows) {
     FakeHost missing;
@@ -500,7 +530,7 @@ TEST_F(HostTest, AMissingConversionSlotIsAFailedConversion) {
 TEST_F(HostTest, SWFTextStoresTheSizeAsScriptIntegers) {
   BuildResult direct = BuildTextMovie(Path("direct.swf").c_str(), "AB", kFace,
                                       24, 0xFF8000, 0xFFFFFF);
-  ASSERT_EQ(direct.status, BuildStatus::Ok);
+  ASSERT_TRUE(direct);
   std::vector<ScriptValue> arguments = TextArguments("text.swf");
   arguments[3] = host.Text(" 24px");  // leading blanks and digits only
   ScriptValue result = 0;
@@ -508,8 +538,8 @@ TEST_F(HostTest, SWFTextStoresTheSizeAsScriptIntegers) {
   ASSERT_NE(result, 0u);
   const auto& items = host.At(result).items;
   ASSERT_EQ(items.size(), 2u);
-  EXPECT_EQ(items[0], 2u * direct.width + 1);
-  EXPECT_EQ(items[1], 2u * direct.height + 1);
+  EXPECT_EQ(items[0], 2u * direct->width + 1);
+  EXPECT_EQ(items[1], 2u * direct->height + 1);
   EXPECT_TRUE(host.messages.empty());
   EXPECT_EQ(ReadFile(Path("text.swf")), ReadFile(Path("direct.swf")));
 }
@@ -525,10 +555,8 @@ TEST_F(HostTest, ColourTextsSkipTheirFirstCharacterAndAcceptBothCases) {
   };
   for (const Row& row : rows) {
     fs::remove(Path("text.swf"));
-    ASSERT_EQ(BuildTextMovie(Path("direct.swf").c_str(), "AB", kFace, 24,
-                             row.value, row.value)
-                  .status,
-              BuildStatus::Ok)
+    ASSERT_TRUE(BuildTextMovie(Path("direct.swf").c_str(), "AB", kFace, 24,
+                               row.value, row.value))
         << row.color;
     std::vector<ScriptValue> arguments = TextArguments("text.swf");
     arguments[4] = arguments[5] = host.Text(row.color);
@@ -561,14 +589,14 @@ TEST(ParseHexColor, SixDigitsOfEitherCaseAtMost) {
 }
 
 TEST_F(HostTest, WithoutMakeArrayOrWriteItemTheCallStillSucceeds) {
-  host.slots[writeItem] = nullptr;
+  host.slots[host_slot::kWriteItem] = nullptr;
   ASSERT_NE(host.Init(), 0);
   ScriptValue result = 0;
   ASSERT_EQ(host.Call("SWFText", TextArguments("a.swf"), &result), 1);
   ASSERT_NE(result, 0u);
   EXPECT_EQ(host.At(result).items, (std::vector<ScriptValue>{0, 0}));
 
-  host.slots[makeArray] = nullptr;
+  host.slots[host_slot::kMakeArray] = nullptr;
   ASSERT_NE(host.Init(), 0);
   result = 77;
   EXPECT_EQ(host.Call("SWFText", TextArguments("b.swf"), &result), 1);
@@ -591,15 +619,15 @@ TEST_F(HostTest, SWFMovingPassesTheOptionsAndFlagsEqualToOne) {
     options.rightOrLeft = row.rightOrLeft;
     BuildResult direct = BuildMovingTextMovie(Path("direct.swf").c_str(), "AB",
                                               kFace, 24, 0, 0xFFFFFF, options);
-    ASSERT_EQ(direct.status, BuildStatus::Ok);
+    ASSERT_TRUE(direct);
     std::vector<ScriptValue> arguments = MovingArguments("moving.swf");
     host.At(arguments[6]).items[7] = ScriptInteger(row.show);
     host.At(arguments[6]).items[8] = ScriptInteger(row.right);
     ScriptValue result = 0;
     ASSERT_EQ(host.Call("SWFMoving", arguments, &result), 1);
     EXPECT_EQ(host.At(result).items,
-              (std::vector<ScriptValue>{ScriptInteger(direct.width),
-                                        ScriptInteger(direct.height)}));
+              (std::vector<ScriptValue>{ScriptInteger(direct->width),
+                                        ScriptInteger(direct->height)}));
     EXPECT_EQ(ReadFile(Path("moving.swf")), ReadFile(Path("direct.swf")))
         << row.show << " " << row.right;
   }
@@ -626,18 +654,17 @@ TEST_F(HostTest, SWFMovingReadsLoopAndFrameRateWhenTheArrayHoldsThem) {
       // A host without arrayCount: nine elements, as before.
       {{ScriptInteger(0), ScriptInteger(24)}, true, 12, true},
   };
-  void* const count = host.slots[arrayCount];
+  void* const count = host.slots[host_slot::kArrayCount];
   for (const Row& row : rows) {
     const std::string label = std::to_string(row.extra.size()) + " extra, " +
                               std::to_string(row.frameRate);
     MovingTextOptions options = MovingOptions();
     options.loop = row.loop;
     options.frameRate = row.frameRate;
-    ASSERT_EQ(BuildMovingTextMovie(Path("direct.swf").c_str(), "AB", kFace, 24,
-                                   0, 0xFFFFFF, options)
-                  .status,
-              BuildStatus::Ok);
-    host.slots[arrayCount] = row.withoutArrayCount ? nullptr : count;
+    ASSERT_TRUE(BuildMovingTextMovie(Path("direct.swf").c_str(), "AB", kFace,
+                                     24, 0, 0xFFFFFF, options));
+    host.slots[host_slot::kArrayCount] =
+        row.withoutArrayCount ? nullptr : count;
     ASSERT_NE(host.Init(), 0);
     std::vector<ScriptValue> arguments = MovingArguments("moving.swf");
     auto& items = host.At(arguments[6]).items;
@@ -704,10 +731,8 @@ TEST_F(HostTest, TheRecordSetWalkPutsTheLabelElementFirst) {
        {{"name", "A"}, {"Tokyo", longValue}}},
   };
   for (const Row& row : rows) {
-    ASSERT_EQ(BuildGraphMovie(row.table, 400, 300, Path("direct.swf").c_str(),
-                              "Title")
-                  .status,
-              BuildStatus::Ok);
+    ASSERT_TRUE(BuildGraphMovie(row.table, 400, 300, Path("direct.swf").c_str(),
+                                "Title"));
     std::vector<ScriptValue> arguments = GraphArguments("graph.swf");
     arguments[0] = host.Records(row.records);
     arguments[5] = ScriptInteger(row.sub);
@@ -753,20 +778,21 @@ TEST_F(HostTest, RecordSetsBeyondAGraphAreRefusedWhileRead) {
   const ScriptValue header = host.Array({host.Text("name"), host.Text("A")});
   const ScriptValue unread = host.Text("5");
   const ScriptValue row = host.Array({host.Text("Tokyo"), unread});
-  std::vector<ScriptValue> wideCells(kMaxGraphObjects + 1, unread);
+  // 65535 ids less the 14 of the font, axes and buttons: 65521 title lines
+  // and bars, one more here.
+  std::vector<ScriptValue> wideCells(65522, unread);
   wideCells[0] = host.Text("Osaka");  // the label, read first
   const ScriptValue wide = host.Array(wideCells);
   const ScriptValue megabyte = host.Text(std::string(1 << 20, '7'));
   const ScriptValue heavy =
-      host.Array(std::vector<ScriptValue>(kMaxGraphTableBytes >> 20, megabyte));
+      host.Array(std::vector<ScriptValue>(64, megabyte));  // 64 MiB a record
   struct Row {
     const char* name;
     std::vector<ScriptValue> records;
     ScriptValue neverConverted;  // 0: none
   };
   const Row rows[] = {
-      {"a frame per data row",
-       std::vector<ScriptValue>(kMaxGraphDataRows + 2, row), row},
+      {"a frame per data row", std::vector<ScriptValue>(65535 + 2, row), row},
       {"an id per bar", {header, wide}, unread},
       {"the cells' bytes", {header, heavy, heavy}, 0},
   };
@@ -959,6 +985,40 @@ TEST_F(HostTest, AFileThatCannotBeWrittenIsReported) {
     EXPECT_EQ(result, 77u);
   }
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A movie whose file could not be opened leaves its ids to the next movie,
+// which numbers on from them; a movie saved, refused or failing later
+// leaves nothing. The font of a text movie is its first character.
+TEST_F(HostTest, IdsCarryOverOnlyFromAMovieThatCouldNotBeOpened) {
+  const auto firstId = [&](const std::string& name) {
+    const testing::ReadMovie movie = testing::ReadSwfFile(Path(name));
+    const auto fonts = movie.TagsOf(testing::kDefineFont);
+    return fonts.empty() ? -1 : fonts.front()->id;
+  };
+  ScriptValue result = 0;
+  std::vector<ScriptValue> arguments = TextArguments("first.swf");
+  ASSERT_EQ(host.Call("SWFText", arguments, &result), 1);
+  EXPECT_EQ(firstId("first.swf"), 1);
+
+  arguments = TextArguments("no/such/dir.swf");
+  EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
+  arguments = TextArguments("after-unopened.swf");
+  ASSERT_EQ(host.Call("SWFText", arguments, &result), 1);
+  EXPECT_EQ(firstId("after-unopened.swf"), 4);
+
+  arguments = TextArguments("again.swf");
+  ASSERT_EQ(host.Call("SWFText", arguments, &result), 1);
+  EXPECT_EQ(firstId("again.swf"), 1);
+
+  arguments = TextArguments("no/such/dir.swf");
+  EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
+  arguments = TextArguments("refused.swf");
+  arguments[3] = host.Text("0");
+  EXPECT_EQ(host.Call("SWFText", arguments, &result), 0);
+  arguments = TextArguments("after-refusal.swf");
+  ASSERT_EQ(host.Call("SWFText", arguments, &result), 1);
+  EXPECT_EQ(firstId("after-refusal.swf"), 4);
 }
 
 TEST_F(HostTest, APathLongerThanTheBufferIsAPathFailure) {

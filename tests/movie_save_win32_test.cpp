@@ -22,10 +22,9 @@ constexpr const char* kHyou = "\x95\x5C";
 // A 2000 x 1000 header, a ShowFrame and the End tag.
 constexpr size_t kOneFrameBytes = 25;
 
-class WindowsSaveTest : public testing::ResetIdsTest {
+class WindowsSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetIdsTest::SetUp();
     ASSERT_FALSE(scratch.path().empty());
     folder = scratch.path() + "\\";
   }
@@ -35,7 +34,6 @@ class WindowsSaveTest : public testing::ResetIdsTest {
          std::filesystem::recursive_directory_iterator(scratch.path())) {
       SetFileAttributesA(entry.path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
     }
-    ResetIdsTest::TearDown();
   }
 
   // Names in folder (an ANSI path ending in a backslash), through the ANSI

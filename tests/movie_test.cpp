@@ -1,6 +1,6 @@
-// SWFMovie: whole movies against known bytes, frame counting, the id
-// counter, the header's frame RECT, and saving that never leaves a broken
-// or half-written file behind.
+// SWFMovie: whole movies against known bytes, frame counting, the
+// movie's character ids, the header's frame RECT, and saving that never leaves
+// a broken or half-written file behind.
 #include "swf/movie.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +57,12 @@ Bytes MovieBytes(const SWFMovie& movie, int32_t width = 2000,
   return stream.Bytes();
 }
 
-class MovieTest : public testing::ResetIdsTest {};
+class MovieTest : public ::testing::Test {};
+
+// The bytes of one IdTag numbered id, as the movie writes it.
+Bytes IdTagBytes(uint16_t id) {
+  return {0x82, 0x00, static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
+}
 
 TEST_F(MovieTest, WholeMoviesMatchKnownBytes) {
   SWFMovie empty;
@@ -84,34 +89,84 @@ TEST_F(MovieTest, NullTagIsIgnored) {
   EXPECT_EQ(MovieBytes(movie), kOneFrameMovie);
 }
 
-// Ids follow construction, tags follow insertion; neither is re-sorted.
+// Ids follow Define, tags follow insertion; neither is re-sorted.
 TEST_F(MovieTest, TagsAreWrittenInInsertionOrderEndLast) {
-  auto first = std::make_unique<IdTag>();
-  auto second = std::make_unique<IdTag>();
   SWFMovie movie;
-  movie.AddTag(std::move(second));
-  movie.AddTag(std::move(first));
+  EXPECT_EQ(movie.Define(std::make_unique<IdTag>()), 1);
+  EXPECT_EQ(movie.ReserveIds(2), 2);
+  movie.DefineAs(std::make_unique<IdTag>(), 3);
+  EXPECT_EQ(movie.Define(std::make_unique<IdTag>()), 2);
   const Bytes bytes = MovieBytes(movie);
   const Bytes tags(bytes.begin() + 21, bytes.end());
-  EXPECT_EQ(tags, (Bytes{0x82, 0x00, 0x02, 0x00, 0x82, 0x00, 0x01, 0x00, 0x00,
-                         0x00}));
+  Bytes expected;
+  for (uint16_t id : {1, 3, 2}) {
+    const Bytes tag = IdTagBytes(id);
+    expected.insert(expected.end(), tag.begin(), tag.end());
+  }
+  expected.insert(expected.end(), {0x00, 0x00});
+  EXPECT_EQ(tags, expected);
 }
 
-TEST_F(MovieTest, WritingAMovieRestartsCharacterIds) {
-  IdTag before;
-  EXPECT_EQ(before.GetId(), 1);
+// Each movie numbers from 1, however many were written before, and writing
+// it changes none of its ids.
+TEST_F(MovieTest, EveryMovieNumbersItsOwnCharacters) {
+  SWFMovie first;
+  first.Define(std::make_unique<IdTag>());
+  MovieBytes(first);
   SWFMovie movie;
-  MovieBytes(movie);
-  EXPECT_EQ(CurrentCharacterId(), 0);
-  EXPECT_EQ(IdTag().GetId(), 1);
-  EXPECT_EQ(IdTag().GetId(), 2);
+  EXPECT_EQ(movie.Define(std::make_unique<IdTag>()), 1);
+  EXPECT_EQ(movie.Define(std::make_unique<IdTag>()), 2);
+  EXPECT_EQ(MovieBytes(movie), MovieBytes(movie));
 }
 
-TEST_F(MovieTest, CharacterIdsWrapAfter65535) {
-  for (int i = 0; i < 65535; ++i) NextCharacterId();
-  EXPECT_EQ(CurrentCharacterId(), 65535);
-  EXPECT_EQ(NextCharacterId(), 0);
-  EXPECT_EQ(NextCharacterId(), 1);
+// Ids set aside are handed out in order, passing over those given with
+// DefineAs; past 65535 there are none to set aside or hand out.
+TEST_F(MovieTest, IdsSetAsideAndGiven) {
+  SWFMovie movie;
+  EXPECT_EQ(movie.ReserveIds(3), 1);
+  movie.DefineAs(std::make_unique<IdTag>(), 2);
+  EXPECT_EQ(movie.Define(std::make_unique<IdTag>()), 1);
+  EXPECT_EQ(movie.Define(std::make_unique<IdTag>()), 3);
+  EXPECT_EQ(movie.Define(std::make_unique<IdTag>()), 4);
+  EXPECT_EQ(movie.ReserveIds(65531), 5);  // 5 to 65535
+  EXPECT_FALSE(movie.ReserveIds(1).has_value());
+  EXPECT_FALSE(movie.ReserveIds(0).has_value());
+
+  SWFMovie full;
+  EXPECT_FALSE(full.ReserveIds(65536).has_value());
+  EXPECT_EQ(full.ReserveIds(65535), 1);
+}
+
+// A movie that numbers on after another's ids starts after them, unless
+// what it sets aside first would run past 65535 there: then it numbers
+// from 1.
+TEST_F(MovieTest, IdsNumberOnAfterAnUnsavedMovie) {
+  SWFMovie after3(3);
+  EXPECT_EQ(after3.LastDefinedId(), 3);
+  EXPECT_EQ(after3.ReserveIds(3), 4);
+  EXPECT_EQ(after3.Define(std::make_unique<IdTag>()), 4);
+  EXPECT_EQ(after3.LastDefinedId(), 4);
+
+  SWFMovie nearTheEnd(65533);
+  EXPECT_EQ(nearTheEnd.ReserveIds(2), 65534);
+  SWFMovie pastTheEnd(65533);
+  EXPECT_EQ(pastTheEnd.ReserveIds(3), 1);
+  EXPECT_EQ(pastTheEnd.Define(std::make_unique<IdTag>()), 1);
+  SWFMovie atTheEnd(65535);
+  EXPECT_EQ(atTheEnd.ReserveIds(1), 1);
+}
+
+// A movie with more characters than ids has an id twice or none: it is
+// written as it stands, but never saved.
+TEST_F(MovieTest, CharacterIdsEndAt65535) {
+  SWFMovie movie;
+  for (int i = 0; i < 65535; ++i) movie.Define(std::make_unique<IdTag>());
+  EXPECT_EQ(dynamic_cast<const IdTag&>(*movie.Tags().back()).GetId(), 65535);
+  EXPECT_EQ(movie.Define(std::make_unique<IdTag>()), 0);
+  testing::ScratchDir scratch;
+  const std::string path = scratch.File("movie.swf");
+  EXPECT_EQ(movie.Save(path.c_str(), 2000, 1000, 12), SaveResult::WriteFailed);
+  EXPECT_FALSE(fs::exists(path));
 }
 
 // The RECT keeps 16-bit fields while the frame size fits them and widens
@@ -204,8 +259,7 @@ TEST_F(SaveTest, SavedFileHoldsTheMovieAndItsLength) {
 TEST_F(SaveTest, FileLengthFieldEqualsFileSize) {
   SWFMovie movie;
   AddFrames(movie, 40);  // a body past the short tag-header range
-  movie.AddTag(std::make_unique<SWFSetBackgroundColor>(
-      std::make_unique<SWFColor>(1, 2, 3)));
+  movie.Add<SWFSetBackgroundColor>(SWFRGB{1, 2, 3});
   ASSERT_EQ(movie.Save(target.c_str(), 40000, 1000, 12), SaveResult::Ok);
   const Bytes bytes = FileBytes(target);
   const uint32_t length =
@@ -218,7 +272,6 @@ TEST_F(SaveTest, SuccessfulSaveReplacesTheOldFile) {
   SWFMovie movie;
   ASSERT_EQ(movie.Save(target.c_str(), 2000, 1000, 12), SaveResult::Ok);
   EXPECT_EQ(FileBytes(target), kEmptyMovie);
-  EXPECT_EQ(CurrentCharacterId(), 0);
 }
 
 #ifndef _WIN32
@@ -241,13 +294,13 @@ TEST_F(SaveTest, UnopenablePathsWriteNothingAndKeepTheIds) {
                             folder / "plain" / "movie.swf", folder, ""};
   for (const fs::path& path : paths) {
     SCOPED_TRACE(path);
-    IdTag tag;  // advances the counter
-    const uint16_t idBefore = CurrentCharacterId();
     SWFMovie movie;
+    const IdTag& tag = dynamic_cast<const IdTag&>(
+        *movie.Tags()[movie.Define(std::make_unique<IdTag>()) - 1]);
     AddFrames(movie, 1);
     EXPECT_EQ(movie.Save(path.string().c_str(), 2000, 1000, 12),
               SaveResult::OpenFailed);
-    EXPECT_EQ(CurrentCharacterId(), idBefore);
+    EXPECT_EQ(tag.GetId(), 1);
   }
   EXPECT_EQ(FileBytes(folder / "plain"), (Bytes{1, 2, 3}));
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"plain"});
@@ -271,7 +324,7 @@ TEST_F(SaveTest, UnwritableMoviesLeaveTheOldFile) {
     SWFMovie movie;
     if (c.fontGlyphs > 0) {
       auto& font = movie.Add<SWFDefineFont>();
-      for (int i = 0; i < c.fontGlyphs; ++i) font.AddGlyph(nullptr);
+      for (int i = 0; i < c.fontGlyphs; ++i) font.AddGlyph(SWFShape{});
       ASSERT_FALSE(font.OffsetsFit());
     }
     EXPECT_EQ(movie.Save(target.c_str(), c.width, 10, 12),

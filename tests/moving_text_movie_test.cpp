@@ -72,16 +72,15 @@ class MovingTextTest : public testing::FakeFontTest {
   }
   // The movie of text, which must be written.
   ReadMovie BuildAndRead(std::string_view text) {
-    EXPECT_EQ(Build(text).status, BuildStatus::Ok) << text;
+    EXPECT_TRUE(Build(text)) << text;
     return ReadBack(path);
   }
-  void ExpectRefused(std::string_view text, const char* argument,
+  void ExpectRefused(std::string_view text, Argument argument,
                      int32_t size = 20) {
     std::filesystem::remove(path);
     const BuildResult result = Build(text, size);
-    EXPECT_EQ(result.status, BuildStatus::ValueRefused);
-    ASSERT_NE(result.argument, nullptr);
-    EXPECT_STREQ(result.argument, argument);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.refusal(), ValueRefused(argument));
     EXPECT_FALSE(std::filesystem::exists(path));
   }
 
@@ -92,7 +91,7 @@ class MovingTextTest : public testing::FakeFontTest {
 TEST_F(MovingTextTest, HideScheduleOfTwoCharacters) {
   options.showOrFalse = false;
   const BuildResult result = Build("AB");
-  ASSERT_EQ(result.status, BuildStatus::Ok);
+  ASSERT_TRUE(result);
   const ReadMovie movie = ReadBack(path);
   EXPECT_EQ(movie.frameCount, 10);
   // Both in frame 1, so that the line is seen whole; B's animation starts
@@ -101,8 +100,8 @@ TEST_F(MovingTextTest, HideScheduleOfTwoCharacters) {
             (std::vector<std::string>{"T3 P1 T4 P2", "M1", "M1", "M1", "M1",
                                       "R1 M2", "M2", "M2", "M2", "R2"}));
   // 26 + 26 pixels wide (533.59375 twips each), one line high.
-  EXPECT_EQ(result.width, 52);
-  EXPECT_EQ(result.height, 21);
+  EXPECT_EQ(result->width, 52);
+  EXPECT_EQ(result->height, 21);
   EXPECT_EQ(movie.frame, (testing::ReadRect{0, 1040, 0, 432}));
   ExpectReleasedLast();
 }
@@ -169,7 +168,7 @@ TEST_F(MovingTextTest, AMovieThatDoesNotLoopStopsOnItsLastFrame) {
     SCOPED_TRACE(std::to_string(c.loop) + " " + std::to_string(c.frameRate));
     options.loop = c.loop;
     options.frameRate = c.frameRate;
-    ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+    ASSERT_TRUE(Build("AB"));
     const ReadMovie movie = ReadBack(path);
     EXPECT_EQ(movie.frameRate, c.headerRate);
     EXPECT_EQ(movie.frameCount, 10);
@@ -186,7 +185,7 @@ TEST_F(MovingTextTest, AMovieThatDoesNotLoopStopsOnItsLastFrame) {
   }
   // A movie without frames has no frame to stop in.
   options.totalFrame = 0;
-  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+  ASSERT_TRUE(Build("AB"));
   EXPECT_TRUE(ReadBack(path).TagsOf(testing::kDoAction).empty());
 }
 
@@ -206,33 +205,35 @@ TEST_F(MovingTextTest, TermsBeyondTheirFieldsAreRefused) {
   struct Case {
     double MovingTextOptions::*option;
     double value;
-    const char* refused;  // null: written
+    std::optional<Argument> refused;  // nothing: written
   };
   const Case cases[] = {
-      {&MovingTextOptions::textAlpha, 6499, nullptr},         // A0 = -16381.44
-      {&MovingTextOptions::textAlpha, 6500, "textAlpha"},     // A0 = -16384
-      {&MovingTextOptions::textAlpha, -6299, nullptr},        // A0 = 16381.44
-      {&MovingTextOptions::textAlpha, -6300, "textAlpha"},    // A0 = 16384
-      {&MovingTextOptions::textScale, 1638399, nullptr},      // k = 1073741168
-      {&MovingTextOptions::textScale, 1638400, "textScale"},  // k = 2^30
+      {&MovingTextOptions::textAlpha, 6499, std::nullopt},  // A0 = -16381.44
+      {&MovingTextOptions::textAlpha, 6500,
+       Argument::TextAlpha},                                 // A0 = -16384
+      {&MovingTextOptions::textAlpha, -6299, std::nullopt},  // A0 = 16381.44
+      {&MovingTextOptions::textAlpha, -6300,
+       Argument::TextAlpha},                                   // A0 = 16384
+      {&MovingTextOptions::textScale, 1638399, std::nullopt},  // k = 1073741168
+      {&MovingTextOptions::textScale, 1638400,
+       Argument::TextScale},  // k = 2^30
       // B's pen, 26 pixels on: 1073741800 twips.
-      {&MovingTextOptions::dx, 53687064, nullptr},
-      {&MovingTextOptions::dx, 53687092, "dx"},
-      {&MovingTextOptions::dy, 53687000, nullptr},
-      {&MovingTextOptions::dy, 53687092, "dy"},
+      {&MovingTextOptions::dx, 53687064, std::nullopt},
+      {&MovingTextOptions::dx, 53687092, Argument::Dx},
+      {&MovingTextOptions::dy, 53687000, std::nullopt},
+      {&MovingTextOptions::dy, 53687092, Argument::Dy},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.value));
     options = MovingTextOptions{};
     options.totalFrame = 4;
     options.*c.option = c.value;
-    if (c.refused != nullptr) {
-      ExpectRefused("AB", c.refused);
+    if (c.refused) {
+      ExpectRefused("AB", *c.refused);
     } else {
-      EXPECT_EQ(Build("AB").status, BuildStatus::Ok);
+      EXPECT_TRUE(Build("AB"));
       EXPECT_TRUE(ReadBack(path).ok());
     }
-    EXPECT_EQ(CurrentCharacterId(), 0);
   }
 }
 
@@ -314,39 +315,39 @@ TEST_F(MovingTextTest, SpacesAdvanceButAreNeverPlaced) {
 // never placed and only moves the pen.
 TEST_F(MovingTextTest, AGlyphAdvanceBeyondSixteenBitsIsRefused) {
   struct Case {
-    uint32_t units;       // at 20 pixels: units * 20 / 51.2 twips
-    const char* refused;  // null: written
+    uint32_t units;                   // at 20 pixels: units * 20 / 51.2 twips
+    std::optional<Argument> refused;  // nothing: written
   };
   const Case cases[] = {
-      {167772, nullptr},  // 65535.9375 twips
-      {167773, "text"},   // 65536.328125 twips
-      {200000, "text"},   // 78125 twips
+      {167772, std::nullopt},    // 65535.9375 twips
+      {167773, Argument::Text},  // 65536.328125 twips
+      {200000, Argument::Text},  // 78125 twips
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.units);
     fake.glyphs['W'].abc = ABC{0, c.units, 0};
-    if (c.refused != nullptr) {
-      ExpectRefused("AW", c.refused);
+    if (c.refused) {
+      ExpectRefused("AW", *c.refused);
     } else {
       const ReadMovie movie = BuildAndRead("AW");
       EXPECT_EQ(movie.TagsOf(testing::kDefineText2)[1]->textRecords[1].glyphs,
                 (std::vector<std::pair<uint32_t, int32_t>>{{1, 65535}}));
     }
-    EXPECT_EQ(CurrentCharacterId(), 0);
   }
   fake.glyphs[' '].abc = ABC{0, 200000, 0};
-  EXPECT_EQ(Build("A B").status, BuildStatus::Ok);
+  EXPECT_TRUE(Build("A B"));
 
   // The character reports what its records cannot carry.
   fake.glyphs['W'].abc = ABC{0, 167773, 0};
   SWFMovie movie;
   CodeList codes;
   codes.Add('W');
-  const FontStateRelease release;
-  const uint16_t fontId = SetupFont(movie, "Face", codes.codes());
-  EXPECT_FALSE(AddTextCharacter(movie, "W", 20, 1, fontId, 0, codes,
-                                std::make_unique<SWFMatrix>(), nullptr)
-                   .fits);
+  const SelectedFont font("Face", codes.codes());
+  const uint16_t fontId = SetupFont(movie, font, codes.codes());
+  EXPECT_FALSE(AddTextCharacter(movie, font, "W", 20, 1, fontId, 0, codes,
+                                SWFMatrix{}, std::nullopt)
+                   .has_value());
+  EXPECT_EQ(movie.TagCount(), 2u);  // the font and its info: nothing added
 }
 
 TEST_F(MovingTextTest, RepeatedCharacterGetsItsOwnTextAndDepth) {
@@ -383,7 +384,7 @@ TEST_F(MovingTextTest, NoFramesOrNoText) {
 
   options.totalFrame = 3;
   const BuildResult empty = Build("");
-  EXPECT_EQ(empty.width, 0);
+  EXPECT_EQ(empty->width, 0);
   movie = ReadBack(path);
   EXPECT_EQ(movie.frameCount, 3);
   EXPECT_EQ(movie.Codes(), (std::vector<uint16_t>{
@@ -399,35 +400,34 @@ TEST_F(MovingTextTest, HugeOptionsStayDefined) {
   options.textAlpha = -1e300;
   options.textRotate = 1e18;
   options.textdelayFrame = 1e12;  // P saturates
-  ExpectRefused("AB", "textScale");
+  ExpectRefused("AB", Argument::TextScale);
 
   options = MovingTextOptions{};
   options.totalFrame = 5;
   options.dx = 1e300;
-  ExpectRefused("AB", "text");  // the frame width cannot be written
+  ExpectRefused("AB", Argument::Text);  // the frame width cannot be written
   options.dx = std::numeric_limits<double>::infinity();
-  ExpectRefused("AB", "text");
+  ExpectRefused("AB", Argument::Text);
 }
 
 TEST_F(MovingTextTest, Refusals) {
-  ExpectRefused("AB", "szHeight", 0);
-  ExpectRefused("AB", "szHeight", -3);
-  ExpectRefused("AB", "szHeight", 4000);
+  ExpectRefused("AB", Argument::Height, 0);
+  ExpectRefused("AB", Argument::Height, -3);
+  ExpectRefused("AB", Argument::Height, 4000);
   options.totalFrame = 65535.5;
-  ExpectRefused("AB", "totalFrame");
+  ExpectRefused("AB", Argument::TotalFrame);
   options.totalFrame = std::numeric_limits<double>::infinity();
-  ExpectRefused("AB", "totalFrame");
+  ExpectRefused("AB", Argument::TotalFrame);
   options.totalFrame = 10;
   for (double rate : {0.0, -12.0, 121.0, 12.5, 256.0}) {
     options.frameRate = rate;
-    ExpectRefused("AB", "frameRate");
+    ExpectRefused("AB", Argument::FrameRate);
   }
   options.frameRate = 12;
   // 70000 characters all starting in frame 0 need as many depths.
   options.totalFrame = 1;
   options.textdelayFrame = -1e9;
-  ExpectRefused(std::string(70000, 'A'), "text");
-  EXPECT_EQ(CurrentCharacterId(), 0);
+  ExpectRefused(std::string(70000, 'A'), Argument::Text);
 }
 
 // The count made before building, from which a movie too large is
@@ -459,7 +459,7 @@ TEST_F(MovingTextTest, ScheduleCountMatchesTheTagsWritten) {
     options.showOrFalse = row.show;
     options.rightOrLeft = row.right;
     const MovingSchedule count = CountMovingSchedule(row.text, options);
-    ASSERT_EQ(Build(row.text).status, BuildStatus::Ok);
+    ASSERT_TRUE(Build(row.text));
     const ReadMovie movie = ReadBack(path);
     int64_t modifications = 0;
     for (const ReadTag* tag : movie.TagsOf(testing::kPlaceObject2))
@@ -481,10 +481,9 @@ TEST_F(MovingTextTest, AMovieTooLargeToHoldIsRefusedBeforeItIsBuilt) {
   options = MovingTextOptions{65535, 2147483647, 100, 100, 0, 0, 0, true, true};
   for (size_t length : {300, 4000}) {
     fake.calls.clear();
-    ExpectRefused(std::string(length, 'A'), "textdelayFrame");
+    ExpectRefused(std::string(length, 'A'), Argument::TextDelayFrame);
     for (const std::string& call : fake.calls)
       EXPECT_EQ(call.find("GetGlyphOutlineA"), std::string::npos) << call;
-    EXPECT_EQ(CurrentCharacterId(), 0);
   }
 }
 
@@ -492,7 +491,7 @@ TEST_F(MovingTextTest, ATextBeyondOneFontDrawsEachCharacterFromItsFont) {
   fake.defaultAbc = ABC{0, 1, 0};  // no advance: 65532 of them fit the frame
   GiveDigitsLargeGlyphs();         // seven in one font
   options.totalFrame = 10;  // n = 10: P = 0, every character starts at once
-  ASSERT_EQ(Build("0123456789").status, BuildStatus::Ok);
+  ASSERT_TRUE(Build("0123456789"));
   const ReadMovie movie = ReadBack(path);
   // Texts 3 to 12, then the second font.
   const auto fonts = movie.TagsOf(testing::kDefineFont);
@@ -514,31 +513,29 @@ TEST_F(MovingTextTest, ATextBeyondOneFontDrawsEachCharacterFromItsFont) {
   std::string digits;
   for (int i = 0; i < 65531; ++i)
     digits.push_back(static_cast<char>('0' + i % 10));
-  ASSERT_EQ(Build(digits).status, BuildStatus::Ok);
+  ASSERT_TRUE(Build(digits));
   EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont)[1]->id, 65534);
-  ExpectRefused(digits + "0", "text");
-  EXPECT_EQ(CurrentCharacterId(), 0);
+  ExpectRefused(digits + "0", Argument::Text);
 }
 
 TEST_F(MovingTextTest, MostFramesAFileCanCount) {
   options.totalFrame = 65535;
-  ASSERT_EQ(Build("A").status, BuildStatus::Ok);
+  ASSERT_TRUE(Build("A"));
   EXPECT_EQ(ReadBack(path).frameCount, 65535);
 }
 
-TEST_F(MovingTextTest, AddTextCharacterMeasuresWithoutAFontSetUp) {
-  // With no device context yet, one is created for the measurement.
+TEST_F(MovingTextTest, AddTextCharacterMeasuresInTheSelectedFont) {
+  // Without a font embedded yet: the selection alone measures.
   SWFMovie movie;
   CodeList codes;
   codes.Add('A');
-  const FontStateRelease release;
-  const TextRunResult result =
-      AddTextCharacter(movie, "A", 20, 1, 1, 0x123456, codes,
-                       std::make_unique<SWFMatrix>(), nullptr);
-  EXPECT_TRUE(result.fits);
-  ASSERT_EQ(fake.calls.size(), 2u);
-  EXPECT_EQ(fake.calls[0], "CreateDCA(DISPLAY)");
-  EXPECT_EQ(fake.calls[1], "GetCharABCWidthsA(dc1,0x0041,0x0041)");
+  const SelectedFont font("Face", codes.codes());
+  fake.calls.clear();
+  const std::optional<int32_t> width = AddTextCharacter(
+      movie, font, "A", 20, 1, 1, 0x123456, codes, SWFMatrix{}, std::nullopt);
+  EXPECT_TRUE(width.has_value());
+  ASSERT_EQ(fake.calls.size(), 1u);
+  EXPECT_EQ(fake.calls[0], "GetCharABCWidthsA(dc1,0x0041,0x0041)");
   EXPECT_EQ(movie.TagCount(), 2u);
 }
 

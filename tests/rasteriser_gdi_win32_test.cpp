@@ -22,14 +22,16 @@ namespace {
 // put another face in its place (the font is not installed).
 class GdiFont {
  public:
-  GdiFont(const char* face, std::vector<uint16_t> codes) {
-    SetupFont(movie_, face, codes);
+  GdiFont(const char* face, std::vector<uint16_t> codes)
+      : selection_(face, codes) {
+    SetupFont(movie_, selection_, codes);
     char selected[LF_FACESIZE] = "";
-    GetTextFaceA(static_cast<::HDC>(FontState().dc), LF_FACESIZE, selected);
+    GetTextFaceA(static_cast<::HDC>(dc()), LF_FACESIZE, selected);
     face_ = selected;
   }
   const std::string& Face() const { return face_; }
-  HDC dc() const { return FontState().dc; }
+  HDC dc() const { return selection_.dc(); }
+  const SelectedFont& Selection() const { return selection_; }
 
   std::vector<uint8_t> Native(uint16_t code) const {
     MAT2 flip{};
@@ -50,8 +52,8 @@ class GdiFont {
   }
 
  private:
+  SelectedFont selection_;
   SWFMovie movie_;
-  FontStateRelease release_;
   std::string face_;
 };
 
@@ -70,13 +72,13 @@ TEST(GdiRasteriserTest, MatchesTheMeasuredReferenceRows) {
     if (row.polygons >= 0) {
       EXPECT_EQ(testing::CountPolygons(native), row.polygons);
     }
-    const ABC abc = CharABCWidths(row.code);
+    const ABC abc = font.Selection().CharABCWidths(row.code);
     if (row.checkAbc) {
       EXPECT_EQ(abc.abcA, row.abc.abcA);
       EXPECT_EQ(abc.abcB, row.abc.abcB);
       EXPECT_EQ(abc.abcC, row.abc.abcC);
     }
-    const OUTLINETEXTMETRICA otm = OutlineTextMetrics();
+    const OUTLINETEXTMETRICA otm = font.Selection().OutlineTextMetrics();
     if (row.ascent != 0) {
       EXPECT_EQ(otm.otmAscent, row.ascent);
     }
@@ -89,9 +91,9 @@ TEST(GdiRasteriserTest, BlankGlyphsHaveNoOutlineAndOneUnitOfInk) {
   ASSERT_EQ(font.Face(), "IPAGothic");
   for (uint16_t code : {uint16_t{' '}, uint16_t{0x8140}}) {
     EXPECT_TRUE(font.Native(code).empty()) << code;
-    const ABC abc = CharABCWidths(code);
+    const ABC abc = font.Selection().CharABCWidths(code);
     EXPECT_EQ(abc.abcB, 1u);
-    EXPECT_GT(CharAdvance(code), 0);
+    EXPECT_GT(font.Selection().CharAdvance(code), 0);
   }
 }
 
@@ -130,6 +132,40 @@ TEST(GdiRasteriserTest, ShiftJisRequestForALatinFaceGetsAJapaneseFace) {
   EXPECT_GT(japanese.Native(0x8ABF).size(), 16u);
 }
 
+// The rows the FreeType rasteriser's mapping follows, asked of GDI itself.
+TEST(GdiRasteriserTest, MapsFacesAsTheSubstitutionRowsSay) {
+  ::HDC dc = ::CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  ASSERT_NE(dc, nullptr);
+  for (const testing::SubstitutionRow& row : testing::kSubstitutionRows) {
+    SCOPED_TRACE(testing::Describe(row));
+    ::LOGFONTA lf{};
+    lf.lfHeight = -1024;
+    lf.lfWeight = row.weight;
+    lf.lfItalic = row.italic;
+    lf.lfCharSet = row.charSet;
+    lf.lfPitchAndFamily = row.pitchAndFamily;
+    lstrcpynA(lf.lfFaceName, row.face, LF_FACESIZE);
+    HFONT font = ::CreateFontIndirectA(&lf);
+    HGDIOBJ previous = ::SelectObject(dc, font);
+    char face[LF_FACESIZE] = "";
+    GetTextFaceA(dc, LF_FACESIZE, face);
+    EXPECT_STREQ(face, row.gdiFace);
+    std::vector<char> metrics(::GetOutlineTextMetricsA(dc, 0, nullptr));
+    auto* otm = reinterpret_cast<::OUTLINETEXTMETRICA*>(metrics.data());
+    if (metrics.size() >= sizeof *otm &&
+        ::GetOutlineTextMetricsA(dc, metrics.size(), otm) != 0) {
+      EXPECT_STREQ(
+          metrics.data() + reinterpret_cast<size_t>(otm->otmpStyleName),
+          row.gdiStyle);
+    } else {
+      ADD_FAILURE() << "no outline metrics";
+    }
+    ::SelectObject(dc, previous);
+    ::DeleteObject(font);
+  }
+  ::DeleteDC(dc);
+}
+
 TEST(GdiRasteriserTest, GlyphShapesReadBackClosedInsideTheEm) {
   struct Row {
     const char* face;
@@ -145,7 +181,7 @@ TEST(GdiRasteriserTest, GlyphShapesReadBackClosedInsideTheEm) {
     SCOPED_TRACE(std::string(row.face) + " " + std::to_string(row.code));
     GdiFont font(row.face, {row.code});
     ASSERT_EQ(font.Face(), row.face);
-    testing::ExpectGlyphInsideTheEm(*GlyphOutlineToShape(font.dc(), row.code),
+    testing::ExpectGlyphInsideTheEm(GlyphOutlineToShape(font.dc(), row.code),
                                     row.contours);
   }
 }

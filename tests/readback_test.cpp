@@ -28,7 +28,7 @@ constexpr char kJapanese[] =
     "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x4C\x83\x58\x83\x67\xB1";
 constexpr char kLatin[] = "Sphinx of black quartz, judge my vow";
 
-class ReadbackTest : public testing::ResetIdsTest {
+class ReadbackTest : public ::testing::Test {
  protected:
   // Reads the movie back and checks what every movie holds: a font whose
   // visible glyphs have outlines.
@@ -61,20 +61,20 @@ TEST_F(ReadbackTest, TextMovies) {
   const std::string path = dir.File("a.swf");
   BuildResult result =
       BuildTextMovie(path.c_str(), "A", "DejaVu Sans", 20, 0, 0xFFFFFF);
-  ASSERT_EQ(result.status, BuildStatus::Ok);
-  EXPECT_EQ(result.width, 273 / 20 + 20);
-  EXPECT_EQ(result.height, 20);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->width, 273 / 20 + 20);
+  EXPECT_EQ(result->height, 20);
   Check(path);
 
   for (const char* text : {kLatin, kJapanese}) {
     SCOPED_TRACE(text);
     result =
         BuildTextMovie(path.c_str(), text, "IPAGothic", 32, 0x336699, 0xFFFFFF);
-    ASSERT_EQ(result.status, BuildStatus::Ok);
+    ASSERT_TRUE(result);
     const ReadMovie movie = Check(path);
     EXPECT_EQ(movie.frameCount, 1);
-    EXPECT_EQ(movie.frame.xMax, result.width * 20);
-    EXPECT_GT(result.width, 32);
+    EXPECT_EQ(movie.frame.xMax, result->width * 20);
+    EXPECT_GT(result->width, 32);
   }
 }
 
@@ -97,7 +97,7 @@ TEST_F(ReadbackTest, MovingTextMovies) {
       options.rightOrLeft = !show;
       const BuildResult result = BuildMovingTextMovie(
           path.c_str(), text, "DejaVu Sans", 40, 0xCC0000, 0x000000, options);
-      ASSERT_EQ(result.status, BuildStatus::Ok);
+      ASSERT_TRUE(result);
       const ReadMovie movie = Check(path);
       EXPECT_EQ(movie.frameCount, 48);
       EXPECT_FALSE(movie.TagsOf(testing::kPlaceObject2).empty());
@@ -125,8 +125,7 @@ TEST_F(ReadbackTest, GraphMovies) {
   for (const Case& c :
        {Case{&latin, "Sales"}, Case{&japanese, "\x94\x84\x8F\xE3 "}}) {
     SCOPED_TRACE(c.title);
-    ASSERT_EQ(BuildGraphMovie(*c.table, 480, 360, path.c_str(), c.title).status,
-              BuildStatus::Ok);
+    ASSERT_TRUE(BuildGraphMovie(*c.table, 480, 360, path.c_str(), c.title));
     const ReadMovie movie = Check(path);
     EXPECT_EQ(movie.frameCount, c.table->size() - 1);
     EXPECT_EQ(movie.TagsOf(testing::kDefineButton2).size(), 2u);
@@ -185,10 +184,8 @@ TEST_F(ReadbackTest, AThousandKanjiAreWrittenWhole) {
   REQUIRE_FONT(kIpaGothic);
   const std::string path = dir.File("kanji.swf");
   const std::string text = Kanji(1000);
-  ASSERT_EQ(
-      BuildTextMovie(path.c_str(), text.c_str(), "IPAGothic", 8, 0, 0xFFFFFF)
-          .status,
-      BuildStatus::Ok);
+  ASSERT_TRUE(
+      BuildTextMovie(path.c_str(), text.c_str(), "IPAGothic", 8, 0, 0xFFFFFF));
   const ReadMovie movie = testing::ReadSwfFile(path);
   ASSERT_TRUE(movie.ok()) << movie.ErrorText();
   EXPECT_GE(movie.TagsOf(testing::kDefineFont).size(), 3u);
@@ -207,8 +204,7 @@ TEST_F(ReadbackTest, TwoThousandRowsOfDistinctJapaneseLabels) {
                      std::to_string(i % 50 + 1)});
   }
   const std::string title = "½­Ìs";  // 多くの行
-  ASSERT_EQ(BuildGraphMovie(table, 640, 400, path.c_str(), title).status,
-            BuildStatus::Ok);
+  ASSERT_TRUE(BuildGraphMovie(table, 640, 400, path.c_str(), title));
   const ReadMovie movie = testing::ReadSwfFile(path);
   ASSERT_TRUE(movie.ok()) << movie.ErrorText();
   EXPECT_EQ(movie.frameCount, 2000);

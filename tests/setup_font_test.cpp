@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <span>
 
 #include "font/char_codes.h"
 #include "support/bytes.h"
@@ -23,26 +25,29 @@ using Records = std::vector<std::string>;
 
 class SetupFontTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ReleaseFont();
-    ResetCharacterIds();
-    fake_.Install();
-  }
-  void TearDown() override { ReleaseFont(); }
+  void SetUp() override { fake_.Install(); }
 
+  // Selects face for codes (releasing the selection before) and runs
   // SetupFont, returning the font and font info tags it added.
   std::pair<const SWFDefineFont*, const SWFDefineFontInfo*> Setup(
       std::string_view face, std::vector<uint16_t> codes) {
+    Select(face, codes);
     const size_t before = movie_.TagCount();
-    id_ = SetupFont(movie_, face, codes);
+    id_ = SetupFont(movie_, *font_, codes);
     EXPECT_EQ(movie_.TagCount(), before + 2);
     const auto& tags = movie_.Tags();
     return {dynamic_cast<const SWFDefineFont*>(tags[before].get()),
             dynamic_cast<const SWFDefineFontInfo*>(tags[before + 1].get())};
   }
 
+  void Select(std::string_view face, std::span<const uint16_t> codes) {
+    font_.reset();
+    font_ = std::make_unique<SelectedFont>(face, codes);
+  }
+
   FakeRasteriser fake_;
   SWFMovie movie_;
+  std::unique_ptr<SelectedFont> font_;
   uint16_t id_ = 0;
 };
 
@@ -60,7 +65,7 @@ TEST_F(SetupFontTest, DescribesA1024PixelStrokeFont) {
   EXPECT_EQ(lf.lfQuality, 1);
   EXPECT_EQ(lf.lfPitchAndFamily, 0x22);
   EXPECT_STREQ(lf.lfFaceName, "Sans");
-  EXPECT_EQ(std::memcmp(&FontState().logFont, &lf, sizeof lf), 0);
+  EXPECT_EQ(std::memcmp(&font_->logFont(), &lf, sizeof lf), 0);
 }
 
 struct CharSetRow {
@@ -87,7 +92,7 @@ TEST_F(SetupFontTest, ShiftJisCharSetForDoubleByteAndHalfWidthKatakana) {
     SCOPED_TRACE(::testing::PrintToString(row.codes));
     Setup("Sans", row.codes);
     EXPECT_EQ(fake_.lastLogFont.lfCharSet, row.charSet);
-    ReleaseFont();
+    font_.reset();
   }
 }
 
@@ -139,7 +144,6 @@ TEST_F(SetupFontTest, FontInfoKeepsTheNameAsGivenUpTo255Bytes) {
   ASSERT_GT(bytes.size(), 5u);
   EXPECT_EQ(bytes[4], 40);
   EXPECT_EQ(std::string(bytes.begin() + 5, bytes.begin() + 45), longName);
-  ReleaseFont();
 
   std::string tooLong(254, 'n');
   tooLong += "\x82\xa0";  // would straddle byte 255
@@ -161,19 +165,19 @@ TEST_F(SetupFontTest, OneGlyphAndOneCodePerRequestedCodeInOrder) {
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(id_, 1);
   EXPECT_EQ(font->GetId(), 1);
-  EXPECT_EQ(NextCharacterId(), 3);  // the font info drew id 2
-  EXPECT_EQ(info->Codes(), (std::vector<uint16_t>{'a', ' ', 0x82A0}));
+  EXPECT_EQ(info->GetId(), 2);  // an id of its own, never written
+  EXPECT_EQ(info->CodeTable, (std::vector<uint16_t>{'a', ' ', 0x82A0}));
   ASSERT_EQ(font->GlyphCount(), 3u);
-  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[0]),
+  EXPECT_EQ(testing::DescribeShape(font->GlyphShapeTable()[0]),
             (Records{"move(0,0)", "line(10,0)", "line(-10,-10)", "line(0,10)",
                      "end"}));
-  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[1]),
+  EXPECT_EQ(testing::DescribeShape(font->GlyphShapeTable()[1]),
             Records{"end"});  // the space keeps its index
-  EXPECT_EQ(testing::DescribeShape(*font->Glyphs()[2]),
+  EXPECT_EQ(testing::DescribeShape(font->GlyphShapeTable()[2]),
             (Records{"move(0,0)", "line(0,-20)", "line(20,20)", "line(-20,0)",
                      "end"}));
-  EXPECT_EQ(font->Glyphs()[0]->numFillBits, 1u);
-  EXPECT_EQ(font->Glyphs()[0]->numLineBits, 0u);
+  // NumFillBits 1 and NumLineBits 0 in front of every glyph.
+  EXPECT_EQ(testing::GlyphBytes(font->GlyphShapeTable()[0])[0], 0x10);
 }
 
 TEST_F(SetupFontTest, BlankFontWritesTheKnownTags) {
@@ -189,7 +193,7 @@ TEST_F(SetupFontTest, NoCodesStillAddsBothTags) {
   ASSERT_NE(font, nullptr);
   ASSERT_NE(info, nullptr);
   EXPECT_EQ(TagBytes(*font), (Bytes{0x82, 0x02, 0x01, 0x00}));
-  EXPECT_TRUE(info->Codes().empty());
+  EXPECT_TRUE(info->CodeTable.empty());
 }
 
 TEST_F(SetupFontTest, FontTagsFollowWhatTheBuilderAddedBefore) {
@@ -212,28 +216,30 @@ TEST_F(SetupFontTest, ReleaseSelectsBackThenDeletesFontThenDc) {
   EXPECT_EQ(fake_.liveFonts, 1);
 
   fake_.calls.clear();
-  ReleaseFont();
+  font_.reset();
   EXPECT_EQ(fake_.calls, (Records{"SelectObject(dc1,stock)",
                                   "DeleteObject(font1)", "DeleteDC(dc1)"}));
   EXPECT_EQ(fake_.liveDCs, 0);
   EXPECT_EQ(fake_.liveFonts, 0);
   EXPECT_EQ(fake_.liveGlobals, 0);
-  EXPECT_EQ(FontState().dc, nullptr);
-  EXPECT_EQ(FontState().font, nullptr);
 
+  // A font the rasteriser could not make: nothing to select back or delete
+  // but the DC.
+  fake_.noFonts = true;
+  Select("Sans", std::vector<uint16_t>{'A'});
+  EXPECT_EQ(font_->font(), nullptr);
   fake_.calls.clear();
-  ReleaseFont();  // nothing live: nothing to do
-  { FontStateRelease scoped; }
-  EXPECT_TRUE(fake_.calls.empty());
+  font_.reset();
+  EXPECT_EQ(fake_.calls, Records{"DeleteDC(dc2)"});
+  EXPECT_EQ(fake_.liveDCs, 0);
 }
 
-TEST_F(SetupFontTest, ScopedReleaseAndRepeatedSetupLeaveNothingLive) {
+TEST_F(SetupFontTest, SelectionsLeaveNothingLive) {
   {
-    FontStateRelease release;
-    Setup("Sans", {'A'});
-    Setup("Sans", {'B'});  // a second setup releases the first state
-    EXPECT_EQ(fake_.liveDCs, 1);
-    EXPECT_EQ(fake_.liveFonts, 1);
+    const SelectedFont first("Sans", std::vector<uint16_t>{'A'});
+    const SelectedFont second("Sans", std::vector<uint16_t>{'B'});
+    EXPECT_EQ(fake_.liveDCs, 2);
+    EXPECT_EQ(fake_.liveFonts, 2);
   }
   EXPECT_EQ(fake_.liveDCs, 0);
   EXPECT_EQ(fake_.liveFonts, 0);
@@ -244,20 +250,22 @@ TEST_F(SetupFontTest, MetricsComeFromTheSelectedFontAndAreZeroWithout) {
   fake_.ascent = 901;
   fake_.descent = -123;
   Setup("Sans", {'A'});
-  const ABC abc = CharABCWidths('A');
+  const ABC abc = font_->CharABCWidths('A');
   EXPECT_EQ(abc.abcA, 21);
   EXPECT_EQ(abc.abcB, 470u);
   EXPECT_EQ(abc.abcC, 21);
-  EXPECT_EQ(CharAdvance('A'), 512);
+  EXPECT_EQ(font_->CharAdvance('A'), 512);
   EXPECT_EQ(fake_.calls.back(), "GetCharABCWidthsA(dc1,0x0041,0x0041)");
-  EXPECT_EQ(OutlineTextMetrics().otmAscent, 901);
-  EXPECT_EQ(OutlineTextMetrics().otmDescent, -123);
+  EXPECT_EQ(font_->OutlineTextMetrics().otmAscent, 901);
+  EXPECT_EQ(font_->OutlineTextMetrics().otmDescent, -123);
   EXPECT_EQ(fake_.calls.back(), "GetOutlineTextMetricsA(dc1,212)");
 
-  ReleaseFont();
-  EXPECT_EQ(CharAdvance('A'), 0);
-  EXPECT_EQ(CharABCWidths('A').abcB, 0u);
-  EXPECT_EQ(OutlineTextMetrics().otmAscent, 0);
+  // A DC without an outline font answers nothing.
+  fake_.noFonts = true;
+  Select("Sans", std::vector<uint16_t>{'A'});
+  EXPECT_EQ(font_->CharAdvance('A'), 0);
+  EXPECT_EQ(font_->CharABCWidths('A').abcB, 0u);
+  EXPECT_EQ(font_->OutlineTextMetrics().otmAscent, 0);
 }
 
 // Glyphs of many edges for the codes 'A' onwards, growing from 1000 edges by
@@ -297,15 +305,16 @@ class SetupFontsTest : public SetupFontTest {
 
 TEST_F(SetupFontsTest, AListThatOneFontHoldsGivesSetupFontsTags) {
   const CodeList codes = BigGlyphs(5);
+  Select("Sans", codes.codes());
   SWFMovie single;
-  SetupFont(single, "Sans", codes.codes());
-  ResetCharacterIds();
-  const std::optional<FontSet> fonts = SetupFonts(movie_, "Sans", codes, 7);
+  SetupFont(single, *font_, codes.codes());
+  movie_.ReserveIds(2 + 7);  // the builder's other 7 characters
+  const std::optional<FontSet> fonts = SetupFonts(movie_, *font_, codes);
   ASSERT_TRUE(fonts.has_value());
   ASSERT_EQ(movie_.TagCount(), 2u);
   for (size_t i = 0; i < 2; ++i)
     EXPECT_EQ(TagBytes(*movie_.Tags()[i]), TagBytes(*single.Tags()[i]));
-  EXPECT_EQ(CurrentCharacterId(), 2);
+  EXPECT_EQ(movie_.ReserveIds(1), 10);  // no more set aside
   const auto glyph = fonts->Find('C');
   ASSERT_TRUE(glyph.has_value());
   EXPECT_EQ(glyph->fontId, 1);
@@ -315,14 +324,16 @@ TEST_F(SetupFontsTest, AListThatOneFontHoldsGivesSetupFontsTags) {
 
 TEST_F(SetupFontsTest, LongListsFillFontAfterFont) {
   const CodeList codes = BigGlyphs(26);
-  const std::optional<FontSet> fonts = SetupFonts(movie_, "Sans", codes, 7);
+  Select("Sans", codes.codes());
+  movie_.ReserveIds(2 + 7);
+  const std::optional<FontSet> fonts = SetupFonts(movie_, *font_, codes);
   ASSERT_TRUE(fonts.has_value());
   const std::vector<Font> tags = Fonts();
   ASSERT_GT(tags.size(), 2u);
   ASSERT_EQ(tags.size(), fonts->Fonts().size());
-  // The first pair takes ids 1 and 2; the others follow the 7 ids the
-  // builder draws next (3 to 9): 10, 12, ...
-  EXPECT_EQ(CurrentCharacterId(), 2);
+  // The first pair takes ids 1 and 2; the others follow the 7 ids set aside
+  // for what the builder defines next (3 to 9): 10, 12, ...
+  EXPECT_EQ(movie_.Define(std::make_unique<SWFDefineFont>()), 3);
   std::vector<uint16_t> listed;
   for (size_t j = 0; j < tags.size(); ++j) {
     SCOPED_TRACE(j);
@@ -334,9 +345,9 @@ TEST_F(SetupFontsTest, LongListsFillFontAfterFont) {
     EXPECT_EQ(info[2] | info[3] << 8, id);
     EXPECT_EQ(fonts->Fonts()[j].id, id);
     EXPECT_EQ(fonts->Fonts()[j].firstCode, listed.size());
-    listed.insert(listed.end(), tags[j].info->Codes().begin(),
-                  tags[j].info->Codes().end());
-    EXPECT_EQ(tags[j].font->GlyphCount(), tags[j].info->Codes().size());
+    listed.insert(listed.end(), tags[j].info->CodeTable.begin(),
+                  tags[j].info->CodeTable.end());
+    EXPECT_EQ(tags[j].font->GlyphCount(), tags[j].info->CodeTable.size());
     // Every font is written, and every one but the last is full: its body
     // (id, offsets, glyphs) is as long as the next glyph's offset would be.
     EXPECT_TRUE(tags[j].font->OffsetsFit());
@@ -349,37 +360,35 @@ TEST_F(SetupFontsTest, LongListsFillFontAfterFont) {
   }
   EXPECT_EQ(listed, codes.codes());  // the list in order, each code once
   for (size_t j = 0; j < tags.size(); ++j) {
-    const uint16_t code = tags[j].info->Codes().back();
+    const uint16_t code = tags[j].info->CodeTable.back();
     EXPECT_EQ(fonts->Find(code)->fontId, tags[j].font->GetId());
-    EXPECT_EQ(fonts->Find(code)->index, tags[j].info->Codes().size() - 1);
+    EXPECT_EQ(fonts->Find(code)->index, tags[j].info->CodeTable.size() - 1);
   }
 }
 
-TEST_F(SetupFontsTest, IdsBeyond65535RenumberOrRefuse) {
+TEST_F(SetupFontsTest, IdsBeyond65535Refuse) {
   const CodeList codes = BigGlyphs(14);  // two fonts
-  // Five ids (two pairs and one more) fit from 65530 on; from 65531 they
-  // would run past 65535, and the movie numbers from 1.
+  Select("Sans", codes.codes());
+  // The builder's one more character, and as many as leave the second pair
+  // just room: the pairs take the first ids and the last.
   struct Case {
-    uint16_t counter;
+    int64_t builderIds;
     uint16_t first, second;
   };
-  for (const Case& c : {Case{65530, 65531, 65534}, Case{65531, 1, 4}}) {
-    SCOPED_TRACE(c.counter);
+  for (const Case& c : {Case{1, 1, 4}, Case{65531, 1, 65534}}) {
+    SCOPED_TRACE(c.builderIds);
     SWFMovie movie;
-    SetCurrentCharacterId(c.counter);
-    const std::optional<FontSet> fonts = SetupFonts(movie, "Sans", codes, 1);
+    movie.ReserveIds(2 + c.builderIds);
+    const std::optional<FontSet> fonts = SetupFonts(movie, *font_, codes);
     ASSERT_TRUE(fonts.has_value());
     ASSERT_EQ(fonts->Fonts().size(), 2u);
     EXPECT_EQ(fonts->Fonts()[0].id, c.first);
     EXPECT_EQ(fonts->Fonts()[1].id, c.second);
-    EXPECT_EQ(CurrentCharacterId(), c.first + 1);
   }
   // Two pairs and 65532 more are one id too many for any movie.
   SWFMovie other;
-  ResetCharacterIds();
-  EXPECT_FALSE(SetupFonts(other, "Sans", codes, 65532).has_value());
-  ResetCharacterIds();
-  EXPECT_TRUE(SetupFonts(other, "Sans", codes, 65531).has_value());
+  other.ReserveIds(2 + 65532);
+  EXPECT_FALSE(SetupFonts(other, *font_, codes).has_value());
 }
 
 TEST(CodeListTest, DistinctCodesInOrderOfFirstAppearance) {
@@ -389,11 +398,11 @@ TEST(CodeListTest, DistinctCodesInOrderOfFirstAppearance) {
       "A\xb1\x82\xa0\x83");  // ends on a lead byte
   EXPECT_EQ(list.codes(),
             (std::vector<uint16_t>{'A', 'B', 0x82A0, 0xB1, 0x8300}));
-  EXPECT_EQ(list.IndexOf(0x82A0), 2);
-  EXPECT_EQ(list.IndexOf('C'), -1);
+  EXPECT_EQ(list.IndexOf(0x82A0), 2u);
+  EXPECT_FALSE(list.IndexOf('C').has_value());
   EXPECT_EQ(list.Add('B'), 1);
   EXPECT_EQ(list.Add(0xFFFF), 5);
-  EXPECT_EQ(list.IndexOf(0xFFFF), 5);
+  EXPECT_EQ(list.IndexOf(0xFFFF), 5u);
 }
 
 TEST(CodeListTest, ThousandsOfCodesKeepTheirIndices) {
@@ -416,8 +425,7 @@ TEST(CodeListTest, EveryCodeOfTheRange) {
   };
   for (uint32_t i = 0; i < 0x10000; ++i)
     ASSERT_EQ(list.Add(nth(i)), static_cast<int>(i));
-  for (uint32_t i = 0; i < 0x10000; ++i)
-    ASSERT_EQ(list.IndexOf(nth(i)), static_cast<int>(i));
+  for (uint32_t i = 0; i < 0x10000; ++i) ASSERT_EQ(list.IndexOf(nth(i)), i);
   EXPECT_EQ(list.size(), 0x10000u);
 }
 

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,57 +12,65 @@ namespace swfgen {
 namespace {
 
 using testing::Hex;
-using testing::RecordBytes;
+
+// One record written alone, in a shape whose fill and line index widths
+// are 1 and 0, padded to a whole byte.
+std::vector<uint8_t> RecordBytes(const SWFShapeRecord& record) {
+  SWFStream stream;
+  {
+    BitPacker bits(stream);
+    WriteShapeRecord(bits, record, 1, 0);
+  }
+  stream.Align();
+  return stream.Bytes();
+}
 
 struct RecordCase {
   const char* name;
-  std::shared_ptr<SWFShapeRecord> record;
+  SWFShapeRecord record;
   const char* bytes;
 };
 
 class ShapeRecordBytes : public ::testing::TestWithParam<RecordCase> {};
 
 TEST_P(ShapeRecordBytes, WritesExactBits) {
-  EXPECT_EQ(RecordBytes(*GetParam().record), Hex(GetParam().bytes));
+  EXPECT_EQ(RecordBytes(GetParam().record), Hex(GetParam().bytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ShapeRecordBytes,
     ::testing::Values(
-        RecordCase{"Horizontal", std::make_shared<SWFStraightEdgeRecord>(5, 0),
-                   "C8 50"},
-        RecordCase{"Vertical", std::make_shared<SWFStraightEdgeRecord>(0, -3),
-                   "C5 A0"},
-        RecordCase{"General", std::make_shared<SWFStraightEdgeRecord>(3, 4),
-                   "CA 68"},
-        RecordCase{"ZeroLength", std::make_shared<SWFStraightEdgeRecord>(0, 0),
-                   "C1 00"},
-        RecordCase{"Curve", std::make_shared<SWFCurvedEdgeRecord>(2, -1, 1, 3),
-                   "85 72 C0"},
-        RecordCase{"End", std::make_shared<SWFEndShapeRecord>(), "00"}),
+        RecordCase{"Horizontal", SWFStraightEdgeRecord{5, 0}, "C8 50"},
+        RecordCase{"Vertical", SWFStraightEdgeRecord{0, -3}, "C5 A0"},
+        RecordCase{"General", SWFStraightEdgeRecord{3, 4}, "CA 68"},
+        RecordCase{"ZeroLength", SWFStraightEdgeRecord{0, 0}, "C1 00"},
+        RecordCase{"Curve", SWFCurvedEdgeRecord{2, -1, 1, 3}, "85 72 C0"},
+        RecordCase{"End", SWFEndShapeRecord{}, "00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EdgeCase {
   int32_t dx, dy;
-  int32_t general, vertical;
+  bool general, vertical;
   uint32_t numBits;
 };
 
 TEST(StraightEdgeRecord, ClassifiesMovementAndSizesDeltas) {
   const EdgeCase cases[] = {
-      {0, 0, 0, 1, 2},      {0, -3, 0, 1, 3},      {5, 0, 0, 0, 4},
-      {3, 4, 1, 0, 4},      {-1, 0, 0, 0, 2},      {1, 1, 1, 0, 2},
-      {65535, 0, 0, 0, 17}, {-65535, 7, 1, 0, 17}, {0, 256, 0, 1, 10},
+      {0, 0, false, true, 2},       {0, -3, false, true, 3},
+      {5, 0, false, false, 4},      {3, 4, true, false, 4},
+      {-1, 0, false, false, 2},     {1, 1, true, false, 2},
+      {65535, 0, false, false, 17}, {-65535, 7, true, false, 17},
+      {0, 256, false, true, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << "(" << c.dx << ", " << c.dy << ")");
-    SWFStraightEdgeRecord edge(c.dx, c.dy);
-    EXPECT_EQ(edge.generalLineFlag, c.general);
-    EXPECT_EQ(edge.vertLineFlag, c.vertical);
-    EXPECT_EQ(edge.numBits, c.numBits);
-    // The delta lands in the field of its form, the others stay 0.
-    EXPECT_EQ(edge.generalDeltaX + edge.deltaX, c.dx);
-    EXPECT_EQ(edge.generalDeltaY + edge.deltaY, c.dy);
+    const SWFStraightEdgeRecord edge{c.dx, c.dy};
+    EXPECT_EQ(GeneralLineFlag(edge), c.general);
+    // VertLineFlag is written for the lines that are not general.
+    if (!c.general) {
+      EXPECT_EQ(VertLineFlag(edge), c.vertical);
+    }
+    EXPECT_EQ(NumBits(edge), c.numBits);
   }
 }
 
@@ -83,7 +90,10 @@ TEST(EdgeRecords, JoinedRunsMatchTheFieldLayout) {
   const auto written = [](unsigned offset, const SWFShapeRecord& record) {
     SWFStream stream;
     stream.WriteBits(0x55, offset);
-    record.Write(stream);
+    {
+      BitPacker bits(stream);
+      WriteShapeRecord(bits, record, 1, 0);
+    }
     stream.Align();
     return stream.Bytes();
   };
@@ -93,12 +103,12 @@ TEST(EdgeRecords, JoinedRunsMatchTheFieldLayout) {
     for (unsigned offset = 0; offset < 8; ++offset) {
       SCOPED_TRACE(::testing::Message()
                    << "delta " << d << " offset " << offset);
-      const SWFStraightEdgeRecord horizontal(d, 0), vertical(0, d),
-          general(d, 7);
-      const SWFCurvedEdgeRecord curve(d, 1, -3, d / 2);
-      const unsigned h = horizontal.numBits, v = vertical.numBits,
-                     g = general.numBits;
-      const unsigned c = curve.numBits;
+      const SWFStraightEdgeRecord horizontal{d, 0}, vertical{0, d},
+          general{d, 7};
+      const SWFCurvedEdgeRecord curve{d, 1, -3, d / 2};
+      const unsigned h = NumBits(horizontal), v = NumBits(vertical),
+                     g = NumBits(general);
+      const unsigned c = NumBits(curve);
       EXPECT_EQ(
           written(offset, horizontal),
           reference(offset, {{3, 2}, {h - 2, 4}, {0, 1}, {0, 1}, {u(d), h}}));
@@ -119,71 +129,69 @@ TEST(EdgeRecords, JoinedRunsMatchTheFieldLayout) {
 }
 
 TEST(CurvedEdgeRecord, NumBitsCoverLargestDeltaWithMinimumTwo) {
-  EXPECT_EQ(SWFCurvedEdgeRecord(0, 0, 0, 0).numBits, 2u);
-  EXPECT_EQ(SWFCurvedEdgeRecord(2, -1, 1, 3).numBits, 3u);
-  EXPECT_EQ(SWFCurvedEdgeRecord(0, 0, 0, -300).numBits, 10u);
+  EXPECT_EQ(NumBits(SWFCurvedEdgeRecord{0, 0, 0, 0}), 2u);
+  EXPECT_EQ(NumBits(SWFCurvedEdgeRecord{2, -1, 1, 3}), 3u);
+  EXPECT_EQ(NumBits(SWFCurvedEdgeRecord{0, 0, 0, -300}), 10u);
 }
 
 TEST(StyleChangeRecord, MoveBitsFromLargerMagnitude) {
-  EXPECT_EQ(SWFStyleChangeRecord(0, 0, 1, 0, 1, 100, -200, 0, 1, 0).moveBits,
-            9u);
-  EXPECT_EQ(SWFStyleChangeRecord(0, 0, 1, 0, 1, 0, 0, 0, 1, 0).moveBits, 1u);
+  EXPECT_EQ(MoveBits({100, -200}), 9u);
+  EXPECT_EQ(MoveBits({0, 0}), 1u);
 }
 
-std::vector<uint8_t> ShapeBytes(const SWFShape& shape) {
+// A glyph as DefineFont writes it: fill bits 1, line bits 0.
+std::vector<uint8_t> GlyphBytes(const SWFShape& shape) {
   SWFStream stream;
-  shape.Write(stream);
+  WriteShape(stream, shape, 1, 0);
   EXPECT_TRUE(stream.IsAligned());  // the end record aligns
   return stream.Bytes();
 }
 
-std::unique_ptr<SWFShape> GlyphShape() {
-  auto shape = std::make_unique<SWFShape>();
-  shape->SetNumFillBits(1);
-  shape->SetNumLineBits(0);
-  return shape;
+// A move to the origin that selects fill style 1: a contour's start.
+SWFStyleChangeRecord ContourStart() {
+  return {.MoveTo = SWFMoveTo{0, 0}, .FillStyle1 = 1};
 }
 
 TEST(Shape, EmptyGlyph) {
-  auto shape = GlyphShape();
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-  EXPECT_EQ(ShapeBytes(*shape), Hex("10 00"));
+  EXPECT_EQ(GlyphBytes({{SWFEndShapeRecord{}}}), Hex("10 00"));
 }
 
 TEST(Shape, TriangleGlyph) {
-  auto shape = GlyphShape();
-  shape->AddRecord(
-      std::make_unique<SWFStyleChangeRecord>(0, 0, 1, 0, 1, 0, 0, 0, 1, 0));
-  shape->AddRecord(std::make_unique<SWFStraightEdgeRecord>(10, 0));
-  shape->AddRecord(std::make_unique<SWFStraightEdgeRecord>(-10, -10));
-  shape->AddRecord(std::make_unique<SWFStraightEdgeRecord>(0, 10));
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-  EXPECT_EQ(ShapeBytes(*shape), Hex("10 14 27 31 59 ED 6C D5 00"));
+  const SWFShape shape{{ContourStart(), SWFStraightEdgeRecord{10, 0},
+                        SWFStraightEdgeRecord{-10, -10},
+                        SWFStraightEdgeRecord{0, 10}, SWFEndShapeRecord{}}};
+  EXPECT_EQ(GlyphBytes(shape), Hex("10 14 27 31 59 ED 6C D5 00"));
 }
 
 TEST(Shape, StyleIndicesTakeTheShapesWidthsWhenWritten) {
   // Fill style 1 and a line style 5 flagged; widths 1 and 0 give the fill
   // index one bit and the line index none: 0011 0010, then the end record.
-  auto record =
-      std::make_unique<SWFStyleChangeRecord>(0, 1, 1, 0, 0, 0, 0, 0, 1, 5);
-  record->SetFillBits(7);  // overwritten by the shape
-  auto shape = GlyphShape();
-  shape->AddRecord(std::move(record));
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
-  EXPECT_EQ(ShapeBytes(*shape), Hex("10 32 00"));
-  EXPECT_EQ(
-      static_cast<const SWFStyleChangeRecord&>(*shape->Records()[0]).fillBits,
-      1u);
+  const SWFShape shape{{SWFStyleChangeRecord{.FillStyle1 = 1, .LineStyle = 5},
+                        SWFEndShapeRecord{}}};
+  EXPECT_EQ(GlyphBytes(shape), Hex("10 32 00"));
 }
 
 TEST(Shape, RecordsPackBackToBackUntilTheEnd) {
   // Two 12-bit horizontal edges share a byte; only the end record aligns.
-  auto shape = GlyphShape();
-  shape->AddRecord(std::make_unique<SWFStraightEdgeRecord>(5, 0));
-  shape->AddRecord(std::make_unique<SWFStraightEdgeRecord>(5, 0));
-  shape->AddRecord(std::make_unique<SWFEndShapeRecord>());
+  const SWFShape shape{{SWFStraightEdgeRecord{5, 0},
+                        SWFStraightEdgeRecord{5, 0}, SWFEndShapeRecord{}}};
   // 10 | 110010 000101 | 110010 000101 | 000000 00
-  EXPECT_EQ(ShapeBytes(*shape), Hex("10 C8 5C 85 00"));
+  EXPECT_EQ(GlyphBytes(shape), Hex("10 C8 5C 85 00"));
+}
+
+// Past the records held inline, the list moves to the heap whole and in
+// order.
+TEST(Shape, ManyRecordsKeepTheirOrder) {
+  SWFShape shape;
+  for (int32_t i = 1; i <= 20; ++i)
+    shape.ShapeRecords.push_back(SWFStraightEdgeRecord{i, 0});
+  ASSERT_EQ(shape.ShapeRecords.size(), 20u);
+  for (int32_t i = 1; i <= 20; ++i) {
+    EXPECT_EQ(std::get<SWFStraightEdgeRecord>(
+                  shape.ShapeRecords[static_cast<size_t>(i - 1)])
+                  .DeltaX,
+              i);
+  }
 }
 
 }  // namespace

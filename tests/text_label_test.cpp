@@ -21,12 +21,13 @@ using testing::ReadTag;
 class TextLabelTest : public testing::FakeFontTest {
  protected:
   // Sets the font up for text, adds the label and releases the font.
-  TextRunResult Label(std::string_view text, int32_t height, int32_t y = 0,
-                      uint32_t color = 0x112233) {
+  std::optional<int32_t> Label(std::string_view text, int32_t height,
+                               int32_t y = 0, uint32_t color = 0x112233) {
     codes.AddText(text);
-    const FontStateRelease release;
-    const uint16_t fontId = SetupFont(movie, "Face", codes.codes());
-    return AddTextLabel(movie, text, height, color, 0, y, 1, fontId, codes);
+    const SelectedFont font("Face", codes.codes());
+    const uint16_t fontId = SetupFont(movie, font, codes.codes());
+    return AddTextLabel(movie, font, text, height, color, 0, y, 1, fontId,
+                        codes);
   }
   const SWFDefineText2& Text() const {
     return dynamic_cast<const SWFDefineText2&>(*movie.Tags()[2]);
@@ -40,30 +41,30 @@ class TextLabelTest : public testing::FakeFontTest {
 };
 
 TEST_F(TextLabelTest, WorkedExampleToTheByte) {
-  const TextRunResult label = Label("AB", 20);
-  EXPECT_EQ(label.width, 73);  // trunc(1066 / 20) + 20
-  EXPECT_TRUE(label.fits);
+  const std::optional<int32_t> width = Label("AB", 20);
+  EXPECT_EQ(width, 73);             // trunc(1066 / 20) + 20
   ASSERT_EQ(movie.TagCount(), 4u);  // font, font info, text, placement
   SWFStream text;
   Text().Write(text);
   EXPECT_EQ(text.Bytes(), Hex("5B08030067382DD738190000020B8C0100112233FF900102"
                               "10AA854000"));
   EXPECT_EQ(Text().GetId(), 3);
-  EXPECT_EQ(Placement().depth, 1);
-  EXPECT_EQ(Placement().characterId, 3);
-  EXPECT_EQ(Placement().hasRatio, 1);
-  EXPECT_EQ(Placement().matrix->TranslateX, 0);
-  EXPECT_EQ(Placement().matrix->TranslateY, 348);  // 348.046875
-  EXPECT_EQ(Placement().matrix->HasScale, 0);
+  EXPECT_EQ(Placement().Depth, 1);
+  EXPECT_EQ(Placement().CharacterId, 3);
+  EXPECT_EQ(Placement().Ratio, 0);
+  ASSERT_TRUE(Placement().Matrix->Translate.has_value());
+  EXPECT_EQ(Placement().Matrix->Translate->TranslateX, 0);
+  EXPECT_EQ(Placement().Matrix->Translate->TranslateY, 348);  // 348.046875
+  EXPECT_FALSE(Placement().Matrix->Scale.has_value());
 }
 
 TEST_F(TextLabelTest, TopOfLineFiveBelow) {
-  EXPECT_TRUE(Label("AB", 20, 5).fits);
-  EXPECT_EQ(Placement().matrix->TranslateY, 448);
+  EXPECT_TRUE(Label("AB", 20, 5).has_value());
+  EXPECT_EQ(Placement().Matrix->Translate->TranslateY, 448);
 }
 
 TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
-  EXPECT_EQ(Label("", 20).width, 20);
+  EXPECT_EQ(Label("", 20), 20);
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
   const ReadTag& text = *read.TagsOf(testing::kDefineText2)[0];
@@ -71,9 +72,7 @@ TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
   // of the records: only the style record is seen.
   ASSERT_EQ(text.textRecords.size(), 1u);
   EXPECT_TRUE(text.textRecords[0].isStyle);
-  EXPECT_EQ(dynamic_cast<const SWFGlyphRecord&>(*Text().Records()[1])
-                .Entries()
-                .size(),
+  EXPECT_EQ(std::get<SWFGlyphRecord>(Text().TextRecords[1]).GlyphEntries.size(),
             0u);
   EXPECT_EQ(text.bounds, (testing::ReadRect{-400, 400, -400, 800}));
 }
@@ -81,33 +80,33 @@ TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
 TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
   codes.Add('Z');  // a glyph index the label does not use
   fake.glyphs['b'].abc = ABC{0, 2048, 0};
-  EXPECT_TRUE(Label("abab", 10).fits);
+  EXPECT_TRUE(Label("abab", 10).has_value());
   const auto& glyphs =
-      dynamic_cast<const SWFGlyphRecord&>(*Text().Records()[1]).Entries();
+      std::get<SWFGlyphRecord>(Text().TextRecords[1]).GlyphEntries;
   ASSERT_EQ(glyphs.size(), 4u);
-  EXPECT_EQ(glyphs[0].index, 1);
-  EXPECT_EQ(glyphs[1].index, 2);
-  EXPECT_EQ(glyphs[2].index, 1);
-  EXPECT_EQ(glyphs[1].advance, 400);  // 2048 * 10 * 20 / 1024
+  EXPECT_EQ(glyphs[0].GlyphIndex, 1);
+  EXPECT_EQ(glyphs[1].GlyphIndex, 2);
+  EXPECT_EQ(glyphs[2].GlyphIndex, 1);
+  EXPECT_EQ(glyphs[1].GlyphAdvance, 400);  // 2048 * 10 * 20 / 1024
 
   // A code outside the list is left out and takes no advance.
   SWFMovie other;
-  const FontStateRelease release;
-  const uint16_t fontId = SetupFont(other, "Face", codes.codes());
-  EXPECT_EQ(AddTextLabel(other, "aXa", 10, 0, 0, 0, 2, fontId, codes).width,
+  const SelectedFont font("Face", codes.codes());
+  const uint16_t fontId = SetupFont(other, font, codes.codes());
+  EXPECT_EQ(AddTextLabel(other, font, "aXa", 10, 0, 0, 0, 2, fontId, codes),
             (2 * 266) / 20 + 10);
 }
 
 TEST_F(TextLabelTest, StyleCarriesColourWithOpaqueAlpha) {
-  EXPECT_TRUE(Label("A", 20, 0, 0x112233).fits);
-  const auto& style =
-      dynamic_cast<const SWFTextStyleRecord&>(*Text().Records()[0]);
-  EXPECT_EQ(style.color->Red, 0x11);
-  EXPECT_EQ(style.color->Green, 0x22);
-  EXPECT_EQ(style.color->Blue, 0x33);
-  EXPECT_EQ(style.color->Alpha, 0xFF);
-  EXPECT_EQ(style.height, 400);
-  EXPECT_EQ(style.hasXOffset, 0);
+  EXPECT_TRUE(Label("A", 20, 0, 0x112233).has_value());
+  const auto& style = std::get<SWFTextStyleRecord>(Text().TextRecords[0]);
+  ASSERT_TRUE(style.TextColor.has_value());
+  EXPECT_EQ(style.TextColor->Red, 0x11);
+  EXPECT_EQ(style.TextColor->Green, 0x22);
+  EXPECT_EQ(style.TextColor->Blue, 0x33);
+  EXPECT_EQ(style.TextColor->Alpha, 0xFF);
+  EXPECT_EQ(style.TextHeight, 400);
+  EXPECT_FALSE(style.XOffset.has_value());
 }
 
 // 300 characters: glyph records of 127, 127 and 46 entries, each after a
@@ -116,9 +115,7 @@ TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
   std::string text;
   for (int i = 0; i < 300; ++i) text.push_back(static_cast<char>('!' + i % 90));
   fake.defaultAbc = ABC{0, 100, 0};  // 100 * 10 / 51.2 = 19 twips each
-  const TextRunResult label = Label(text, 10);
-  EXPECT_EQ(label.width, 300 * 19 / 20 + 10);
-  EXPECT_TRUE(label.fits);
+  EXPECT_EQ(Label(text, 10), 300 * 19 / 20 + 10);
 
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
@@ -135,7 +132,7 @@ TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
     EXPECT_EQ(records[2 * pair + 1].glyphs.size(), counts[pair]);
   }
   EXPECT_EQ(records[5].glyphs.back().first, 299u % 90);
-  EXPECT_EQ(Text().Bounds().Xmax, 300 * 19 + 200);
+  EXPECT_EQ(Text().TextBounds.Xmax, 300 * 19 + 200);
 }
 
 // Codes split over two fonts: a and b in font 1, c in font 3. Each change of
@@ -143,14 +140,12 @@ TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
 // glyph indices count within their font.
 TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
   codes.AddText("abc");
-  const FontStateRelease release;
-  SetupFont(movie, "Face", {codes.codes().begin(), codes.codes().begin() + 2});
-  SetupFont(movie, "Face", {codes.codes().begin() + 2, codes.codes().end()});
+  const SelectedFont font("Face", codes.codes());
+  SetupFont(movie, font, {codes.codes().begin(), codes.codes().begin() + 2});
+  SetupFont(movie, font, {codes.codes().begin() + 2, codes.codes().end()});
   const FontSet fonts(codes, {{1, 0}, {3, 2}});
-  const TextRunResult label =
-      AddTextLabel(movie, "abcab", 20, 0x112233, 0, 0, 1, fonts);
-  EXPECT_EQ(label.width, 5 * 533 / 20 + 20);
-  EXPECT_TRUE(label.fits);
+  EXPECT_EQ(AddTextLabel(movie, font, "abcab", 20, 0x112233, 0, 0, 1, fonts),
+            5 * 533 / 20 + 20);
 
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
@@ -184,7 +179,7 @@ TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
 // continuation still states its pen position, 0.
 TEST_F(TextLabelTest, ContinuationAtPenZeroStatesItsOffset) {
   fake.defaultAbc = ABC{0, 1, 0};  // 1 * 1 / 51.2 = 0 twips
-  EXPECT_TRUE(Label(std::string(130, 'A'), 1).fits);
+  EXPECT_TRUE(Label(std::string(130, 'A'), 1).has_value());
   SWFStream text;
   Text().Write(text);
   // 127 entries of index 0 and advance 0 (1 bit each), aligned; then the
@@ -211,7 +206,9 @@ TEST_F(TextLabelTest, ReportsWhatItsRecordsCannotCarry) {
     codes = CodeList();
     fake.defaultAbc = ABC{0, c.advanceUnits, 0};
     EXPECT_FALSE(
-        Label(std::string(static_cast<size_t>(c.length), 'A'), c.height).fits);
+        Label(std::string(static_cast<size_t>(c.length), 'A'), c.height)
+            .has_value());
+    EXPECT_EQ(movie.TagCount(), 2u);  // the font and its info, no label
   }
 }
 
@@ -241,7 +238,7 @@ TEST_F(TextLabelTest, ContinuationBeyondXOffsetLetsThePenCarryOn) {
     const auto wider = static_cast<size_t>(c.wider);
     const std::string text =
         std::string(wider, 'B') + std::string(130 - wider, 'A');
-    EXPECT_TRUE(Label(text, 10).fits);
+    EXPECT_TRUE(Label(text, 10).has_value());
     const ReadMovie read = ReadBackMovie(movie);
     ASSERT_TRUE(read.ok()) << read.ErrorText();
     const auto& records = read.TagsOf(testing::kDefineText2)[0]->textRecords;

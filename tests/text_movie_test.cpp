@@ -25,9 +25,9 @@ class TextMovieTest : public testing::FakeFontTest {
 
 TEST_F(TextMovieTest, WorkedExample) {
   const BuildResult result = Build("AB");
-  ASSERT_EQ(result.status, BuildStatus::Ok);
-  EXPECT_EQ(result.width, 73);
-  EXPECT_EQ(result.height, 21);  // 432 twips
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->width, 73);
+  EXPECT_EQ(result->height, 21);  // 432 twips
 
   const ReadMovie movie = ReadBack(path);
   EXPECT_EQ(movie.frame, (testing::ReadRect{0, 1460, 0, 432}));
@@ -44,11 +44,10 @@ TEST_F(TextMovieTest, WorkedExample) {
   EXPECT_EQ(movie.tags[4].depth, 1);
   EXPECT_EQ(movie.tags[4].characterId, 3);
   ExpectReleasedLast();
-  EXPECT_EQ(CurrentCharacterId(), 0);  // reset by the save
 }
 
 TEST_F(TextMovieTest, RepeatedCharactersShareGlyphs) {
-  ASSERT_EQ(Build("aba", 20, 0x0000FF).status, BuildStatus::Ok);
+  ASSERT_TRUE(Build("aba", 20, 0x0000FF));
   const ReadMovie movie = ReadBack(path);
   EXPECT_EQ(movie.tags[0].rgb, 0x0000FFu);
   EXPECT_EQ(movie.tags[1].glyphs.size(), 2u);
@@ -61,8 +60,8 @@ TEST_F(TextMovieTest, RepeatedCharactersShareGlyphs) {
 
 TEST_F(TextMovieTest, EmptyTextIsOneHeightWideAndEmbedsNoFont) {
   const BuildResult result = Build("");
-  EXPECT_EQ(result.width, 20);
-  EXPECT_EQ(result.height, 21);
+  EXPECT_EQ(result->width, 20);
+  EXPECT_EQ(result->height, 21);
   // A glyph-less DefineFont has no offset table for players to count
   // glyphs from: the blank movie carries no font and no text at all.
   const ReadMovie movie = ReadBack(path);
@@ -86,7 +85,7 @@ TEST_F(TextMovieTest, CharacterSetFollowsTheCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    ASSERT_EQ(Build(c.text).status, BuildStatus::Ok);
+    ASSERT_TRUE(Build(c.text));
     EXPECT_EQ(fake.lastLogFont.lfCharSet, c.charSet);
     EXPECT_EQ(ReadBack(path).tags[2].wideCodes, c.wideCodes);
   }
@@ -103,8 +102,8 @@ TEST_F(TextMovieTest, LongTextIsDrawnWhole) {
     }
   fake.defaultAbc = ABC{0, 40, 0};  // 15 twips each at 20 pixels
   const BuildResult result = Build(text);
-  ASSERT_EQ(result.status, BuildStatus::Ok);
-  EXPECT_EQ(result.width, 300 * 15 / 20 + 20);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->width, 300 * 15 / 20 + 20);
   const ReadMovie movie = ReadBack(path);
   EXPECT_EQ(movie.tags[1].glyphs.size(), 300u);
   size_t drawn = 0;
@@ -118,32 +117,32 @@ TEST_F(TextMovieTest, RefusesWhatCannotBeWritten) {
     const char* what;
     int32_t height;
     int32_t ascent, descent;
-    const char* argument;
+    Argument argument;
   };
   const Case cases[] = {
-      {"zero height", 0, 891, -216, "szHeight"},
-      {"negative height", -20, 891, -216, "szHeight"},
-      {"text height beyond 16 bits of twips", 3277, 891, -216, "szHeight"},
-      {"frame height beyond any RECT", 100, 1100000000, -1000000000, "text"},
-      {"inverted line height", 20, -300, 0, "text"},
+      {"zero height", 0, 891, -216, Argument::Height},
+      {"negative height", -20, 891, -216, Argument::Height},
+      {"text height beyond 16 bits of twips", 3277, 891, -216,
+       Argument::Height},
+      {"frame height beyond any RECT", 100, 1100000000, -1000000000,
+       Argument::Text},
+      {"inverted line height", 20, -300, 0, Argument::Text},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fake.ascent = c.ascent;
     fake.descent = c.descent;
     const BuildResult result = Build("AB", c.height);
-    EXPECT_EQ(result.status, BuildStatus::ValueRefused);
-    ASSERT_NE(result.argument, nullptr);
-    EXPECT_STREQ(result.argument, c.argument);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.refusal(), ValueRefused(c.argument));
     EXPECT_FALSE(std::filesystem::exists(path));
-    EXPECT_EQ(CurrentCharacterId(), 0);  // as found
   }
 }
 
 TEST_F(TextMovieTest, ATextBeyondOneFontIsDrawnFromSeveral) {
   GiveDigitsLargeGlyphs();  // seven in one font; 533 twips each
 
-  ASSERT_EQ(Build("0123456789").status, BuildStatus::Ok);
+  ASSERT_TRUE(Build("0123456789"));
   const ReadMovie movie = ReadBack(path);
   // The second font right after the first, with the id after the text's.
   EXPECT_EQ(
@@ -168,29 +167,32 @@ TEST_F(TextMovieTest, ATextBeyondOneFontIsDrawnFromSeveral) {
   ExpectReleasedLast();
 
   // The same glyphs in one font when fewer.
-  ASSERT_EQ(Build("0123456").status, BuildStatus::Ok);
+  ASSERT_TRUE(Build("0123456"));
   EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont).size(), 1u);
 }
 
-// A save that failed leaves the id counter where it was; a movie whose ids
-// would wrap past 65535 from there numbers from 1 instead.
-TEST_F(TextMovieTest, IdsNeverWrapWithinAMovie) {
-  while (CurrentCharacterId() != 65534) NextCharacterId();
-  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
+// Ids belong to the movie: after a save that failed and after a refusal,
+// the next movie numbers its characters from 1 again.
+TEST_F(TextMovieTest, EveryMovieNumbersFromOne) {
+  const std::string missing = dir.File("no/such/folder/text.swf");
+  ASSERT_EQ(BuildTextMovie(missing.c_str(), "AB", "Face", 20, 0, 0).refusal(),
+            (Refusal{RefusalKind::Write, Argument::FileUrl}));
+  ASSERT_TRUE(Build("AB"));
   const ReadMovie movie = ReadBack(path);
   EXPECT_EQ(movie.tags[1].id, 1);
   EXPECT_EQ(movie.tags[3].id, 3);
 
-  while (CurrentCharacterId() != 100) NextCharacterId();
-  ASSERT_EQ(Build("AB").status, BuildStatus::Ok);
-  EXPECT_EQ(ReadBack(path).tags[3].id, 103);  // room enough: kept
+  ASSERT_EQ(Build("AB", 0).refusal(), ValueRefused(Argument::Height));
+  ASSERT_TRUE(Build("AB"));
+  EXPECT_EQ(ReadBack(path).tags[3].id, 3);
 }
 
 TEST_F(TextMovieTest, ReportsAFailedSave) {
   const std::string missing = dir.File("no/such/folder/text.swf");
   const BuildResult result =
       BuildTextMovie(missing.c_str(), "AB", "Face", 20, 0, 0xFFFFFF);
-  EXPECT_EQ(result.status, BuildStatus::WriteFailed);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.refusal(), (Refusal{RefusalKind::Write, Argument::FileUrl}));
   EXPECT_FALSE(std::filesystem::exists(missing));
   ExpectReleasedLast();
 }

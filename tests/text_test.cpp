@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,70 +20,80 @@ namespace {
 using testing::Hex;
 using testing::ReadMovie;
 using testing::ReadTag;
-using testing::RecordBytes;
 using testing::TagBytes;
 
-std::unique_ptr<SWFTextStyleRecord> Style(uint16_t hasXOffset = 0,
-                                          int16_t xOffset = 0) {
-  return std::make_unique<SWFTextStyleRecord>(
-      1, 1, hasXOffset, 0, 1, 400, std::make_unique<SWFColor>(0x11, 0x22, 0x33),
-      xOffset, 0);
+SWFTextStyleRecord Style(std::optional<int16_t> xOffset = std::nullopt) {
+  return {.FontID = 1,
+          .TextColor = SWFRGBA{0x11, 0x22, 0x33, 0xFF},
+          .XOffset = xOffset,
+          .TextHeight = 400};
 }
 
-std::unique_ptr<SWFGlyphRecord> Glyphs(
-    std::vector<std::pair<uint16_t, uint16_t>> entries) {
-  auto record = std::make_unique<SWFGlyphRecord>();
+SWFGlyphRecord Glyphs(std::vector<std::pair<uint16_t, uint16_t>> entries) {
+  SWFGlyphRecord record;
   for (auto [index, advance] : entries) {
-    EXPECT_TRUE(record->AddGlyph(index, advance));
+    EXPECT_TRUE(record.AddGlyph({index, advance}));
   }
   return record;
 }
 
 std::unique_ptr<SWFDefineText2> LabelTag() {
-  return std::make_unique<SWFDefineText2>(
-      std::make_unique<SWFRect>(-400, -400, 1466, 800),
-      std::make_unique<SWFMatrix>());
+  auto tag = std::make_unique<SWFDefineText2>();
+  tag->TextBounds = {.Xmin = -400, .Xmax = 1466, .Ymin = -400, .Ymax = 800};
+  return tag;
+}
+
+std::vector<uint8_t> StyleBytes(const SWFTextStyleRecord& style) {
+  SWFStream stream;
+  WriteTextStyleRecord(stream, style);
+  return stream.Bytes();
+}
+
+// A glyph record written with the tag's widths, padded to a whole byte.
+std::vector<uint8_t> GlyphBytes(const SWFGlyphRecord& glyphs,
+                                unsigned glyphBits, unsigned advanceBits) {
+  SWFStream stream;
+  WriteGlyphRecord(stream, glyphs, glyphBits, advanceBits);
+  stream.Align();
+  return stream.Bytes();
 }
 
 TEST(TextRecords, Bytes) {
-  EXPECT_EQ(RecordBytes(*Style(), 2, 11), Hex("8C 01 00 11 22 33 FF 90 01"));
-  EXPECT_EQ(RecordBytes(*Glyphs({{0, 533}, {1, 533}}), 2, 11),
+  EXPECT_EQ(StyleBytes(Style()), Hex("8C 01 00 11 22 33 FF 90 01"));
+  EXPECT_EQ(GlyphBytes(Glyphs({{0, 533}, {1, 533}}), 2, 11),
             Hex("02 10 AA 85 40"));
-  EXPECT_EQ(RecordBytes(SWFGlyphRecord(), 0, 0), Hex("00"));
+  EXPECT_EQ(GlyphBytes(SWFGlyphRecord(), 0, 0), Hex("00"));
 }
 
 TEST(TextRecords, GlyphRecordWidthsCarryASignBit) {
-  EXPECT_EQ(SWFGlyphRecord().GetGlyphBits(), 0u);
-  EXPECT_EQ(SWFGlyphRecord().GetAdvanceBits(), 0u);
-  auto record = Glyphs({{0, 0}});
-  EXPECT_EQ(record->GetGlyphBits(), 1u);
-  EXPECT_EQ(record->GetAdvanceBits(), 1u);
-  record = Glyphs({{1, 533}, {0, 12}});
-  EXPECT_EQ(record->GetGlyphBits(), 2u);
-  EXPECT_EQ(record->GetAdvanceBits(), 11u);
-  EXPECT_EQ(Style()->GetGlyphBits(), 0u);
-  EXPECT_EQ(Style()->GetAdvanceBits(), 0u);
+  using Records = std::vector<SWFTextRecord>;
+  EXPECT_EQ(GlyphBits(Records{SWFGlyphRecord()}), 0u);
+  EXPECT_EQ(AdvanceBits(Records{SWFGlyphRecord()}), 0u);
+  EXPECT_EQ(GlyphBits(Records{Glyphs({{0, 0}})}), 1u);
+  EXPECT_EQ(AdvanceBits(Records{Glyphs({{0, 0}})}), 1u);
+  const Records wider{Style(), Glyphs({{1, 533}, {0, 12}})};
+  EXPECT_EQ(GlyphBits(wider), 2u);
+  EXPECT_EQ(AdvanceBits(wider), 11u);
+  EXPECT_EQ(GlyphBits(Records{Style()}), 0u);
+  EXPECT_EQ(AdvanceBits(Records{Style()}), 0u);
 }
 
 TEST(TextRecords, GlyphRecordHoldsAtMost127Entries) {
   SWFGlyphRecord record;
-  for (size_t i = 0; i < SWFGlyphRecord::kMaxEntries; ++i) {
-    ASSERT_TRUE(record.AddGlyph(1, 1));
+  for (size_t i = 0; i < 127; ++i) {
+    ASSERT_TRUE(record.AddGlyph({1, 1}));
   }
-  EXPECT_FALSE(record.AddGlyph(1, 1));
-  EXPECT_EQ(record.Entries().size(), 127u);
-  EXPECT_EQ(RecordBytes(record, 2, 2)[0], 0x7F);
+  EXPECT_FALSE(record.AddGlyph({1, 1}));
+  EXPECT_EQ(record.GlyphEntries.size(), 127u);
+  EXPECT_EQ(GlyphBytes(record, 2, 2)[0], 0x7F);
 }
 
-class DefineText2Test : public testing::ResetIdsTest {};
+class DefineText2Test : public ::testing::Test {};
 
 TEST_F(DefineText2Test, OneStyleAndOneGlyphRecord) {
-  NextCharacterId();
-  NextCharacterId();  // a font and its font info come first
   auto tag = LabelTag();
-  ASSERT_EQ(tag->GetId(), 3);
-  tag->AddRecord(Style());
-  tag->AddRecord(Glyphs({{0, 533}, {1, 533}}));
+  tag->SetId(3);  // a font and its font info come first
+  tag->TextRecords = {Style(), Glyphs({{0, 533}, {1, 533}})};
   EXPECT_EQ(TagBytes(*tag),
             Hex("5B 08 03 00 67 38 2D D7 38 19 00 00 02 0B 8C 01 00 11 22 33 "
                 "FF 90 01 02 10 AA 85 40 00"));
@@ -90,18 +101,18 @@ TEST_F(DefineText2Test, OneStyleAndOneGlyphRecord) {
 
 TEST_F(DefineText2Test, OnlyAnEmptyGlyphRecordHasZeroWidths) {
   auto tag = LabelTag();
-  tag->AddRecord(std::make_unique<SWFGlyphRecord>());
+  tag->TextRecords = {SWFGlyphRecord()};
   const auto bytes = TagBytes(*tag);
   // header, id, RECT (7 bytes), identity MATRIX; then widths, record, end
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 12, bytes.end()),
             Hex("00 00 00 00"));
 }
 
-// A font of four empty glyphs. Made before the text, it takes id 1, the
+// A font of four empty glyphs. Defined before the text, it takes id 1, the
 // font Style() selects.
 std::unique_ptr<SWFDefineFont> FourGlyphFont() {
   auto font = std::make_unique<SWFDefineFont>();
-  for (int i = 0; i < 4; ++i) font->AddGlyph(nullptr);
+  for (int i = 0; i < 4; ++i) font->AddGlyph(SWFShape{});
   return font;
 }
 
@@ -110,8 +121,8 @@ std::unique_ptr<SWFDefineFont> FourGlyphFont() {
 ReadMovie ReadInMovie(std::unique_ptr<SWFDefineFont> font,
                       std::unique_ptr<SWFDefineText2> text) {
   SWFMovie movie;
-  movie.AddTag(std::move(font));
-  movie.AddTag(std::move(text));
+  movie.Define(std::move(font));
+  movie.Define(std::move(text));
   SWFStream stream;
   movie.WriteMovie(stream, 2000, 1000, 12);
   return testing::ReadSwf(stream.Bytes());
@@ -122,10 +133,9 @@ using GlyphEntries = std::vector<std::pair<uint32_t, int32_t>>;
 TEST_F(DefineText2Test, SeveralPairsAlignAfterEachGlyphRecord) {
   auto font = FourGlyphFont();
   auto tag = LabelTag();
-  tag->AddRecord(Style());
-  tag->AddRecord(Glyphs({{0, 533}}));  // 1 + 7 + 3 + 11 bits: not whole bytes
-  tag->AddRecord(Style(1, 1000));
-  tag->AddRecord(Glyphs({{2, 10}, {3, 20}}));
+  tag->TextRecords = {Style(),
+                      Glyphs({{0, 533}}),  // 1 + 7 + 3 + 11 bits: not bytes
+                      Style(1000), Glyphs({{2, 10}, {3, 20}})};
   const auto bytes = TagBytes(*tag);
   // header, id, RECT, MATRIX, widths, style, glyphs, style, glyphs, end
   ASSERT_EQ(bytes.size(), 2u + 2 + 7 + 1 + 2 + 9 + 3 + 11 + 5 + 1);
@@ -161,8 +171,7 @@ TEST_F(DefineText2Test, SeveralPairsAlignAfterEachGlyphRecord) {
 TEST_F(DefineText2Test, SinglePairReadsBackAsOneRecord) {
   auto font = FourGlyphFont();
   auto tag = LabelTag();
-  tag->AddRecord(Style());
-  tag->AddRecord(Glyphs({{0, 533}, {1, 533}}));
+  tag->TextRecords = {Style(), Glyphs({{0, 533}, {1, 533}})};
   const ReadMovie movie = ReadInMovie(std::move(font), std::move(tag));
   ASSERT_TRUE(movie.ok()) << movie.ErrorText();
   const ReadTag& text = *movie.TagsOf(testing::kDefineText2).at(0);

@@ -21,6 +21,12 @@ foreach(convention cdecl stdcall)
   add_dependencies(swfgen_tests ${target})
 endforeach()
 
+# What GDI picks for a face, missing ones included (not a test: a tool to
+# run under Wine when the face mapping is in question).
+add_executable(gdi_face_probe tools/gdi_face_probe.cpp)
+target_link_libraries(gdi_face_probe PRIVATE gdi32)
+add_dependencies(swfgen_tests gdi_face_probe)
+
 # The module's tables: QX_InitWrapper the one export; GDI, the kernel and
 # the C runtime the only imports.
 add_test(NAME windows.module_tables
@@ -33,15 +39,11 @@ swfgen_host_script(no_notes_library ${CMAKE_CURRENT_SOURCE_DIR}/notes/no_notes_l
 
 # The same scenarios through the Linux build (SWFGEN_LINUX_BUILD, a build
 # tree of this source) and through this one: the same results, messages and
-# movie bytes. Both run in the host's Japanese locale and see the same three
-# font packages and no other system font (Wine adds a few of its own, which
-# the scenarios do not name), so that a face is matched the same way.
-#
-# A face that is not installed is replaced differently, so the scenarios
-# name installed faces: GDI under Wine takes the first installed of Arial,
-# Liberation Sans, ..., DejaVu Sans (FF_SWISS), fontconfig its configured
-# default. (The graph's own face is never installed: its texts are
-# Japanese here, and both take the Japanese face for the character set.)
+# movie bytes. Both see the same three font packages and no other system
+# font, so that the faces installed are the same; the Windows module runs in
+# the host's Japanese locale, the Linux build once in it and once in the C
+# locale, whose fontconfig language differs, since its choice of a face,
+# missing faces included, must follow the request alone.
 set(SWFGEN_LINUX_BUILD "" CACHE PATH "A Linux build tree to compare the movies with")
 if(SWFGEN_LINUX_BUILD)
   set(fonts_conf ${CMAKE_CURRENT_BINARY_DIR}/compare-fonts.conf)
@@ -52,15 +54,35 @@ if(SWFGEN_LINUX_BUILD)
   <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>
   <dir>/usr/share/fonts/truetype/liberation</dir>
 ]=] "  <cachedir>${CMAKE_CURRENT_BINARY_DIR}/fontconfig-cache</cachedir>\n</fontconfig>\n")
-  string(JOIN "|" environment "LANG=ja_JP.UTF-8" "LC_ALL=ja_JP.UTF-8"
-    "LOCPATH=${SWFGEN_LOCALES}" "FONTCONFIG_FILE=${fonts_conf}"
-    "WINEPATH=${SWFGEN_NOTES_CDECL_DIR}")
-  add_test(NAME windows.same_movies_as_linux
+  # The environment of both programs in locale (a|b list).
+  function(compare_environment locale out)
+    string(JOIN "|" environment "LANG=${locale}" "LC_ALL=${locale}"
+      "LOCPATH=${SWFGEN_LOCALES}" "FONTCONFIG_FILE=${fonts_conf}"
+      "WINEPATH=${SWFGEN_NOTES_CDECL_DIR}")
+    set(${out} "${environment}" PARENT_SCOPE)
+  endfunction()
+  foreach(locale ja_JP.UTF-8 C.UTF-8)
+    compare_environment(${locale} environment)
+    string(REGEX REPLACE "[._].*" "" name "${locale}")
+    add_test(NAME windows.same_movies_as_linux.${name}
+      COMMAND ${CMAKE_COMMAND}
+        -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/compare/scenarios.js
+        -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/compare-${name}
+        "-DLINUX_COMMAND=${SWFGEN_LINUX_BUILD}/tools/swfgen-host/swfgen-host"
+        "-DWINDOWS_COMMAND=${SWFGEN_RUN_PREFIX}$<TARGET_FILE:swfgen-host>"
+        "-DENVIRONMENT=${environment}"
+        -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/compare_platforms.cmake)
+  endforeach()
+
+  # Random calls, valid and invalid, in the C locale: the same results,
+  # messages and movies (tools/differential.cmake chooses the seed).
+  compare_environment(C.UTF-8 environment)
+  add_test(NAME windows.differential
     COMMAND ${CMAKE_COMMAND}
-      -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/compare/scenarios.js
-      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/compare
+      -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/compare/differential.js
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/differential
       "-DLINUX_COMMAND=${SWFGEN_LINUX_BUILD}/tools/swfgen-host/swfgen-host"
       "-DWINDOWS_COMMAND=${SWFGEN_RUN_PREFIX}$<TARGET_FILE:swfgen-host>"
       "-DENVIRONMENT=${environment}"
-      -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/compare_platforms.cmake)
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/differential.cmake)
 endif()

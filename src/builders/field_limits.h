@@ -1,5 +1,6 @@
 // Conversions from the builders' double and 64-bit arithmetic into the
-// integer fields of SWF records, defined for every input.
+// integer fields of SWF records, defined for every input; the fields'
+// limits are those of swfgen/limits.h.
 #pragma once
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include <limits>
 
 #include "swf/twips.h"
+#include "swfgen/limits.h"
 
 namespace swfgen {
 
@@ -35,18 +37,6 @@ constexpr int64_t Clamp64(int64_t value, int64_t lo, int64_t hi) {
   return value < lo ? lo : (value > hi ? hi : value);
 }
 
-// Signed fields whose width is given by a 5-bit count (RECT, MATRIX): at most
-// 31 bits. The writers size a field by the value's magnitude plus a sign bit,
-// so the ranges are symmetric.
-constexpr int64_t kBitField31Min = -((int64_t{1} << 30) - 1);
-constexpr int64_t kBitField31Max = (int64_t{1} << 30) - 1;
-// CXFORMWITHALPHA terms, whose width is given by a 4-bit count: at most 15
-// bits.
-constexpr int64_t kCxformTermMin = -((int64_t{1} << 14) - 1);
-constexpr int64_t kCxformTermMax = (int64_t{1} << 14) - 1;
-// Shape edge deltas (at most 17 bits, sign included).
-constexpr int64_t kEdgeDeltaMax = 65535;
-
 constexpr bool FitsBitField31(int64_t value) {
   return value >= kBitField31Min && value <= kBitField31Max;
 }
@@ -65,14 +55,10 @@ constexpr int32_t MatrixField(double value) {
 // Font units of the 1024 em times a pixel size, in twips (20 / 1024).
 constexpr double kEmUnitsToTwips = 0.01953125;
 
-// The largest character id or depth a 16-bit field can name.
-constexpr int64_t kMaxCharacterId = 65535;
-constexpr int64_t kMaxDepth = 65535;
-constexpr int64_t kMaxFrames = 65535;
-
-// TextHeight is 16 bits of twips; a height of 0 or below gives no movie.
+// A text height in pixels that its field holds; a height of 0 or below gives
+// no movie.
 constexpr bool TextHeightFits(int64_t pixels) {
-  return pixels > 0 && TwipsFromPixels(pixels) <= 0xFFFF;
+  return pixels >= kMinTextHeight && pixels <= kMaxTextHeight;
 }
 
 }  // namespace swfgen

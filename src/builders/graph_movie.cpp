@@ -1,6 +1,7 @@
 #include "builders/graph_movie.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -11,6 +12,7 @@
 #include "font/char_codes.h"
 #include "font/setup_font.h"
 #include "swf/actions.h"
+#include "swf/button.h"
 #include "swf/define_shape.h"
 #include "swf/display_list.h"
 #include "swf/shape.h"
@@ -18,38 +20,40 @@
 
 namespace swfgen {
 
-const std::array<uint32_t, 26> GraphPalette = {
+namespace {
+
+// The 26-colour wheel of the bars, 0xRRGGBB.
+constexpr std::array<uint32_t, 26> kGraphPalette = {
     0xFF0000, 0xFF0035, 0xFF006A, 0xFF009F, 0xFF00CF, 0xF502FF, 0xC00AFF,
     0x9012FF, 0x5B1BFF, 0x561CFF, 0x2624FF, 0x003CEA, 0x0068B5, 0x009480,
     0x00C04B, 0x00E81B, 0x1FFF00, 0x54FF00, 0x8AFF00, 0xB9FF00, 0xEFFF00,
     0xFFDA00, 0xFFA000, 0xFF7000, 0xFF3B00, 0xFF0600,
 };
 
-const char kGraphFaceName[] = "Kadenza-Gothic-W6-JP";
-
-namespace {
+// The label font's face name.
+constexpr char kGraphFaceName[] = "Kadenza-Gothic-W6-JP";
 
 constexpr int32_t kTitleHeight = 18;
 constexpr uint16_t kButtonDepth = 3;
 constexpr uint16_t kFirstFrameDepth = 4;
-// The condition "released over the button" (CondOverDownToOverUp).
-constexpr int kReleasedOver = 6;
-// Ids of a graph beside its rows: font and font info, two axes, the next
-// button (four shapes and the button) and the back button. Fonts beyond the
-// first take theirs after all of these.
-constexpr int64_t kFixedIds = 2 + 2 + 5;
-constexpr int64_t kBackButtonIds = 5;
+// Ids of a graph beside its rows; the back button's only with data rows.
+constexpr int64_t kBackButtonIds = kGraphButtonIds;
+constexpr int64_t kFixedIds = kGraphFixedIds - kBackButtonIds;
 
-void MoveTo(SWFDefineShape& shape, int64_t x, int64_t y, uint32_t fillStyle,
-            uint32_t lineStyle) {
-  shape.EmplaceRecord<SWFStyleChangeRecord>(
-      0, 1, 1, 0, 1, BitField31(x), BitField31(y), 0, fillStyle, lineStyle);
+// A move to (x, y) that selects fillStyle as FillStyle1 and lineStyle (0:
+// none) as the line.
+void MoveTo(SWFShapeWithStyle& shape, int64_t x, int64_t y, uint16_t fillStyle,
+            uint16_t lineStyle) {
+  shape.ShapeRecords.push_back(
+      SWFStyleChangeRecord{.MoveTo = SWFMoveTo{BitField31(x), BitField31(y)},
+                           .FillStyle1 = fillStyle,
+                           .LineStyle = lineStyle});
 }
 
-void AddEdge(SWFDefineShape& shape, int64_t dx, int64_t dy) {
-  shape.EmplaceRecord<SWFStraightEdgeRecord>(
+void AddEdge(SWFShapeWithStyle& shape, int64_t dx, int64_t dy) {
+  shape.ShapeRecords.push_back(SWFStraightEdgeRecord{
       static_cast<int32_t>(Clamp64(dx, -kEdgeDeltaMax, kEdgeDeltaMax)),
-      static_cast<int32_t>(Clamp64(dy, -kEdgeDeltaMax, kEdgeDeltaMax)));
+      static_cast<int32_t>(Clamp64(dy, -kEdgeDeltaMax, kEdgeDeltaMax))});
 }
 
 // The layout of the plot in pixels, from the stage size and the header.
@@ -60,20 +64,18 @@ struct GraphLayout {
 };
 
 // The plot keeps a twentieth (5 %) of the stage's width and height from each
-// edge: a proportion, not a unit conversion.
-constexpr int32_t kMarginDivisor = 20;
-// Pixels more inside the margin above and below the plot.
-constexpr int32_t kPlotInset = 20;
-
+// edge, a proportion, not a unit conversion, and kGraphPlotInset pixels more
+// above and below.
 GraphLayout MakeLayout(int32_t w, int32_t h, int32_t k) {
-  const int32_t marginX = w / kMarginDivisor, marginY = h / kMarginDivisor;
+  const int32_t marginX = w / kGraphMarginDivisor;
+  const int32_t marginY = h / kGraphMarginDivisor;
   GraphLayout l;
   l.left = marginX;
   l.right = w - marginX;
-  l.plotWidth = w - 2 * marginX;
-  l.top = marginY + kPlotInset;
+  l.plotWidth = static_cast<int32_t>(GraphPlotWidth(w));
+  l.top = marginY + kGraphPlotInset;
   l.bottom = h - l.top;
-  l.plotHeight = h - 2 * marginY - 2 * kPlotInset;
+  l.plotHeight = static_cast<int32_t>(GraphPlotHeight(h));
   l.colourStep = k >= 26 ? 1 : 26 / k;
   l.barWidth = TruncToInt32(l.plotWidth * 0.9 / k);
   l.buttonX = l.right - 30;
@@ -106,99 +108,92 @@ std::string_view Label(const GraphRow& row) {
   return row.empty() ? std::string_view() : std::string_view(row[0]);
 }
 
-void AddNavigationButton(SWFMovie& movie, const GraphLayout& layout,
-                         std::unique_ptr<SWFAction> action) {
-  auto condAction = std::make_unique<SWFButtonCondAction>();
-  condAction->SetCondition(kReleasedOver);
-  condAction->AddAction(std::move(action));
-  AddButton(movie, layout.buttonX, layout.buttonY, -600, 600, -200, 200,
-            SWFColor(204, 204, 204), std::move(condAction));
-}
-
-}  // namespace
-
-uint16_t AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
-                      int32_t x2, int32_t y2, const SWFColor* lineColour,
-                      const SWFColor* fillColour) {
+// An axis-aligned rectangle shape placed at depth; pixels. A missing colour
+// selects no style.
+void AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
+                  int32_t x2, int32_t y2, std::optional<SWFRGB> lineColour,
+                  std::optional<SWFRGB> fillColour) {
   const int64_t left = TwipsFromPixels(x1), top = TwipsFromPixels(y1);
   const int64_t right = TwipsFromPixels(x2), bottom = TwipsFromPixels(y2);
+  auto shape = std::make_unique<SWFDefineShape>();
   // A margin of 10 pixels on every side.
-  auto shape = std::make_unique<SWFDefineShape>(
-      SWFRect(BitField31(left - 200), BitField31(top - 200),
-              BitField31(right + 200), BitField31(bottom + 200)));
-  uint32_t lineStyle = 0, fillStyle = 0;
-  if (lineColour != nullptr) lineStyle = shape->AddLineStyle(20, *lineColour);
-  if (fillColour != nullptr) fillStyle = shape->AddFillStyle(*fillColour);
-  if (lineColour != nullptr || fillColour != nullptr) shape->CloseStyles();
+  shape->ShapeBounds = {.Xmin = BitField31(left - 200),
+                        .Xmax = BitField31(right + 200),
+                        .Ymin = BitField31(top - 200),
+                        .Ymax = BitField31(bottom + 200)};
+  SWFShapeWithStyle& shapes = shape->Shapes;
+  uint16_t lineStyle = 0, fillStyle = 0;
+  if (lineColour) lineStyle = shapes.AddLineStyle({20, *lineColour});
+  if (fillColour) fillStyle = shapes.AddFillStyle({*fillColour});
 
   // Clockwise from the first corner: right, down, left, up.
-  MoveTo(*shape, left, top, fillStyle, lineStyle);
-  AddEdge(*shape, right - left, 0);
-  AddEdge(*shape, 0, bottom - top);
-  AddEdge(*shape, left - right, 0);
-  AddEdge(*shape, 0, top - bottom);
-  shape->EmplaceRecord<SWFEndShapeRecord>();
+  MoveTo(shapes, left, top, fillStyle, lineStyle);
+  AddEdge(shapes, right - left, 0);
+  AddEdge(shapes, 0, bottom - top);
+  AddEdge(shapes, left - right, 0);
+  AddEdge(shapes, 0, top - bottom);
+  shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
 
-  const uint16_t id = shape->GetId();
-  movie.AddTag(std::move(shape));
+  const uint16_t id = movie.Define(std::move(shape));
   // Drawn in stage coordinates: placed without a translation.
-  movie.AddTag(SWFPlaceObject2::Place(depth, id, SWFMatrix()));
-  return id;
+  movie.AddTag(PlaceCharacter(depth, id, SWFMatrix{}));
 }
 
-uint16_t AddButtonStateShape(SWFMovie& movie, const SWFColor& colour,
-                             int32_t xMin, int32_t xMax, int32_t yMin,
-                             int32_t yMax) {
-  const int64_t x0 = xMin, x1 = xMax, y0 = yMin, y1 = yMax;
+// A filled rectangle shape of bounds (twips), not placed.
+uint16_t AddButtonStateShape(SWFMovie& movie, const SWFRGB& colour,
+                             const SWFRect& bounds) {
+  const int64_t x0 = bounds.Xmin, x1 = bounds.Xmax;
+  const int64_t y0 = bounds.Ymin, y1 = bounds.Ymax;
+  auto shape = std::make_unique<SWFDefineShape>();
   // Half a pixel of margin.
-  auto shape = std::make_unique<SWFDefineShape>(
-      SWFRect(BitField31(x0 - 10), BitField31(y0 - 10), BitField31(x1 + 10),
-              BitField31(y1 + 10)));
-  const uint16_t id = shape->GetId();
-  const uint32_t fillStyle = shape->AddFillStyle(colour);
-  shape->CloseStyles();
+  shape->ShapeBounds = {.Xmin = BitField31(x0 - 10),
+                        .Xmax = BitField31(x1 + 10),
+                        .Ymin = BitField31(y0 - 10),
+                        .Ymax = BitField31(y1 + 10)};
+  SWFShapeWithStyle& shapes = shape->Shapes;
+  const uint16_t fillStyle = shapes.AddFillStyle({colour});
   // From the corner (xMax, yMin): down, left, up, right.
-  MoveTo(*shape, x1, y0, fillStyle, 0);
-  AddEdge(*shape, 0, y1 - y0);
-  AddEdge(*shape, x0 - x1, 0);
-  AddEdge(*shape, 0, y0 - y1);
-  AddEdge(*shape, x1 - x0, 0);
-  shape->EmplaceRecord<SWFEndShapeRecord>();
-  movie.AddTag(std::move(shape));
-  return id;
+  MoveTo(shapes, x1, y0, fillStyle, 0);
+  AddEdge(shapes, 0, y1 - y0);
+  AddEdge(shapes, x0 - x1, 0);
+  AddEdge(shapes, 0, y0 - y1);
+  AddEdge(shapes, x1 - x0, 0);
+  shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
+  return movie.Define(std::move(shape));
 }
 
-uint16_t AddButton(SWFMovie& movie, int32_t x, int32_t y, int32_t xMin,
-                   int32_t xMax, int32_t yMin, int32_t yMax,
-                   const SWFColor& colour,
-                   std::unique_ptr<SWFButtonCondAction> condAction) {
-  uint16_t states[4];  // up, over, down, hit test
-  for (uint16_t& state : states)
-    state = AddButtonStateShape(movie, colour, xMin, xMax, yMin, yMax);
-
-  auto button = std::make_unique<SWFDefineButton2>(0);
-  const uint16_t id = button->GetId();
-  struct StateFlags {
-    uint8_t hitTest, down, over, up;
-  };
-  static constexpr StateFlags kStates[4] = {
-      {0, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}};
-  for (int i = 0; i < 4; ++i) {
-    button->AddRecord(std::make_unique<SWFButtonRecord>(
-        kStates[i].hitTest, kStates[i].down, kStates[i].over, kStates[i].up,
-        states[i], 1, std::make_unique<SWFMatrix>(),
-        std::make_unique<SWFCxform>(0, 0, 0, 0, 0, 0, 0, 0, 0, 0)));
+// A four-state button of bounds (twips) around (x, y) pixels, placed at
+// kButtonDepth: the same rectangle up, over, down and as the hit area.
+void AddButton(SWFMovie& movie, int32_t x, int32_t y, const SWFRect& bounds,
+               const SWFRGB& colour, SWFButtonCondAction condAction) {
+  auto button = std::make_unique<SWFDefineButton2>();
+  const SWFButtonRecord states[] = {{.ButtonStateUp = true},
+                                    {.ButtonStateOver = true},
+                                    {.ButtonStateDown = true},
+                                    {.ButtonStateHitTest = true}};
+  for (SWFButtonRecord state : states) {
+    state.CharacterID = AddButtonStateShape(movie, colour, bounds);
+    state.PlaceDepth = 1;
+    button->Characters.push_back(state);
   }
-  button->AddCondAction(std::move(condAction));
-  movie.AddTag(std::move(button));
-  movie.AddTag(SWFPlaceObject2::Place(
+  button->Actions.push_back(std::move(condAction));
+  const uint16_t id = movie.Define(std::move(button));
+  movie.AddTag(PlaceCharacter(
       kButtonDepth, id,
-      SWFMatrix::Translate(BitField31(TwipsFromPixels(x)),
-                           BitField31(TwipsFromPixels(y)))));
-  return id;
+      {.Translate = SWFTranslate{BitField31(TwipsFromPixels(x)),
+                                 BitField31(TwipsFromPixels(y))}}));
 }
 
-namespace {
+// The grey button that runs action when released over.
+void AddNavigationButton(SWFMovie& movie, const GraphLayout& layout,
+                         const SWFAction& action) {
+  SWFButtonCondAction condAction;
+  condAction.CondOverDownToOverUp = true;
+  condAction.Actions.push_back(action);
+  AddButton(movie, layout.buttonX, layout.buttonY,
+            {.Xmin = -600, .Xmax = 600, .Ymin = -200, .Ymax = 200},
+            SWFRGB{204, 204, 204}, std::move(condAction));
+}
 
 // What the check works out and the emission draws with.
 struct GraphPlan {
@@ -241,8 +236,8 @@ bool BarsFit(const GraphTable& table, double scale, int32_t height) {
 
 // Every title line and bar takes an id and a depth, every row a frame; bars
 // must stay within the shapes' coordinate fields, however many a row holds.
-const char* TableRefusal(const GraphTable& table, int32_t height,
-                         GraphPlan& plan) {
+std::optional<Argument> TableRefusal(const GraphTable& table, int32_t height,
+                                     GraphPlan& plan) {
   const TableCount count = CountTable(table);
   const int64_t dataRows = static_cast<int64_t>(table.size()) - 1;
   const int64_t barsEnd =
@@ -251,29 +246,32 @@ const char* TableRefusal(const GraphTable& table, int32_t height,
       200;
   plan.idCount =
       kFixedIds + count.objects + (dataRows > 0 ? kBackButtonIds : 0);
-  if (dataRows > kMaxFrames || kButtonDepth + count.objects > kMaxDepth ||
-      !FitsBitField31(barsEnd) || !CharacterIdScope::Holds(plan.idCount)) {
-    return "jsRecordSet";
+  if (dataRows > kMaxGraphDataRows ||
+      kButtonDepth + count.objects > kMaxDepth || !FitsBitField31(barsEnd) ||
+      plan.idCount > kMaxCharacterId) {
+    return Argument::RecordSet;
   }
   plan.scale = ValueScale(plan.layout.plotHeight, count.largest);
-  return BarsFit(table, plan.scale, height) ? nullptr : "jsRecordSet";
+  if (!BarsFit(table, plan.scale, height)) return Argument::RecordSet;
+  return std::nullopt;
 }
 
 // The argument to blame for a stage or table that the movie cannot hold, or
-// null with plan filled in. Needs no movie and no font.
-const char* GraphRefusal(const GraphTable& table, int32_t width, int32_t height,
-                         GraphPlan& plan) {
+// nothing with plan filled in. Needs no movie and no font.
+std::optional<Argument> GraphRefusal(const GraphTable& table, int32_t width,
+                                     int32_t height, GraphPlan& plan) {
   // The bar width and colour step divide by the header's value columns.
-  if (table.empty() || table[0].size() < 2) return "jsRecordSet";
-  if (!FrameFits(TwipsFromPixels(width), 0)) return "szWidth";
-  if (!FrameFits(0, TwipsFromPixels(height))) return "szHeight";
+  if (table.empty() || table[0].size() < 2) return Argument::RecordSet;
+  if (!FrameFits(TwipsFromPixels(width), 0)) return Argument::Width;
+  if (!FrameFits(0, TwipsFromPixels(height))) return Argument::Height;
   const int64_t columns = static_cast<int64_t>(table[0].size()) - 1;
   const auto k = static_cast<int32_t>(std::min<int64_t>(columns, INT32_MAX));
   plan.layout = MakeLayout(width, height, k);
   // Each axis is one shape edge of at most 65535 twips.
-  if (TwipsFromPixels(plan.layout.plotWidth) > kEdgeDeltaMax) return "szWidth";
+  if (TwipsFromPixels(plan.layout.plotWidth) > kEdgeDeltaMax)
+    return Argument::Width;
   if (TwipsFromPixels(plan.layout.plotHeight) > kEdgeDeltaMax)
-    return "szHeight";
+    return Argument::Height;
   return TableRefusal(table, height, plan);
 }
 
@@ -288,14 +286,13 @@ CodeList GraphCodes(const GraphTable& table, std::string_view title) {
 
 // What stays from the first frame on: the stop, the axes, the next button.
 void AddFixedParts(SWFMovie& movie, const GraphLayout& layout) {
-  auto& stop = movie.Add<SWFDoAction>();
-  stop.AddAction(std::make_unique<SWFActionStop>());
-  const SWFColor black(0, 0, 0);
+  movie.Add<SWFDoAction>().Actions.push_back(SWFActionStop{});
+  constexpr SWFRGB kBlack{0, 0, 0};
   AddRectangle(movie, 1, layout.left, layout.top, layout.left + 1,
-               layout.bottom, &black, &black);
+               layout.bottom, kBlack, kBlack);
   AddRectangle(movie, 2, layout.left, layout.bottom, layout.right,
-               layout.bottom + 1, &black, &black);
-  AddNavigationButton(movie, layout, std::make_unique<SWFActionNextFrame>());
+               layout.bottom + 1, kBlack, kBlack);
+  AddNavigationButton(movie, layout, SWFActionNextFrame{});
 }
 
 // The frames of the data rows, and the depths their title lines and bars
@@ -303,6 +300,7 @@ void AddFixedParts(SWFMovie& movie, const GraphLayout& layout) {
 struct RowFrames {
   SWFMovie& movie;
   const GraphPlan& plan;
+  const SelectedFont& font;
   const FontSet& fonts;
   std::string_view title;
   int32_t height;  // the stage's, pixels
@@ -315,16 +313,16 @@ struct RowFrames {
 // A bar per value, left to right, each on the next depth.
 void AddBars(RowFrames& frames, const GraphRow& row) {
   const GraphLayout& layout = frames.plan.layout;
-  const SWFColor black(0, 0, 0);
+  constexpr SWFRGB kBlack{0, 0, 0};
   int32_t x = layout.left + 5;
   int64_t colour = 0;
   for (size_t i = 1; i < row.size(); ++i) {
     const int64_t h = BarHeight(row[i], frames.plan.scale, frames.height);
-    const SWFColor fill =
-        SWFColor::FromRGB(GraphPalette[static_cast<size_t>(colour % 26)]);
+    const SWFRGB fill =
+        RGBFromValue(kGraphPalette[static_cast<size_t>(colour % 26)]);
     AddRectangle(frames.movie, static_cast<uint16_t>(frames.depth), x,
                  static_cast<int32_t>(layout.bottom - h),
-                 x + layout.barWidth - 5, layout.bottom, &black, &fill);
+                 x + layout.barWidth - 5, layout.bottom, kBlack, fill);
     colour += layout.colourStep;
     x += layout.barWidth;
     ++frames.depth;
@@ -337,8 +335,7 @@ void EndRowFrame(RowFrames& frames, bool last) {
   SWFMovie& movie = frames.movie;
   if (last) {
     movie.Add<SWFRemoveObject2>(kButtonDepth);
-    AddNavigationButton(movie, frames.plan.layout,
-                        std::make_unique<SWFActionGotoFrame>(0));
+    AddNavigationButton(movie, frames.plan.layout, SWFActionGotoFrame{0});
     movie.Add<SWFShowFrame>();
     return;
   }
@@ -353,10 +350,11 @@ void EndRowFrame(RowFrames& frames, bool last) {
 bool AddRowFrame(RowFrames& frames, const GraphRow& row, bool last) {
   std::string titleLine(frames.title);
   titleLine.append(" (").append(Label(row)).append(")");
-  const TextRunResult line = AddTextLabel(
-      frames.movie, titleLine, kTitleHeight, 0x000000, frames.plan.layout.left,
-      5, static_cast<uint16_t>(frames.depth), frames.fonts);
-  if (!line.fits) return false;
+  const std::optional<int32_t> line =
+      AddTextLabel(frames.movie, frames.font, titleLine, kTitleHeight, 0x000000,
+                   frames.plan.layout.left, 5,
+                   static_cast<uint16_t>(frames.depth), frames.fonts);
+  if (!line) return false;
   ++frames.depth;
   AddBars(frames, row);
   EndRowFrame(frames, last);
@@ -366,41 +364,39 @@ bool AddRowFrame(RowFrames& frames, const GraphRow& row, bool last) {
 // Whom to blame for a title line its records cannot carry: the title, when
 // its own characters with the parentheses of every line do not fit, else the
 // row's label.
-const char* TitleLineBlame(std::string_view title, const FontSet& fonts) {
+Argument TitleLineBlame(const SelectedFont& font, std::string_view title,
+                        const FontSet& fonts) {
   const bool titleFits =
-      MeasureGlyphs(std::string(title) + " ()", kTitleHeight, fonts).fits;
-  return titleFits ? "jsRecordSet" : "title";
+      MeasureGlyphs(font, std::string(title) + " ()", kTitleHeight, fonts)
+          .has_value();
+  return titleFits ? Argument::RecordSet : Argument::Title;
 }
 
 }  // namespace
 
 BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
-                            int32_t height, const char* path,
+                            int32_t height, const MovieTarget& target,
                             std::string_view title) {
   GraphPlan plan;
-  if (const char* refused = GraphRefusal(table, width, height, plan))
-    return BuildResult::Refuse(refused);
-  const CharacterIdScope ids;
-  ids.Reserve(plan.idCount);  // held: checked above
-
-  SWFMovie movie;
-  movie.Add<SWFSetBackgroundColor>(
-      std::make_unique<SWFColor>(SWFColor(255, 255, 255)));
+  if (const std::optional<Argument> refused =
+          GraphRefusal(table, width, height, plan))
+    return ValueRefused(*refused);
+  SWFMovie movie(target.IdsBefore());
+  movie.ReserveIds(plan.idCount);  // held: checked above
+  movie.Add<SWFSetBackgroundColor>(SWFRGB{255, 255, 255});
   const CodeList codes = GraphCodes(table, title);
-  const FontStateRelease release;
-  // The ids of everything but the font and its font info.
-  const std::optional<FontSet> fonts =
-      SetupFonts(movie, kGraphFaceName, codes, plan.idCount - 2);
-  if (!fonts) return ids.Refuse("jsRecordSet");
+  const SelectedFont font(kGraphFaceName, codes.codes());
+  const std::optional<FontSet> fonts = SetupFonts(movie, font, codes);
+  if (!fonts) return ValueRefused(Argument::RecordSet);
 
   AddFixedParts(movie, plan.layout);
-  RowFrames frames{movie, plan, *fonts, title, height};
+  RowFrames frames{movie, plan, font, *fonts, title, height};
   for (size_t r = 1; r < table.size(); ++r) {
     if (!AddRowFrame(frames, table[r], r == table.size() - 1))
-      return ids.Refuse(TitleLineBlame(title, *fonts));
+      return ValueRefused(TitleLineBlame(font, title, *fonts));
   }
-  return SaveMovie(movie, path, TwipsFromPixels(width), TwipsFromPixels(height),
-                   width, height);
+  return SaveMovie(movie, target, TwipsFromPixels(width),
+                   TwipsFromPixels(height), {width, height});
 }
 
 }  // namespace swfgen

@@ -7,7 +7,6 @@
 
 #include "builders/builder_support.h"
 #include "builders/text_run.h"
-#include "font/device_context.h"
 #include "font/setup_font.h"
 #include "swf/actions.h"
 #include "swf/display_list.h"
@@ -19,7 +18,6 @@ namespace swfgen {
 namespace {
 
 constexpr double kDegreesToRadians = 0.01745329251388889;
-constexpr double kMaxFrameRate = 120;
 
 bool IsSpace(uint16_t code) { return code == 0x20 || code == 0x8140; }
 
@@ -61,48 +59,50 @@ Animation MakeAnimation(const MovingTextOptions& o, size_t count) {
 // The first option whose terms do not fit their fields: such a movie is
 // refused, never written with cut terms.
 struct FieldOverflow {
-  const char* argument = nullptr;
-  // Notes name unless trunc(value) lies within [lo, hi] (NaN never does).
-  void Check(double value, int64_t lo, int64_t hi, const char* name) {
+  std::optional<Argument> argument;
+  // Notes option unless trunc(value) lies within [lo, hi] (NaN never does).
+  void Check(double value, int64_t lo, int64_t hi, Argument option) {
     const bool fits = value > static_cast<double>(lo) - 1.0 &&
                       value < static_cast<double>(hi) + 1.0;
-    if (!fits && argument == nullptr) argument = name;
+    if (!fits && !argument) argument = option;
   }
 };
 
 // M(scale, angle, Xt, Yt): scales about the middle of the character's advance
 // and half its baseline height, then rotates about its origin.
-std::unique_ptr<SWFMatrix> CharacterMatrix(const MovingCharacter& c,
-                                           double scale, double angle,
-                                           double xt, double yt,
-                                           FieldOverflow& overflow) {
-  const double scaleTerm = std::cos(angle) * scale * 65536;
-  const double rotateTerm = std::sin(angle) * scale * 65536;
+SWFMatrix CharacterMatrix(const MovingCharacter& c, double scale, double angle,
+                          double xt, double yt, FieldOverflow& overflow) {
+  const double scaleTerm = std::cos(angle) * scale * kFixedOne;
+  const double rotateTerm = std::sin(angle) * scale * kFixedOne;
   const double cx = (c.width / 2) * scale - c.width / 2;
   const double cy = (c.y / 2) * scale - c.y / 2;
-  overflow.Check(scaleTerm, kBitField31Min, kBitField31Max, "textScale");
-  overflow.Check(rotateTerm, kBitField31Min, kBitField31Max, "textScale");
-  overflow.Check(xt - cx, kBitField31Min, kBitField31Max, "dx");
-  overflow.Check(cy + yt, kBitField31Min, kBitField31Max, "dy");
+  overflow.Check(scaleTerm, kBitField31Min, kBitField31Max,
+                 Argument::TextScale);
+  overflow.Check(rotateTerm, kBitField31Min, kBitField31Max,
+                 Argument::TextScale);
+  overflow.Check(xt - cx, kBitField31Min, kBitField31Max, Argument::Dx);
+  overflow.Check(cy + yt, kBitField31Min, kBitField31Max, Argument::Dy);
   const int32_t k = MatrixField(scaleTerm);
   const int32_t t = MatrixField(rotateTerm);
-  return std::make_unique<SWFMatrix>(1, k, k, 1, t, -t, MatrixField(xt - cx),
-                                     MatrixField(cy + yt));
+  return {
+      .Scale = SWFScale{k, k},
+      .Rotate = SWFRotate{t, -t},
+      .Translate = SWFTranslate{MatrixField(xt - cx), MatrixField(cy + yt)}};
 }
 
 // T(alpha): colours unchanged, opacity alpha / 256.
-std::unique_ptr<SWFColorTransform> AlphaTransform(double alpha,
-                                                  FieldOverflow& overflow) {
-  overflow.Check(alpha, kCxformTermMin, kCxformTermMax, "textAlpha");
+SWFCxformWithAlpha AlphaTransform(double alpha, FieldOverflow& overflow) {
+  overflow.Check(alpha, kCxformTermMin, kCxformTermMax, Argument::TextAlpha);
   const auto term =
       static_cast<int32_t>(TruncClamp(alpha, kCxformTermMin, kCxformTermMax));
-  return std::make_unique<SWFCxform>(0, 1, 256, 256, 256, term, 0, 0, 0, 0);
+  return {.MultTerms = SWFMultTerms{.AlphaMultTerm = term}};
 }
 
-// The number of frames f = 0, 1, ... with f < totalFrame; -1 beyond 65535.
-int64_t FrameCount(double totalFrame) {
+// The number of frames f = 0, 1, ... with f < totalFrame; nothing beyond
+// kMaxFrames.
+std::optional<int64_t> FrameCount(double totalFrame) {
   if (!(totalFrame > 0)) return 0;
-  if (totalFrame > static_cast<double>(kMaxFrames)) return -1;
+  if (totalFrame > static_cast<double>(kMaxFrames)) return std::nullopt;
   return static_cast<int64_t>(std::ceil(totalFrame));
 }
 
@@ -157,9 +157,6 @@ constexpr int64_t kPlacementBytes = 1024;
 constexpr int64_t kModificationBytes = 320;
 constexpr int64_t kRemovalBytes = 64;
 constexpr int64_t kFrameBytes = 64;
-// Far below what the header's 32-bit FileLength can count, and a movie
-// that no player would show smoothly anyway.
-constexpr int64_t kMaxMovieBytes = int64_t{256} << 20;
 
 int64_t MovieBytes(const MovingSchedule& count, int64_t frames) {
   return count.placements * kPlacementBytes +
@@ -168,16 +165,18 @@ int64_t MovieBytes(const MovingSchedule& count, int64_t frames) {
 }
 
 // The option to blame for a size, frame count or rate no movie can have, or
-// null.
-const char* OptionRefusal(int32_t size, int64_t frames,
-                          const MovingTextOptions& o) {
+// nothing.
+std::optional<Argument> OptionRefusal(int32_t size,
+                                      std::optional<int64_t> frames,
+                                      const MovingTextOptions& o) {
   // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
-  if (!TextHeightFits(size)) return "szHeight";
-  if (frames < 0) return "totalFrame";
+  if (!TextHeightFits(size)) return Argument::Height;
+  if (!frames) return Argument::TotalFrame;
   const double rate = o.frameRate;
-  if (!(rate >= 1 && rate <= kMaxFrameRate) || rate != std::trunc(rate))
-    return "frameRate";
-  return nullptr;
+  if (!(rate >= kMinFrameRate && rate <= kMaxFrameRate) ||
+      rate != std::trunc(rate))
+    return Argument::FrameRate;
+  return std::nullopt;
 }
 
 // What the options make of a text before anything is built.
@@ -204,16 +203,16 @@ MovingPlan PlanMoving(std::string_view text, const MovingTextOptions& o,
 // hold is refused before anything is built. Without a delay the steps of all
 // characters together stay within the frames, so only the delay can make it
 // too large.
-const char* ScheduleRefusal(const MovingPlan& plan,
-                            const MovingTextOptions& o) {
+std::optional<Argument> ScheduleRefusal(const MovingPlan& plan,
+                                        const MovingTextOptions& o) {
   // One depth and one DefineText2 per placement, after the two font ids.
-  if (plan.count.placements > kMaxDepth ||
-      !CharacterIdScope::Holds(2 + plan.count.placements)) {
-    return "text";
+  if (plan.count.placements > kMaxMovingCharacters) {
+    return Argument::Text;
   }
-  if (MovieBytes(plan.count, plan.frames) > kMaxMovieBytes)
-    return o.textdelayFrame > 0 ? "textdelayFrame" : "totalFrame";
-  return nullptr;
+  if (MovieBytes(plan.count, plan.frames) > kMaxMovingMovieBytes)
+    return o.textdelayFrame > 0 ? Argument::TextDelayFrame
+                                : Argument::TotalFrame;
+  return std::nullopt;
 }
 
 // The placed characters of a line and the frame that holds it.
@@ -223,14 +222,15 @@ struct MovingLine {
   int64_t height = 0;                       // twips
 };
 
-// Lays the line out on the current font: pen positions in whole pixels,
+// Lays the line out in font: pen positions in whole pixels,
 // baselines in twips, both from the animated end's offset. Every character
 // advances the pen; only the placed ones are kept. Nullopt when a placed
 // character's advance or the frame cannot be written.
-std::optional<MovingLine> LayOutLine(std::string_view text, int32_t size,
+std::optional<MovingLine> LayOutLine(const SelectedFont& font,
+                                     std::string_view text, int32_t size,
                                      const MovingPlan& plan,
                                      const MovingTextOptions& o) {
-  const OUTLINETEXTMETRICA metrics = OutlineTextMetrics();
+  const OUTLINETEXTMETRICA metrics = font.OutlineTextMetrics();
   const double sign = o.showOrFalse ? 1.0 : -1.0;
   double penX = TruncToInt32(sign * o.dx);
   const double penY = TruncToInt32(sign * o.dy);
@@ -244,7 +244,7 @@ std::optional<MovingLine> LayOutLine(std::string_view text, int32_t size,
   ForEachCode(text, [&](const CodeUnit& unit) {
     const MovingCharacter c{
         .code = unit.code,
-        .width = AdvanceTwips(unit.code, size),
+        .width = AdvanceTwips(font, unit.code, size),
         .x = penX,
         .y = baseline,
         .startFrame = StartFrame(i++, plan.n, plan.stagger, o.rightOrLeft),
@@ -263,9 +263,10 @@ std::optional<MovingLine> LayOutLine(std::string_view text, int32_t size,
 
 // How the characters are drawn.
 struct MovingStyle {
+  const SelectedFont& font;
+  const FontSet& fonts;
   int32_t size;
   uint32_t color;
-  const FontSet& fonts;
 };
 
 // Writes the frames of a laid-out line: each character placed as it looks
@@ -290,10 +291,10 @@ class MovingFrames {
     });
   }
 
-  // The argument to blame for a value the movie cannot hold, or null.
-  const char* Write() {
+  // The argument to blame for a value the movie cannot hold, or nothing.
+  std::optional<Argument> Write() {
     for (int64_t f = 0; f < frames_; ++f)
-      if (!WriteFrame(f)) return "text";
+      if (!WriteFrame(f)) return Argument::Text;
     return overflow_.argument;
   }
 
@@ -314,8 +315,7 @@ class MovingFrames {
       if (!Step(characters_[i], f)) return false;
     // A movie that does not loop stops on its last frame, which stays.
     if (!o_.loop && f == frames_ - 1) {
-      auto& stop = movie_.Add<SWFDoAction>();
-      stop.AddAction(std::make_unique<SWFActionStop>());
+      movie_.Add<SWFDoAction>().Actions.push_back(SWFActionStop{});
     }
     movie_.Add<SWFShowFrame>();
     return true;
@@ -355,24 +355,24 @@ class MovingFrames {
   bool Place(MovingCharacter& c) {
     c.depth = ++placed_;
     // The matrix first, so that its options are blamed first.
-    auto matrix = CharacterMatrix(c, anim_.scale0, anim_.angle0,
-                                  TwipsFromPixels(c.x), c.y, overflow_);
-    return AddTextCharacter(movie_, c.bytes, style_.size, c.depth, style_.fonts,
-                            style_.color, std::move(matrix),
+    const SWFMatrix matrix = CharacterMatrix(
+        c, anim_.scale0, anim_.angle0, TwipsFromPixels(c.x), c.y, overflow_);
+    return AddTextCharacter(movie_, style_.font, c.bytes, style_.size, c.depth,
+                            style_.fonts, style_.color, matrix,
                             AlphaTransform(anim_.alpha0, overflow_))
-        .fits;
+        .has_value();
   }
 
   void Modify(const MovingCharacter& c, double step) {
     const double alpha =
         std::clamp(anim_.alpha0 + step * anim_.alphaStep, 0.0, 256.0);
-    auto matrix =
+    const SWFMatrix matrix =
         CharacterMatrix(c, anim_.scale0 + step * anim_.scaleStep,
                         anim_.angle0 + step * anim_.angleStep,
                         TwipsFromPixels(c.x + step * anim_.dxStep),
                         c.y + TwipsFromPixels(step * anim_.dyStep), overflow_);
-    movie_.AddTag(SWFPlaceObject2::Modify(c.depth, std::move(matrix),
-                                          AlphaTransform(alpha, overflow_)));
+    movie_.AddTag(
+        ModifyCharacter(c.depth, matrix, AlphaTransform(alpha, overflow_)));
   }
 
   SWFMovie& movie_;
@@ -393,72 +393,67 @@ class MovingFrames {
 
 MovingSchedule CountMovingSchedule(std::string_view text,
                                    const MovingTextOptions& options) {
-  return PlanMoving(text, options,
-                    std::max<int64_t>(0, FrameCount(options.totalFrame)))
+  return PlanMoving(text, options, FrameCount(options.totalFrame).value_or(0))
       .count;
 }
 
-TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
-                               int32_t size, uint16_t depth, uint16_t fontId,
-                               uint32_t color, const CodeList& codes,
-                               std::unique_ptr<SWFMatrix> matrix,
-                               std::unique_ptr<SWFColorTransform> cxform) {
-  return AddTextCharacter(movie, character, size, depth, FontSet(codes, fontId),
-                          color, std::move(matrix), std::move(cxform));
+std::optional<int32_t> AddTextCharacter(
+    SWFMovie& movie, const SelectedFont& font, std::string_view character,
+    int32_t size, uint16_t depth, uint16_t fontId, uint32_t color,
+    const CodeList& codes, const SWFMatrix& matrix,
+    const std::optional<SWFCxformWithAlpha>& colorTransform) {
+  return AddTextCharacter(movie, font, character, size, depth,
+                          FontSet(codes, fontId), color, matrix,
+                          colorTransform);
 }
 
-TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
-                               int32_t size, uint16_t depth,
-                               const FontSet& fonts, uint32_t color,
-                               std::unique_ptr<SWFMatrix> matrix,
-                               std::unique_ptr<SWFColorTransform> cxform) {
-  EnsureDeviceContext();
-  MeasuredGlyphs glyphs = MeasureGlyphs(character, size, fonts);
-  const TextRunResult result{
-      static_cast<int32_t>(
-          Clamp64(PixelsFromTwips(glyphs.advance), INT32_MIN, INT32_MAX)),
-      glyphs.fits};
-  auto text = DefineTextRun(std::move(glyphs), color);
-  const uint16_t id = text->GetId();
-  movie.AddTag(std::move(text));
-  movie.AddTag(
-      SWFPlaceObject2::Place(depth, id, std::move(matrix), std::move(cxform)));
-  return result;
+std::optional<int32_t> AddTextCharacter(
+    SWFMovie& movie, const SelectedFont& font, std::string_view character,
+    int32_t size, uint16_t depth, const FontSet& fonts, uint32_t color,
+    const SWFMatrix& matrix,
+    const std::optional<SWFCxformWithAlpha>& colorTransform) {
+  std::optional<MeasuredGlyphs> glyphs =
+      MeasureGlyphs(font, character, size, fonts);
+  if (!glyphs) return std::nullopt;
+  const auto width = static_cast<int32_t>(
+      Clamp64(PixelsFromTwips(glyphs->advance), INT32_MIN, INT32_MAX));
+  const uint16_t id = movie.Define(DefineTextRun(std::move(*glyphs), color));
+  movie.AddTag(PlaceCharacter(depth, id, matrix, colorTransform));
+  return width;
 }
 
-BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
+BuildResult BuildMovingTextMovie(const MovieTarget& target,
+                                 std::string_view text,
                                  std::string_view fontName, int32_t size,
                                  uint32_t color, uint32_t bgColor,
                                  const MovingTextOptions& options) {
-  const int64_t frames = FrameCount(options.totalFrame);
-  if (const char* refused = OptionRefusal(size, frames, options))
-    return BuildResult::Refuse(refused);
-  const MovingPlan plan = PlanMoving(text, options, frames);
-  if (const char* refused = ScheduleRefusal(plan, options))
-    return BuildResult::Refuse(refused);
-  const CharacterIdScope ids;
-  ids.Reserve(2 + plan.count.placements);  // held: checked above
-
+  const std::optional<int64_t> frames = FrameCount(options.totalFrame);
+  if (const std::optional<Argument> refused =
+          OptionRefusal(size, frames, options))
+    return ValueRefused(*refused);
+  const MovingPlan plan = PlanMoving(text, options, *frames);
+  if (const std::optional<Argument> refused = ScheduleRefusal(plan, options))
+    return ValueRefused(*refused);
   CodeList codes;
   codes.AddText(text);
-  SWFMovie movie;
-  movie.Add<SWFSetBackgroundColor>(
-      std::make_unique<SWFColor>(SWFColor::FromRGB(bgColor)));
-  const FontStateRelease release;
-  // One DefineText2 per placement.
-  const std::optional<FontSet> fonts =
-      EmbedFonts(movie, fontName, codes, plan.count.placements);
-  if (!fonts) return ids.Refuse("text");
-  std::optional<MovingLine> line = LayOutLine(text, size, plan, options);
-  if (!line) return ids.Refuse("text");
-  const MovingStyle style{size, color, *fonts};
-  if (const char* refused =
+  SWFMovie movie(target.IdsBefore());
+  // The font, its font info and one DefineText2 per placement: held, as
+  // checked above.
+  movie.ReserveIds(kFontIds + plan.count.placements);
+  movie.Add<SWFSetBackgroundColor>(RGBFromValue(bgColor));
+  const SelectedFont font(fontName, codes.codes());
+  const std::optional<FontSet> fonts = EmbedFonts(movie, font, codes);
+  if (!fonts) return ValueRefused(Argument::Text);
+  std::optional<MovingLine> line = LayOutLine(font, text, size, plan, options);
+  if (!line) return ValueRefused(Argument::Text);
+  const MovingStyle style{font, *fonts, size, color};
+  if (const std::optional<Argument> refused =
           MovingFrames(movie, *line, style, plan, options).Write())
-    return ids.Refuse(refused);
+    return ValueRefused(*refused);
 
-  return SaveMovie(movie, path, TwipsFromPixels(line->width), line->height,
-                   static_cast<int32_t>(line->width),
-                   static_cast<int32_t>(PixelsFromTwips(line->height)),
+  return SaveMovie(movie, target, TwipsFromPixels(line->width), line->height,
+                   {static_cast<int32_t>(line->width),
+                    static_cast<int32_t>(PixelsFromTwips(line->height))},
                    static_cast<int>(options.frameRate));
 }
 

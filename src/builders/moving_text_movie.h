@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 
 #include "builders/build_result.h"
@@ -37,7 +38,8 @@ struct MovingTextOptions {
   bool rightOrLeft = true;
   // false: the last frame stops the movie instead of starting it over.
   bool loop = true;
-  double frameRate = 12;  // frames per second, a whole number 1..120
+  // Frames per second, a whole number kMinFrameRate to kMaxFrameRate.
+  double frameRate = 12;
 };
 
 // What the schedule of a text writes beyond the font and the ShowFrames,
@@ -51,26 +53,27 @@ struct MovingSchedule {
 MovingSchedule CountMovingSchedule(std::string_view text,
                                    const MovingTextOptions& options);
 
-BuildResult BuildMovingTextMovie(const char* path, std::string_view text,
+BuildResult BuildMovingTextMovie(const MovieTarget& target,
+                                 std::string_view text,
                                  std::string_view fontName, int32_t size,
                                  uint32_t color, uint32_t bgColor,
                                  const MovingTextOptions& options);
 
 // Defines character as a one-glyph DefineText2 from the font of fonts that
-// holds it and places it at depth with matrix and cxform, measuring on the
-// font state's device context (made when no font is set up yet). Reports its
-// width in pixels, and whether its records carry it: a glyph advance beyond
-// 16 bits is not cut to fit.
-TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
-                               int32_t size, uint16_t depth,
-                               const FontSet& fonts, uint32_t color,
-                               std::unique_ptr<SWFMatrix> matrix,
-                               std::unique_ptr<SWFColorTransform> cxform);
+// holds it and places it at depth with matrix and colorTransform, measuring
+// in font.
+// Gives its width in pixels; nothing, and nothing added, when its records
+// cannot carry it: a glyph advance beyond 16 bits is not cut to fit.
+std::optional<int32_t> AddTextCharacter(
+    SWFMovie& movie, const SelectedFont& font, std::string_view character,
+    int32_t size, uint16_t depth, const FontSet& fonts, uint32_t color,
+    const SWFMatrix& matrix,
+    const std::optional<SWFCxformWithAlpha>& colorTransform);
 // The same with one font holding every code.
-TextRunResult AddTextCharacter(SWFMovie& movie, std::string_view character,
-                               int32_t size, uint16_t depth, uint16_t fontId,
-                               uint32_t color, const CodeList& codes,
-                               std::unique_ptr<SWFMatrix> matrix,
-                               std::unique_ptr<SWFColorTransform> cxform);
+std::optional<int32_t> AddTextCharacter(
+    SWFMovie& movie, const SelectedFont& font, std::string_view character,
+    int32_t size, uint16_t depth, uint16_t fontId, uint32_t color,
+    const CodeList& codes, const SWFMatrix& matrix,
+    const std::optional<SWFCxformWithAlpha>& colorTransform);
 
 }  // namespace swfgen

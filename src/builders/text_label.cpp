@@ -11,34 +11,36 @@
 
 namespace swfgen {
 
-TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
-                           int32_t height, uint32_t color, int32_t x, int32_t y,
-                           uint16_t depth, uint16_t fontId,
-                           const CodeList& codes) {
-  return AddTextLabel(movie, text, height, color, x, y, depth,
+std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
+                                    std::string_view text, int32_t height,
+                                    uint32_t color, int32_t x, int32_t y,
+                                    uint16_t depth, uint16_t fontId,
+                                    const CodeList& codes) {
+  return AddTextLabel(movie, font, text, height, color, x, y, depth,
                       FontSet(codes, fontId));
 }
 
-TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
-                           int32_t height, uint32_t color, int32_t x, int32_t y,
-                           uint16_t depth, const FontSet& fonts) {
-  MeasuredGlyphs glyphs = MeasureGlyphs(text, height, fonts);
-  const int64_t width = PixelsFromTwips(glyphs.advance) + height;
-  const bool fits = glyphs.fits;
-  auto label = DefineTextRun(std::move(glyphs), color);
-  const uint16_t labelId = label->GetId();
-  movie.AddTag(std::move(label));
+std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
+                                    std::string_view text, int32_t height,
+                                    uint32_t color, int32_t x, int32_t y,
+                                    uint16_t depth, const FontSet& fonts) {
+  std::optional<MeasuredGlyphs> glyphs =
+      MeasureGlyphs(font, text, height, fonts);
+  if (!glyphs) return std::nullopt;
+  const int64_t width = PixelsFromTwips(glyphs->advance) + height;
+  const uint16_t labelId =
+      movie.Define(DefineTextRun(std::move(*glyphs), color));
 
   // y is the top of the line; the baseline lies one ascent below it.
-  const int32_t ascent = OutlineTextMetrics().otmAscent;
+  const int32_t ascent = font.OutlineTextMetrics().otmAscent;
   const double baseline =
       static_cast<double>(int64_t{height} * ascent) * kEmUnitsToTwips +
       static_cast<double>(TwipsFromPixels(y));
-  movie.AddTag(SWFPlaceObject2::Place(
-      depth, labelId,
-      SWFMatrix::Translate(BitField31(TwipsFromPixels(x)),
-                           MatrixField(baseline))));
-  return {static_cast<int32_t>(Clamp64(width, INT32_MIN, INT32_MAX)), fits};
+  movie.AddTag(
+      PlaceCharacter(depth, labelId,
+                     {.Translate = SWFTranslate{BitField31(TwipsFromPixels(x)),
+                                                MatrixField(baseline)}}));
+  return static_cast<int32_t>(Clamp64(width, INT32_MIN, INT32_MAX));
 }
 
 }  // namespace swfgen

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "builders/text_run.h"
@@ -11,20 +12,22 @@
 
 namespace swfgen {
 
-// Measures with the current font state and draws each character from the
+// Measures in font and draws each character from the
 // font of fonts that holds it, switching font within the line where its
 // characters do; x, y and height in pixels, y the top of the line (the
-// baseline lies one ascent below). The width is the advances in whole pixels
-// plus height; fits is false when the label holds a value its records
-// cannot carry (a text height or advance beyond 16 bits, bounds beyond their
-// fields): such a movie must not be written.
-TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
-                           int32_t height, uint32_t color, int32_t x, int32_t y,
-                           uint16_t depth, const FontSet& fonts);
+// baseline lies one ascent below). Gives the width, the advances in whole
+// pixels plus height; nothing, and nothing added, when the label holds a
+// value its records cannot carry (a text height or advance beyond 16 bits,
+// bounds beyond their fields).
+std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
+                                    std::string_view text, int32_t height,
+                                    uint32_t color, int32_t x, int32_t y,
+                                    uint16_t depth, const FontSet& fonts);
 // The same with one font holding every code.
-TextRunResult AddTextLabel(SWFMovie& movie, std::string_view text,
-                           int32_t height, uint32_t color, int32_t x, int32_t y,
-                           uint16_t depth, uint16_t fontId,
-                           const CodeList& codes);
+std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
+                                    std::string_view text, int32_t height,
+                                    uint32_t color, int32_t x, int32_t y,
+                                    uint16_t depth, uint16_t fontId,
+                                    const CodeList& codes);
 
 }  // namespace swfgen

@@ -13,39 +13,39 @@
 
 namespace swfgen {
 
-BuildResult BuildTextMovie(const char* path, std::string_view text,
+BuildResult BuildTextMovie(const MovieTarget& target, std::string_view text,
                            std::string_view faceName, int32_t height,
                            uint32_t color, uint32_t bgcolor) {
   // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
-  if (!TextHeightFits(height)) return BuildResult::Refuse("szHeight");
+  if (!TextHeightFits(height)) return ValueRefused(Argument::Height);
 
   CodeList codes;
   codes.AddText(text);
-  const CharacterIdScope ids;
-  ids.Reserve(3);  // DefineFont, DefineFontInfo, DefineText2
-  SWFMovie movie;
-  movie.Add<SWFSetBackgroundColor>(
-      std::make_unique<SWFColor>(SWFColor::FromRGB(bgcolor)));
+  SWFMovie movie(target.IdsBefore());
+  // The font and the line's DefineText2: always within a movie's ids.
+  movie.ReserveIds(kFontIds + 1);
+  movie.Add<SWFSetBackgroundColor>(RGBFromValue(bgcolor));
 
-  const FontStateRelease release;
-  const std::optional<FontSet> fonts =
-      EmbedFonts(movie, faceName, codes, 1);  // the line's DefineText2
-  if (!fonts) return ids.Refuse("text");
+  const SelectedFont font(faceName, codes.codes());
+  const std::optional<FontSet> fonts = EmbedFonts(movie, font, codes);
+  if (!fonts) return ValueRefused(Argument::Text);
 
   // An empty line is one height wide and has no text character: its style
   // record would name a font the movie does not embed.
-  const TextRunResult label =
+  const std::optional<int32_t> width =
       codes.size() == 0
-          ? TextRunResult{height, true}
-          : AddTextLabel(movie, text, height, color, 0, 0, 1, *fonts);
-  if (!label.fits) return ids.Refuse("text");
+          ? height
+          : AddTextLabel(movie, font, text, height, color, 0, 0, 1, *fonts);
+  if (!width) return ValueRefused(Argument::Text);
 
-  const int64_t movieHeight = LineHeightTwips(OutlineTextMetrics(), height);
+  const int64_t movieHeight =
+      LineHeightTwips(font.OutlineTextMetrics(), height);
   movie.Add<SWFShowFrame>();
-  const int64_t frameWidth = TwipsFromPixels(label.width);
-  if (!FrameFits(frameWidth, movieHeight)) return ids.Refuse("text");
-  return SaveMovie(movie, path, frameWidth, movieHeight, label.width,
-                   static_cast<int32_t>(PixelsFromTwips(movieHeight)));
+  const int64_t frameWidth = TwipsFromPixels(*width);
+  if (!FrameFits(frameWidth, movieHeight)) return ValueRefused(Argument::Text);
+  return SaveMovie(
+      movie, target, frameWidth, movieHeight,
+      {*width, static_cast<int32_t>(PixelsFromTwips(movieHeight))});
 }
 
 }  // namespace swfgen

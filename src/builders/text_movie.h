@@ -8,7 +8,7 @@
 
 namespace swfgen {
 
-BuildResult BuildTextMovie(const char* path, std::string_view text,
+BuildResult BuildTextMovie(const MovieTarget& target, std::string_view text,
                            std::string_view faceName, int32_t height,
                            uint32_t color, uint32_t bgcolor);
 

@@ -22,15 +22,15 @@ bool BoundsFit(const MeasuredGlyphs& glyphs) {
 // beyond XOffset's signed 16 bits cannot be stated; without an XOffset a
 // player carries the pen on from the previous glyph record, which draws the
 // same line.
-std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId, int32_t height,
-                                                uint32_t color,
-                                                bool continuation,
-                                                int64_t penX) {
-  const bool statesPen = continuation && penX <= 0x7FFF;
-  return std::make_unique<SWFTextStyleRecord>(
-      1, 1, statesPen ? 1 : 0, 0, fontId,
-      static_cast<uint16_t>(TwipsFromPixels(height)), SWFColor::FromRGB(color),
-      static_cast<int16_t>(statesPen ? penX : 0), 0);
+SWFTextStyleRecord StyleRecord(uint16_t fontId, int32_t height, uint32_t color,
+                               bool continuation, int64_t penX) {
+  SWFTextStyleRecord style{
+      .FontID = fontId,
+      .TextColor = Opaque(RGBFromValue(color)),
+      .TextHeight = static_cast<uint16_t>(TwipsFromPixels(height))};
+  if (continuation && penX <= INT16_MAX)
+    style.XOffset = static_cast<int16_t>(penX);
+  return style;
 }
 
 }  // namespace
@@ -39,52 +39,55 @@ std::unique_ptr<SWFTextStyleRecord> StyleRecord(uint16_t fontId, int32_t height,
 // longer texts, and texts whose characters lie in another font, continue in
 // further records, each after a style record that names the font and moves
 // the pen back to where the previous record left it.
-MeasuredGlyphs MeasureGlyphs(std::string_view text, int32_t height,
-                             const FontSet& fonts) {
+std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
+                                            std::string_view text,
+                                            int32_t height,
+                                            const FontSet& fonts) {
   MeasuredGlyphs measured;
   measured.height = height;
   // A height of 0 draws nothing but can be written.
-  measured.fits = height == 0 || TextHeightFits(height);
+  bool fits = height == 0 || TextHeightFits(height);
   measured.runs.resize(1);
   measured.runs.back().fontId = fonts.FirstFontId();
   ForEachCode(text, [&](const CodeUnit& unit) {
-    const double width = AdvanceTwips(unit.code, height);
+    const double width = AdvanceTwips(font, unit.code, height);
     const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
     if (!glyph) return;  // not in the font: drawn as nothing
     const int64_t advance = TruncToInt64(width);
-    if (!AdvanceFits(advance)) measured.fits = false;
+    if (!AdvanceFits(advance)) fits = false;
     const auto entryAdvance = static_cast<uint16_t>(advance);
     GlyphRun& run = measured.runs.back();
-    if (run.glyphs->Entries().empty()) {
+    if (run.glyphs.GlyphEntries.empty()) {
       run.fontId = glyph->fontId;  // the first run starts in any font
     }
-    if (run.fontId != glyph->fontId ||
-        !run.glyphs->AddGlyph(glyph->index, entryAdvance)) {
+    const SWFGlyphEntry entry{glyph->index, entryAdvance};
+    if (run.fontId != glyph->fontId || !run.glyphs.AddGlyph(entry)) {
       GlyphRun& next = measured.runs.emplace_back();
       next.fontId = glyph->fontId;
       next.penX = measured.advance;
       // An empty record always takes a glyph.
-      [[maybe_unused]] const bool added =
-          next.glyphs->AddGlyph(glyph->index, entryAdvance);
+      [[maybe_unused]] const bool added = next.glyphs.AddGlyph(entry);
     }
     measured.advance += advance;
   });
-  if (!BoundsFit(measured)) measured.fits = false;
+  if (!fits || !BoundsFit(measured)) return std::nullopt;
   return measured;
 }
 
 std::unique_ptr<SWFDefineText2> DefineTextRun(MeasuredGlyphs glyphs,
                                               uint32_t color) {
   const int64_t margin = Margin(glyphs.height);
-  auto text = std::make_unique<SWFDefineText2>(
-      SWFRect(BitField31(-margin), BitField31(-margin),
-              BitField31(glyphs.advance + margin), BitField31(2 * margin)),
-      SWFMatrix());
+  auto text = std::make_unique<SWFDefineText2>();
+  text->TextBounds = {.Xmin = BitField31(-margin),
+                      .Xmax = BitField31(glyphs.advance + margin),
+                      .Ymin = BitField31(-margin),
+                      .Ymax = BitField31(2 * margin)};
+  text->TextRecords.reserve(2 * glyphs.runs.size());
   for (GlyphRun& run : glyphs.runs) {
     const bool continuation = &run != &glyphs.runs.front();
-    text->AddRecord(
+    text->TextRecords.emplace_back(
         StyleRecord(run.fontId, glyphs.height, color, continuation, run.penX));
-    text->AddRecord(std::move(run.glyphs));
+    text->TextRecords.emplace_back(std::move(run.glyphs));
   }
   return text;
 }

@@ -1,10 +1,11 @@
-// A run of text as the records of one DefineText2: glyphs measured on the
-// current font state and drawn from the fonts of a FontSet, one policy for
-// every builder: a value the records cannot carry is reported, never cut.
+// A run of text as the records of one DefineText2: glyphs measured in the
+// selected font and drawn from the fonts of a FontSet, one policy for
+// every builder: a value the records cannot carry is refused, never cut.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -14,18 +15,10 @@
 
 namespace swfgen {
 
-// What adding a run of text reports: its width in whole pixels, and whether
-// its records carry every value. A movie holding a run that does not fit
-// must not be written.
-struct [[nodiscard]] TextRunResult {
-  int32_t width = 0;
-  bool fits = true;
-};
-
 // One glyph record, its font and the pen position (twips) at which it
 // starts.
 struct GlyphRun {
-  std::unique_ptr<SWFGlyphRecord> glyphs = std::make_unique<SWFGlyphRecord>();
+  SWFGlyphRecord glyphs;
   uint16_t fontId = 0;
   int64_t penX = 0;
 };
@@ -36,20 +29,18 @@ struct MeasuredGlyphs {
   std::vector<GlyphRun> runs;  // at least one, the first maybe empty
   int32_t height = 0;
   int64_t advance = 0;  // the pen after the last glyph, twips
-  // False when a text height or a glyph advance lies beyond its 16 bits, or
-  // the bounds beyond their fields.
-  bool fits = true;
 };
 
 // A character's advance at height pixels, in twips, before truncation.
-inline double AdvanceTwips(uint16_t code, int32_t height) {
-  return static_cast<double>(int64_t{CharAdvance(code)} * height) *
+inline double AdvanceTwips(const SelectedFont& font, uint16_t code,
+                           int32_t height) {
+  return static_cast<double>(int64_t{font.CharAdvance(code)} * height) *
          kEmUnitsToTwips;
 }
 
 // A glyph entry's advance is 16 bits, unsigned.
 constexpr bool AdvanceFits(int64_t twips) {
-  return twips >= 0 && twips <= 0xFFFF;
+  return twips >= 0 && twips <= kMaxGlyphAdvanceTwips;
 }
 
 // The height of a frame one line high, in twips: ascent to descent
@@ -63,9 +54,12 @@ inline int64_t LineHeightTwips(const OUTLINETEXTMETRICA& metrics,
 }
 
 // Measures every character of text that fonts hold; the others are drawn as
-// nothing.
-MeasuredGlyphs MeasureGlyphs(std::string_view text, int32_t height,
-                             const FontSet& fonts);
+// nothing. Nothing when a text height or a glyph advance lies beyond its 16
+// bits, or the bounds beyond their fields: such a run is never cut to fit.
+std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
+                                            std::string_view text,
+                                            int32_t height,
+                                            const FontSet& fonts);
 
 // The DefineText2 of glyphs in color, with an identity matrix, bounds of one
 // height around the line, and a style record before each glyph record.

@@ -32,7 +32,11 @@ void CodeList::Rehash(size_t slotCount) {
   }
 }
 
-int CodeList::IndexOf(uint16_t code) const { return slots_[Find(code)].index; }
+std::optional<size_t> CodeList::IndexOf(uint16_t code) const {
+  const int32_t index = slots_[Find(code)].index;
+  if (index < 0) return std::nullopt;
+  return static_cast<size_t>(index);
+}
 
 int CodeList::Add(uint16_t code) {
   Slot& slot = slots_[Find(code)];

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -53,8 +54,8 @@ class CodeList {
   int Add(uint16_t code);
   // Adds every code of text.
   void AddText(std::string_view text);
-  // The index of code, or -1.
-  int IndexOf(uint16_t code) const;
+  // The index of code; nothing when code is not in the list.
+  std::optional<size_t> IndexOf(uint16_t code) const;
   size_t size() const { return codes_.size(); }
   const std::vector<uint16_t>& codes() const { return codes_; }
 

@@ -1,9 +1,10 @@
-// Faces for GDI's font requests: fontconfig matches a LOGFONTA the way GDI
-// maps it, FreeType opens each matched file once for every font object that
-// names it, and iconv reads each code through the font's code page.
+// Faces for GDI's font requests: a LOGFONTA is matched against the installed
+// outline faces (fontconfig lists them, FreeType reads their names, styles
+// and code pages) by GDI's rules, FreeType opens each matched file once for
+// every font object that names it, and iconv reads each code through the
+// font's code page.
 #pragma once
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -25,7 +26,7 @@ namespace swfgen {
 
 // The code page a font's codes are read through: CP1252, or CP932 for
 // SHIFTJIS_CHARSET.
-enum CodePage { kWestern = 0, kShiftJis = 1 };
+enum class CodePage : uint8_t { Western, ShiftJis };
 
 // An opened font file, shared by every font object that matched it.
 struct Face {
@@ -63,6 +64,35 @@ class Conversion {
   iconv_t handle_ = reinterpret_cast<iconv_t>(-1);
 };
 
+// One installed outline face as GDI's mapper sees it: its family and full
+// names (from the name table, English and Japanese), bold and italic, and
+// the code pages its OS/2 table claims (FS_LATIN1, FS_JISJAPAN, ...).
+struct InstalledFace {
+  std::string file;
+  int index = 0;
+  std::vector<std::string> fcNames;    // fontconfig's family and full names
+  bool read = false;                   // the fields below are filled
+  std::string family;                  // the English family name
+  std::vector<std::string> families;   // every family name, folded
+  std::vector<std::string> fullNames;  // every full name, folded
+  bool bold = false;
+  bool italic = false;
+  uint32_t codePages = 0;
+};
+
+// How a request came to its face.
+enum class FaceRoute {
+  kNone,         // no outline face is installed
+  kName,         // the family or full name asked for
+  kNotCovering,  // the name is installed but lacks the character set
+  kSubstitute,   // the name is not installed
+};
+
+struct FaceChoice {
+  const InstalledFace* face = nullptr;
+  FaceRoute route = FaceRoute::kNone;
+};
+
 // Every face the process has matched or opened, kept for its lifetime.
 class FaceLibrary {
  public:
@@ -71,30 +101,43 @@ class FaceLibrary {
   FaceLibrary(const FaceLibrary&) = delete;
   FaceLibrary& operator=(const FaceLibrary&) = delete;
 
-  // The face GDI would map logFont to; nullptr when there is none. Starts
-  // FreeType and fontconfig on the first request.
-  Face* FaceFor(const LOGFONTA& logFont, CodePage page);
+  // The installed face GDI maps logFont to, and why. Starts FreeType and
+  // fontconfig on the first request.
+  FaceChoice Choose(const LOGFONTA& logFont);
+  // The chosen face, opened on first use; nullptr when there is none or it
+  // does not open.
+  Face* Open(const FaceChoice& choice);
+  // The code page a font of logFont reads its codes through.
+  static CodePage CodePageFor(const LOGFONTA& logFont,
+                              const FaceChoice& choice);
   // The glyph of code in face, the code read through page; 0 (the missing
   // glyph) when the code names no character.
   FT_UInt GlyphIndex(Face& face, CodePage page, uint16_t code);
 
-  uint64_t fontQueries() const { return fontQueries_; }  // fontconfig matches
-  uint64_t faceOpens() const { return faceOpens_; }      // font files opened
+  // fontconfig lists and name tables read
+  uint64_t fontQueries() const { return fontQueries_; }
+  uint64_t faceOpens() const { return faceOpens_; }  // font files opened
 
  private:
-  FcPattern* Match(const std::string& family, int weight, bool italic,
-                   bool japanese);
-  Face* Open(FcPattern* match);
+  struct Request;
+  void Start();
+  void Read(InstalledFace& face);
+  std::vector<const InstalledFace*> Family(const std::string& folded);
+  const InstalledFace* ByName(const std::string& folded, const Request& r);
+  const InstalledFace* Fallback(const Request& r, uint32_t codePages);
   std::string Utf8FaceName(const LOGFONTA& logFont);
   std::optional<char32_t> CharacterOf(CodePage page, uint16_t code);
 
   bool initialised_ = false;
   FT_Library library_ = nullptr;
-  FcConfig* config_ = nullptr;
+  std::vector<InstalledFace> installed_;  // by file and index
+  bool allRead_ = false;
+  // Every family in order of its English name, for the last fallback.
+  std::vector<std::vector<const InstalledFace*>> familiesInOrder_;
   Conversion shiftJis_{"CP932", "UTF-32LE"};
   Conversion western_{"CP1252", "UTF-32LE"};
   Conversion faceName_{"CP932", "UTF-8"};
-  std::unordered_map<std::string, Face*> matches_;  // request -> face (or none)
+  std::unordered_map<std::string, FaceChoice> matches_;  // request -> choice
   std::map<std::string, std::unique_ptr<Face>> faces_;  // "file\0index" -> face
   uint64_t fontQueries_ = 0;
   uint64_t faceOpens_ = 0;

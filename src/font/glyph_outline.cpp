@@ -65,24 +65,25 @@ class ContourWriter {
   ContourWriter(SWFShape& shape, IntPoint start)
       : shape_(shape), start_(start), pen_(start) {
     // Absolute move to the contour's start, selecting fill style 1 = 1.
-    shape_.EmplaceRecord<SWFStyleChangeRecord>(0, 0, 1, 0, 1, start.x, start.y,
-                                               0, 1, 0);
+    shape_.ShapeRecords.push_back(SWFStyleChangeRecord{
+        .MoveTo = SWFMoveTo{start.x, start.y}, .FillStyle1 = 1});
   }
 
   IntPoint pen() const { return pen_; }
 
   void LineTo(IntPoint q) {
     if (q == pen_) return;
-    shape_.EmplaceRecord<SWFStraightEdgeRecord>(q.x - pen_.x, q.y - pen_.y);
+    shape_.ShapeRecords.push_back(
+        SWFStraightEdgeRecord{q.x - pen_.x, q.y - pen_.y});
     pen_ = q;
   }
 
   // A curve whose end falls on the pen is dropped with its control point.
   void CurveTo(IntPoint control, IntPoint end) {
     if (end == pen_) return;
-    shape_.EmplaceRecord<SWFCurvedEdgeRecord>(
-        control.x - pen_.x, control.y - pen_.y, end.x - control.x,
-        end.y - control.y);
+    shape_.ShapeRecords.push_back(
+        SWFCurvedEdgeRecord{control.x - pen_.x, control.y - pen_.y,
+                            end.x - control.x, end.y - control.y});
     pen_ = end;
   }
 
@@ -311,7 +312,7 @@ void AppendOutlineContours(const uint8_t* buffer, size_t size,
   }
 }
 
-std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code) {
+SWFShape GlyphOutlineToShape(HDC dc, uint16_t code) {
   FontRasteriser& rasteriser = Rasteriser();
   const MAT2 flip = FlipMatrix();
   GLYPHMETRICS metrics{};
@@ -319,13 +320,13 @@ std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code) {
       dc, code, GGO_NATIVE, &metrics, 0, nullptr, &flip);
   // About one edge per point, and the end record.
   const bool hasContours = size != GDI_ERROR && size >= kPolygonHeaderSize;
-  auto shape =
-      std::make_unique<SWFShape>(hasContours ? size / kPointSize + 1 : 1);
+  SWFShape shape;
+  shape.ShapeRecords.reserve(hasContours ? size / kPointSize + 1 : 1);
   // A failed query asks for no block (GDI_ERROR would be a 4 GiB one); any
   // other size, 0 for a blank glyph included, gets its block.
   if (size != GDI_ERROR)
-    AppendGlyphOutline(rasteriser, dc, code, size, flip, metrics, *shape);
-  shape->EmplaceRecord<SWFEndShapeRecord>();
+    AppendGlyphOutline(rasteriser, dc, code, size, flip, metrics, shape);
+  shape.ShapeRecords.push_back(SWFEndShapeRecord{});
   return shape;
 }
 

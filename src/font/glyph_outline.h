@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 
 #include "font/gdi_types.h"
 #include "swf/shape.h"
@@ -12,7 +11,7 @@
 namespace swfgen {
 
 // The outline of code in the font selected into dc.
-std::unique_ptr<SWFShape> GlyphOutlineToShape(HDC dc, uint16_t code);
+SWFShape GlyphOutlineToShape(HDC dc, uint16_t code);
 
 // Parses a native outline buffer into shape records (the part of
 // GlyphOutlineToShape after the rasteriser calls). Stays within size bytes

@@ -40,7 +40,7 @@ struct Font {
   Face* face = nullptr;
   uint64_t serial = 0;
   FT_UInt ppem = 0;
-  CodePage codePage = kWestern;
+  CodePage codePage = CodePage::Western;
 };
 
 struct DeviceContext {
@@ -63,7 +63,7 @@ struct GlyphKey {
   FT_UInt ppem = 0;
   int32_t weight = 0;
   uint8_t italic = 0;
-  CodePage codePage = kWestern;
+  CodePage codePage = CodePage::Western;
   uint32_t code = 0;
   FT_Matrix matrix{};
 
@@ -389,9 +389,9 @@ HFONT FreeTypeRasteriser::CreateFontIndirectA(const LOGFONTA* logFont) {
   auto font = std::make_unique<Font>();
   font->logFont = *logFont;
   font->serial = impl_->nextSerial++;
-  font->codePage =
-      logFont->lfCharSet == SHIFTJIS_CHARSET ? kShiftJis : kWestern;
-  font->face = impl_->faces.FaceFor(*logFont, font->codePage);
+  const FaceChoice choice = impl_->faces.Choose(*logFont);
+  font->codePage = FaceLibrary::CodePageFor(*logFont, choice);
+  font->face = impl_->faces.Open(choice);
   font->ppem = PixelsPerEm(*logFont, font->face);
   HFONT handle = font.get();
   impl_->fonts.emplace(handle, std::move(font));

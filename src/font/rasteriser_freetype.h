@@ -16,7 +16,7 @@ class FreeTypeRasteriser final : public FontRasteriser {
  public:
   // Work done so far, for checking that the caches hold.
   struct Stats {
-    uint64_t fontQueries = 0;     // fontconfig matches
+    uint64_t fontQueries = 0;     // fontconfig lists and name tables read
     uint64_t faceOpens = 0;       // font files opened
     uint64_t glyphLoads = 0;      // FreeType glyph loads
     uint64_t glyphCacheHits = 0;  // outlines served without a load

@@ -48,47 +48,40 @@ LOGFONTA FontDescription(std::string_view faceName,
   return logFont;
 }
 
-// A new display DC with the face selected at the 1024 em, for codes.
-void SelectFont(std::string_view faceName, std::span<const uint16_t> codes) {
-  // A state still live from an earlier setup would otherwise leak its DC.
-  ReleaseFont();
-  FontRasteriser& rasteriser = Rasteriser();
-  GdiFontState& state = FontState();
-  state.dc = rasteriser.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-  state.logFont = FontDescription(faceName, codes);
-  state.font = rasteriser.CreateFontIndirectA(&state.logFont);
-  state.previousObject = rasteriser.SelectObject(state.dc, state.font);
-}
-
 struct FontTags {
   std::unique_ptr<SWFDefineFont> font;
   std::unique_ptr<SWFDefineFontInfo> info;
 };
 
-// The glyphs of codes from the selected font; draws the font's id and the
-// font info's.
-FontTags MakeFontTags(std::string_view faceName,
+// The glyphs of codes drawn in font; the info cuts the face name to its
+// length field. Neither has an id yet.
+FontTags MakeFontTags(const SelectedFont& font,
                       std::span<const uint16_t> codes) {
   FontTags tags;
   tags.font = std::make_unique<SWFDefineFont>();
-  // Constructed right after the font: it draws the next id, never written.
-  // The info cuts the name to its length field.
-  tags.info = std::make_unique<SWFDefineFontInfo>(faceName, tags.font->GetId(),
-                                                  ShiftJIS, 0, 0);
+  tags.info = std::make_unique<SWFDefineFontInfo>();
+  tags.info->FontName = font.faceName();
+  tags.info->CodeTable.assign(codes.begin(), codes.end());
   tags.font->ReserveGlyphs(codes.size());
-  tags.info->ReserveCodes(codes.size());
-  for (const uint16_t code : codes) {
-    tags.font->AddGlyph(GlyphOutlineToShape(FontState().dc, code));
-    tags.info->AddCode(code);
-  }
+  for (const uint16_t code : codes) tags.font->AddGlyph(font.GlyphShape(code));
   return tags;
 }
 
-// DefineFont directly before its DefineFontInfo.
-uint16_t AddFontTags(SWFMovie& movie, FontTags tags) {
-  const uint16_t id = tags.font->GetId();
-  movie.AddTag(std::move(tags.font));
-  movie.AddTag(std::move(tags.info));
+// DefineFont directly before its DefineFontInfo, which takes an id of its
+// own, never written: the next id, or the one after firstId.
+uint16_t AddFontTags(SWFMovie& movie, FontTags tags,
+                     std::optional<uint16_t> firstId = std::nullopt) {
+  uint16_t id = 0;
+  if (firstId) {
+    id = *firstId;
+    tags.info->FontID = id;
+    movie.DefineAs(std::move(tags.font), id);
+    movie.DefineAs(std::move(tags.info), static_cast<uint16_t>(id + 1));
+  } else {
+    id = movie.Define(std::move(tags.font));
+    tags.info->FontID = id;
+    movie.Define(std::move(tags.info));
+  }
   return id;
 }
 
@@ -116,9 +109,44 @@ std::vector<size_t> FontStarts(const SWFDefineFont& whole) {
 
 }  // namespace
 
-GdiFontState& FontState() {
-  static GdiFontState state;
-  return state;
+SelectedFont::SelectedFont(std::string_view faceName,
+                           std::span<const uint16_t> codes)
+    : rasteriser_(Rasteriser()),
+      faceName_(faceName),
+      logFont_(FontDescription(faceName, codes)) {
+  dc_ = rasteriser_.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  font_ = rasteriser_.CreateFontIndirectA(&logFont_);
+  previousObject_ = rasteriser_.SelectObject(dc_, font_);
+}
+
+SelectedFont::~SelectedFont() {
+  if (dc_ != nullptr && previousObject_ != nullptr)
+    rasteriser_.SelectObject(dc_, previousObject_);
+  if (font_ != nullptr) rasteriser_.DeleteObject(font_);
+  if (dc_ != nullptr) rasteriser_.DeleteDC(dc_);
+}
+
+ABC SelectedFont::CharABCWidths(uint16_t code) const {
+  ABC widths{};
+  if (rasteriser_.GetCharABCWidthsA(dc_, code, code, &widths) == 0)
+    return ABC{};
+  return widths;
+}
+
+int32_t SelectedFont::CharAdvance(uint16_t code) const {
+  const ABC widths = CharABCWidths(code);
+  return widths.abcA + static_cast<int32_t>(widths.abcB) + widths.abcC;
+}
+
+OUTLINETEXTMETRICA SelectedFont::OutlineTextMetrics() const {
+  OUTLINETEXTMETRICA metrics{};
+  if (rasteriser_.GetOutlineTextMetricsA(dc_, sizeof metrics, &metrics) == 0)
+    return OUTLINETEXTMETRICA{};
+  return metrics;
+}
+
+SWFShape SelectedFont::GlyphShape(uint16_t code) const {
+  return GlyphOutlineToShape(dc_, code);
 }
 
 void CopyFaceName(std::string_view faceName, char (&field)[LF_FACESIZE]) {
@@ -134,9 +162,9 @@ FontSet::FontSet(const CodeList& codes, std::vector<Font> fonts)
     : codes_(&codes), fonts_(std::move(fonts)) {}
 
 std::optional<FontSet::Glyph> FontSet::Find(uint16_t code) const {
-  const int index = codes_->IndexOf(code);
-  if (index < 0 || fonts_.empty()) return std::nullopt;
-  const auto position = static_cast<size_t>(index);
+  const std::optional<size_t> index = codes_->IndexOf(code);
+  if (!index || fonts_.empty()) return std::nullopt;
+  const size_t position = *index;
   // The last font that starts at or before the code.
   auto font =
       std::upper_bound(fonts_.begin(), fonts_.end(), position,
@@ -149,18 +177,15 @@ uint16_t FontSet::FirstFontId() const {
   return fonts_.empty() ? 0 : fonts_.front().id;
 }
 
-uint16_t SetupFont(SWFMovie& movie, std::string_view faceName,
+uint16_t SetupFont(SWFMovie& movie, const SelectedFont& font,
                    std::span<const uint16_t> codes) {
-  SelectFont(faceName, codes);
-  return AddFontTags(movie, MakeFontTags(faceName, codes));
+  return AddFontTags(movie, MakeFontTags(font, codes));
 }
 
-std::optional<FontSet> SetupFonts(SWFMovie& movie, std::string_view faceName,
-                                  const CodeList& codes, int64_t movieIds) {
+std::optional<FontSet> SetupFonts(SWFMovie& movie, const SelectedFont& font,
+                                  const CodeList& codes) {
   const std::span<const uint16_t> all(codes.codes());
-  const uint16_t before = CurrentCharacterId();
-  SelectFont(faceName, all);
-  FontTags whole = MakeFontTags(faceName, all);
+  FontTags whole = MakeFontTags(font, all);
   if (whole.font->OffsetsFit())
     return FontSet(codes, AddFontTags(movie, std::move(whole)));
 
@@ -168,59 +193,20 @@ std::optional<FontSet> SetupFonts(SWFMovie& movie, std::string_view faceName,
   // run out and each part drawn again into a font of its own.
   const std::vector<size_t> starts = FontStarts(*whole.font);
   whole = FontTags{};
-  const int64_t needed = 2 * static_cast<int64_t>(starts.size()) + movieIds;
-  if (needed > 0xFFFF) return std::nullopt;
-  const uint16_t first = before + needed <= 0xFFFF ? before : 0;
+  const std::optional<uint16_t> later =
+      movie.ReserveIds(2 * static_cast<int64_t>(starts.size() - 1));
+  if (!later) return std::nullopt;
   std::vector<FontSet::Font> fonts;
   for (size_t j = 0; j < starts.size(); ++j) {
     const size_t end = j + 1 < starts.size() ? starts[j + 1] : all.size();
-    // Font j > 0 after the first font and the movie's other characters.
-    SetCurrentCharacterId(static_cast<uint16_t>(
-        j == 0 ? first
-               : first + 2 + movieIds + 2 * static_cast<int64_t>(j - 1)));
-    FontTags part =
-        MakeFontTags(faceName, all.subspan(starts[j], end - starts[j]));
+    FontTags part = MakeFontTags(font, all.subspan(starts[j], end - starts[j]));
     // A font that still overflowed would be left out of the file.
     if (!part.font->OffsetsFit()) return std::nullopt;
-    fonts.push_back({AddFontTags(movie, std::move(part)), starts[j]});
+    std::optional<uint16_t> id;
+    if (j > 0) id = static_cast<uint16_t>(*later + 2 * (j - 1));
+    fonts.push_back({AddFontTags(movie, std::move(part), id), starts[j]});
   }
-  SetCurrentCharacterId(static_cast<uint16_t>(first + 2));
   return FontSet(codes, std::move(fonts));
-}
-
-void ReleaseFont() {
-  GdiFontState& state = FontState();
-  if (state.dc == nullptr && state.font == nullptr) return;
-  FontRasteriser& rasteriser = Rasteriser();
-  if (state.dc != nullptr && state.previousObject != nullptr) {
-    rasteriser.SelectObject(state.dc, state.previousObject);
-  }
-  if (state.font != nullptr) rasteriser.DeleteObject(state.font);
-  if (state.dc != nullptr) rasteriser.DeleteDC(state.dc);
-  state.dc = nullptr;
-  state.font = nullptr;
-  state.previousObject = nullptr;
-}
-
-ABC CharABCWidths(uint16_t code) {
-  ABC widths{};
-  if (Rasteriser().GetCharABCWidthsA(FontState().dc, code, code, &widths) == 0)
-    return ABC{};
-  return widths;
-}
-
-int32_t CharAdvance(uint16_t code) {
-  const ABC widths = CharABCWidths(code);
-  return widths.abcA + static_cast<int32_t>(widths.abcB) + widths.abcC;
-}
-
-OUTLINETEXTMETRICA OutlineTextMetrics() {
-  OUTLINETEXTMETRICA metrics{};
-  if (Rasteriser().GetOutlineTextMetricsA(FontState().dc, sizeof metrics,
-                                          &metrics) == 0) {
-    return OUTLINETEXTMETRICA{};
-  }
-  return metrics;
 }
 
 }  // namespace swfgen

@@ -4,32 +4,62 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "font/char_codes.h"
 #include "font/gdi_types.h"
+#include "font/rasteriser.h"
 #include "swf/font_tags.h"
 #include "swf/movie.h"
+#include "swf/shape.h"
 
 namespace swfgen {
 
-// The module-wide device context with the font selected into it; lives from
-// SetupFont until the builder that called it releases it.
-struct GdiFontState {
-  HDC dc = nullptr;
-  HFONT font = nullptr;
-  HGDIOBJ previousObject = nullptr;
-  LOGFONTA logFont{};
+// The face a movie is drawn in: a display device context with the face
+// selected into it at the 1024 em, under the character set that codes need.
+// Everything measured or outlined for the movie goes through it. Released
+// when it goes: the previous object selected back, the font deleted, then
+// the device context.
+class SelectedFont {
+ public:
+  SelectedFont(std::string_view faceName, std::span<const uint16_t> codes);
+  ~SelectedFont();
+  SelectedFont(const SelectedFont&) = delete;
+  SelectedFont& operator=(const SelectedFont&) = delete;
+
+  // The ABC widths of code at the 1024 em; zero when the rasteriser has none.
+  ABC CharABCWidths(uint16_t code) const;
+  // Advance at the 1024 em: abcA + abcB + abcC.
+  int32_t CharAdvance(uint16_t code) const;
+  // Zero when the rasteriser has none.
+  OUTLINETEXTMETRICA OutlineTextMetrics() const;
+  // The outline of code as a glyph shape.
+  SWFShape GlyphShape(uint16_t code) const;
+
+  HDC dc() const { return dc_; }
+  HFONT font() const { return font_; }
+  const LOGFONTA& logFont() const { return logFont_; }
+  // The name as it was asked for, which DefineFontInfo keeps (lfFaceName
+  // holds only its first 31 bytes).
+  const std::string& faceName() const { return faceName_; }
+
+ private:
+  FontRasteriser& rasteriser_;
+  std::string faceName_;
+  LOGFONTA logFont_{};
+  HDC dc_ = nullptr;
+  HFONT font_ = nullptr;
+  HGDIOBJ previousObject_ = nullptr;
 };
 
-GdiFontState& FontState();
-
-// Adds DefineFont and DefineFontInfo for codes to movie and returns the
-// font's character id.
-uint16_t SetupFont(SWFMovie& movie, std::string_view faceName,
+// Adds DefineFont and DefineFontInfo for codes, drawn in font, to movie and
+// returns the font's character id.
+uint16_t SetupFont(SWFMovie& movie, const SelectedFont& font,
                    std::span<const uint16_t> codes);
 
 // The DefineFonts that embed one code list. A font addresses its glyphs
@@ -65,35 +95,16 @@ class FontSet {
 };
 
 // Embeds codes in as many DefineFont + DefineFontInfo pairs as their glyphs
-// need, and leaves the face selected as SetupFont does. The first pair takes
-// the next two ids, as SetupFont's do, and a list that one font holds gives
-// exactly SetupFont's tags. Further pairs come right after the first in the
-// movie but take the ids after the movieIds ids that the builder draws for
-// its other characters (it must draw exactly that many), two per pair. When
-// the ids would run past 65535 from the counter, the movie numbers from 1;
-// nullopt when no movie holds that many ids.
-std::optional<FontSet> SetupFonts(SWFMovie& movie, std::string_view faceName,
-                                  const CodeList& codes, int64_t movieIds);
-
-// Selects the previous object back, deletes the font, deletes the DC.
-void ReleaseFont();
-
-// Scoped release for builders: releases on every path out.
-class FontStateRelease {
- public:
-  FontStateRelease() = default;
-  FontStateRelease(const FontStateRelease&) = delete;
-  FontStateRelease& operator=(const FontStateRelease&) = delete;
-  ~FontStateRelease() { ReleaseFont(); }
-};
+// need. The first pair takes the movie's next two ids, and a list that one
+// font holds gives exactly SetupFont's tags. Further pairs come right after
+// the first in the movie but take ids set aside after every id the movie
+// has handed out or set aside, two per pair: a builder sets aside the ids
+// of all its characters before it embeds its fonts, so that these follow
+// them. Nullopt when the movie cannot hold that many ids.
+std::optional<FontSet> SetupFonts(SWFMovie& movie, const SelectedFont& font,
+                                  const CodeList& codes);
 
 // lfFaceName: at most 31 bytes, cut on a character boundary.
 void CopyFaceName(std::string_view faceName, char (&field)[LF_FACESIZE]);
-
-// The metrics the builders measure with on the current font state.
-ABC CharABCWidths(uint16_t code);
-// Advance at the 1024 em: abcA + abcB + abcC.
-int32_t CharAdvance(uint16_t code);
-OUTLINETEXTMETRICA OutlineTextMetrics();
 
 }  // namespace swfgen

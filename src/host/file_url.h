@@ -5,10 +5,9 @@
 
 #include <cstdint>
 
-namespace swfgen {
+#include "swfgen/limits.h"
 
-// The size of the local-path buffer the script functions hand to it.
-constexpr uint32_t kLocalPathSize = 260;
+namespace swfgen {
 
 // Writes the NUL-terminated local path of url into buffer (bufferSize bytes
 // including the NUL). Returns non-zero on success, 0 when url cannot be

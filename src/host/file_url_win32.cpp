@@ -4,10 +4,10 @@
 // the missing library with the path message instead.
 #include <windows.h>
 
-#include <atomic>
 #include <cstring>
 
 #include "host/file_url.h"
+#include "host/module_state.h"
 #include "host/notes_library_win32.h"
 
 namespace swfgen {
@@ -54,12 +54,10 @@ int CallNotesService(void* service, const char* url, char* buffer,
 int FilePathToLocalURL(const char* url, char* buffer, uint32_t bufferSize) {
   if (url == nullptr || buffer == nullptr || bufferSize == 0) return 0;
   // Found once; a library that is missing is looked for again next time.
-  static std::atomic<void*> service{nullptr};
-  void* convert = service.load();
+  void*& convert = Module().notesService;
   if (convert == nullptr) {
     convert = LoadNotesService(kNotesLibrary);
     if (convert == nullptr) return 0;
-    service.store(convert);
   }
   if (CallNotesService(convert, url, buffer, bufferSize) == 0) return 0;
   // A path that does not end within the buffer would be read past its end.

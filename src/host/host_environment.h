@@ -32,31 +32,30 @@ using RaiseMessageFn = void (*)(ScriptContext, const char* message, int flags);
 
 constexpr int kHostSlotCount = 16;
 
-enum HostSlot : int {
-  hostLibrary = 0,
-  registerNative = 1,
-  toText = 2,
-  toInt32 = 3,
-  toFlag = 5,
-  toObjectRef = 6,
-  makeArray = 10,
-  arrayCount = 11,
-  readItem = 12,
-  writeItem = 13,
-  raiseMessage = 15,
-};
+// The slots the module uses, by their index in the table.
+namespace host_slot {
+inline constexpr int kHostLibrary = 0;
+inline constexpr int kRegisterNative = 1;
+inline constexpr int kToText = 2;
+inline constexpr int kToInt32 = 3;
+inline constexpr int kToFlag = 5;
+inline constexpr int kToObjectRef = 6;
+inline constexpr int kMakeArray = 10;
+inline constexpr int kArrayCount = 11;
+inline constexpr int kReadItem = 12;
+inline constexpr int kWriteItem = 13;
+inline constexpr int kRaiseMessage = 15;
+}  // namespace host_slot
 
-// The module-wide copy of the host's slots, null until QX_InitWrapper.
+// The module's copy of the host's slots, null until QX_InitWrapper.
 struct HostEnvironment {
   void* slots[kHostSlotCount] = {};
 
   template <class Fn>
-  Fn Get(HostSlot slot) const {
+  Fn Get(int slot) const {
     return reinterpret_cast<Fn>(slots[slot]);
   }
 };
-
-HostEnvironment& Host();
 
 // Script integers are one-word values 2v + 1.
 constexpr ScriptValue ScriptInteger(int32_t v) {

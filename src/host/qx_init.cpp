@@ -3,19 +3,14 @@
 #include <cstring>
 
 #include "host/host_environment.h"
-#include "host/module_lock.h"
+#include "host/module_state.h"
 #include "host/script_functions.h"
 
 namespace swfgen {
 
-HostEnvironment& Host() {
-  static HostEnvironment environment;
-  return environment;
-}
-
-std::unique_lock<std::recursive_mutex> LockModule() {
-  static std::recursive_mutex lock;
-  return std::unique_lock<std::recursive_mutex>(lock);
+ModuleState& Module() {
+  static ModuleState state;
+  return state;
 }
 
 namespace {
@@ -33,7 +28,7 @@ constexpr Registration kRegistrations[] = {
 };
 
 int InitWrapper(void* hostTable, uint32_t size) {
-  HostEnvironment& host = Host();
+  HostEnvironment& host = Module().host;
   // Whole slots only: a trailing partial slot stays null, slots past 16 are
   // ignored.
   size_t copied = hostTable == nullptr ? 0 : size / sizeof(void*);
@@ -44,9 +39,9 @@ int InitWrapper(void* hostTable, uint32_t size) {
   int result = 0;
   for (const Registration& registration : kRegistrations) {
     // Like every slot, registerNative is tested before each use.
-    auto registerFn = host.Get<RegisterNativeFn>(registerNative);
+    auto registerFn = host.Get<RegisterNativeFn>(host_slot::kRegisterNative);
     if (registerFn == nullptr) return 0;
-    result = registerFn(host.slots[hostLibrary], registration.name,
+    result = registerFn(host.slots[host_slot::kHostLibrary], registration.name,
                         registration.function, registration.argumentCount);
   }
   return result;
@@ -65,7 +60,7 @@ int InitWrapper(void* hostTable, uint32_t size) {
 // it; nothing thrown reaches the host.
 extern "C" SWFGEN_EXPORT int QX_InitWrapper(void* hostTable, uint32_t size) {
   try {
-    const auto lock = swfgen::LockModule();
+    const std::lock_guard lock(swfgen::Module().lock);
     return swfgen::InitWrapper(hostTable, size);
   } catch (...) {
     return 0;

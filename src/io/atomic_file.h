@@ -1,6 +1,8 @@
 // Crash-safe file output: the bytes go to a new temporary file in the target's
 // folder, which replaces the target only once every byte is written and on
-// the device. Each system call goes through the steps of io/save_steps.h.
+// the device. Until then the system deletes the temporary by itself if the
+// process dies, where the file system allows (see the platform files). Each
+// system call goes through the steps of io/save_steps.h.
 #pragma once
 
 #include <cstddef>
@@ -25,10 +27,11 @@ class AtomicFile final : public ByteSink {
   // Writes all size bytes, going on after interrupted and short writes;
   // false on a failure, after which Commit fails too.
   [[nodiscard]] bool Write(const uint8_t* data, size_t size) override;
-  // Syncs and closes the temporary, renames it over the target and syncs
-  // the folder. Until the rename any failure removes the temporary and leaves
-  // the target as it was; a failed folder sync is reported with the new file
-  // in place, since the rename may not survive a power loss.
+  // Syncs the temporary, keeps it, renames it over the target, closes it
+  // and syncs the folder. Until the rename any failure removes the temporary
+  // and leaves the target as it was; a failed close or folder sync is
+  // reported with the new file in place, since it may not survive a power
+  // loss.
   [[nodiscard]] bool Commit();
 
  private:
@@ -40,6 +43,8 @@ class AtomicFile final : public ByteSink {
   intptr_t file_ = kNone;
   intptr_t folder_ = kNone;
   bool failed_ = false;
+  // The temporary goes with its handle until Commit keeps it.
+  bool unnamed_ = false;
   // The target and the temporary as the platform's calls name them (on
   // POSIX, names within folder_); temporary_ is empty once it is gone.
   std::string target_;

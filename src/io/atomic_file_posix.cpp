@@ -4,20 +4,39 @@
 //                      or a link to follow, and its mode;
 //   faccessat(target)  only for an existing target: a file we may not write
 //                      is refused, as opening it for writing would be;
-//   openat(temporary)  O_CREAT | O_EXCL: the exclusive temporary, which gets
-//                      a new file's mode (0666 less the umask) from the open;
+//   openat(O_TMPFILE)  an unnamed temporary in the target's folder, which a
+//                      kill takes with it (it goes with its last descriptor),
+//                      with a new file's mode (0666 less the umask); where the
+//                      file system refuses O_TMPFILE, openat(temporary) with
+//                      O_CREAT | O_EXCL instead, a named one, exclusive;
+//   flock(temporary)   held until the temporary is renamed: the mark of a save
+//                      in progress (below);
 //   fchmod             only for an existing target, whose mode it keeps;
 //   write              the movie's bytes, short and interrupted writes resumed;
 //   fsync(temporary)   the data on the device before it can replace the
 //                      target, so that a crash never leaves a truncated movie;
-//   close(temporary)   its result is checked (network file systems report
-//                      write errors here);
+//   linkat             only for the unnamed temporary, once complete: a name
+//                      beside the target, through /proc/self/fd; from here to
+//                      the rename a kill leaves that name behind;
 //   renameat           the temporary over the target in one step;
+//   close(temporary)   its result is checked (network file systems report
+//                      write errors here), though the new movie is in place;
 //   fsync(folder)      the rename on the device, so that a save reported as
 //                      done survives a power loss;
+//   getdents(folder)   a listing for temporaries of the same target that
+//                      killed saves left (the listing opens the folder once
+//                      more): for each one, openat, fstat and flock, and if
+//                      no process holds it (a named one must also be two
+//                      seconds old) fstatat and unlinkat;
 //   close(folder).
 // A symbolic link costs a readlinkat and another open and fstatat per link.
+// Each temporary has a name of its own, and a save removes another's only
+// once no process holds its lock (a killed one holds none), so that two
+// saves of one target never take each other's file: the later rename wins,
+// and both succeed.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +57,9 @@ namespace {
 // As the kernel resolves paths: a chain of more links is an error (ELOOP).
 constexpr int kMaxLinks = 40;
 constexpr int kTemporaryAttempts = 100;
+constexpr size_t kRandomLetters = 6;  // after ".target." or ".target~"
+// Longer than a save takes from creating a named temporary to locking it.
+constexpr auto kNamedOrphanAge = std::chrono::seconds(2);
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -87,10 +109,29 @@ template <class Call>
   return closed;
 }
 
+// An unnamed file can be given a name through its /proc/self/fd entry
+// without privileges; without /proc the temporary is a named one.
+bool CanNameUnnamedFiles() {
+  static const bool can = access("/proc/self/fd", X_OK) == 0;
+  return can;
+}
+
+// What a file system or a kernel without O_TMPFILE answers.
+bool RefusesUnnamed(int error) {
+  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 // A name for the temporary that no other save picks at the same time; a
 // collision only costs another attempt, since the temporary is created
 // exclusively.
-std::string TemporaryName(const std::string& name) {
+//
+// The separator tells the two kinds apart: '.' for a temporary named from
+// its creation, '~' for an unnamed one given its name once complete (and
+// locked all the while it has one).
+constexpr char kNamedMark = '.';
+constexpr char kCompleteMark = '~';
+
+std::string TemporaryName(const std::string& name, char mark) {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   static std::atomic<uint64_t> serial{0};
@@ -98,8 +139,8 @@ std::string TemporaryName(const std::string& name) {
       std::chrono::steady_clock::now().time_since_epoch().count());
   uint64_t bits = (serial.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull ^ now ^
                   reinterpret_cast<uintptr_t>(&name);
-  std::string temporary = "." + name + ".";
-  for (int i = 0; i < 6; ++i) {
+  std::string temporary = "." + name + mark;
+  for (size_t i = 0; i < kRandomLetters; ++i) {
     temporary += kLetters[bits % 62];
     bits /= 62;
   }
@@ -182,20 +223,103 @@ bool OpeningWouldRefuse(int folder, const std::string& name,
 
 struct Temporary {
   long fd = -1;
-  std::string name;
+  std::string name;  // empty for an unnamed one
 };
 
-// The temporary beside target, created exclusively with mode; a name that
-// another save took meanwhile costs another attempt.
-std::optional<Temporary> CreateTemporary(int folder, const std::string& target,
-                                         mode_t mode) {
+// The named temporary beside target, created exclusively with mode; a name
+// that another save took meanwhile costs another attempt.
+std::optional<Temporary> CreateNamed(int folder, const std::string& target,
+                                     mode_t mode) {
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    Temporary temporary{-1, TemporaryName(target)};
+    Temporary temporary{-1, TemporaryName(target, kNamedMark)};
     temporary.fd = RunStep(SaveStep::Create, [&](const StepFault&) {
       return openat(folder, temporary.name.c_str(),
                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     });
     if (temporary.fd >= 0) return temporary;
+    if (errno != EEXIST) break;
+  }
+  return std::nullopt;
+}
+
+// The unnamed temporary in folder, else the named one where the file
+// system refuses unnamed files.
+std::optional<Temporary> CreateTemporary(int folder, const std::string& target,
+                                         mode_t mode) {
+  if (CanNameUnnamedFiles()) {
+    const long fd = RunStep(SaveStep::Create, [&](const StepFault&) {
+      return openat(folder, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
+    });
+    if (fd >= 0) return Temporary{fd, {}};
+    if (!RefusesUnnamed(errno)) return std::nullopt;
+  }
+  return CreateNamed(folder, target, mode);
+}
+
+// Whether name is that of a temporary of target, and how old it must be
+// before it may be taken for an orphan: a complete one has been locked since
+// before it had a name, a named one only from just after its creation.
+std::optional<std::chrono::seconds> OrphanAge(const std::string& name,
+                                              const std::string& target) {
+  if (name.size() != target.size() + 2 + kRandomLetters || name[0] != '.' ||
+      name.compare(1, target.size(), target) != 0)
+    return std::nullopt;
+  const char mark = name[1 + target.size()];
+  if (mark == kCompleteMark) return std::chrono::seconds(0);
+  if (mark == kNamedMark) return kNamedOrphanAge;
+  return std::nullopt;
+}
+
+// When the file was made, or last linked or renamed.
+std::chrono::system_clock::time_point ChangeTime(const struct stat& info) {
+  return std::chrono::system_clock::time_point(
+      std::chrono::duration_cast<std::chrono::system_clock::duration>(
+          std::chrono::seconds(info.st_ctim.tv_sec) +
+          std::chrono::nanoseconds(info.st_ctim.tv_nsec)));
+}
+
+// The temporaries of target that killed saves left behind: regular files
+// named as ours, locked by no process and old enough. Best effort: what
+// cannot be looked at stays.
+void RemoveOrphans(int folder, const std::string& target) {
+  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* entries = fdopendir(listing);
+  if (entries == nullptr) {
+    close(listing);
+    return;
+  }
+  const auto now = std::chrono::system_clock::now();
+  while (const dirent* entry = readdir(entries)) {
+    const std::string name = entry->d_name;
+    const std::optional<std::chrono::seconds> age = OrphanAge(name, target);
+    if (!age) continue;
+    const int fd = openat(folder, name.c_str(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat opened, named;
+    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        ChangeTime(opened) + *age <= now && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+        fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+      unlinkat(folder, name.c_str(), 0);
+    close(fd);
+  }
+  closedir(entries);
+}
+
+// A name beside target for the complete unnamed temporary fd; nothing when
+// it cannot be named.
+std::optional<std::string> NameTemporary(int fd, int folder,
+                                         const std::string& target) {
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
+    std::string name = TemporaryName(target, kCompleteMark);
+    if (RunStep(SaveStep::Keep, [&](const StepFault&) {
+          return linkat(AT_FDCWD, self.c_str(), folder, name.c_str(),
+                        AT_SYMLINK_FOLLOW);
+        }) == 0)
+      return name;
     if (errno != EEXIST) break;
   }
   return std::nullopt;
@@ -225,6 +349,10 @@ bool AtomicFile::Open(const char* targetPath) {
   if (!temporary) return refuse();
   file_ = temporary->fd;
   temporary_ = std::move(temporary->name);
+  unnamed_ = temporary_.empty();
+  // Locked before anything else is done with it; a file system without
+  // locks has no orphans removed either.
+  flock(static_cast<int>(file_), LOCK_EX | LOCK_NB);
   // The open applied the umask; an existing file's own mode is kept whole.
   if (existing && fchmod(static_cast<int>(file_), mode) != 0) return refuse();
   return true;
@@ -253,12 +381,16 @@ bool AtomicFile::Write(const uint8_t* data, size_t size) {
 bool AtomicFile::Commit() {
   if (file_ == kNone) return false;
   const int fd = static_cast<int>(file_);
+  const int folder = static_cast<int>(folder_);
   bool ok = !failed_ && RunStep(SaveStep::Sync, [&](const StepFault&) {
                           return fsync(fd);
                         }) == 0;
-  ok = CloseStep(fd) && ok;
-  file_ = kNone;
-  const int folder = static_cast<int>(folder_);
+  if (ok && unnamed_) {
+    std::optional<std::string> name = NameTemporary(fd, folder, target_);
+    ok = name.has_value();
+    if (ok) temporary_ = std::move(*name);
+  }
+  // The temporary stays open, and locked, until it has replaced the target.
   ok = ok &&
        RunStep(SaveStep::Rename, [&](const StepFault&) {
          return renameat(folder, temporary_.c_str(), folder, target_.c_str());
@@ -268,13 +400,16 @@ bool AtomicFile::Commit() {
     return false;
   }
   temporary_.clear();
+  const bool closed = CloseStep(fd);
+  file_ = kNone;
   // A file system that keeps no folder data of its own to sync says EINVAL.
   const bool synced =
       RunStep(SaveStep::FolderSync,
               [&](const StepFault&) { return fsync(folder); }) == 0 ||
       errno == EINVAL;
+  RemoveOrphans(folder, target_);
   Discard();
-  return synced;
+  return closed && synced;
 }
 
 void AtomicFile::Discard() {
@@ -291,6 +426,7 @@ void AtomicFile::Discard() {
     folder_ = kNone;
   }
   failed_ = false;
+  unnamed_ = false;
 }
 
 }  // namespace swfgen

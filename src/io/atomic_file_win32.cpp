@@ -1,15 +1,31 @@
 // AtomicFile on Windows. The calls of a save, and what each is for:
 //   GetFileAttributesA  an existing target that is a folder or read-only is
 //                       refused, as opening it for writing would be;
-//   CreateFileA         CREATE_NEW: the exclusive temporary beside the target;
+//   CreateFileA         CREATE_NEW: the exclusive temporary beside the target,
+//                       with DELETE access for the calls below, shared for
+//                       deletion only, so that another save can replace it
+//                       once it is the target, before it is closed;
+//   SetFileInformationByHandle  FileDispositionInfo: the temporary marked for
+//                       deletion, so that a process killed before the save is
+//                       complete leaves nothing (the system deletes it with
+//                       its last handle); where that is refused, a plain file.
+//                       (FILE_FLAG_DELETE_ON_CLOSE would do the same, but can
+//                       be taken back only by newer systems, not in time for
+//                       the rename.)
 //   WriteFile           the movie's bytes, short writes resumed;
 //   FlushFileBuffers    the data on the device before it can replace the
 //                       target, so that a crash never leaves a truncated movie;
-//   CloseHandle         its result is checked;
-//   MoveFileExA         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH:
-//                       the temporary over the target in one step, returning
-//                       only once the move is on the device (there is no
-//                       folder to sync on Windows).
+//   SetFileInformationByHandle  only for a marked temporary, once complete:
+//                       the mark taken back, so that it outlives its handle
+//                       (from here to the rename a kill leaves it behind);
+//   SetFileInformationByHandle  FileRenameInfo, replacing: the open
+//                       temporary renamed over the target in one step (a
+//                       rename needs no flush of its own: the data was
+//                       flushed, and there is no folder to sync); refused
+//                       while another process holds the target, and then
+//                       tried again for up to a tenth of a second;
+//   CloseHandle         its result is checked, though the new movie is in
+//                       place.
 // Paths are in the ANSI code page (as the notes library returns them), where
 // the second byte of a double-byte character may be a backslash.
 #include <windows.h>
@@ -17,6 +33,7 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <vector>
 
 #include "io/atomic_file.h"
 #include "io/save_steps.h"
@@ -26,6 +43,7 @@ namespace swfgen {
 namespace {
 
 constexpr int kTemporaryAttempts = 100;
+constexpr int kRenameAttempts = 100;  // a millisecond apart
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -76,6 +94,41 @@ template <class Call>
   }
 }
 
+// Marks or unmarks file for deletion when its last handle closes.
+bool SetDeleteOnClose(HANDLE file, bool doDelete) {
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = doDelete ? TRUE : FALSE;
+  return SetFileInformationByHandle(file, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
+}
+
+// Renames the open file to target, replacing what is there. The rename takes
+// the NT form of the target's full path.
+bool RenameOpenFile(HANDLE file, const std::string& target) {
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, target.c_str(), -1, nullptr, 0);
+  if (length <= 0) return false;
+  std::wstring wide(static_cast<size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, target.c_str(), -1, wide.data(), length);
+  const DWORD fullLength = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (fullLength == 0) return false;
+  std::wstring full(fullLength, L'\0');
+  const DWORD written =
+      GetFullPathNameW(wide.c_str(), fullLength, full.data(), nullptr);
+  if (written == 0 || written >= fullLength) return false;
+  full.resize(written);
+  const std::wstring path = L"\\??\\" + full;
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) +
+                                    sizeof(WCHAR) * path.size());
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = static_cast<DWORD>(sizeof(WCHAR) * path.size());
+  std::copy(path.begin(), path.end(), rename->FileName);
+  return SetFileInformationByHandle(file, FileRenameInfo, rename,
+                                    static_cast<DWORD>(buffer.size())) != 0;
+}
+
 // Closes file whatever happens; a failure injected at Close still releases
 // the handle.
 [[nodiscard]] bool CloseStep(HANDLE file) {
@@ -111,13 +164,15 @@ bool AtomicFile::Open(const char* targetPath) {
     const std::string name = TemporaryName(target_);
     HANDLE file = INVALID_HANDLE_VALUE;
     const bool created = RunStep(SaveStep::Create, [&](const StepFault&) {
-      file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+      file =
+          CreateFileA(name.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
+                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
       return file != INVALID_HANDLE_VALUE;
     });
     if (created) {
       file_ = reinterpret_cast<intptr_t>(file);
       temporary_ = name;
+      unnamed_ = SetDeleteOnClose(file, true);
       return true;
     }
     if (GetLastError() != ERROR_FILE_EXISTS) break;
@@ -153,20 +208,32 @@ bool AtomicFile::Commit() {
   bool ok = !failed_ && RunStep(SaveStep::Sync, [&](const StepFault&) {
     return FlushFileBuffers(file) != 0;
   });
-  ok = CloseStep(file) && ok;
-  file_ = kNone;
-  ok = ok && RunStep(SaveStep::Rename, [&](const StepFault&) {
-         return MoveFileExA(
-                    temporary_.c_str(), target_.c_str(),
-                    MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-       });
+  if (ok && unnamed_) {
+    ok = RunStep(SaveStep::Keep, [&](const StepFault&) {
+      return SetDeleteOnClose(file, false);
+    });
+  }
+  // Another save's movie is the target until that save closes it, which
+  // refuses the rename for a moment: it is tried again, as a held file is.
+  for (int attempt = 0; ok; ++attempt) {
+    if (RunStep(SaveStep::Rename, [&](const StepFault&) {
+          return RenameOpenFile(file, target_);
+        }))
+      break;
+    const DWORD error = GetLastError();
+    ok = attempt + 1 < kRenameAttempts &&
+         (error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION);
+    if (ok) Sleep(1);
+  }
   if (!ok) {
     Discard();
     return false;
   }
   temporary_.clear();
+  const bool closed = CloseStep(file);
+  file_ = kNone;
   Discard();
-  return true;
+  return closed;
 }
 
 void AtomicFile::Discard() {
@@ -179,6 +246,7 @@ void AtomicFile::Discard() {
     temporary_.clear();
   }
   failed_ = false;
+  unnamed_ = false;
 }
 
 }  // namespace swfgen

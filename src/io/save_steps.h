@@ -14,9 +14,13 @@
 // Without installed faults every step answers None and runs as usual.
 //
 // The bytes go to the descriptor or handle unbuffered, so there is no flush
-// step apart from Sync. On Windows the steps are CreateFileA (CREATE_NEW),
-// WriteFile, FlushFileBuffers, CloseHandle and MoveFileExA; a write-through
-// move leaves no folder to sync.
+// step apart from Sync. A temporary that the system deletes by itself when
+// its process dies (an unnamed one on Linux, one with a delete disposition on
+// Windows) is kept, once complete, by the Keep step; one that cannot be made
+// so is a plain named file and takes no Keep step. On Windows the steps are
+// CreateFileA (CREATE_NEW), WriteFile, FlushFileBuffers,
+// SetFileInformationByHandle (to keep the temporary, then to rename it) and
+// CloseHandle; Windows has no folder to sync.
 #pragma once
 
 #include <cstddef>
@@ -27,6 +31,7 @@ enum class SaveStep {
   Create,      // the exclusive temporary next to the target
   Write,       // one write of the movie's bytes; a save makes one or more
   Sync,        // the temporary's data to the device
+  Keep,        // the complete temporary given a name (or kept on close)
   Close,       // the temporary's descriptor or handle
   Rename,      // the temporary over the target
   FolderSync,  // the folder's new entry to the device

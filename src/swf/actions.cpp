@@ -1,6 +1,8 @@
 // Action records and the DoAction tag.
 #include "swf/actions.h"
 
+#include "swf/overloaded.h"
+
 namespace swfgen {
 
 namespace {
@@ -12,30 +14,39 @@ constexpr uint8_t kActionEndFlag = 0x00;
 
 }  // namespace
 
-void SWFActionNextFrame::Write(SWFStream& stream) const {
+void WriteActionNextFrame(SWFStream& stream) {
   stream.WriteU8(kActionNextFrame);
 }
 
-void SWFActionStop::Write(SWFStream& stream) const {
-  stream.WriteU8(kActionStop);
-}
+void WriteActionStop(SWFStream& stream) { stream.WriteU8(kActionStop); }
 
 // Codes from 0x80 up carry a UI16 record length before their data.
-void SWFActionGotoFrame::Write(SWFStream& stream) const {
+void WriteActionGotoFrame(SWFStream& stream, const SWFActionGotoFrame& action) {
   stream.WriteU8(kActionGotoFrame);
   stream.WriteU16(2);
-  stream.WriteU16(frame);
+  stream.WriteU16(action.Frame);
 }
 
-void SWFDoAction::AddAction(std::unique_ptr<SWFAction> action) {
-  if (!action) return;
-  actions_.push_back(std::move(action));
+void WriteActionRecord(SWFStream& stream, const SWFAction& action) {
+  std::visit(Overloaded{[&](const SWFActionNextFrame&) {
+                          WriteActionNextFrame(stream);
+                        },
+                        [&](const SWFActionStop&) { WriteActionStop(stream); },
+                        [&](const SWFActionGotoFrame& gotoFrame) {
+                          WriteActionGotoFrame(stream, gotoFrame);
+                        }},
+             action);
+}
+
+void WriteActionRecords(SWFStream& stream,
+                        const std::vector<SWFAction>& actions) {
+  for (const SWFAction& action : actions) WriteActionRecord(stream, action);
+  stream.WriteU8(kActionEndFlag);
 }
 
 void SWFDoAction::Write(SWFStream& stream) const {
   SWFStream body;
-  for (const auto& action : actions_) action->Write(body);
-  body.WriteU8(kActionEndFlag);
+  WriteActionRecords(body, Actions);
   stream.WriteTagHeader(TagCode::DoAction, body.TotalLength(), &body);
 }
 

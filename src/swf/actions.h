@@ -3,44 +3,38 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <variant>
 #include <vector>
 
 #include "swf/tag.h"
 
 namespace swfgen {
 
-class SWFAction {
- public:
-  virtual ~SWFAction() = default;
-  virtual void Write(SWFStream& stream) const = 0;
+struct SWFActionNextFrame {};
+
+struct SWFActionStop {};
+
+struct SWFActionGotoFrame {
+  uint16_t Frame = 0;  // 0 is the first frame
 };
 
-class SWFActionNextFrame final : public SWFAction {
- public:
-  void Write(SWFStream& stream) const override;
-};
+using SWFAction =
+    std::variant<SWFActionNextFrame, SWFActionStop, SWFActionGotoFrame>;
 
-class SWFActionStop final : public SWFAction {
- public:
-  void Write(SWFStream& stream) const override;
-};
-
-class SWFActionGotoFrame final : public SWFAction {
- public:
-  explicit SWFActionGotoFrame(uint16_t frame) : frame(frame) {}
-  void Write(SWFStream& stream) const override;
-
-  uint16_t frame;  // 0 is the first frame
-};
+void WriteActionNextFrame(SWFStream& stream);
+void WriteActionStop(SWFStream& stream);
+void WriteActionGotoFrame(SWFStream& stream, const SWFActionGotoFrame& action);
+// ACTIONRECORD: the action of whichever kind it holds.
+void WriteActionRecord(SWFStream& stream, const SWFAction& action);
+// The records, then ActionEndFlag.
+void WriteActionRecords(SWFStream& stream,
+                        const std::vector<SWFAction>& actions);
 
 class SWFDoAction final : public SWFTag {
  public:
-  void AddAction(std::unique_ptr<SWFAction> action);
   void Write(SWFStream& stream) const override;
 
- private:
-  std::vector<std::unique_ptr<SWFAction>> actions_;
+  std::vector<SWFAction> Actions;
 };
 
 }  // namespace swfgen

@@ -7,107 +7,78 @@ namespace swfgen {
 
 namespace {
 
-constexpr uint8_t kEndFlag = 0x00;
+constexpr uint8_t kCharacterEndFlag = 0x00;
 // Size fields that count themselves.
 constexpr uint32_t kOffsetFieldSize = 2;
 
-// The condition bit of numbers 1..9: CondOverDownToIdle lives in the second
-// byte, the other eight fill the first byte from bit 7 down.
-constexpr std::array<uint16_t, 10> kConditionBits = {
-    0, 0x0100, 0x0080, 0x0040, 0x0020, 0x0010, 0x0008, 0x0004, 0x0002, 0x0001};
+// The flag each condition number sets, and the flags in written order.
+constexpr std::array<bool SWFButtonCondAction::*, 10> kConditions = {
+    nullptr,
+    &SWFButtonCondAction::CondOverDownToIdle,
+    &SWFButtonCondAction::CondIdleToOverDown,
+    &SWFButtonCondAction::CondOutDownToIdle,
+    &SWFButtonCondAction::CondOutDownToOverDown,
+    &SWFButtonCondAction::CondOverDownToOutDown,
+    &SWFButtonCondAction::CondOverDownToOverUp,
+    &SWFButtonCondAction::CondOverUpToOverDown,
+    &SWFButtonCondAction::CondOverUpToIdle,
+    &SWFButtonCondAction::CondIdleToOverUp,
+};
 
 }  // namespace
 
-void SWFButtonCondAction::AddAction(std::unique_ptr<SWFAction> action) {
-  if (!action) return;
-  actions.push_back(std::move(action));
+void WriteButtonRecord(SWFStream& stream, const SWFButtonRecord& record) {
+  stream.WriteBits(0, 4);  // ButtonReserved
+  for (bool state : {record.ButtonStateHitTest, record.ButtonStateDown,
+                     record.ButtonStateOver, record.ButtonStateUp})
+    stream.WriteBits(state ? 1 : 0, 1);
+  stream.WriteU16(record.CharacterID);
+  stream.WriteU16(record.PlaceDepth);
+  WriteMatrix(stream, record.PlaceMatrix);
+  WriteCxformWithAlpha(stream, record.ColorTransform);
 }
 
 void SWFButtonCondAction::SetCondition(int number) {
-  const uint16_t reduced = static_cast<uint16_t>(number);
-  if (reduced < kConditionBits.size()) conditions |= kConditionBits[reduced];
+  const auto reduced = static_cast<uint16_t>(number);
+  if (reduced != 0 && reduced < kConditions.size())
+    this->*kConditions[reduced] = true;
 }
 
-void SWFButtonCondAction::WriteEntry(SWFStream& stream) const {
+uint16_t ConditionBits(const SWFButtonCondAction& condAction) {
+  uint16_t bits = condAction.CondOverDownToIdle ? 0x0100 : 0;
+  // CondIdleToOverDown in bit 7 down to CondIdleToOverUp in bit 0.
+  for (size_t number = 2; number < kConditions.size(); ++number) {
+    if (condAction.*kConditions[number])
+      bits |= static_cast<uint16_t>(1u << (kConditions.size() - 1 - number));
+  }
+  return bits;
+}
+
+void WriteButtonCondAction(SWFStream& stream,
+                           const SWFButtonCondAction& condAction, bool last) {
   SWFStream entry;
-  entry.WriteU16(conditions);
-  for (const auto& action : actions) action->Write(entry);
-  entry.WriteU8(kEndFlag);
-  stream.WriteU16(entry.TotalLength() + kOffsetFieldSize);
+  entry.WriteU16(ConditionBits(condAction));
+  WriteActionRecords(entry, condAction.Actions);
+  stream.WriteU16(last ? 0 : entry.TotalLength() + kOffsetFieldSize);
   stream.AppendStream(entry);
-}
-
-// CondActionSize 0 marks the last entry.
-void SWFButtonCondAction::WriteLastEntry(SWFStream& stream) const {
-  stream.WriteU16(0);
-  stream.WriteU16(conditions);
-  for (const auto& action : actions) action->Write(stream);
-  stream.Align();
-  stream.WriteU8(kEndFlag);
-}
-
-SWFButtonRecord::SWFButtonRecord(uint8_t hitTest, uint8_t down, uint8_t over,
-                                 uint8_t up, uint16_t characterId,
-                                 uint16_t depth,
-                                 std::unique_ptr<SWFMatrix> matrix,
-                                 std::unique_ptr<SWFColorTransform> cxform)
-    : hitTest(hitTest),
-      down(down),
-      over(over),
-      up(up),
-      depth(depth),
-      matrix(std::move(matrix)),
-      cxform(std::move(cxform)),
-      characterId(characterId) {}
-
-// Four reserved bits and the four state bits fill the first byte. DefineButton2
-// records always carry a MATRIX and a CXFORMWITHALPHA; missing ones are
-// written as the identity and the neutral transform.
-void SWFButtonRecord::Write(SWFStream& stream) const {
-  stream.WriteBits(0, 4);
-  for (uint8_t state : {hitTest, down, over, up})
-    stream.WriteBits(state & 1, 1);
-  stream.WriteU16(characterId);
-  stream.WriteU16(depth);
-  if (matrix) {
-    matrix->Write(stream);
-  } else {
-    SWFMatrix().Write(stream);
-  }
-  if (cxform) {
-    cxform->Write(stream);
-  } else {
-    SWFCxform(0, 0, 0, 0, 0, 0, 0, 0, 0, 0).Write(stream);
-  }
-}
-
-void SWFDefineButton2::AddRecord(std::unique_ptr<SWFButtonRecord> record) {
-  if (!record) return;
-  records_.push_back(std::move(record));
-}
-
-void SWFDefineButton2::AddCondAction(
-    std::unique_ptr<SWFButtonCondAction> condAction) {
-  if (!condAction) return;
-  condActions_.push_back(std::move(condAction));
 }
 
 // ActionOffset counts from its own first byte to the first BUTTONCONDACTION;
 // 0 says the button has none.
 void SWFDefineButton2::Write(SWFStream& stream) const {
   SWFStream body;
-  body.WriteU16(id_);
-  body.WriteU8(flags_);
+  body.WriteU16(id_);    // ButtonId
+  body.WriteBits(0, 7);  // ReservedFlags
+  body.WriteBits(TrackAsMenu ? 1 : 0, 1);
   SWFStream characters;
-  for (const auto& record : records_) record->Write(characters);
-  characters.WriteU8(kEndFlag);
-  const bool hasActions = !condActions_.empty();
-  body.WriteU16(hasActions ? characters.TotalLength() + kOffsetFieldSize : 0);
+  for (const SWFButtonRecord& record : Characters)
+    WriteButtonRecord(characters, record);
+  characters.WriteU8(kCharacterEndFlag);
+  body.WriteU16(Actions.empty() ? 0
+                                : characters.TotalLength() + kOffsetFieldSize);
   body.AppendStream(characters);
-  for (size_t i = 0; i + 1 < condActions_.size(); ++i) {
-    condActions_[i]->WriteEntry(body);
-  }
-  if (hasActions) condActions_.back()->WriteLastEntry(body);
+  for (size_t i = 0; i < Actions.size(); ++i)
+    WriteButtonCondAction(body, Actions[i], i + 1 == Actions.size());
   stream.WriteTagHeader(TagCode::DefineButton2, body.TotalLength(), &body);
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "swf/actions.h"
@@ -11,53 +10,57 @@
 
 namespace swfgen {
 
-class SWFButtonCondAction {
- public:
-  void AddAction(std::unique_ptr<SWFAction> action);
-  // Numbers 1..9 (after reduction to 16 bits) set one condition bit.
+// DefineButton2's records always carry a MATRIX and a CXFORMWITHALPHA:
+// by default the identity and the neutral transform.
+struct SWFButtonRecord {
+  bool ButtonStateHitTest = false;
+  bool ButtonStateDown = false;
+  bool ButtonStateOver = false;
+  bool ButtonStateUp = false;
+  uint16_t CharacterID = 0;
+  uint16_t PlaceDepth = 0;
+  SWFMatrix PlaceMatrix;
+  SWFCxformWithAlpha ColorTransform;
+};
+
+void WriteButtonRecord(SWFStream& stream, const SWFButtonRecord& record);
+
+// The actions and the state transitions that run them (CondKeyPress is
+// never set).
+struct SWFButtonCondAction {
+  // Numbers 1..9 (after reduction to 16 bits) set one condition each:
+  // 1 CondOverDownToIdle, then 2..9 the first byte's flags from its top,
+  // CondIdleToOverDown down to CondIdleToOverUp; others set none.
   void SetCondition(int number);
-  // A BUTTONCONDACTION that another one follows (CondActionSize set).
-  void WriteEntry(SWFStream& stream) const;
-  // The last BUTTONCONDACTION (CondActionSize 0).
-  void WriteLastEntry(SWFStream& stream) const;
 
-  uint16_t conditions = 0;
-  std::vector<std::unique_ptr<SWFAction>> actions;
+  bool CondIdleToOverDown = false;
+  bool CondOutDownToIdle = false;
+  bool CondOutDownToOverDown = false;
+  bool CondOverDownToOutDown = false;
+  bool CondOverDownToOverUp = false;  // released over the button
+  bool CondOverUpToOverDown = false;
+  bool CondOverUpToIdle = false;
+  bool CondIdleToOverUp = false;
+  bool CondOverDownToIdle = false;
+  std::vector<SWFAction> Actions;
 };
 
-class SWFButtonRecord {
- public:
-  SWFButtonRecord(uint8_t hitTest, uint8_t down, uint8_t over, uint8_t up,
-                  uint16_t characterId, uint16_t depth,
-                  std::unique_ptr<SWFMatrix> matrix,
-                  std::unique_ptr<SWFColorTransform> cxform);
-  virtual void Write(SWFStream& stream) const;
-  virtual ~SWFButtonRecord() = default;
+// The condition flags as their two bytes are written: the first byte's
+// flags in the low byte, CondOverDownToIdle as bit 8.
+uint16_t ConditionBits(const SWFButtonCondAction& condAction);
+// CondActionSize is the entry's size, or 0 for the last entry.
+void WriteButtonCondAction(SWFStream& stream,
+                           const SWFButtonCondAction& condAction, bool last);
 
-  uint8_t hitTest;
-  uint8_t down;
-  uint8_t over;
-  uint8_t up;
-  uint16_t depth;
-  std::unique_ptr<SWFMatrix> matrix;
-  std::unique_ptr<SWFColorTransform> cxform;
-  uint16_t characterId;
-};
-
+// A button without condition actions is written with ActionOffset 0, the
+// SWF form for "no actions".
 class SWFDefineButton2 final : public SWFCharacter {
  public:
-  explicit SWFDefineButton2(uint8_t flags) : flags_(flags) {}
-  void AddRecord(std::unique_ptr<SWFButtonRecord> record);
-  void AddCondAction(std::unique_ptr<SWFButtonCondAction> condAction);
-  // A button without condition actions is written with ActionOffset 0,
-  // the SWF form for "no actions".
   void Write(SWFStream& stream) const override;
 
- private:
-  uint8_t flags_;
-  // Declared first so that condition actions are destroyed before records.
-  std::vector<std::unique_ptr<SWFButtonRecord>> records_;
-  std::vector<std::unique_ptr<SWFButtonCondAction>> condActions_;
+  bool TrackAsMenu = false;
+  std::vector<SWFButtonRecord> Characters;
+  std::vector<SWFButtonCondAction> Actions;
 };
 
 }  // namespace swfgen

@@ -14,54 +14,44 @@ namespace swfgen {
 
 class SWFSetBackgroundColor final : public SWFTag {
  public:
-  // Written as RGB whatever the colour's hasAlpha said.
-  explicit SWFSetBackgroundColor(std::unique_ptr<SWFColor> color);
+  explicit SWFSetBackgroundColor(const SWFRGB& color)
+      : BackgroundColor(color) {}
   void Write(SWFStream& stream) const override;
 
- private:
-  std::unique_ptr<SWFColor> color_;
+  SWFRGB BackgroundColor;
 };
 
+// The PlaceFlag bits say which fields are present, PlaceFlagMove whether
+// the character at Depth changes rather than a new one being placed.
 class SWFPlaceObject2 final : public SWFTag {
  public:
-  SWFPlaceObject2(uint16_t hasClipDepth, uint16_t hasRatio,
-                  uint16_t hasCharacter, uint16_t move, uint16_t depth,
-                  uint16_t characterId, std::unique_ptr<SWFMatrix> matrix,
-                  std::unique_ptr<SWFColorTransform> cxform, uint16_t ratio,
-                  std::optional<std::string> name, uint16_t clipDepth);
-  // A new character at depth, with ratio 0: the builders' placement form.
-  static std::unique_ptr<SWFPlaceObject2> Place(
-      uint16_t depth, uint16_t characterId, std::unique_ptr<SWFMatrix> matrix,
-      std::unique_ptr<SWFColorTransform> cxform = nullptr);
-  static std::unique_ptr<SWFPlaceObject2> Place(uint16_t depth,
-                                                uint16_t characterId,
-                                                const SWFMatrix& matrix);
-  // A change of the character already at depth.
-  static std::unique_ptr<SWFPlaceObject2> Modify(
-      uint16_t depth, std::unique_ptr<SWFMatrix> matrix,
-      std::unique_ptr<SWFColorTransform> cxform);
   void Write(SWFStream& stream) const override;
 
-  uint16_t hasClipDepth;
-  uint16_t hasRatio;
-  uint16_t hasCharacter;
-  uint16_t move;
-  uint16_t depth;
-  uint16_t characterId;
-  // Held in place: a chart places a title line and five bars a frame.
-  std::optional<SWFMatrix> matrix;
-  std::unique_ptr<SWFColorTransform> cxform;
-  uint16_t ratio;
-  std::optional<std::string> name;
-  uint16_t clipDepth;
+  bool Move = false;
+  uint16_t Depth = 0;
+  std::optional<uint16_t> CharacterId;
+  std::optional<SWFMatrix> Matrix;
+  std::optional<SWFCxformWithAlpha> ColorTransform;
+  std::optional<uint16_t> Ratio;
+  std::optional<std::string> Name;
+  std::optional<uint16_t> ClipDepth;
 };
+
+// A new character at depth, with Ratio 0: the builders' placement form.
+std::unique_ptr<SWFPlaceObject2> PlaceCharacter(
+    uint16_t depth, uint16_t characterId, const SWFMatrix& matrix,
+    const std::optional<SWFCxformWithAlpha>& colorTransform = std::nullopt);
+// A change of the character already at depth (PlaceFlagMove).
+std::unique_ptr<SWFPlaceObject2> ModifyCharacter(
+    uint16_t depth, const SWFMatrix& matrix,
+    const SWFCxformWithAlpha& colorTransform);
 
 class SWFRemoveObject2 final : public SWFTag {
  public:
-  explicit SWFRemoveObject2(uint16_t depth) : depth(depth) {}
+  explicit SWFRemoveObject2(uint16_t depth) : Depth(depth) {}
   void Write(SWFStream& stream) const override;
 
-  uint16_t depth;
+  uint16_t Depth;
 };
 
 }  // namespace swfgen

@@ -14,7 +14,7 @@ namespace {
 // The frame RECT keeps 16-bit fields while the frame size fits them, and
 // widens only for larger sizes; its Nbits field holds at most 31.
 constexpr unsigned kFrameFieldBits = 16;
-constexpr unsigned kMaxRectFieldBits = (1u << SWFRect::kNbitsWidth) - 1;
+constexpr unsigned kMaxRectFieldBits = (1u << kRectNbitsWidth) - 1;
 // Signature, version and file length in front of the RECT; frame rate and
 // frame count after it.
 constexpr uint32_t kBytesBeforeRect = 8;
@@ -34,10 +34,47 @@ unsigned FrameFieldBits(int32_t width, int32_t height) {
 
 uint32_t SWFMovie::AddTag(std::unique_ptr<SWFTag> tag) {
   if (!tag) return TagCount();
-  if (tag->IsShowFrame() != 0) ++frameCount_;
+  if (tag->IsShowFrame()) ++frameCount_;
   if (tag->CanRefuseWrite()) refusable_.push_back(tag.get());
   tags_.push_back(std::move(tag));
   return TagCount();
+}
+
+bool SWFMovie::IsGivenId(uint32_t id) const {
+  return std::find(givenIds_.begin(), givenIds_.end(), id) != givenIds_.end();
+}
+
+uint16_t SWFMovie::Define(std::unique_ptr<SWFCharacter> character) {
+  if (!character) return 0;
+  while (IsGivenId(nextId_)) ++nextId_;
+  uint16_t id = 0;
+  if (nextId_ <= kMaxCharacterId) {
+    id = static_cast<uint16_t>(nextId_++);
+    setAsideEnd_ = std::max(setAsideEnd_, nextId_);
+  } else {
+    idsRanOut_ = true;
+  }
+  character->SetId(id);
+  AddTag(std::move(character));
+  return id;
+}
+
+std::optional<uint16_t> SWFMovie::ReserveIds(int64_t n) {
+  if (n > kMaxCharacterId + 1 - setAsideEnd_ && setAsideEnd_ == firstId_ &&
+      givenIds_.empty()) {
+    nextId_ = setAsideEnd_ = firstId_ = 1;
+  }
+  if (n <= 0 || n > kMaxCharacterId + 1 - setAsideEnd_) return std::nullopt;
+  const auto first = static_cast<uint16_t>(setAsideEnd_);
+  setAsideEnd_ += static_cast<uint32_t>(n);
+  return first;
+}
+
+void SWFMovie::DefineAs(std::unique_ptr<SWFCharacter> character, uint16_t id) {
+  if (!character) return;
+  character->SetId(id);
+  givenIds_.push_back(id);
+  AddTag(std::move(character));
 }
 
 bool SWFMovie::FrameSizeFits(int32_t width, int32_t height) {
@@ -47,7 +84,7 @@ bool SWFMovie::FrameSizeFits(int32_t width, int32_t height) {
 
 uint32_t SWFMovie::HeaderSize(int32_t width, int32_t height) {
   const unsigned n = FrameFieldBits(width, height);
-  const uint32_t rectBytes = (SWFRect::kNbitsWidth + 4 * n + 7) / 8;
+  const uint32_t rectBytes = (kRectNbitsWidth + 4 * n + 7) / 8;
   return kBytesBeforeRect + rectBytes + kBytesAfterRect;
 }
 
@@ -56,12 +93,13 @@ bool SWFMovie::TagsCanWrite() const {
                      [](const SWFTag* tag) { return tag->CanWrite(); });
 }
 
-// A frame size no RECT can hold, or a tag that cannot be written (a font
-// whose glyph offsets would wrap), is refused before the target is touched:
-// truncated header fields or a missing tag would make a corrupt movie.
+// A frame size no RECT can hold, a tag that cannot be written (a font
+// whose glyph offsets would wrap) or a character without an id is refused
+// before the target is touched: truncated header fields, a missing tag or
+// an id twice would make a corrupt movie.
 SaveResult SWFMovie::Save(const char* path, int32_t width, int32_t height,
                           int frameRate) {
-  if (!FrameSizeFits(width, height) || !TagsCanWrite()) {
+  if (!FrameSizeFits(width, height) || idsRanOut_ || !TagsCanWrite()) {
     return SaveResult::WriteFailed;
   }
   AtomicFile file;
@@ -84,7 +122,6 @@ void SWFMovie::WriteMovie(SWFStream& stream, int32_t width, int32_t height,
   const uint32_t fileLength = stream.TotalLength() - start;
   WriteHeader(stream.MutableData() + start, fileLength, width, height,
               frameRate);
-  ResetCharacterIds();
 }
 
 void SWFMovie::WriteTags(SWFStream& stream) const {
@@ -104,7 +141,7 @@ void SWFMovie::WriteHeader(uint8_t* destination, uint32_t fileLength,
   for (uint8_t byte : {'F', 'W', 'S'}) header.WriteU8(byte);
   header.WriteU8(kVersion);
   header.WriteU32(fileLength);
-  header.WriteBits(n, SWFRect::kNbitsWidth);
+  header.WriteBits(n, kRectNbitsWidth);
   for (int32_t field : {0, width, 0, height}) {
     header.WriteBits(static_cast<uint32_t>(field), n);
   }

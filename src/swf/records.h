@@ -1,103 +1,105 @@
-// The basic records embedded in tags: RGB/RGBA, RECT, MATRIX and
-// CXFORMWITHALPHA. Bit-packed records size their fields themselves and end
-// byte-aligned.
+// The basic records embedded in tags: RGB, RGBA, RECT, MATRIX and
+// CXFORMWITHALPHA. Each is a struct of the format's fields, written by the
+// function named after it; a bit-packed record sizes its fields when it is
+// written and ends byte-aligned, and its flags say which of its optional
+// parts are present.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "swf/stream.h"
+#include "swfgen/limits.h"
 
 namespace swfgen {
 
-struct SWFColor {
-  SWFColor(int32_t red, int32_t green, int32_t blue)
-      : Red(red), Green(green), Blue(blue) {}
-  // From a 0xRRGGBB value.
-  static SWFColor FromRGB(uint32_t rgb) {
-    return SWFColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-  }
-  void Write(SWFStream& stream) const;
-
-  int32_t Red;
-  int32_t Green;
-  int32_t Blue;
-  int32_t Alpha = 255;
-  bool hasAlpha = false;
+struct SWFRGB {
+  uint8_t Red = 0;
+  uint8_t Green = 0;
+  uint8_t Blue = 0;
 };
 
+struct SWFRGBA {
+  uint8_t Red = 0;
+  uint8_t Green = 0;
+  uint8_t Blue = 0;
+  uint8_t Alpha = 255;
+};
+
+// A 0xRRGGBB value; higher bits are not part of the colour.
+constexpr SWFRGB RGBFromValue(uint32_t rgb) {
+  return {static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8),
+          static_cast<uint8_t>(rgb)};
+}
+
+constexpr SWFRGBA Opaque(SWFRGB color) {
+  return {color.Red, color.Green, color.Blue, 255};
+}
+
+void WriteRGB(SWFStream& stream, const SWFRGB& color);
+void WriteRGBA(SWFStream& stream, const SWFRGBA& color);
+
+// Twips, in the order the fields are written.
 struct SWFRect {
-  // The Nbits field in front of the four fields.
-  static constexpr unsigned kNbitsWidth = 5;
-
-  // Corners (xMin, yMin) then (xMax, yMax); stored in RECT field order.
-  SWFRect(int32_t xMin, int32_t yMin, int32_t xMax, int32_t yMax)
-      : Xmin(xMin), Xmax(xMax), Ymin(yMin), Ymax(yMax) {}
-  void Write(SWFStream& stream) const;
-
-  int32_t Xmin;
-  int32_t Xmax;
-  int32_t Ymin;
-  int32_t Ymax;
+  int32_t Xmin = 0;
+  int32_t Xmax = 0;
+  int32_t Ymin = 0;
+  int32_t Ymax = 0;
 };
 
-struct SWFMatrix {
-  // NScaleBits, NRotateBits and NTranslateBits.
-  static constexpr unsigned kNBitsWidth = 5;
+void WriteRect(SWFStream& stream, const SWFRect& rect);
 
-  // The identity: written as one zero byte.
-  SWFMatrix() : isIdentity(1) {}
-  SWFMatrix(int32_t hasScale, int32_t scaleX, int32_t scaleY, int32_t hasRotate,
-            int32_t rotateSkew0, int32_t rotateSkew1, int32_t translateX,
-            int32_t translateY);
-  // No scale, no rotation: the form of text labels and the graph.
-  static SWFMatrix Translate(int32_t x, int32_t y) {
-    return SWFMatrix(0, 0, 0, 0, 0, 0, x, y);
-  }
-  void Write(SWFStream& stream) const;
-
-  int32_t HasScale = 0;
-  uint32_t NScaleBits = 0;
+// 16.16 fixed point.
+struct SWFScale {
   int32_t ScaleX = 0;
   int32_t ScaleY = 0;
-  int32_t HasRotate = 0;
-  uint32_t NRotateBits = 0;
+};
+
+// 16.16 fixed point.
+struct SWFRotate {
   int32_t RotateSkew0 = 0;
   int32_t RotateSkew1 = 0;
-  uint32_t NTranslateBits = 0;
+};
+
+// Twips.
+struct SWFTranslate {
   int32_t TranslateX = 0;
   int32_t TranslateY = 0;
-  uint16_t isIdentity = 0;
 };
 
-class SWFColorTransform {
- public:
-  virtual ~SWFColorTransform() = default;
-  virtual void Write(SWFStream& stream) const = 0;
+// HasScale and HasRotate say whether their parts are present. Without a
+// translation NTranslateBits is 0: the identity, all parts absent, is the
+// one-byte MATRIX, while a translation by (0, 0) takes two.
+struct SWFMatrix {
+  std::optional<SWFScale> Scale;
+  std::optional<SWFRotate> Rotate;
+  std::optional<SWFTranslate> Translate;
 };
 
-// CXFORMWITHALPHA. Takes the add flag first, the multiply terms first.
-class SWFCxform final : public SWFColorTransform {
- public:
-  // The Nbits field shared by the eight terms.
-  static constexpr unsigned kNbitsWidth = 4;
+void WriteMatrix(SWFStream& stream, const SWFMatrix& matrix);
 
-  SWFCxform(int32_t hasAddTerms, int32_t hasMultTerms, int32_t redMult,
-            int32_t greenMult, int32_t blueMult, int32_t alphaMult,
-            int32_t redAdd, int32_t greenAdd, int32_t blueAdd,
-            int32_t alphaAdd);
-  void Write(SWFStream& stream) const override;
-
-  int32_t HasAddTerms;
-  int32_t HasMultTerms;
-  uint32_t Nbits;
-  int32_t RedMultTerm;
-  int32_t GreenMultTerm;
-  int32_t BlueMultTerm;
-  int32_t AlphaMultTerm;
-  int32_t RedAddTerm;
-  int32_t GreenAddTerm;
-  int32_t BlueAddTerm;
-  int32_t AlphaAddTerm;
+// 8.8 fixed point.
+struct SWFMultTerms {
+  int32_t RedMultTerm = 256;
+  int32_t GreenMultTerm = 256;
+  int32_t BlueMultTerm = 256;
+  int32_t AlphaMultTerm = 256;
 };
+
+struct SWFAddTerms {
+  int32_t RedAddTerm = 0;
+  int32_t GreenAddTerm = 0;
+  int32_t BlueAddTerm = 0;
+  int32_t AlphaAddTerm = 0;
+};
+
+// HasMultTerms and HasAddTerms say whether their terms are present, and
+// Nbits covers the terms present: without any, the neutral transform.
+struct SWFCxformWithAlpha {
+  std::optional<SWFMultTerms> MultTerms;
+  std::optional<SWFAddTerms> AddTerms;
+};
+
+void WriteCxformWithAlpha(SWFStream& stream, const SWFCxformWithAlpha& cxform);
 
 }  // namespace swfgen

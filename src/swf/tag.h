@@ -1,4 +1,4 @@
-// Tag base classes, the ShowFrame tag and the character-id counter.
+// Tag base classes and the ShowFrame tag.
 #pragma once
 
 #include <cstdint>
@@ -18,33 +18,24 @@ class SWFTag {
   // True for a kind of tag whose CanWrite can say false: a movie asks only
   // those before it saves, not each of a chart's hundred thousand tags.
   virtual bool CanRefuseWrite() const { return false; }
-  virtual int IsShowFrame() const { return 0; }
+  virtual bool IsShowFrame() const { return false; }
 };
 
-// Base of the defining tags: draws its id from NextCharacterId() when
-// constructed, so ids follow construction order.
+// Base of the defining tags. The movie that defines a character gives it
+// its id (SWFMovie::Define); until then it is 0.
 class SWFCharacter : public SWFTag {
  public:
-  SWFCharacter();
-  virtual uint16_t GetId() const { return id_; }
+  uint16_t GetId() const { return id_; }
+  void SetId(uint16_t id) { id_ = id; }
 
  protected:
-  uint16_t id_;
+  uint16_t id_ = 0;
 };
 
 class SWFShowFrame final : public SWFTag {
  public:
   void Write(SWFStream& stream) const override;
-  int IsShowFrame() const override { return 1; }
+  bool IsShowFrame() const override { return true; }
 };
-
-// Process-wide 16-bit character-id counter; the first id handed out is 1.
-uint16_t NextCharacterId();
-// The last id handed out (0 after a reset).
-uint16_t CurrentCharacterId();
-void ResetCharacterIds();
-// Makes id the last id handed out: the next character draws id + 1. For
-// characters whose ids a builder has set aside after those it draws now.
-void SetCurrentCharacterId(uint16_t id);
 
 }  // namespace swfgen

@@ -1,121 +1,92 @@
 #include "swf/text.h"
 
 #include <algorithm>
-#include <utility>
+
+#include "swf/overloaded.h"
 
 namespace swfgen {
 
-SWFTextStyleRecord::SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor,
-                                       uint16_t hasXOffset, uint16_t hasYOffset,
-                                       uint16_t fontId, uint16_t height,
-                                       std::unique_ptr<SWFColor> color,
-                                       int16_t xOffset, int16_t yOffset)
-    : SWFTextStyleRecord(hasFont, hasColor, hasXOffset, hasYOffset, fontId,
-                         height, color ? *color : SWFColor(0, 0, 0), xOffset,
-                         yOffset) {}
+namespace {
 
-SWFTextStyleRecord::SWFTextStyleRecord(uint16_t hasFont, uint16_t hasColor,
-                                       uint16_t hasXOffset, uint16_t hasYOffset,
-                                       uint16_t fontId, uint16_t height,
-                                       const SWFColor& color, int16_t xOffset,
-                                       int16_t yOffset)
-    : hasFont(hasFont),
-      hasColor(hasColor),
-      hasYOffset(hasYOffset),
-      hasXOffset(hasXOffset),
-      fontId(fontId),
-      color(color),
-      xOffset(xOffset),
-      yOffset(yOffset),
-      height(height) {
-  // DefineText2 carries its colours as RGBA.
-  this->color->hasAlpha = true;
+// The signed width of the largest value a field takes in any glyph record.
+template <class Field>
+unsigned EntryBits(const std::vector<SWFTextRecord>& records, Field field) {
+  unsigned bits = 0;
+  for (const SWFTextRecord& record : records) {
+    if (const auto* glyphs = std::get_if<SWFGlyphRecord>(&record)) {
+      for (const SWFGlyphEntry& entry : glyphs->GlyphEntries)
+        bits = std::max(bits, BitsNeeded(entry.*field, kSignBit));
+    }
+  }
+  return bits;
 }
 
-void SWFTextStyleRecord::Write(SWFStream& stream, unsigned, unsigned) const {
-  stream.WriteBits(1, 1);  // TextRecordType: style
-  stream.WriteBits(0, 3);  // reserved
-  stream.WriteBits(hasFont ? 1 : 0, 1);
-  stream.WriteBits(hasColor ? 1 : 0, 1);
-  stream.WriteBits(hasYOffset ? 1 : 0, 1);
-  stream.WriteBits(hasXOffset ? 1 : 0, 1);
-  if (hasFont) stream.WriteU16(fontId);
-  if (hasColor) color->Write(stream);
-  if (hasXOffset) stream.WriteU16(static_cast<uint16_t>(xOffset));
-  if (hasYOffset) stream.WriteU16(static_cast<uint16_t>(yOffset));
-  if (hasFont) stream.WriteU16(height);
+}  // namespace
+
+unsigned GlyphBits(const std::vector<SWFTextRecord>& records) {
+  return EntryBits(records, &SWFGlyphEntry::GlyphIndex);
 }
 
-bool SWFGlyphRecord::AddGlyph(uint16_t index, uint16_t advance) {
-  if (entries_.size() >= kMaxEntries) return false;
+unsigned AdvanceBits(const std::vector<SWFTextRecord>& records) {
+  return EntryBits(records, &SWFGlyphEntry::GlyphAdvance);
+}
+
+bool SWFGlyphRecord::AddGlyph(const SWFGlyphEntry& entry) {
+  if (GlyphEntries.size() >= kMaxGlyphEntries) return false;
   // A line's glyphs at one allocation: a chart adds a line every frame.
   constexpr size_t kFirstEntries = 32;
-  if (entries_.empty()) entries_.reserve(kFirstEntries);
-  entries_.push_back({index, advance});
+  if (GlyphEntries.empty()) GlyphEntries.reserve(kFirstEntries);
+  GlyphEntries.push_back(entry);
   return true;
 }
 
-unsigned SWFGlyphRecord::GetGlyphBits() const {
-  unsigned bits = 0;
-  for (const auto& entry : entries_) {
-    bits = std::max(bits, BitsNeeded(entry.index, kSignBit));
-  }
-  return bits;
+void WriteTextStyleRecord(SWFStream& stream, const SWFTextStyleRecord& record) {
+  stream.WriteBits(1, 1);  // TextRecordType: style
+  stream.WriteBits(0, 3);  // StyleFlagsReserved
+  stream.WriteBits(record.FontID ? 1 : 0, 1);
+  stream.WriteBits(record.TextColor ? 1 : 0, 1);
+  stream.WriteBits(record.YOffset ? 1 : 0, 1);
+  stream.WriteBits(record.XOffset ? 1 : 0, 1);
+  if (record.FontID) stream.WriteU16(*record.FontID);
+  if (record.TextColor) WriteRGBA(stream, *record.TextColor);
+  if (record.XOffset) stream.WriteU16(static_cast<uint16_t>(*record.XOffset));
+  if (record.YOffset) stream.WriteU16(static_cast<uint16_t>(*record.YOffset));
+  if (record.FontID) stream.WriteU16(record.TextHeight);
 }
 
-unsigned SWFGlyphRecord::GetAdvanceBits() const {
-  unsigned bits = 0;
-  for (const auto& entry : entries_) {
-    bits = std::max(bits, BitsNeeded(entry.advance, kSignBit));
-  }
-  return bits;
-}
-
-void SWFGlyphRecord::Write(SWFStream& stream, unsigned glyphBits,
-                           unsigned advanceBits) const {
+void WriteGlyphRecord(SWFStream& stream, const SWFGlyphRecord& record,
+                      unsigned glyphBits, unsigned advanceBits) {
   stream.WriteBits(0, 1);  // TextRecordType: glyphs
-  stream.WriteBits(static_cast<uint32_t>(entries_.size()), kGlyphCountWidth);
-  for (const auto& entry : entries_) {
-    stream.WriteBits(entry.index, glyphBits);
-    stream.WriteBits(entry.advance, advanceBits);
+  stream.WriteBits(static_cast<uint32_t>(record.GlyphEntries.size()),
+                   kGlyphCountWidth);
+  for (const SWFGlyphEntry& entry : record.GlyphEntries) {
+    stream.WriteBits(entry.GlyphIndex, glyphBits);
+    stream.WriteBits(entry.GlyphAdvance, advanceBits);
   }
-}
-
-SWFDefineText2::SWFDefineText2(std::unique_ptr<SWFRect> bounds,
-                               std::unique_ptr<SWFMatrix> matrix)
-    : SWFDefineText2(bounds ? *bounds : SWFRect(0, 0, 0, 0),
-                     matrix ? *matrix : SWFMatrix()) {}
-
-SWFDefineText2::SWFDefineText2(const SWFRect& bounds, const SWFMatrix& matrix)
-    : bounds_(bounds), matrix_(matrix) {}
-
-void SWFDefineText2::AddRecord(std::unique_ptr<SWFTextRecord> record) {
-  if (!record) return;
-  // A line is one style and glyph record pair, mostly: one allocation.
-  constexpr size_t kFirstRecords = 2;
-  if (records_.empty()) records_.reserve(kFirstRecords);
-  records_.push_back(std::move(record));
 }
 
 void SWFDefineText2::Write(SWFStream& stream) const {
   SWFStream body;
-  body.WriteU16(id_);
-  bounds_.Write(body);
-  matrix_.Write(body);
-  // One pair of widths serves every glyph record of the tag.
-  unsigned glyphBits = 0;
-  unsigned advanceBits = 0;
-  for (const auto& record : records_) {
-    glyphBits = std::max(glyphBits, record->GetGlyphBits());
-    advanceBits = std::max(advanceBits, record->GetAdvanceBits());
-  }
+  body.WriteU16(id_);  // CharacterID
+  WriteRect(body, TextBounds);
+  WriteMatrix(body, TextMatrix);
+  const unsigned glyphBits = GlyphBits(TextRecords);
+  const unsigned advanceBits = AdvanceBits(TextRecords);
   body.WriteU8(glyphBits);
   body.WriteU8(advanceBits);
-  for (size_t i = 0; i < records_.size(); ++i) {
-    records_[i]->Write(body, glyphBits, advanceBits);
-    // A glyph run ends its TEXTRECORD: players expect the next record's
-    // flag byte on a byte boundary.
-    if (records_[i]->IsGlyphRecord() && i + 1 < records_.size()) body.Align();
+  for (size_t i = 0; i < TextRecords.size(); ++i) {
+    std::visit(Overloaded{[&](const SWFTextStyleRecord& style) {
+                            WriteTextStyleRecord(body, style);
+                          },
+                          [&](const SWFGlyphRecord& glyphs) {
+                            WriteGlyphRecord(body, glyphs, glyphBits,
+                                             advanceBits);
+                            // A glyph run ends its TEXTRECORD: players
+                            // expect the next record's flag byte on a byte
+                            // boundary.
+                            if (i + 1 < TextRecords.size()) body.Align();
+                          }},
+               TextRecords[i]);
   }
   body.Align();
   body.WriteU8(0);  // EndOfRecordsFlag

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace swfgen {
+#include "swfgen/limits.h"
 
-inline constexpr int64_t kTwipsPerPixel = 20;
+namespace swfgen {
 
 // Whole pixels in twips, in 64 bits so that no 32-bit pixel value overflows.
 constexpr int64_t TwipsFromPixels(int64_t pixels) {

@@ -1,7 +1,7 @@
 // One set of calls for both builds of the module: text, animated text and
-// graph movies in Latin and Japanese faces (installed ones: a missing face is
-// replaced by another on each platform's own terms), show and hide, and the
-// format's limits. Each call prints one line, its result or its message; the movies
+// graph movies in Latin and Japanese faces, installed and missing ones (the
+// graph's own face is never installed), show and hide, and the format's
+// limits. Each call prints one line, its result or its message; the movies
 // go to the working directory (or to scriptArgs[0] through file URLs).
 // Run by the Linux and the Windows script host, both must print the same
 // lines and write the same bytes.
@@ -117,3 +117,21 @@ graph('graph-header-only', [['n', 'A']], 400, 300, 'ヘッダ', 0);
 graph('graph-long-cell', [['n', 'A'], [new Array(256).join('長'), 5]], 400, 300, 'セル', 0);
 graph('graph-empty', [], 400, 300, '空', 0);
 graph('graph-too-wide', weather, 70000, 300, '幅', 0);
+
+// -- Missing faces (last, so that the movies above keep their ids) -----------
+// Faces GDI does not have: the character set picks the substitute (the
+// Arial-metric sans for ANSI, the Japanese gothic for Shift-JIS, half-width
+// katakana included), and names are matched whole, in either case.
+text('text-missing-face-latin', latin, 'No Such Face', 24);
+text('text-missing-face-japanese', japanese, 'ＭＳ ゴシック', 24);
+text('text-missing-face-halfwidth', 'ｶﾀｶﾅ', 'MS UI Gothic', 24);
+text('text-missing-face-arial', 'Arial?', 'Arial', 24);
+text('text-face-name-case', 'case', 'dejavu SANS', 24);
+text('text-face-name-unspaced', 'unspaced', 'DejaVuSans', 24);
+text('text-face-full-name', 'Bold', 'DejaVu Sans Bold', 24);
+text('text-face-name-empty', 'empty', '', 24);
+moving('moving-missing-face', 'Moving', 'Helvetica', 32, [30, 3, 300, 100, 90, 10, 0, true, true]);
+moving('moving-missing-face-japanese', 'ムービー', 'Osaka', 32, [20, 2, 100, 100, 0, 0, 0, true, false]);
+// Every label Latin: the graph's face falls back to the Arial-metric sans.
+graph('graph-latin', [['x', 'y', 'label'], [1, 2, 'one'], [3, 4, 'two']], 333, 222, 'sub 2', 2);
+graph('graph-latin-decimals', [['n', 'A', 'B'], ['x', '1.5', '-20.75'], ['y', '-3', '0']], 320, 240, 'Decimals', 0);

@@ -429,7 +429,9 @@ describe('one frame, as people render it', () => {
     assert.equal(existsSync(out), false);
   });
 
-  test('WebM through ffmpeg', { skip: !findOnPath('ffmpeg') && 'ffmpeg is not installed' }, async () => {
+  // scripts/install-deps.sh installs ffmpeg: its absence fails the test.
+  test('WebM through ffmpeg', async () => {
+    assert.ok(findOnPath('ffmpeg'), 'ffmpeg is on PATH (scripts/install-deps.sh installs it)');
     const movie = scratch('three-webm.swf');
     writeFileSync(movie, THREE_FRAMES);
     const out = scratch('three.webm');

@@ -1,5 +1,5 @@
 // expect-stdout: values ok
-// expect-files: before.swf|after.swf|proxy.swf|getter.swf
+// expect-files: before.swf|after.swf|proxy.swf|getter.swf|exact.swf
 // Values as scripts hand them over: texts converted one after another with a
 // failed one between them, record sets behind proxies and getters, and
 // getters that throw, which must end the call with its message and nothing
@@ -46,4 +46,20 @@ var trap = new Proxy([header], {get: function () { throw new Error('trap'); }});
 check(refusal(function () {
   SWFGraph(trap, 400, 300, 'trap.swf', 'T', 0);
 }) !== null, 'throwing proxy refused');
+
+// Code page 932 converts a character exactly or not at all, as Windows does:
+// no near form for one it lacks (the yen sign is not the backslash 0x5C).
+['¥', '¬', '¢', '‖', '−', '〜'].forEach(function (c) {
+  check(refusal(function () {
+    SWFText('near.swf', 'a' + c, font, '24', '#000000', '#FFFFFF');
+  }) === 'メモリの確保に失敗しました\n - text', 'no near form for ' + c);
+});
+check(SWFText('exact.swf', '～－￢＼∥', font, '24', '#000000', '#FFFFFF')[1] === 24,
+      'the code page\'s own forms');
+
+// The smallest integer is a number like any other, also where a word holds
+// 31 bits of integer: sub -2147483648 skips no element and finds none.
+check(refusal(function () {
+  SWFGraph([header, ['Naha', '21', '28']], 400, 300, 'least.swf', 'T', -2147483648);
+}) === 'メモリの確保に失敗しました\n - tmp', 'sub -2147483648');
 print('values ok');

@@ -1,5 +1,5 @@
-// Shared setting for the builder tests: the scripted rasteriser installed, the
-// id counter at 0, and a scratch folder for the movies written.
+// Shared setting for the builder tests: the scripted rasteriser installed
+// and a scratch folder for the movies written.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,17 +19,15 @@ namespace swfgen::testing {
 // The advance at the 1024 em of every scripted character in the examples.
 constexpr int32_t kExampleAdvance = 1366;
 
-class FakeFontTest : public ResetIdsTest {
+class FakeFontTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetIdsTest::SetUp();
     fake.defaultAbc = ABC{0, static_cast<uint32_t>(kExampleAdvance), 0};
     fake.Install();
   }
   void TearDown() override {
     EXPECT_EQ(fake.liveDCs, 0) << "device context left behind";
     EXPECT_EQ(fake.liveFonts, 0) << "font left behind";
-    ResetIdsTest::TearDown();
   }
 
   // Reads a movie written by a builder.

@@ -58,10 +58,17 @@ struct WriteCase {
 
 inline void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.name; }
 
-// The whole of a file; empty when it cannot be read.
+// The whole of a file; empty when it cannot be read. One read, not a
+// character at a time: the kill test reads a large file five hundred times.
 inline std::vector<uint8_t> FileBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
+  std::vector<uint8_t> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()),
+          static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(in ? bytes.size() : static_cast<size_t>(in.gcount()));
+  return bytes;
 }
 
 // Makes bytes the whole of a file.

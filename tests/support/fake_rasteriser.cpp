@@ -118,6 +118,7 @@ HFONT FakeRasteriser::CreateFontIndirectA(const LOGFONTA* logFont) {
                   std::string(logFont ? logFont->lfFaceName : "null") + ")");
   if (logFont == nullptr) return nullptr;
   lastLogFont = *logFont;
+  if (noFonts) return nullptr;
   ++liveFonts;
   return MakeHandle("font" + std::to_string(++fontSerial_));
 }

@@ -53,6 +53,8 @@ class FakeRasteriser final : public FontRasteriser {
   ABC defaultAbc{0, 1, 0};               // for codes not in glyphs
   int32_t ascent = 891;
   int32_t descent = -216;
+  // CreateFontIndirectA answers null, as GDI does for a font it cannot make.
+  bool noFonts = false;
 
   // Every call, in order, as "Name(args)" text, e.g. "CreateDCA(DISPLAY)",
   // "SelectObject(dc1,font1)", "DeleteObject(font1)", "DeleteDC(dc1)".

@@ -1,6 +1,5 @@
 // Small fixtures the test suites share: a scratch folder removed with the
-// test, a rasteriser installed for a scope, and a test that starts and ends
-// with the character id counter at 0.
+// test and a rasteriser installed for a scope.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +10,6 @@
 #include <system_error>
 
 #include "font/rasteriser.h"
-#include "swf/tag.h"
 
 namespace swfgen::testing {
 
@@ -64,14 +62,6 @@ class RasteriserScope {
 
  private:
   FontRasteriser* previous_;
-};
-
-// Character ids are drawn from one process-wide counter; each test starts
-// from 0 and leaves it at 0 for the next.
-class ResetIdsTest : public ::testing::Test {
- protected:
-  void SetUp() override { ResetCharacterIds(); }
-  void TearDown() override { ResetCharacterIds(); }
 };
 
 }  // namespace swfgen::testing

@@ -9,18 +9,18 @@ namespace swfgen::testing {
 
 template <class Host>
 void FillHostSlots(void** slots, Host* host) {
-  slots[hostLibrary] = host;
-  slots[registerNative] = reinterpret_cast<void*>(&Host::Register);
-  slots[toText] = reinterpret_cast<void*>(&Host::ToText);
-  slots[toInt32] = reinterpret_cast<void*>(&Host::ToInt32);
+  slots[host_slot::kHostLibrary] = host;
+  slots[host_slot::kRegisterNative] = reinterpret_cast<void*>(&Host::Register);
+  slots[host_slot::kToText] = reinterpret_cast<void*>(&Host::ToText);
+  slots[host_slot::kToInt32] = reinterpret_cast<void*>(&Host::ToInt32);
   // A flag converts as an integer does.
-  slots[toFlag] = reinterpret_cast<void*>(&Host::ToInt32);
-  slots[toObjectRef] = reinterpret_cast<void*>(&Host::ToObjectRef);
-  slots[makeArray] = reinterpret_cast<void*>(&Host::MakeArray);
-  slots[arrayCount] = reinterpret_cast<void*>(&Host::ArrayCount);
-  slots[readItem] = reinterpret_cast<void*>(&Host::ReadItem);
-  slots[writeItem] = reinterpret_cast<void*>(&Host::WriteItem);
-  slots[raiseMessage] = reinterpret_cast<void*>(&Host::Raise);
+  slots[host_slot::kToFlag] = reinterpret_cast<void*>(&Host::ToInt32);
+  slots[host_slot::kToObjectRef] = reinterpret_cast<void*>(&Host::ToObjectRef);
+  slots[host_slot::kMakeArray] = reinterpret_cast<void*>(&Host::MakeArray);
+  slots[host_slot::kArrayCount] = reinterpret_cast<void*>(&Host::ArrayCount);
+  slots[host_slot::kReadItem] = reinterpret_cast<void*>(&Host::ReadItem);
+  slots[host_slot::kWriteItem] = reinterpret_cast<void*>(&Host::WriteItem);
+  slots[host_slot::kRaiseMessage] = reinterpret_cast<void*>(&Host::Raise);
 }
 
 }  // namespace swfgen::testing

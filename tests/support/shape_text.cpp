@@ -1,5 +1,9 @@
 #include "support/shape_text.h"
 
+#include <initializer_list>
+
+#include "swf/overloaded.h"
+
 namespace swfgen::testing {
 
 std::vector<std::string> DescribeShape(const SWFShape& shape) {
@@ -16,39 +20,33 @@ std::vector<std::string> DescribeShape(const SWFShape& shape) {
     s.push_back(')');
     return s;
   };
-  for (const auto& record : shape.Records()) {
-    if (auto* style = dynamic_cast<const SWFStyleChangeRecord*>(record.get())) {
-      const bool glyphStyle =
-          style->stateNewStyles == 0 && style->stateLineStyle == 0 &&
-          style->stateFillStyle0 == 0 && style->stateFillStyle1 == 1 &&
-          style->fillStyle1 == 1 && style->stateMoveTo == 1;
-      out.push_back(text(glyphStyle ? "move" : "style?",
-                         {style->moveDeltaX, style->moveDeltaY}));
-    } else if (auto* line =
-                   dynamic_cast<const SWFStraightEdgeRecord*>(record.get())) {
-      const int32_t dx =
-          line->generalLineFlag ? line->generalDeltaX : line->deltaX;
-      const int32_t dy =
-          line->generalLineFlag ? line->generalDeltaY : line->deltaY;
-      out.push_back(text("line", {dx, dy}));
-    } else if (auto* curve =
-                   dynamic_cast<const SWFCurvedEdgeRecord*>(record.get())) {
-      out.push_back(text("curve", {curve->controlDeltaX, curve->controlDeltaY,
-                                   curve->anchorDeltaX, curve->anchorDeltaY}));
-    } else if (dynamic_cast<const SWFEndShapeRecord*>(record.get())) {
-      out.push_back("end");
-    } else {
-      out.push_back("unknown");
-    }
+  for (const SWFShapeRecord& record : shape.ShapeRecords) {
+    out.push_back(std::visit(
+        Overloaded{[&](const SWFStyleChangeRecord& style) {
+                     const bool glyphStyle =
+                         style.MoveTo && !style.FillStyle0 &&
+                         style.FillStyle1 == 1 && !style.LineStyle;
+                     const SWFMoveTo move = style.MoveTo.value_or(SWFMoveTo{});
+                     return text(glyphStyle ? "move" : "style?",
+                                 {move.MoveDeltaX, move.MoveDeltaY});
+                   },
+                   [&](const SWFStraightEdgeRecord& line) {
+                     return text("line", {line.DeltaX, line.DeltaY});
+                   },
+                   [&](const SWFCurvedEdgeRecord& curve) {
+                     return text("curve",
+                                 {curve.ControlDeltaX, curve.ControlDeltaY,
+                                  curve.AnchorDeltaX, curve.AnchorDeltaY});
+                   },
+                   [](const SWFEndShapeRecord&) { return std::string("end"); }},
+        record));
   }
   return out;
 }
 
-std::vector<uint8_t> GlyphBytes(SWFShape& shape) {
-  shape.SetNumFillBits(1);
-  shape.SetNumLineBits(0);
+std::vector<uint8_t> GlyphBytes(const SWFShape& shape) {
   SWFStream stream;
-  shape.Write(stream);
+  WriteShape(stream, shape, 1, 0);
   return stream.Bytes();
 }
 

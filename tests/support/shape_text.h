@@ -12,6 +12,6 @@ namespace swfgen::testing {
 
 std::vector<std::string> DescribeShape(const SWFShape& shape);
 // The shape as DefineFont writes it (fill bits 1, line bits 0).
-std::vector<uint8_t> GlyphBytes(SWFShape& shape);
+std::vector<uint8_t> GlyphBytes(const SWFShape& shape);
 
 }  // namespace swfgen::testing

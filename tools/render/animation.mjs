@@ -1,11 +1,10 @@
 // Writers for a run of rendered frames: an animated GIF (gifenc), an
 // animated PNG (upng-js), WebM (ffmpeg, when installed), or one PNG per
 // frame named by a printf-style pattern (frame-%03d.png). Every writer
-// takes the frames in order as PNG bytes and leaves nothing at the output
-// path unless it finishes.
+// takes the frames in order as PNG bytes and writes through the command's
+// OutputSet, which puts the files in place once the command commits it.
 import { spawn } from 'node:child_process';
 import { accessSync, constants } from 'node:fs';
-import { rename, rm, writeFile } from 'node:fs/promises';
 import { delimiter, join } from 'node:path';
 import gifenc from 'gifenc';
 import pngjs from 'pngjs';
@@ -13,14 +12,13 @@ import UPNG from 'upng-js';
 
 const PATTERN = /%(0?)(\d*)d/;
 
-// What an output path asks for, by its extension and pattern.
-export function outputKind(path) {
+// What an output path asks for: the format named (png, gif, apng, webm),
+// else its extension; a PNG path with a pattern is a PNG series.
+export function outputKind(path, format) {
   const lower = path.toLowerCase();
-  if (lower.endsWith('.gif')) return 'gif';
-  if (lower.endsWith('.apng')) return 'apng';
-  if (lower.endsWith('.webm')) return 'webm';
-  if (lower.endsWith('.png')) return PATTERN.test(path) ? 'png-sequence' : 'png';
-  return null;
+  const named = format ?? ['gif', 'apng', 'webm', 'png'].find((ext) => lower.endsWith(`.${ext}`));
+  if (named === 'png') return PATTERN.test(path) ? 'png-sequence' : 'png';
+  return named ?? null;
 }
 
 export const ANIMATED = new Set(['gif', 'apng', 'webm', 'png-sequence']);
@@ -55,12 +53,6 @@ export function findOnPath(...names) {
   return null;
 }
 
-export async function writeAtomically(path, data) {
-  const temporary = `${path}.${process.pid}.tmp`;
-  await writeFile(temporary, data);
-  await rename(temporary, path);
-}
-
 // The 32-bit CRC of PNG chunks (ISO 3309), over a chunk's type and data.
 function crc32(bytes) {
   let crc = 0xffffffff;
@@ -82,8 +74,8 @@ export function setApngPlays(png, plays) {
 }
 
 class GifWriter {
-  constructor(path, { frameRate, frameCount, transparent, loop = true }) {
-    Object.assign(this, { path, transparent, loop, delays: gifDelays(frameCount, frameRate), index: 0 });
+  constructor(path, outputs, { frameRate, frameCount, transparent, loop = true }) {
+    Object.assign(this, { path, outputs, transparent, loop, delays: gifDelays(frameCount, frameRate), index: 0 });
     this.gif = gifenc.GIFEncoder();
   }
 
@@ -106,15 +98,15 @@ class GifWriter {
 
   async finish() {
     this.gif.finish();
-    await writeAtomically(this.path, this.gif.bytes());
+    await this.outputs.write(this.path, this.gif.bytes());
   }
 
   async abandon() {}
 }
 
 class ApngWriter {
-  constructor(path, { frameRate, loop = true }) {
-    Object.assign(this, { path, loop, delay: Math.round(1000 / frameRate), frames: [], size: null });
+  constructor(path, outputs, { frameRate, loop = true }) {
+    Object.assign(this, { path, outputs, loop, delay: Math.round(1000 / frameRate), frames: [], size: null });
   }
 
   add(png) {
@@ -127,35 +119,32 @@ class ApngWriter {
     const { width, height } = this.size;
     const delays = this.frames.map(() => this.delay);
     const png = Buffer.from(UPNG.encode(this.frames, width, height, 0, delays));
-    await writeAtomically(this.path, setApngPlays(png, this.loop ? 0 : 1));
+    await this.outputs.write(this.path, setApngPlays(png, this.loop ? 0 : 1));
   }
 
   async abandon() {}
 }
 
+// Every frame's file is a temporary until the series is complete, so that
+// a series that fails halfway leaves the files of an earlier one whole.
 class PngSequenceWriter {
-  constructor(pattern, { firstFrame }) {
-    Object.assign(this, { pattern, frame: firstFrame, written: [] });
+  constructor(pattern, outputs, { firstFrame }) {
+    Object.assign(this, { pattern, outputs, frame: firstFrame });
   }
 
   async add(png) {
-    const path = framePath(this.pattern, this.frame++);
-    await writeAtomically(path, png);
-    this.written.push(path);
+    await this.outputs.write(framePath(this.pattern, this.frame++), png);
   }
 
   async finish() {}
 
-  async abandon() {
-    await Promise.all(this.written.map((path) => rm(path, { force: true })));
-  }
+  async abandon() {}
 }
 
-// Frames go to ffmpeg's standard input as PNG images; ffmpeg writes VP9.
+// Frames go to ffmpeg's standard input as PNG images; ffmpeg writes VP9
+// into the temporary that the OutputSet reserved.
 class WebmWriter {
-  constructor(path, { frameRate, transparent, ffmpeg }) {
-    this.path = path;
-    this.temporary = `${path}.${process.pid}.tmp.webm`;
+  constructor(temporary, { frameRate, transparent, ffmpeg }) {
     this.stderr = '';
     this.process = spawn(ffmpeg, [
       '-hide_banner', '-loglevel', 'error', '-y',
@@ -163,7 +152,8 @@ class WebmWriter {
       // VP9 wants even sizes; the padding is transparent or black.
       '-vf', 'pad=ceil(iw/2)*2:ceil(ih/2)*2',
       '-c:v', 'libvpx-vp9', '-pix_fmt', transparent ? 'yuva420p' : 'yuv420p', '-b:v', '0', '-crf', '30',
-      this.temporary,
+      // The temporary's name has no extension to choose the format by.
+      '-f', 'webm', temporary,
     ], { stdio: ['pipe', 'ignore', 'pipe'] });
     this.process.stderr.on('data', (d) => { this.stderr += d; });
     this.exited = new Promise((resolve) => {
@@ -183,29 +173,24 @@ class WebmWriter {
   async finish() {
     this.process.stdin.end();
     const { code, error } = await this.exited;
-    if (code !== 0) {
-      await rm(this.temporary, { force: true });
-      throw new Error(`ffmpeg failed${error ? `: ${error.message}` : ` (exit ${code})`}: ${this.stderr.trim()}`);
-    }
-    await rename(this.temporary, this.path);
+    if (code !== 0) throw new Error(`ffmpeg failed${error ? `: ${error.message}` : ` (exit ${code})`}: ${this.stderr.trim()}`);
   }
 
   async abandon() {
     this.process.kill();
     await this.exited;
-    await rm(this.temporary, { force: true });
   }
 }
 
-// A writer for kind; options: frameRate, frameCount, firstFrame,
-// transparent, loop (GIF and APNG: false plays once), and ffmpeg (its path)
-// for WebM.
-export function openWriter(kind, path, options) {
+// A writer of kind to path through outputs (an OutputSet); options:
+// frameRate, frameCount, firstFrame, transparent, loop (GIF and APNG: false
+// plays once), and ffmpeg (its path) for WebM.
+export async function openWriter(kind, path, outputs, options) {
   switch (kind) {
-    case 'gif': return new GifWriter(path, options);
-    case 'apng': return new ApngWriter(path, options);
-    case 'png-sequence': return new PngSequenceWriter(path, options);
-    case 'webm': return new WebmWriter(path, options);
+    case 'gif': return new GifWriter(path, outputs, options);
+    case 'apng': return new ApngWriter(path, outputs, options);
+    case 'png-sequence': return new PngSequenceWriter(path, outputs, options);
+    case 'webm': return new WebmWriter(await outputs.reserve(path), options);
     default: throw new Error(`no writer for ${kind}`);
   }
 }
@@ -214,17 +199,30 @@ export function openWriter(kind, path, options) {
 // that logs of batch runs stay clean.
 export class Progress {
   constructor(total, label, stream = process.stderr) {
-    Object.assign(this, { total, label, stream, shown: Boolean(stream.isTTY) });
+    Object.assign(this, { total, label, stream, shown: Boolean(stream.isTTY) && total > 0, done: 0 });
   }
 
   update(done) {
+    this.done = done;
+    this.#draw();
+  }
+
+  #draw() {
     if (!this.shown) return;
     const width = 30;
-    const filled = Math.round((done / this.total) * width);
-    this.stream.write(`\r${this.label} [${'#'.repeat(filled)}${' '.repeat(width - filled)}] ${done}/${this.total}`);
+    const filled = Math.round((this.done / this.total) * width);
+    this.stream.write(`\r${this.label} [${'#'.repeat(filled)}${' '.repeat(width - filled)}] ${this.done}/${this.total}`);
+  }
+
+  // Writes a line to out while the bar shows: the bar makes way for it and
+  // comes back below.
+  say(out, line) {
+    if (this.shown && this.done) this.stream.write('\r\x1b[K');
+    out.write(`${line}\n`);
+    if (this.done) this.#draw();
   }
 
   end() {
-    if (this.shown) this.stream.write('\n');
+    if (this.shown && this.done) this.stream.write('\n');
   }
 }

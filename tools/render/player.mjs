@@ -1,15 +1,56 @@
-// Drives Ruffle inside one Chromium page. The page and Ruffle's wasm are
-// served from memory through request interception, so nothing listens on a
-// port; further movies load into the same page, which keeps Ruffle compiled.
+// Drives Ruffle inside one Chromium page. The page and the movies are
+// served from memory through request interception; further movies load into
+// the same page, which keeps Ruffle compiled.
 import { readFile } from 'node:fs/promises';
+import { createServer } from 'node:http';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import pngjs from 'pngjs';
 import { readStageSize } from './swf-header.mjs';
 
-const ORIGIN = 'http://swfgen.localhost';
 const require = createRequire(import.meta.url);
 export const RUFFLE_DIR = dirname(require.resolve('@ruffle-rs/ruffle/package.json'));
+
+// One of Ruffle's own files by name (its scripts, wasm and licences), or
+// null for any other name.
+export async function readRuffleFile(name) {
+  if (!/^[\w-]+(\.[\w-]+)*$/.test(name)) return null;
+  try {
+    return await readFile(join(RUFFLE_DIR, name));
+  } catch {
+    return null;
+  }
+}
+
+const contentType = (name) => (name.endsWith('.wasm') ? 'application/wasm' : 'text/javascript');
+
+// Ruffle's files reach the page from a server on the loopback address that
+// serves them and nothing else: handed through request interception, the
+// 14 MB wasm took 0.6 s to reach each page, and the browser compiles it while
+// it streams in from a socket. One server serves every page of the process;
+// it keeps no process alive.
+let ruffleServer;
+function ruffleOrigin() {
+  ruffleServer ??= new Promise((resolve, reject) => {
+    const server = createServer(async (req, res) => {
+      const name = new URL(req.url, 'http://127.0.0.1').pathname.replace(/^\/ruffle\//, '');
+      const body = req.method === 'GET' && req.url.startsWith('/ruffle/') ? await readRuffleFile(name) : null;
+      if (!body) {
+        res.writeHead(404, { 'Content-Type': 'text/plain' });
+        return res.end('not found\n');
+      }
+      res.writeHead(200, { 'Content-Type': contentType(name) });
+      res.end(body);
+    });
+    server.on('connection', (socket) => socket.unref());
+    server.once('error', reject);
+    server.listen(0, '127.0.0.1', () => {
+      server.unref();
+      resolve(`http://127.0.0.1:${server.address().port}`);
+    });
+  });
+  return ruffleServer;
+}
 
 // Settings that make Ruffle draw deterministically: the WebGL backend (the
 // wgpu one opens a dialog over the stage without a GPU), low quality for flat
@@ -153,8 +194,10 @@ export class MoviePlayer {
       if (text.startsWith('%cERROR') || text.startsWith('%cWARN')) this.problems.push(cleanLogLine(text));
     });
     page.on('pageerror', (err) => this.problems.push('page error: ' + err.message));
-    await page.route(ORIGIN + '/**', (route) => this.#serve(route));
-    await page.goto(ORIGIN + '/');
+    const origin = await ruffleOrigin();
+    // The page and the movies only: Ruffle's files come from the server.
+    await page.route((url) => url.origin === origin && !url.pathname.startsWith('/ruffle/'), (route) => this.#serve(route));
+    await page.goto(origin + '/');
     await page.waitForFunction(() => window.RufflePlayer && window.RufflePlayer.newest && window.swfgen);
   }
 
@@ -163,16 +206,6 @@ export class MoviePlayer {
     if (path === '/') return route.fulfill({ contentType: 'text/html; charset=utf-8', body: this.html });
     if (this.movies.has(path)) {
       return route.fulfill({ contentType: 'application/x-shockwave-flash', body: this.movies.get(path) });
-    }
-    const name = path.replace(/^\/ruffle\//, '');
-    if (path.startsWith('/ruffle/') && /^[\w.-]+$/.test(name)) {
-      try {
-        const body = await readFile(join(RUFFLE_DIR, name));
-        const contentType = name.endsWith('.wasm') ? 'application/wasm' : 'text/javascript';
-        return route.fulfill({ contentType, body });
-      } catch {
-        // fall through to 404
-      }
     }
     return route.fulfill({ status: 404, body: 'not found' });
   }

@@ -2,17 +2,18 @@
 // page works offline from a file: URL: the movie is inlined, and Ruffle's
 // scripts come from one shared player folder (the installed one, a folder
 // of the user's cache, or one named with --player-dir), so that no page
-// needs a copy of its own. Browsers refuse fetch() on file: URLs, so
-// Ruffle's wasm is stored as a script that hands its bytes to a small fetch
-// stand-in.
+// needs a copy of its own; a published page has its own beside it. Browsers
+// refuse fetch() on file: URLs, so Ruffle's wasm is stored as a script that
+// hands its bytes to a small fetch stand-in. Every file goes through an
+// OutputSet.
 import { readFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { copyFile, mkdir, readdir, readFile } from 'node:fs/promises';
+import { mkdir, readdir, stat } from 'node:fs/promises';
 import { homedir } from 'node:os';
 import { basename, dirname, extname, isAbsolute, join, relative, resolve, sep } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { writeAtomically } from './animation.mjs';
-import { RUFFLE_CONFIG, RUFFLE_DIR } from './player.mjs';
+import { OutputError, OutputSet } from './output.mjs';
+import { RUFFLE_CONFIG, RUFFLE_DIR, readRuffleFile } from './player.mjs';
 import { readStageSize } from './swf-header.mjs';
 
 const PREVIEW_CONFIG = { ...RUFFLE_CONFIG, quality: 'high', logLevel: 'error' };
@@ -96,18 +97,26 @@ function isPlayerFolder(dir) {
 // fetch stand-in.
 const wasmScript = (name, wasm) => `window.__swfgenWasm(${JSON.stringify(name)}, "${wasm.toString('base64')}");\n`;
 
-// Fills dir with Ruffle's scripts, the wasm files as scripts; returns dir.
-export async function writePlayerFolder(dir) {
+// Fills dir (made with its parents when missing) with Ruffle's scripts,
+// the wasm files as scripts, through an OutputSet of policy; the stamp is
+// put in place last. Returns dir.
+export async function writePlayerFolder(dir, policy) {
   await mkdir(dir, { recursive: true });
+  const outputs = new OutputSet(policy);
+  const files = [];
   for (const name of await readdir(RUFFLE_DIR)) {
-    const source = join(RUFFLE_DIR, name);
-    if (name.endsWith('.js') || name.startsWith('LICENSE')) {
-      await copyFile(source, join(dir, name));
-    } else if (name.endsWith('.wasm')) {
-      await writeAtomically(join(dir, name + '.js'), wasmScript(name, await readFile(source)));
-    }
+    if (name.endsWith('.js') || name.startsWith('LICENSE')) files.push([name, async () => readRuffleFile(name)]);
+    else if (name.endsWith('.wasm')) files.push([`${name}.js`, async () => wasmScript(name, await readRuffleFile(name))]);
   }
-  await writeAtomically(join(dir, STAMP), JSON.stringify({ ruffle: RUFFLE_VERSION }) + '\n');
+  files.push([STAMP, async () => JSON.stringify({ ruffle: RUFFLE_VERSION }) + '\n']);
+  for (const [name] of files) await outputs.check(join(dir, name));
+  try {
+    for (const [name, contents] of files) await outputs.write(join(dir, name), await contents());
+    await outputs.commit();
+  } catch (err) {
+    await outputs.discard();
+    throw err;
+  }
   return dir;
 }
 
@@ -120,11 +129,12 @@ function cachePlayerDir() {
 }
 
 // The player folder that previews use: explicit (made when it is not one
-// yet), else the installed one, else one in the user's cache.
-export async function playerFolder(explicit) {
+// yet, its files under the user's policy), else the installed one, else
+// one in the user's cache.
+export async function playerFolder(explicit, policy) {
   if (!explicit && isPlayerFolder(INSTALLED_PLAYER_DIR)) return INSTALLED_PLAYER_DIR;
   const dir = resolve(explicit || cachePlayerDir());
-  if (!isPlayerFolder(dir)) await writePlayerFolder(dir);
+  if (!isPlayerFolder(dir)) await writePlayerFolder(dir, explicit ? policy : {});
   return dir;
 }
 
@@ -139,13 +149,42 @@ export function folderUrl(pagePath, dir, relatively) {
   return parts.length ? parts.join('/') + '/' : './';
 }
 
-// Writes MOVIE.html, the page of the movie's bytes, next to the movie,
-// using the shared player folder; returns the page's path and the folder.
-export async function writePreview(moviePath, bytes, explicitPlayerDir) {
-  const page = join(dirname(moviePath), basename(moviePath, extname(moviePath)) + '.html');
-  const dir = await playerFolder(explicitPlayerDir);
-  const url = folderUrl(page, dir, Boolean(explicitPlayerDir));
-  await writeAtomically(page, previewPage(basename(moviePath), bytes, url));
+// The player folder of a published page, beside it.
+const PUBLISHED_PLAYER_DIR = 'ruffle';
+
+// The folder a published page goes to, made when missing (its parent must
+// exist); page names what the refusal is about.
+async function publishFolder(dir, page) {
+  try {
+    await mkdir(dir);
+  } catch (err) {
+    if (err.code === 'ENOENT') throw new OutputError(`cannot write ${page}: the folder ${dirname(dir)} does not exist`);
+    if (err.code !== 'EEXIST') throw new OutputError(`cannot write ${page}: ${err.message}`);
+    if (!(await stat(dir)).isDirectory()) throw new OutputError(`cannot write ${page}: ${dir} is not a folder`);
+  }
+}
+
+// Writes MOVIE.html, the page of the movie's bytes; returns the page's path
+// and its player folder. where: publish (a folder for the page and its own
+// player folder, ruffle/), playerDir (the player folder to use), policy
+// (the OutputSet's). Without either the page goes next to the movie and
+// uses the shared player folder.
+export async function writePreview(moviePath, bytes, { publish, playerDir, policy = {} } = {}) {
+  const name = basename(moviePath, extname(moviePath)) + '.html';
+  const page = join(publish ?? dirname(moviePath), name);
+  if (publish) await publishFolder(publish, page);
+  // The page is checked before the player folder is made for it.
+  const outputs = new OutputSet(policy);
+  await outputs.check(page);
+  const dir = await playerFolder(publish ? join(publish, PUBLISHED_PLAYER_DIR) : playerDir, policy);
+  const url = folderUrl(page, dir, Boolean(publish || playerDir));
+  try {
+    await outputs.write(page, previewPage(basename(moviePath), bytes, url));
+    await outputs.commit();
+  } catch (err) {
+    await outputs.discard();
+    throw err;
+  }
   return { page, playerDir: dir };
 }
 
@@ -172,16 +211,11 @@ export async function servePreview(moviePath, bytes, port = 0) {
         return res.end(html);
       }
       const name = path.replace(/^\/ruffle\//, '');
-      if (path.startsWith('/ruffle/') && /^[\w.-]+$/.test(name)) {
-        if (name.endsWith('.wasm.js')) {
-          const wasmName = name.slice(0, -3);
-          const script = wasmScript(wasmName, await readFile(join(RUFFLE_DIR, wasmName)));
-          res.writeHead(200, { 'Content-Type': CONTENT_TYPES['.js'] });
-          return res.end(script);
-        }
-        const body = await readFile(join(RUFFLE_DIR, name));
-        res.writeHead(200, { 'Content-Type': CONTENT_TYPES[extname(name)] ?? 'application/octet-stream' });
-        return res.end(body);
+      const wasm = name.endsWith('.wasm.js') ? name.slice(0, -3) : null;
+      const body = path.startsWith('/ruffle/') ? await readRuffleFile(wasm ?? name) : null;
+      if (body) {
+        res.writeHead(200, { 'Content-Type': CONTENT_TYPES[wasm ? '.js' : extname(name)] ?? 'application/octet-stream' });
+        return res.end(wasm ? wasmScript(wasm, body) : body);
       }
     } catch {
       // fall through to 404

@@ -105,9 +105,8 @@ export function stopFrames(bytes) {
   return frames;
 }
 
-// The stage in whole pixels, at least one each way: the size of the
-// player element that shows the movie.
-export function readStageSize(bytes) {
-  const { width, height } = readHeader(bytes);
-  return { width: Math.max(1, Math.ceil(width)), height: Math.max(1, Math.ceil(height)) };
-}
+// The stage of a header in whole pixels, at least one each way: the size
+// of the player element that shows the movie.
+export const stagePixels = ({ width, height }) => ({ width: Math.max(1, Math.ceil(width)), height: Math.max(1, Math.ceil(height)) });
+
+export const readStageSize = (bytes) => stagePixels(readHeader(bytes));

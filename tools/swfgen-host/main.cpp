@@ -56,6 +56,8 @@ int RunScript(const Invocation& run, const std::string& source) {
   Outcome outcome = host->Evaluate(source, run.script);
   if (!outcome.ok) {
     std::cerr << run.script << ": " << outcome.error << "\n";
+    if (!outcome.explanation.empty())
+      std::cerr << run.script << ": " << outcome.explanation << "\n";
     return 1;
   }
   return 0;

@@ -86,10 +86,17 @@ bool IsAscii(std::string_view text) {
 
 }  // namespace
 
+// iconv's CP932 also takes characters the code page has no form of, by a
+// near one (U+00A5 as 0x5C, U+2016 as 0x8161, U+2212 as 0x817C): Windows
+// converts exactly or not at all, and so does the host, keeping only a
+// conversion that decodes back to the text.
 std::optional<std::string> Utf8ToCp932(std::string_view text) {
   if (IsAscii(text)) return std::string(text);
   thread_local Converter toCp932("CP932", "UTF-8");
-  return toCp932.Convert(text, false);
+  thread_local Converter back("UTF-8", "CP932");
+  std::optional<std::string> cp932 = toCp932.Convert(text, false);
+  if (!cp932 || back.Convert(*cp932, false) != text) return std::nullopt;
+  return cp932;
 }
 
 std::string Cp932ToUtf8(std::string_view text) {

@@ -12,16 +12,24 @@
 #include <duktape.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "explanation.h"
 #include "host/host_environment.h"
 #include "install_layout.h"
 #include "platform.h"
+#include "script_text.h"
 
 namespace swfgen::host {
 
@@ -29,6 +37,8 @@ namespace {
 
 constexpr const char* kValueTable = "swfgenValues";
 #define SWFGEN_KEY_REFUSED DUK_HIDDEN_SYMBOL("swfgenRefused")
+// The property of a refusal's Error that holds its English line.
+constexpr const char* kExplanation = "explanation";
 
 void Fatal(void*, const char* message) {
   std::fprintf(stderr, "swfgen-host: script engine failure: %s\n",
@@ -39,6 +49,9 @@ void Fatal(void*, const char* message) {
 // A module function's call: the context the module passes back to every
 // service.
 struct CallFrame {
+  CallFrame(duk_context* c, duk_idx_t t, duk_uarridx_t base)
+      : ctx(c), table(t), tableBase(base) {}
+
   duk_context* ctx;
   duk_idx_t table;                // the value table's index in the call
   duk_uarridx_t tableBase;        // table length when the call began
@@ -46,6 +59,14 @@ struct CallFrame {
   std::string message;            // decoded message of raiseMessage
   bool raised = false;
   std::vector<ScriptObject> madeArrays;  // arrays made for the module this call
+  // Why the last conversion the module asked for failed, in English; a
+  // failed element read is kept for the conversion of what it gave.
+  std::string problem;
+  std::string readFailure;
+
+  void Failed(std::string why) {
+    problem = readFailure.empty() ? std::move(why) : readFailure;
+  }
 };
 
 CallFrame& Frame(ScriptContext context) {
@@ -62,6 +83,7 @@ CallFrame& Frame(ScriptContext context) {
 struct HeapState {
   void* valueTable = nullptr;
   std::vector<NativeFunction> natives;
+  std::vector<std::string> nativeNames;
 };
 
 HeapState& StateOf(duk_context* ctx) {
@@ -78,7 +100,12 @@ duk_idx_t PushTable(duk_context* ctx) {
 }
 
 bool IsScriptInteger(double d, int32_t& v) {
-  if (!(d >= INT32_MIN && d <= INT32_MAX)) return false;
+  // 2v + 1 must fit the word: on a 32-bit host a 31-bit integer.
+  constexpr double kLeast = static_cast<double>(INTPTR_MIN / 2);
+  constexpr double kMost = static_cast<double>(INTPTR_MAX / 2);
+  if (!(d >= std::max<double>(INT32_MIN, kLeast) &&
+        d <= std::min<double>(INT32_MAX, kMost)))
+    return false;
   if (d != std::trunc(d) || (d == 0 && std::signbit(d))) return false;
   v = static_cast<int32_t>(d);
   return true;
@@ -126,6 +153,28 @@ bool Protected(duk_context* ctx, duk_idx_t nargs, Body body) {
   return duk_safe_call(ctx, trampoline, &body, nargs, 1) == DUK_EXEC_SUCCESS;
 }
 
+// What the value at index is, for a message: "an array", "undefined".
+std::string TypeName(duk_context* ctx, duk_idx_t index) {
+  switch (duk_get_type(ctx, index)) {
+    case DUK_TYPE_UNDEFINED:
+      return "undefined";
+    case DUK_TYPE_NULL:
+      return "null";
+    case DUK_TYPE_BOOLEAN:
+      return "a boolean";
+    case DUK_TYPE_NUMBER:
+      return "a number";
+    case DUK_TYPE_STRING:
+      return "a text";
+    case DUK_TYPE_OBJECT:
+      if (duk_is_array(ctx, index)) return "an array";
+      if (duk_is_function(ctx, index)) return "a function";
+      return "an object";
+    default:
+      return "a value of the engine's own";
+  }
+}
+
 // -- The host services (slots) ---------------------------------------------
 
 const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
@@ -145,6 +194,10 @@ const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
     const std::string_view utf8(bytes, size);
     // A NUL inside would cut the module's text short.
     if (utf8.find('\0') == std::string_view::npos) cp932 = Utf8ToCp932(utf8);
+    if (!cp932) frame.Failed(ShiftJisProblem(utf8));
+  } else {
+    frame.Failed("it is " + TypeName(ctx, -1) +
+                 ", not a text, number or boolean");
   }
   duk_pop(ctx);
   if (!cp932) return nullptr;
@@ -160,7 +213,7 @@ bool ToNumber(ScriptContext context, ScriptValue value, int32_t* out,
     *out = static_cast<int32_t>(static_cast<intptr_t>(value) >> 1);
     return true;
   }
-  const CallFrame& frame = Frame(context);
+  CallFrame& frame = Frame(context);
   duk_context* ctx = frame.ctx;
   PushValue(frame, value);
   bool ok = false;
@@ -169,10 +222,16 @@ bool ToNumber(ScriptContext context, ScriptValue value, int32_t* out,
     if (d >= INT32_MIN && d <= INT32_MAX) {
       *out = static_cast<int32_t>(d);
       ok = true;
+    } else {
+      frame.Failed(std::string(duk_safe_to_string(ctx, -1)) +
+                   " is not an integer from -2147483648 to 2147483647");
     }
   } else if (allowBoolean && duk_is_boolean(ctx, -1)) {
     *out = duk_get_boolean(ctx, -1) ? 1 : 0;
     ok = true;
+  } else {
+    frame.Failed("it is " + TypeName(ctx, -1) + ", not a number" +
+                 (allowBoolean ? " or boolean" : ""));
   }
   duk_pop(ctx);
   return ok;
@@ -187,11 +246,12 @@ int ToFlag(ScriptContext context, ScriptValue value, int32_t* out) {
 }
 
 int ToObjectRef(ScriptContext context, ScriptValue value, ScriptObject* out) {
-  if (out == nullptr || (value & 1) || value == 0) return 0;
-  const CallFrame& frame = Frame(context);
+  if (out == nullptr) return 0;
+  CallFrame& frame = Frame(context);
   duk_context* ctx = frame.ctx;
   PushValue(frame, value);
-  bool object = duk_is_object(ctx, -1) != 0;
+  const bool object = duk_is_object(ctx, -1) != 0;
+  if (!object) frame.Failed("it is " + TypeName(ctx, -1) + ", not an array");
   duk_pop(ctx);
   if (!object) return 0;
   *out = reinterpret_cast<ScriptObject>(value);
@@ -263,7 +323,7 @@ uint32_t ArrayCount(ScriptContext context, ScriptObject object) {
 int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
              ScriptValue* out) {
   if (out == nullptr) return 0;
-  const CallFrame& frame = Frame(context);
+  CallFrame& frame = Frame(context);
   duk_context* ctx = frame.ctx;
   *out = 0;
   PushValue(frame, ObjectValue(object));
@@ -271,6 +331,10 @@ int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
     duk_get_prop_index(c, -1, index);
     *out = TakeValue(c, PushTable(c), -2);
   });
+  // The protected call left what it threw.
+  frame.readFailure =
+      ok ? std::string()
+         : "reading it failed: " + Utf8Text(duk_safe_to_string(ctx, -1));
   duk_pop(ctx);
   return ok;
 }
@@ -317,6 +381,57 @@ struct ScriptHost::Engine {
 
 namespace {
 
+// A text pushed as the engine keeps it.
+void PushUtf8(duk_context* ctx, std::string_view utf8) {
+  size_t bad = 0;
+  const std::string text = EngineText(utf8, bad).value_or(std::string(utf8));
+  duk_push_lstring(ctx, text.data(), text.size());
+}
+
+// The arguments at the bottom of the stack as they read in a script, for
+// the English line of a refusal: texts quoted (when short), numbers and
+// booleans as they are, nothing for the rest. No script code runs for these.
+std::vector<std::string> ArgumentValues(duk_context* ctx, duk_idx_t argc) {
+  std::vector<std::string> values;
+  for (duk_idx_t i = 0; i < argc; ++i) {
+    std::string value;
+    if (duk_is_string(ctx, i)) {
+      duk_size_t size = 0;
+      const char* bytes = duk_get_lstring(ctx, i, &size);
+      const std::string text = Utf8Text(std::string_view(bytes, size));
+      const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20;
+      });
+      if (plain && text.size() <= 40) value = Quote(text);
+    } else if (duk_is_number(ctx, i) || duk_is_boolean(ctx, i)) {
+      duk_dup(ctx, i);
+      value = duk_safe_to_string(ctx, -1);
+      duk_pop(ctx);
+    }
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+// Pushes the module's refusal: an Error with the module's message, marked
+// as a refusal, with its English line as the property explanation.
+void PushRefusal(duk_context* ctx, const CallFrame& frame, duk_idx_t argc) {
+  const HeapState& state = StateOf(ctx);
+  const std::string message =
+      frame.raised ? frame.message : std::string("module call failed");
+  const std::string explanation = ExplainRefusedCall(
+      {state.nativeNames[static_cast<size_t>(duk_get_current_magic(ctx))],
+       static_cast<int>(argc), message, frame.problem,
+       ArgumentValues(ctx, argc)});
+  duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
+  duk_push_true(ctx);
+  duk_put_prop_string(ctx, -2, SWFGEN_KEY_REFUSED);
+  if (!explanation.empty()) {
+    PushUtf8(ctx, explanation);
+    duk_put_prop_string(ctx, -2, kExplanation);
+  }
+}
+
 // A module function called from script: converts the arguments, calls it
 // and turns a failure into a thrown Error carrying the module's message.
 duk_ret_t CallNative(duk_context* ctx) {
@@ -324,35 +439,26 @@ duk_ret_t CallNative(duk_context* ctx) {
   const NativeFunction function =
       StateOf(ctx).natives[duk_get_current_magic(ctx)];
 
-  bool failed = false;
+  int ok = 0;
   {
     const duk_idx_t table = PushTable(ctx);
-    CallFrame frame{
-        ctx, table, static_cast<duk_uarridx_t>(duk_get_length(ctx, table)),
-        {},  {},    false,
-        {}};
+    CallFrame frame(ctx, table,
+                    static_cast<duk_uarridx_t>(duk_get_length(ctx, table)));
     std::vector<ScriptValue> arguments(static_cast<size_t>(argc));
     for (duk_idx_t i = 0; i < argc; ++i)
       arguments[i] = TakeValue(ctx, table, i);
     ScriptValue result = 0;
-    int ok =
-        function(&frame, 0, static_cast<int>(argc), arguments.data(), &result);
-    if (ok) {
+    ok = function(&frame, 0, static_cast<int>(argc), arguments.data(), &result);
+    if (ok)
       PushValue(frame, result);
-    } else {
-      failed = true;
-      std::string message =
-          frame.raised ? frame.message : std::string("module call failed");
-      duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
-      duk_push_true(ctx);
-      duk_put_prop_string(ctx, -2, SWFGEN_KEY_REFUSED);
-    }
+    else
+      PushRefusal(ctx, frame, argc);
     // The call's values go; the table keeps those of the calls around it.
     duk_push_uint(ctx, frame.tableBase);
     duk_put_prop_string(ctx, table, "length");
   }
-  if (failed) return duk_throw(ctx);
-  return 1;
+  // Throwing unwinds by longjmp: no C++ object of this call is alive here.
+  return ok ? 1 : duk_throw(ctx);
 }
 
 int RegisterNative(void* hostLibrary, const char* name, NativeFunction function,
@@ -365,35 +471,117 @@ int RegisterNative(void* hostLibrary, const char* name, NativeFunction function,
   duk_push_c_function(ctx, CallNative, DUK_VARARGS);
   duk_set_magic(ctx, -1, static_cast<duk_int_t>(natives.size()));
   natives.push_back(function);
+  engine->heapState.nativeNames.emplace_back(name);
   duk_put_global_string(ctx, name);
   return 1;
 }
 
-// print(...): the arguments as text, separated by spaces, on stdout.
+// print(...) and console.log(...): the arguments as text, separated by
+// spaces, as a line of UTF-8 on stdout (magic 0) or stderr (magic 1).
 duk_ret_t Print(duk_context* ctx) {
   duk_push_string(ctx, " ");
   duk_insert(ctx, 0);
   duk_join(ctx, duk_get_top(ctx) - 1);
-  std::printf("%s\n", duk_safe_to_string(ctx, -1));
-  std::fflush(stdout);
+  std::FILE* stream = duk_get_current_magic(ctx) == 1 ? stderr : stdout;
+  try {
+    const std::string line = Utf8Text(duk_get_string(ctx, -1)) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stream);
+  } catch (...) {
+    std::fputs("swfgen-host: out of memory printing a line\n", stderr);
+  }
+  std::fflush(stream);
   return 0;
+}
+
+// The text of a UTF-8 file, as the engine keeps texts, without a leading
+// byte-order mark; nothing with problem set when it cannot be had.
+std::optional<std::string> ReadUtf8File(const std::string& path,
+                                        std::string& problem) noexcept try {
+  const std::filesystem::path file(std::u8string(
+      reinterpret_cast<const char8_t*>(path.data()), path.size()));
+  std::error_code error;
+  if (std::filesystem::is_directory(file, error)) {
+    problem = "cannot read " + path + ": it is a folder";
+    return std::nullopt;
+  }
+  errno = 0;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    problem = "cannot read " + path + ": " +
+              (errno ? std::strerror(errno) : "cannot open it");
+    return std::nullopt;
+  }
+  std::string bytes((std::istreambuf_iterator<char>(in)),
+                    std::istreambuf_iterator<char>());
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  size_t bad = 0;
+  std::optional<std::string> text = EngineText(bytes, bad);
+  if (!text) {
+    char where[64];
+    std::snprintf(where, sizeof where, " (byte 0x%02X at offset %zu)",
+                  static_cast<unsigned char>(bytes[bad]), bad);
+    problem = path + " is not UTF-8 text" + where;
+  }
+  return text;
+} catch (...) {
+  problem = "out of memory reading " + path;
+  return std::nullopt;
+}
+
+// readText(path): the text of a UTF-8 file; an Error when there is none.
+duk_ret_t ReadText(duk_context* ctx) {
+  const char* argument = duk_require_string(ctx, 0);
+  bool ok = false;
+  {
+    std::string problem;
+    const std::optional<std::string> text =
+        ReadUtf8File(Utf8Text(argument), problem);
+    ok = text.has_value();
+    if (ok) {
+      duk_push_lstring(ctx, text->data(), text->size());
+    } else {
+      PushUtf8(ctx, "readText: " + problem);
+      duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", duk_get_string(ctx, -1));
+    }
+  }
+  // Throwing unwinds by longjmp: no C++ object is alive here.
+  return ok ? 1 : duk_throw(ctx);
+}
+
+// The host's own globals: print, console and readText.
+void DefineGlobals(duk_context* ctx) {
+  duk_push_c_function(ctx, Print, DUK_VARARGS);
+  duk_put_global_string(ctx, "print");
+  duk_push_object(ctx);
+  constexpr struct {
+    const char* name;
+    int magic;
+  } kConsole[] = {{"log", 0}, {"info", 0}, {"warn", 1}, {"error", 1}};
+  for (const auto& method : kConsole) {
+    duk_push_c_function(ctx, Print, DUK_VARARGS);
+    duk_set_magic(ctx, -1, method.magic);
+    duk_put_prop_string(ctx, -2, method.name);
+  }
+  duk_put_global_string(ctx, "console");
+  duk_push_c_function(ctx, ReadText, 1);
+  duk_put_global_string(ctx, "readText");
 }
 
 // The host's 16 service slots; 4, 7, 8, 9 and 14 are services the module
 // does not use.
 void FillServiceTable(void* table[kHostSlotCount], ScriptHost::Engine* engine) {
   for (int i = 0; i < kHostSlotCount; ++i) table[i] = nullptr;
-  table[hostLibrary] = engine;
-  table[registerNative] = reinterpret_cast<void*>(&RegisterNative);
-  table[toText] = reinterpret_cast<void*>(&ToText);
-  table[toInt32] = reinterpret_cast<void*>(&ToInt32);
-  table[toFlag] = reinterpret_cast<void*>(&ToFlag);
-  table[toObjectRef] = reinterpret_cast<void*>(&ToObjectRef);
-  table[makeArray] = reinterpret_cast<void*>(&MakeArray);
-  table[arrayCount] = reinterpret_cast<void*>(&ArrayCount);
-  table[readItem] = reinterpret_cast<void*>(&ReadItem);
-  table[writeItem] = reinterpret_cast<void*>(&WriteItem);
-  table[raiseMessage] = reinterpret_cast<void*>(&RaiseMessage);
+  table[host_slot::kHostLibrary] = engine;
+  table[host_slot::kRegisterNative] = reinterpret_cast<void*>(&RegisterNative);
+  table[host_slot::kToText] = reinterpret_cast<void*>(&ToText);
+  table[host_slot::kToInt32] = reinterpret_cast<void*>(&ToInt32);
+  table[host_slot::kToFlag] = reinterpret_cast<void*>(&ToFlag);
+  table[host_slot::kToObjectRef] = reinterpret_cast<void*>(&ToObjectRef);
+  table[host_slot::kMakeArray] = reinterpret_cast<void*>(&MakeArray);
+  table[host_slot::kArrayCount] = reinterpret_cast<void*>(&ArrayCount);
+  table[host_slot::kReadItem] = reinterpret_cast<void*>(&ReadItem);
+  table[host_slot::kWriteItem] = reinterpret_cast<void*>(&WriteItem);
+  table[host_slot::kRaiseMessage] = reinterpret_cast<void*>(&RaiseMessage);
 }
 
 // The thrown value's message: an Error's message, else its text.
@@ -406,7 +594,19 @@ std::string ErrorText(duk_context* ctx) {
     } else {
       duk_dup(c, -1);
     }
-    text = duk_safe_to_string(c, -1);
+    text = Utf8Text(duk_safe_to_string(c, -1));
+  });
+  duk_pop(ctx);
+  return text;
+}
+
+// The English line of a refusal the script did not catch.
+std::string ExplanationOf(duk_context* ctx) {
+  std::string text;
+  duk_dup(ctx, -1);
+  Protected(ctx, 1, [&text](duk_context* c) {
+    duk_get_prop_string(c, -1, kExplanation);
+    if (duk_is_string(c, -1)) text = Utf8Text(duk_get_string(c, -1));
   });
   duk_pop(ctx);
   return text;
@@ -436,8 +636,7 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const std::string& modulePath,
   engine->heapState.valueTable = duk_get_heapptr(ctx, -1);
   duk_put_prop_string(ctx, -2, kValueTable);
   duk_pop(ctx);
-  duk_push_c_function(ctx, Print, DUK_VARARGS);
-  duk_put_global_string(ctx, "print");
+  DefineGlobals(ctx);
 
   void* table[kHostSlotCount];
   FillServiceTable(table, engine.get());
@@ -481,6 +680,7 @@ Outcome ScriptHost::Evaluate(std::string_view source,
       duk_get_prop_string(ctx, -1, SWFGEN_KEY_REFUSED);
       outcome.refused = duk_to_boolean(ctx, -1);
       duk_pop(ctx);
+      if (outcome.refused) outcome.explanation = ExplanationOf(ctx);
     }
   }
   duk_set_top(ctx, top);

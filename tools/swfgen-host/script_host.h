@@ -19,6 +19,9 @@ struct Outcome {
   std::string error;
   // Set when the error is a module function's refusal (it returned 0).
   bool refused = false;
+  // For a refusal: one English line on what the call gave wrongly, in the
+  // terms of the script (empty when the host has none).
+  std::string explanation;
 };
 
 class ScriptHost {

@@ -19,6 +19,7 @@
 #include "record_set.h"
 #include "refusals.h"
 #include "script_host.h"
+#include "swfgen/limits.h"
 #include "text_input.h"
 
 namespace swfgen::cli {
@@ -27,7 +28,9 @@ namespace {
 using nlohmann::json;
 
 // 1 only when the module refuses; 2 for anything wrong with what was given.
-enum ExitCode { kSuccess = 0, kRefused = 1, kUsage = host::kUsageExit };
+constexpr int kSuccess = 0;
+constexpr int kRefused = 1;
+constexpr int kUsage = host::kUsageExit;
 
 constexpr const char* kDefaultText = "こんにちは swfgen";
 constexpr size_t kWarningsShown = 10;
@@ -114,6 +117,11 @@ std::string Call(const std::string& function, const json& arguments) {
 int Usage(std::string_view command, const std::string& problem) {
   std::cerr << "swfgen " << command << ": " << problem << "\n";
   return kUsage;
+}
+
+// "lo to hi", as the help states a range.
+std::string Range(int64_t lo, int64_t hi) {
+  return std::to_string(lo) + " to " + std::to_string(hi);
 }
 
 void Warn(std::string_view command, const std::string& warning) {
@@ -237,11 +245,12 @@ void WarnOfFontUsed(std::string_view command, const TextOptions& o,
   if (!used) {
     Warn(command, "no font answers for " + Quote(o.font) +
                       ": the characters stay empty");
-  } else if (used->japaneseSubstitute) {
-    Warn(command, Quote(o.font) +
-                      " has no Japanese characters; the text is drawn in " +
-                      Quote(used->family) +
-                      " (swfgen fonts --lang ja lists the families)");
+  } else if (used->lacksCharacters) {
+    Warn(command, Quote(o.font) + " has no " +
+                      (japanese ? "Japanese" : "Western") +
+                      " characters; the text is drawn in " +
+                      Quote(used->family) + " (swfgen fonts" +
+                      (japanese ? " --lang ja" : "") + " lists the families)");
   } else if (!used->asked) {
     Warn(command, (LooksLikeFontFile(o.font)
                        ? "--font takes a family name, not a file"
@@ -485,7 +494,10 @@ void AddTextOptions(CLI::App& command, TextOptions& o,
   command.add_option("--font", o.font,
                      "font family name (swfgen fonts lists them; default: a "
                      "Japanese sans-serif family)");
-  command.add_option("--size", o.size, "text height in pixels, 1 to 3276")
+  command
+      .add_option(
+          "--size", o.size,
+          "text height in pixels, " + Range(kMinTextHeight, kMaxTextHeight))
       ->capture_default_str();
   command
       .add_option("--color", o.color,
@@ -498,17 +510,24 @@ void AddTextOptions(CLI::App& command, TextOptions& o,
 }
 
 void AddMovingOptions(CLI::App& command, MovingOptions& m) {
-  command.add_option("--frames", m.frames, "total number of frames")
+  command
+      .add_option(
+          "--frames", m.frames,
+          "total number of frames, at most " + std::to_string(kMaxFrames))
       ->capture_default_str();
   command
       .add_option("--delay", m.delay,
                   "frames each character's animation overlaps the next")
       ->capture_default_str();
-  command.add_option("--scale", m.scale, "scale (percent) at the animated end")
+  command
+      .add_option("--scale", m.scale,
+                  "scale (percent) at the animated end, up to " +
+                      std::to_string(kMaxScalePercent))
       ->capture_default_str();
   command
       .add_option("--alpha", m.alpha,
-                  "fade (percent; 100 = from/to transparent)")
+                  "fade (percent; 100 = from/to transparent), " +
+                      Range(kMinAlphaPercent, kMaxAlphaPercent))
       ->capture_default_str();
   command
       .add_option("--rotate", m.rotate,
@@ -524,8 +543,10 @@ void AddMovingOptions(CLI::App& command, MovingOptions& m) {
   command.add_flag("--no-loop", m.noLoop,
                    "play once and stop on the last frame (default: loop)");
   command
-      .add_option("--rate", m.rate, "frames per second, 1 to 120 (default 12)")
-      ->check(CLI::Range(1, 120));
+      .add_option("--rate", m.rate,
+                  "frames per second, " + Range(kMinFrameRate, kMaxFrameRate) +
+                      " (default 12)")
+      ->check(CLI::Range(kMinFrameRate, kMaxFrameRate));
 }
 
 CLI::Validator EncodingOption() {
@@ -558,9 +579,13 @@ void AddGraphOptions(CLI::App& command, Options& options) {
                      "from standard input; a sample table when omitted");
   command.add_option("--label", g.label, "label column: header name or index")
       ->capture_default_str();
-  command.add_option("--width", g.width, "movie width in pixels, 0 to 3640")
+  command
+      .add_option("--width", g.width,
+                  "movie width in pixels, " + Range(0, kMaxGraphWidth))
       ->capture_default_str();
-  command.add_option("--height", g.height, "movie height in pixels, 0 to 3684")
+  command
+      .add_option("--height", g.height,
+                  "movie height in pixels, " + Range(0, kMaxGraphHeight))
       ->capture_default_str();
   command.add_option("--title", g.title, "title line")->capture_default_str();
   command

@@ -28,11 +28,13 @@ class FontCatalogue {
   std::vector<std::string> Families(const std::string& lang);
 
   // The family the module draws a text in when asked for family, with the
-  // Shift-JIS character set when japanese; nothing when there is no font.
+  // Shift-JIS character set when japanese, by the module's own mapping;
+  // nothing when there is no font.
   struct Choice {
-    std::string family;               // what is drawn
-    bool asked = false;               // it is the family asked for
-    bool japaneseSubstitute = false;  // asked has no Japanese, family has
+    std::string family;            // what is drawn
+    bool asked = false;            // it is the family asked for
+    bool lacksCharacters = false;  // asked is installed without the
+                                   // text's character set, family has it
   };
   std::optional<Choice> FamilyUsed(const std::string& family, bool japanese);
 

@@ -1,4 +1,5 @@
-// fontconfig for the fonts, POSIX for files and for exec.
+// fontconfig for the fonts, the module's own face mapping for the face a
+// text is drawn in, POSIX for files and for exec.
 #include <fontconfig/fontconfig.h>
 #include <unistd.h>
 
@@ -10,7 +11,10 @@
 #include <iostream>
 #include <set>
 
+#include "font/faces_freetype.h"
+#include "font/setup_font.h"
 #include "platform.h"
+#include "swfgen-host/platform.h"
 #include "text_input.h"
 
 namespace swfgen::cli {
@@ -41,17 +45,6 @@ std::vector<std::string> FamilyNames(FcPattern* pattern) {
   return ascii;
 }
 
-// Family names compare as fontconfig compares them: without blanks, in
-// either case.
-bool SameFamilyName(std::string_view a, std::string_view b) {
-  const auto folded = [](std::string_view name) {
-    std::string out = AsciiLower(name);
-    std::erase(out, ' ');
-    return out;
-  };
-  return folded(a) == folded(b);
-}
-
 bool CoversJapanese(FcPattern* pattern) {
   FcLangSet* langs = nullptr;
   return FcPatternGetLangSet(pattern, FC_LANG, 0, &langs) == FcResultMatch &&
@@ -69,25 +62,10 @@ struct FontCatalogue::Impl {
   // A configuration of our own, destroyed with the catalogue, rather than
   // the library's process-wide default that is never freed.
   FcConfig* config = FcInitLoadConfigAndFonts();
+  // The module's face mapping, for the face a text is drawn in.
+  FaceLibrary faces;
   ~Impl() {
     if (config != nullptr) FcConfigDestroy(config);
-  }
-
-  // The font the module's rasteriser picks: the family at normal weight,
-  // upright, an outline font; the language asked only when family is empty.
-  Pattern Match(const std::string& family, bool japanese) {
-    if (config == nullptr) return nullptr;
-    Pattern pattern(FcPatternCreate());
-    if (!family.empty())
-      FcPatternAddString(pattern.get(), FC_FAMILY, Fc(family.c_str()));
-    if (japanese) FcPatternAddString(pattern.get(), FC_LANG, Fc("ja"));
-    FcPatternAddInteger(pattern.get(), FC_WEIGHT, FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern.get(), FC_SLANT, FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern.get(), FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
-    FcDefaultSubstitute(pattern.get());
-    FcResult result = FcResultNoMatch;
-    return Pattern(FcFontMatch(config, pattern.get(), &result));
   }
 };
 
@@ -132,22 +110,19 @@ std::vector<std::string> FontCatalogue::Families(const std::string& lang) {
 
 std::optional<FontCatalogue::Choice> FontCatalogue::FamilyUsed(
     const std::string& family, bool japanese) {
-  // As the rasteriser does: the family first; a Shift-JIS text in a face
-  // without Japanese gets the best Japanese face instead.
-  Pattern match = impl_->Match(family, false);
+  // The request font setup makes: the face name in Shift-JIS, normal
+  // weight, upright, VARIABLE_PITCH | FF_SWISS.
+  LOGFONTA logFont{};
+  logFont.lfWeight = FW_NORMAL;
+  logFont.lfCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+  logFont.lfPitchAndFamily = 0x22;
+  CopyFaceName(host::Utf8ToCp932(family).value_or(family), logFont.lfFaceName);
+  const FaceChoice used = impl_->faces.Choose(logFont);
+  if (used.face == nullptr || used.face->family.empty()) return std::nullopt;
   Choice choice;
-  if (match != nullptr && japanese && !CoversJapanese(match.get())) {
-    choice.japaneseSubstitute = true;
-    match = impl_->Match(std::string(), true);
-  }
-  if (match == nullptr) return std::nullopt;
-  const std::vector<std::string> names = FamilyNames(match.get());
-  if (names.empty()) return std::nullopt;
-  choice.family = names.front();
-  choice.asked = std::any_of(
-      names.begin(), names.end(),
-      [&](const std::string& name) { return SameFamilyName(name, family); });
-  if (choice.japaneseSubstitute) choice.asked = false;
+  choice.family = used.face->family;
+  choice.asked = used.route == FaceRoute::kName;
+  choice.lacksCharacters = used.route == FaceRoute::kNotCovering;
   return choice;
 }
 

@@ -1,0 +1,350 @@
+// The render tools' command line as people use it: the spellings of its
+// options, the checks every output passes before any work, what a failure
+// leaves behind, standard input and output, several movies in one browser,
+// --strict, and pages published to a folder.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawn } from 'node:child_process';
+import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, renameSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { extname, join } from 'node:path';
+import { pathToFileURL } from 'node:url';
+import pngjs from 'pngjs';
+import { readOptions } from '../../tools/render/options.mjs';
+import * as H from './handmade.mjs';
+import { ROOT, makeMovie, pixel, player, scratch } from './harness.mjs';
+
+const CLI = `${ROOT}/tools/render/cli.mjs`;
+const RED = [255, 0, 0], GREEN = [0, 255, 0], BLUE = [0, 0, 255];
+const square = (colour) => H.movie(200, 100, [
+  H.background(255, 255, 255), H.rectangleShape(1, [0, 0, 2000, 1000], colour), H.place(1, 1), H.showFrame(),
+]);
+// Frame 1 draws; frame 2 places a character that was never defined.
+const FAILS_ON_FRAME_2 = H.movie(200, 100, [
+  H.background(255, 255, 255), H.rectangleShape(1, [0, 0, 2000, 1000], RED), H.place(1, 1), H.showFrame(),
+  H.place(2, 9), H.showFrame(),
+]);
+const BROKEN = H.movie(200, 100, [H.place(1, 5), H.showFrame()]);
+
+// Runs node CLI args in dir; stdout as bytes, stderr as text.
+function render(args, { cwd, input, env } = {}) {
+  return new Promise((done) => {
+    const child = spawn(process.execPath, [CLI, ...args], { cwd, env: env ?? process.env, stdio: ['pipe', 'pipe', 'pipe'] });
+    const out = [], err = [];
+    child.stdout.on('data', (d) => out.push(d));
+    child.stderr.on('data', (d) => err.push(d));
+    child.stdin.on('error', () => {});
+    child.stdin.end(input);
+    child.on('close', (code) => done({ code, stdout: Buffer.concat(out), stderr: Buffer.concat(err).toString() }));
+  });
+}
+
+let folders = 0;
+// A fresh folder holding the given files (name: bytes or text).
+function folder(files = {}) {
+  const dir = scratch(`cli-${++folders}`);
+  mkdirSync(dir, { recursive: true });
+  for (const [name, bytes] of Object.entries(files)) writeFileSync(join(dir, name), bytes);
+  return dir;
+}
+
+const decode = (bytes) => pngjs.PNG.sync.read(bytes);
+const colourAt = (path, x = 10, y = 10) => pixel(decode(readFileSync(path)), x, y);
+// Temporaries are hidden files beside their targets.
+const hidden = (dir) => readdirSync(dir).filter((name) => name.startsWith('.'));
+
+describe('options', () => {
+  // Every spelling of a value, and a repeated option taking its last value.
+  const spellings = [
+    [['a.swf', '-o', 'x.png'], { output: 'x.png' }],
+    [['a.swf', '-ox.png'], { output: 'x.png' }],
+    [['a.swf', '-o=x.png'], { output: 'x.png' }],
+    [['a.swf', '--output', 'x.png'], { output: 'x.png' }],
+    [['a.swf', '--output=x.png'], { output: 'x.png' }],
+    [['a.swf', '-o', 'x.png', '-o', 'y.png'], { output: 'y.png' }],
+    [['a.swf', '-o', 'x.png', '--frame', '2', '--frame=3'], { frame: 3 }],
+    [['a.swf', '-o', 'x.png', '--quality', 'low', '--quality', 'medium'], { quality: 'medium' }],
+    [['a.swf', '-o', '-'], { output: '-' }],
+    [['-', '-j4', '-o', 'x.png'], { movies: ['-'], jobs: 4 }],
+    [['--', '-odd.swf', '-o', 'x.png'], { movies: ['-odd.swf', '-o', 'x.png'], output: undefined }],
+    [['a.swf', '--click', '1,2', '3,4', '--click=5,6'], { clicks: [[1, 2], [3, 4], [5, 6]] }],
+  ];
+  for (const [args, expected] of spellings) {
+    test(`render ${args.join(' ')}`, () => {
+      const options = readOptions('render', args);
+      for (const [key, value] of Object.entries(expected)) assert.deepEqual(options[key], value, key);
+    });
+  }
+
+  // Bad usage is told before anything starts, in one line, without the usage.
+  const refusals = [
+    ['a misspelt option', ['render', 'a.swf', '--frmae', '2'], /^swfgen render: unknown option --frmae \(did you mean --frame\?\)$/],
+    ['a misspelt flag', ['render', 'a.swf', '--transparnet'], /did you mean --transparent\?/],
+    ['a far-off option', ['render', 'a.swf', '--zoom', '2'], /^swfgen render: unknown option --zoom$/],
+    ['a misspelt command', ['rendr', 'a.swf'], /unknown command "rendr" \(did you mean render\?\)/],
+    ['a value given to a flag', ['render', 'a.swf', '-o', 'x.png', '--strict=yes'], /--strict takes no value/],
+    ['an empty value', ['render', 'a.swf', '--output='], /--output needs a value/],
+    ['an option of the other command', ['preview', 'a.swf', '-o', 'x.png'], /-o belongs to render/],
+    ['-n with --force', ['render', 'a.swf', '-o', 'x.png', '-n', '--force'], /-n and --force exclude each other/],
+    ['several movies without %n', ['render', 'a.swf', 'b.swf', '-o', 'x.png'], /several movies need %n in -o/],
+    ['two movies for one file', ['render', 'a/x.swf', 'b/x.swf', '-o', '%n.png'], /a\/x\.swf and b\/x\.swf would both write x\.png/],
+    ['standard input twice', ['render', '-', '-', '-o', '%n.png'], /give - once/],
+    ['several pictures to standard output as PNG', ['render', 'a.swf', '-o', '-', '--frames', 'all'], /with -o -: --format gif, apng or webm/],
+    ['an unknown format', ['render', 'a.swf', '-o', '-', '--format', 'bmp'], /--format needs png, gif, apng or webm/],
+  ];
+  for (const [name, args, message] of refusals) {
+    test(`${name} is bad usage`, async () => {
+      const r = await render(args, { cwd: folder() });
+      assert.equal(r.code, 2, r.stderr);
+      assert.match(r.stderr.trim(), message);
+      assert.equal(r.stderr.trim().split('\n').length, 1, r.stderr);
+    });
+  }
+});
+
+describe('output checks before any work', () => {
+  // Each refusal: exit 1, one line that names the path and the reason, no
+  // temporary's name, and the folder as it was.
+  const refusals = [
+    ['a missing folder', {}, 'nodir/x.png', 'cannot write nodir/x.png: the folder nodir does not exist'],
+    ['a folder that is a file', { 'file.txt': 'text' }, 'file.txt/x.png', 'cannot write file.txt/x.png: file.txt is not a folder'],
+    ['a target that is a folder', {}, 'sub', 'cannot write sub: it is a folder', { flags: ['--format', 'png'], mkdir: 'sub' }],
+    ['a read-only target', { 'old.png': 'old' }, 'old.png', 'cannot write old.png: it is read-only (--force replaces it)', { readOnly: 'old.png' }],
+    ['an existing target under -n', { 'old.png': 'old' }, 'old.png', 'cannot write old.png: it exists (-n/--no-clobber keeps it)', { flags: ['-n'] }],
+    ['a FIFO', {}, 'pipe.png', 'cannot write pipe.png: it is not a regular file (-o - writes to standard output)', { fifo: 'pipe.png' }],
+    ['one read-only file of a PNG series', { 'f-2.png': 'old' }, 'f-%d.png', 'cannot write f-2.png: it is read-only', { readOnly: 'f-2.png', movie: 'three' }],
+  ];
+  for (const [name, files, output, message, extra = {}] of refusals) {
+    test(`${name} is refused`, async () => {
+      const three = H.movie(20, 20, [H.showFrame(), H.showFrame(), H.showFrame()]);
+      const dir = folder({ ...files, 'movie.swf': extra.movie === 'three' ? three : square(RED) });
+      if (extra.mkdir) mkdirSync(join(dir, extra.mkdir));
+      if (extra.fifo) execFileSync('mkfifo', [join(dir, extra.fifo)]);
+      if (extra.readOnly) chmodSync(join(dir, extra.readOnly), 0o444);
+      const before = readdirSync(dir).sort();
+      const args = ['render', 'movie.swf', '-o', output, ...(extra.flags ?? []), ...(extra.movie === 'three' ? ['--frames', 'all'] : [])];
+      const r = await render(args, { cwd: dir });
+      assert.equal(r.code, 1, r.stderr);
+      assert.ok(r.stderr.startsWith(`swfgen render: ${message}`), r.stderr);
+      assert.equal(r.stderr.split('\n').length, 2, 'one line');
+      assert.doesNotMatch(r.stderr, /tmp|\.\w+\.png\.\w{6}/, 'no temporary is named');
+      assert.deepEqual(readdirSync(dir).sort(), before, 'nothing written');
+      for (const [file, bytes] of Object.entries(files)) assert.equal(readFileSync(join(dir, file), 'utf8'), bytes);
+    });
+  }
+});
+
+describe('writing', () => {
+  test('--force replaces a read-only file and keeps its mode; nothing else is left', async () => {
+    const dir = folder({ 'movie.swf': square(GREEN), 'out.png': 'old' });
+    chmodSync(join(dir, 'out.png'), 0o444);
+    const r = await render(['render', 'movie.swf', '-o', 'out.png', '--force'], { cwd: dir });
+    assert.equal(r.code, 0, r.stderr);
+    assert.deepEqual(colourAt(join(dir, 'out.png')), GREEN);
+    assert.equal(statSync(join(dir, 'out.png')).mode & 0o777, 0o444);
+    assert.deepEqual(hidden(dir), []);
+  });
+
+  // A render that fails after the check: exit 1, the old file whole, no temporary.
+  const failures = [
+    ['the player reports a problem', BROKEN, 'out.png', [], /ERROR .*character ID 5/],
+    ['a PNG series fails on frame 2', FAILS_ON_FRAME_2, 'f-%d.png', ['--frames', 'all'], /character ID 9/],
+    ['ffmpeg fails halfway', square(RED), 'out.webm', [], /ffmpeg failed \(exit 1\): fake ffmpeg gave up/],
+  ];
+  for (const [name, movie, output, args, message] of failures) {
+    test(`when ${name}, the old files stay and no temporary is left`, async () => {
+      const olds = output.includes('%d') ? ['f-1.png', 'f-2.png'] : [output];
+      const dir = folder({ 'movie.swf': movie, ...Object.fromEntries(olds.map((f) => [f, `old ${f}`])) });
+      // An ffmpeg that writes part of its output and then fails.
+      const bin = folder({ ffmpeg: '#!/bin/sh\nfor last; do :; done\nprintf partial > "$last"\ncat > /dev/null\necho "fake ffmpeg gave up" >&2\nexit 1\n' });
+      chmodSync(join(bin, 'ffmpeg'), 0o755);
+      const env = { ...process.env, PATH: `${bin}:${process.env.PATH}` };
+      const r = await render(['render', 'movie.swf', '-o', output, ...args], { cwd: dir, env });
+      assert.equal(r.code, 1, r.stderr);
+      assert.match(r.stderr, message);
+      for (const f of olds) assert.equal(readFileSync(join(dir, f), 'utf8'), `old ${f}`);
+      assert.deepEqual(hidden(dir), []);
+      assert.deepEqual(readdirSync(dir).sort(), ['movie.swf', ...olds].sort());
+    });
+  }
+
+  // A file system that is full: mounted small in a mount namespace of its own.
+  test('a full disk: the system says why, the old file stays, no temporary is left',
+    { skip: process.getuid?.() !== 0 && 'mounting a small file system needs root' }, async () => {
+      const dir = folder({ 'movie.swf': square(RED) });
+      const script = [
+        'set -e', 'mkdir small', 'mount -t tmpfs -o size=8k tmpfs small',
+        'head -c 4096 /dev/zero > small/filler', 'printf old > small/out.png',
+        `"${process.execPath}" "${CLI}" render movie.swf -o small/out.png && exit 9 || echo "exit $?"`,
+        'cat small/out.png; echo; ls -A small',
+      ].join('\n');
+      const result = await new Promise((done) => {
+        const child = spawn('unshare', ['-m', 'sh', '-c', script], { cwd: dir });
+        let out = '', err = '';
+        child.stdout.on('data', (d) => { out += d; });
+        child.stderr.on('data', (d) => { err += d; });
+        child.on('close', (code) => done({ code, out, err }));
+      });
+      assert.equal(result.code, 0, result.err);
+      assert.equal(result.out, 'exit 1\nold\nfiller\nout.png\n');
+      assert.equal(result.err, 'swfgen render: cannot write small/out.png: no space left on device\n');
+    });
+});
+
+describe('standard input and output', () => {
+  test('render - reads the movie from standard input', async () => {
+    const dir = folder();
+    const r = await render(['render', '-', '-o', 'in.png'], { cwd: dir, input: square(BLUE) });
+    assert.equal(r.code, 0, r.stderr);
+    assert.deepEqual(colourAt(join(dir, 'in.png')), BLUE);
+  });
+
+  test('-o - writes the picture, as PNG unless --format names another, and says so on stderr', async () => {
+    const dir = folder({ 'movie.swf': square(RED) });
+    const png = await render(['render', 'movie.swf', '-o', '-'], { cwd: dir });
+    assert.equal(png.code, 0, png.stderr);
+    assert.deepEqual(pixel(decode(png.stdout), 10, 10), RED);
+    assert.match(png.stderr, /^standard output: 200 x 100 px, frame 1 of 1\n$/);
+    const gif = await render(['render', '-', '-o', '-', '--format', 'gif'], { cwd: dir, input: square(RED) });
+    assert.equal(gif.code, 0, gif.stderr);
+    assert.equal(gif.stdout.subarray(0, 6).toString(), 'GIF89a');
+    assert.deepEqual(readdirSync(dir), ['movie.swf']);
+  });
+
+  test('a movie that is not on standard input is bad input', async () => {
+    const r = await render(['render', '-', '-o', 'x.png'], { cwd: folder(), input: 'not a movie' });
+    assert.equal(r.code, 2);
+    assert.match(r.stderr, /^swfgen render: standard input: not an SWF movie/);
+  });
+});
+
+describe('several movies, one browser', () => {
+  test('-o out/%n.png renders each movie to its own file', async () => {
+    const dir = folder({ 'red.swf': square(RED), 'green.swf': square(GREEN), 'blue.swf': square(BLUE) });
+    mkdirSync(join(dir, 'out'));
+    const r = await render(['render', 'red.swf', 'green.swf', 'blue.swf', '-o', 'out/%n.png', '-j', '2'], { cwd: dir });
+    assert.equal(r.code, 0, r.stderr);
+    for (const [name, colour] of [['red', RED], ['green', GREEN], ['blue', BLUE]]) {
+      assert.deepEqual(colourAt(join(dir, `out/${name}.png`)), colour, name);
+    }
+    assert.equal(r.stdout.toString().trim().split('\n').length, 3);
+  });
+
+  test('a movie that fails is reported; the others are still written', async () => {
+    const dir = folder({ 'a.swf': square(RED), 'broken.swf': BROKEN, 'c.swf': square(BLUE) });
+    const r = await render(['render', 'a.swf', 'broken.swf', 'missing.swf', 'c.swf', '-o', '%n.png'], { cwd: dir });
+    assert.equal(r.code, 2, 'the highest exit code: a movie that cannot be read');
+    assert.match(r.stderr, /cannot read missing\.swf/);
+    assert.match(r.stderr, /the player reported problems with broken\.swf/);
+    assert.match(r.stderr, /swfgen render: 2 of 4 movies failed\n$/);
+    assert.deepEqual(colourAt(join(dir, 'a.png')), RED);
+    assert.deepEqual(colourAt(join(dir, 'c.png')), BLUE);
+    assert.equal(existsSync(join(dir, 'broken.png')), false);
+  });
+
+  test('--job-file: one render a line with options of its own; a wrong line is named by its number', async () => {
+    const dir = folder({ 'red.swf': square(RED), 'green.swf': square(GREEN) });
+    const lines = [
+      JSON.stringify(['red.swf', '-o', 'red.png']),
+      '',
+      JSON.stringify(['green.swf', '-o', 'green-2x.png', '--scale', '2']),
+      '["red.swf", "-o"',
+      JSON.stringify(['red.swf', '-o', 'again.png', '--frame', '9']),
+    ];
+    writeFileSync(join(dir, 'jobs.jsonl'), lines.join('\n') + '\n');
+    const r = await render(['render', '--job-file', 'jobs.jsonl', '-j', '2'], { cwd: dir });
+    assert.equal(r.code, 2, r.stderr);
+    assert.match(r.stderr, /jobs\.jsonl:4: not JSON/);
+    assert.match(r.stderr, /jobs\.jsonl:5: --frame 9: red\.swf has 1 frame/);
+    assert.deepEqual(colourAt(join(dir, 'red.png')), RED);
+    assert.deepEqual([decode(readFileSync(join(dir, 'green-2x.png'))).width], [400]);
+  });
+});
+
+describe('--strict', () => {
+  // Warnings are told before the browser starts; under --strict they are
+  // errors and nothing is written.
+  const cases = [
+    ['a WebM of an odd-sized stage', () => H.movie(201, 101, [H.showFrame()]), 'odd.webm', [],
+      /odd\.webm: VP9 takes even sizes only, so the 201 x 101 px stage is padded to 202 x 102 px with black pixels/],
+    ['a GIF faster than players show', async () => makeMovie('fast.swf', 'moving', ['AB', '--rate', '60']), 'fast.gif', ['--frames', '1-3'],
+      /fast\.gif: players show a GIF's delays under 0\.02 s as 0\.1 s, so movie\.swf's 60 fps plays slower there/],
+  ];
+  for (const [name, movie, output, args, warning] of cases) {
+    test(`${name}: a warning, under --strict an error`, async () => {
+      const dir = folder({ 'movie.swf': await movie() });
+      const strict = await render(['render', 'movie.swf', '-o', output, ...args, '--strict'], { cwd: dir });
+      assert.equal(strict.code, 2, strict.stderr);
+      assert.match(strict.stderr, warning);
+      assert.match(strict.stderr, /--strict makes that an error\n$/);
+      assert.deepEqual(readdirSync(dir), ['movie.swf']);
+      const plain = await render(['render', 'movie.swf', '-o', output, ...args], { cwd: dir });
+      assert.equal(plain.code, 0, plain.stderr);
+      assert.match(plain.stderr, new RegExp(`^swfgen render: warning: ${warning.source}`));
+      assert.ok(existsSync(join(dir, output)));
+    });
+  }
+});
+
+describe('preview --publish', () => {
+  // Serves a folder as a web host would: its files by path, nothing else.
+  async function host(dir) {
+    const types = { '.html': 'text/html', '.js': 'text/javascript' };
+    const server = createServer((req, res) => {
+      try {
+        const body = readFileSync(join(dir, decodeURIComponent(new URL(req.url, 'http://h').pathname)));
+        res.writeHead(200, { 'Content-Type': types[extname(req.url)] ?? 'application/octet-stream' });
+        res.end(body);
+      } catch {
+        res.writeHead(404);
+        res.end();
+      }
+    });
+    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+    return { server, url: `http://127.0.0.1:${server.address().port}/` };
+  }
+
+  // The background of the movie that base/movie.html plays, with nothing
+  // fetched from outside base.
+  async function plays(base) {
+    const { page: rendererPage } = await player();
+    const page = await rendererPage.context().newPage();
+    try {
+      await page.route((u) => !u.href.startsWith(base), (route) => route.abort());
+      await page.goto(base + 'movie.html');
+      await page.waitForFunction(() => document.querySelector('#stage > *')?.ruffle?.().metadata, null, { timeout: 20_000 });
+      return await page.evaluate(() => document.querySelector('#stage > *').ruffle().metadata.backgroundColor);
+    } finally {
+      await page.close();
+    }
+  }
+
+  test('the page and its player folder play once moved and once served, as uploaded', async () => {
+    const dir = folder({ 'movie.swf': square(RED) });
+    const r = await render(['preview', 'movie.swf', '--publish', 'site'], { cwd: dir });
+    assert.equal(r.code, 0, r.stderr);
+    assert.match(r.stdout.toString(), /upload site as it is/);
+    const html = readFileSync(join(dir, 'site/movie.html'), 'utf8');
+    assert.doesNotMatch(html, /file:/);
+    assert.match(html, /src="ruffle\/ruffle\.js"/);
+    renameSync(join(dir, 'site'), join(dir, 'uploaded'));
+    assert.equal(await plays(pathToFileURL(join(dir, 'uploaded')).href + '/'), '#FFFFFF');
+    const { server, url } = await host(join(dir, 'uploaded'));
+    try {
+      assert.equal(await plays(url), '#FFFFFF');
+    } finally {
+      server.close();
+    }
+  });
+
+  test('publishing keeps the rules of every output', async () => {
+    const dir = folder({ 'movie.swf': square(RED) });
+    const missing = await render(['preview', 'movie.swf', '--publish', 'nosuch/site'], { cwd: dir });
+    assert.equal(missing.code, 1);
+    assert.equal(missing.stderr, 'swfgen preview: cannot write nosuch/site/movie.html: the folder nosuch does not exist\n');
+    assert.equal((await render(['preview', 'movie.swf', '--publish', 'site'], { cwd: dir })).code, 0);
+    const again = await render(['preview', 'movie.swf', '--publish', 'site', '-n'], { cwd: dir });
+    assert.equal(again.code, 1);
+    assert.equal(again.stderr, 'swfgen preview: cannot write site/movie.html: it exists (-n/--no-clobber keeps it)\n');
+  });
+});

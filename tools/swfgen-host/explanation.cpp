@@ -1,0 +1,238 @@
+#include "explanation.h"
+
+#include <optional>
+
+#include "platform.h"
+#include "script_text.h"
+#include "swfgen/limits.h"
+#include "swfgen/refusal.h"
+
+namespace swfgen::host {
+namespace {
+
+// A parameter as the module's messages name it and as scripts know it.
+struct Parameter {
+  Argument argument;
+  std::string_view scriptName;
+};
+
+struct Signature {
+  std::string_view function;
+  std::vector<Parameter> parameters;
+};
+
+const Signature kSignatures[] = {
+    {"SWFText",
+     {{Argument::FileUrl, "fileURL"},
+      {Argument::Text, "text"},
+      {Argument::FontName, "fontName"},
+      {Argument::Height, "height"},
+      {Argument::Color, "color"},
+      {Argument::BgColor, "bgcolor"}}},
+    {"SWFMoving",
+     {{Argument::FileUrl, "fileURL"},
+      {Argument::Text, "text"},
+      {Argument::FontName, "fontName"},
+      {Argument::Height, "size"},
+      {Argument::Color, "color"},
+      {Argument::BgColor, "bgcolor"},
+      {Argument::Option, "option"}}},
+    {"SWFGraph",
+     {{Argument::RecordSet, "record"},
+      {Argument::Width, "width"},
+      {Argument::Height, "height"},
+      {Argument::FileUrl, "filename"},
+      {Argument::Title, "title"},
+      {Argument::Sub, "sub"}}},
+};
+
+// Values inside the arguments, as the module's messages name them.
+const Parameter kElements[] = {
+    {Argument::TotalFrame, "option[0] (totalFrame)"},
+    {Argument::TextDelayFrame, "option[1] (textdelayFrame)"},
+    {Argument::TextScale, "option[2] (textScale)"},
+    {Argument::TextAlpha, "option[3] (textAlpha)"},
+    {Argument::TextRotate, "option[4] (textRotate)"},
+    {Argument::Dx, "option[5] (dx)"},
+    {Argument::Dy, "option[6] (dy)"},
+    {Argument::ShowOrFalse, "option[7] (ShowOrFalse)"},
+    {Argument::RightOrLeft, "option[8] (RightOrLeft)"},
+    {Argument::Loop, "option[9] (loop)"},
+    {Argument::FrameRate, "option[10] (frameRate)"},
+    {Argument::Record, "a row of record"},
+    {Argument::Cell, "a cell of record"},
+};
+
+// Why the module refuses a value it could read: the movie cannot hold it.
+// A function's own row before the one for every function ("").
+struct Limit {
+  std::string_view function;
+  Argument argument;
+  std::string reason;
+};
+
+std::string N(int64_t value) { return std::to_string(value); }
+
+const std::vector<Limit>& Limits() {
+  static const std::vector<Limit> kLimits = {
+      {"", Argument::Height,
+       "is out of range: a text is " + N(kMinTextHeight) + " to " +
+           N(kMaxTextHeight) +
+           " px high (SWF keeps its height in 16 bits of twips)"},
+      {"SWFGraph", Argument::Height,
+       "is out of range: a chart is 0 to " + N(kMaxGraphHeight) +
+           " px high (its axis is one shape edge of at most " +
+           N(kEdgeDeltaMax) + " twips)"},
+      {"SWFGraph", Argument::Width,
+       "is out of range: a chart is 0 to " + N(kMaxGraphWidth) +
+           " px wide (its axis is one shape edge of at most " +
+           N(kEdgeDeltaMax) + " twips)"},
+      {"", Argument::Color,
+       "is not a colour: give '#' and six hexadecimal digits"},
+      {"", Argument::BgColor,
+       "is not a colour: give '#' and six hexadecimal digits"},
+      {"SWFText", Argument::Text,
+       "does not fit in one movie: its characters and outlines need more "
+       "than the movie's 16-bit ids and offsets hold"},
+      {"SWFMoving", Argument::Text,
+       "does not fit in one movie: at most " + N(kMaxMovingCharacters) +
+           " characters are placed, each advances at most " +
+           N(kMaxGlyphAdvance) +
+           " px, and the outlines must fit the movie's 16-bit ids and "
+           "offsets"},
+      {"", Argument::TotalFrame,
+       "is out of range: a movie has 0 to " + N(kMaxFrames) +
+           " frames, and its file at most 4 GiB"},
+      {"", Argument::TextDelayFrame,
+       "makes the movie too large: with this delay it outgrows a file of 4 "
+       "GiB"},
+      {"", Argument::TextScale,
+       "is too large: a character's matrix holds scales up to " +
+           N(kMaxScalePercent) + " % (its 16.16 scale in 31 bits)"},
+      {"", Argument::TextAlpha,
+       "is out of range: the fade must start at an opacity the colour "
+       "transform can hold (" +
+           N(kMinAlphaPercent) + " to " + N(kMaxAlphaPercent) + " %)"},
+      {"", Argument::Dx,
+       "moves the characters beyond the coordinates a matrix holds"},
+      {"", Argument::Dy,
+       "moves the characters beyond the coordinates a matrix holds"},
+      {"", Argument::FrameRate,
+       "is out of range: a whole number from " + N(kMinFrameRate) + " to " +
+           N(kMaxFrameRate)},
+      {"", Argument::RecordSet,
+       "does not fit in one chart: it needs a header row of two columns or "
+       "more, and holds at most " +
+           N(kMaxGraphDataRows) + " data rows (one frame each) and " +
+           N(kMaxGraphObjects) + " title lines and bars in all"},
+      {"", Argument::Title,
+       "is too long: its characters with the labels' need more than the "
+       "movie's 16-bit ids and offsets hold"},
+  };
+  return kLimits;
+}
+
+const Signature* SignatureOf(std::string_view function) {
+  for (const Signature& s : kSignatures)
+    if (s.function == function) return &s;
+  return nullptr;
+}
+
+// "height (argument 4, '5000')", "option[2] (textScale)".
+std::string Subject(const RefusedCall& call, const Signature& signature,
+                    Argument argument) {
+  for (size_t i = 0; i < signature.parameters.size(); ++i) {
+    if (signature.parameters[i].argument != argument) continue;
+    std::string subject = std::string(signature.parameters[i].scriptName) +
+                          " (argument " + std::to_string(i + 1);
+    if (i < call.values.size() && !call.values[i].empty())
+      subject += ", " + call.values[i];
+    return subject + ")";
+  }
+  for (const Parameter& element : kElements)
+    if (element.argument == argument) return std::string(element.scriptName);
+  return std::string(NameOf(argument));
+}
+
+std::string CallForm(const Signature& signature) {
+  std::string form = std::string(signature.function) + "(";
+  for (size_t i = 0; i < signature.parameters.size(); ++i)
+    form += (i ? ", " : "") + std::string(signature.parameters[i].scriptName);
+  return form + ")";
+}
+
+std::string LimitOf(std::string_view function, Argument argument) {
+  const std::string* reason = nullptr;
+  for (const Limit& limit : Limits()) {
+    if (limit.argument != argument) continue;
+    if (limit.function == function) return limit.reason;
+    if (limit.function.empty()) reason = &limit.reason;
+  }
+  return reason ? *reason : "is a value the module cannot take";
+}
+
+}  // namespace
+
+std::string ExplainRefusedCall(const RefusedCall& call) {
+  const Signature* signature = SignatureOf(call.function);
+  const std::optional<Refusal> refusal = RefusalOf(call.message);
+  if (signature == nullptr || !refusal) return {};
+  const std::string function(call.function);
+  switch (refusal->kind) {
+    case RefusalKind::Usage:
+      return function + " takes " +
+             std::to_string(signature->parameters.size()) + " arguments, not " +
+             std::to_string(call.argumentCount) + ": " + CallForm(*signature);
+    case RefusalKind::Conversion: {
+      const std::string problem =
+          call.problem.empty() ? std::string("the module ran out of memory")
+                               : std::string(call.problem);
+      return function + ": " + Subject(call, *signature, refusal->argument) +
+             " cannot be passed to the module: " + problem;
+    }
+    case RefusalKind::Value:
+      return function + ": " + Subject(call, *signature, refusal->argument) +
+             " " + LimitOf(call.function, refusal->argument);
+    case RefusalKind::Path:
+      return function + ": " + Subject(call, *signature, Argument::FileUrl) +
+             " is neither a local path nor a file: URL of this machine "
+             "(file:///folder/name.swf), or is longer than " +
+             N(kLocalPathSize - 1) + " bytes as a local path";
+    case RefusalKind::Write:
+      return function + ": the movie could not be written to " +
+             Subject(call, *signature, Argument::FileUrl) +
+             ": its folder must exist and take new files, and the file, if "
+             "there is one, must be writable";
+  }
+  return {};
+}
+
+std::string ShiftJisProblem(std::string_view engineText) {
+  for (size_t at = 0; at < engineText.size();) {
+    const size_t start = at;
+    std::optional<char32_t> c = DecodeUtf8(engineText, at, true);
+    if (!c) return "it is not a well-formed text";
+    // A pair of surrogates is one character beyond U+FFFF.
+    size_t next = at;
+    std::optional<char32_t> low = DecodeUtf8(engineText, next, true);
+    if (*c >= 0xD800 && *c <= 0xDBFF && low && *low >= 0xDC00 &&
+        *low <= 0xDFFF) {
+      const char32_t joined = 0x10000 + ((*c - 0xD800) << 10) + (*low - 0xDC00);
+      return Quote(Utf8Text(engineText.substr(start, next - start))) + " (" +
+             CodePointName(joined) +
+             ") cannot be written in Shift-JIS, the module's text encoding";
+    }
+    if (*c >= 0xD800 && *c <= 0xDFFF)
+      return "it holds a lone surrogate (" + CodePointName(*c) +
+             "), which is half of a character";
+    if (*c == 0)
+      return "it holds a NUL character, which would cut the text short";
+    const std::string_view character = engineText.substr(start, at - start);
+    if (!Utf8ToCp932(character))
+      return Quote(character) + " (" + CodePointName(*c) +
+             ") cannot be written in Shift-JIS, the module's text encoding";
+  }
+  return "it cannot be written in Shift-JIS, the module's text encoding";
+}
+
+}  // namespace swfgen::host

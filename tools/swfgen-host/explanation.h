@@ -1,0 +1,33 @@
+// The module's messages in English, in the terms of the script call they
+// answer: the function, the argument as the script gives it, and why it was
+// refused. The module's own (Japanese) message stays the Error's message;
+// this line goes after it.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace swfgen::host {
+
+struct RefusedCall {
+  std::string_view function;  // "SWFText"
+  int argumentCount = 0;
+  std::string_view message;  // the module's message, UTF-8
+  // Why the host could not convert the value the module asked for, when
+  // that is what failed ("it is an object, not a text").
+  std::string_view problem;
+  // The arguments as they read in a script (a text quoted), or empty for
+  // those that are no number, text or boolean.
+  std::vector<std::string> values;
+};
+
+// One English line for the call; empty for a message the module does not
+// give.
+std::string ExplainRefusedCall(const RefusedCall& call);
+
+// Why an engine text cannot be passed to the module as Shift-JIS (code page
+// 932) text: its first character without a form there.
+std::string ShiftJisProblem(std::string_view engineText);
+
+}  // namespace swfgen::host
