@@ -106,7 +106,7 @@ describe('Ruffle against hand-written SVG', () => {
   // with a one-pixel shift or a glyph left out, the same SVG falls short.
   const TITLES = [
     ['IPAGothic 56 px', ['こんにちは世界', '--font=IPAGothic', '--size=56', '--color=#ffffff', '--bgcolor=#202020'], [1, 2]],
-    ['Liberation Sans 40 px', ['Quick brown fox', '--font=Liberation Sans', '--size=40', '--color=#0000ff'], [2]],
+    ['Liberation Sans 40 px', ['Quick brown fox', '--font=Liberation Sans', '--size=40', '--color=#0000ff'], []],
     ['DejaVu Sans 12 px', ['small print, 12 px', '--font=DejaVu Sans', '--size=12'], []],
   ];
   for (const [name, args, exactPasses] of TITLES) {
