@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Writes the sample movies with make-examples.js and renders them: PNGs of
-# single frames, a GIF of the animation, and a picture of the preview page.
+# single frames, a GIF of the animation, a picture of the preview page, and
+# the movies as a page needs them: SVG, animated SVG and an HTML page.
 # Needs a build (scripts/build.sh) and the player tools (scripts/install-deps.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,6 +14,9 @@ swfgen=${SWFGEN:-../build/tools/swfgen/swfgen}
 "$swfgen" render moving.swf -o moving.gif
 "$swfgen" render chart.swf -o chart.png
 "$swfgen" render chart.swf -o chart-tokyo.png --click 426,33   # the grey button: next row
+"$swfgen" export hello.swf -o hello.svg
+"$swfgen" export moving.swf -o moving.svg --animate
+"$swfgen" export chart.swf -o chart.html
 
 # The readable chart, as a picture and as a slide show of 2 s a slide.
 "$swfgen" render chart-readable.swf -o chart-readable.png

@@ -2,7 +2,7 @@
 // C++ writer: just enough of the SWF format to set a background, define
 // filled rectangles and buttons, place them and show frames.
 
-class Bits {
+export class Bits {
   constructor() { this.bytes = []; this.acc = 0; this.n = 0; }
   bits(value, width) {
     for (let i = width - 1; i >= 0; i--) {
@@ -20,14 +20,14 @@ class Bits {
   done() { this.align(); return this.bytes; }
 }
 
-const widthFor = (...vs) => {
+export const widthFor = (...vs) => {
   const m = Math.max(0, ...vs.map(Math.abs));
   let n = 1;
   while (2 ** (n - 1) <= m) n++;
   return n;
 };
 
-function rect(b, x0, x1, y0, y1) {
+export function rect(b, x0, x1, y0, y1) {
   const n = widthFor(x0, x1, y0, y1);
   b.bits(n, 5).sbits(x0, n).sbits(x1, n).sbits(y0, n).sbits(y1, n).align();
 }

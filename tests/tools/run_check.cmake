@@ -8,6 +8,7 @@
 #   -DEXPECT_STDERR=a|b     texts stderr must contain
 #   -DFILES=a|b             movies that must exist: "FWS", version 4, and the
 #                           header's file length equal to the file's size
+#   -DPAGES=a|b             exports that must exist: an SVG or an HTML page
 #   -DNO_FILES=a|b          files that must not exist ("*": nothing at all)
 cmake_minimum_required(VERSION 3.25)
 
@@ -71,6 +72,19 @@ foreach(name ${files})
   endforeach()
   if(NOT signature STREQUAL "46575304" OR NOT length EQUAL size)
     list(APPEND failures "${name}: header ${header}, file size ${size}")
+  endif()
+endforeach()
+
+split(pages "${PAGES}")
+foreach(name ${pages})
+  set(path "${WORK_DIR}/${name}")
+  if(NOT EXISTS "${path}")
+    list(APPEND failures "${name} not written")
+    continue()
+  endif()
+  file(READ "${path}" start LIMIT 15)
+  if(NOT start MATCHES "^(<svg |<!DOCTYPE html>)")
+    list(APPEND failures "${name} starts with \"${start}\"")
   endif()
 endforeach()
 

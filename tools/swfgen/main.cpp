@@ -12,6 +12,7 @@
 
 #include "colour.h"
 #include "command_line.h"
+#include "export_command.h"
 #include "install_layout.h"
 #include "movie_file.h"
 #include "platform.h"
@@ -39,6 +40,7 @@ struct MovieOutput {
   std::string path;
   bool json = false;
   bool printCall = false;
+  WebOptions web;  // for -o title.svg or title.html
 };
 
 // Options shared by the text subcommands.
@@ -67,7 +69,7 @@ struct MovingOptions {
 };
 
 struct GraphOptions {
-  MovieOutput output{"graph.swf"};
+  MovieOutput output{"graph.swf", false, false, {}};
   std::string input;
   std::string label = "0";
   int width = 400;
@@ -93,6 +95,8 @@ struct Options {
   std::string lang;  // fonts
   std::string script;
   std::vector<std::string> scriptArgs;
+  ExportCommand exportCommand;
+  InspectCommand inspectCommand;
 };
 
 // The record set of `swfgen graph` without --input.
@@ -187,7 +191,8 @@ json FrameRateValue(double rate) {
 struct MovieCall {
   std::string_view command;
   MovieOutput output;
-  OptionValues values;  // for the explanation of a refusal
+  OptionValues values;       // for the explanation of a refusal
+  WebOutput* web = nullptr;  // the export after the movie, if asked for
 
   int Run(Runner& runner, const std::string& source) const {
     if (output.printCall) {
@@ -204,6 +209,7 @@ struct MovieCall {
       }
       return exitCode;
     }
+    if (web) return web->Finish(command, output.json);
     Report();
     return kSuccess;
   }
@@ -298,15 +304,35 @@ json TextArguments(const TextOptions& o) {
                       o.color, o.bgcolor});
 }
 
+// -o title.svg or title.html: the module writes the movie to a file of its
+// own, which is then exported; null for a movie.
+std::unique_ptr<WebOutput> PrepareWeb(std::string_view command,
+                                      MovieOutput& output, int& code) {
+  code = kSuccess;
+  if (!WebFormat(output.path, output.web)) return nullptr;
+  auto web = std::make_unique<WebOutput>(output.path, output.web);
+  if (!web->Prepare(command)) {
+    code = kRefused;
+    return nullptr;
+  }
+  output.path = web->SwfPath();
+  return web;
+}
+
 int RunText(const CLI::App& subcommand, Options& options, Runner& runner) {
   TextOptions& o = options.text;
   FontCatalogue fonts;
   if (int code = PrepareText(subcommand, o, fonts)) return code;
+  int code = kSuccess;
+  std::unique_ptr<WebOutput> web = PrepareWeb("text", o.output, code);
+  if (code) return code;
   // height goes through the module's decimal-text reading, as a script's
   // "32" or "32px" would.
   json arguments = TextArguments(o);
   arguments[3] = std::to_string(o.size);
-  return TextCall("text", o).Run(runner, Call("SWFText", arguments));
+  MovieCall call = TextCall("text", o);
+  call.web = web.get();
+  return call.Run(runner, Call("SWFText", arguments));
 }
 
 // The option array: nine elements as scripts have always passed them; the
@@ -325,9 +351,13 @@ int RunMoving(const CLI::App& subcommand, Options& options, Runner& runner) {
   const MovingOptions& m = options.animation;
   FontCatalogue fonts;
   if (int code = PrepareText(subcommand, o, fonts)) return code;
+  int code = kSuccess;
+  std::unique_ptr<WebOutput> web = PrepareWeb("moving", o.output, code);
+  if (code) return code;
   json arguments = TextArguments(o);
   arguments.push_back(MovingOptionArray(m));
   MovieCall call = TextCall("moving", o);
+  call.web = web.get();
   call.values.insert({{"--frames", std::to_string(m.frames)},
                       {"--scale", std::to_string(m.scale)},
                       {"--alpha", std::to_string(m.alpha)},
@@ -436,10 +466,17 @@ int ReadGraphTable(const GraphOptions& g, json& records, int& label) {
 }
 
 int RunGraph(const CLI::App&, Options& options, Runner& runner) {
-  const GraphOptions& g = options.graph;
+  GraphOptions& g = options.graph;
   json records;
   int label = 0;
   if (int code = ReadGraphTable(g, records, label)) return code;
+  // A printed call names the file asked for, not the movie an export reads.
+  std::unique_ptr<WebOutput> web;
+  if (!g.output.printCall) {
+    int code = kSuccess;
+    web = PrepareWeb("graph", g.output, code);
+    if (code) return code;
+  }
   json arguments =
       json::array({std::move(records), g.width, g.height,
                    ModuleFileArgument(g.output.path), g.title, label});
@@ -456,6 +493,7 @@ int RunGraph(const CLI::App&, Options& options, Runner& runner) {
                   {"--title", g.title},
                   {"--label", g.label},
                   {"--slide-seconds", std::to_string(g.slideSeconds)}}};
+  call.web = web.get();
   return call.Run(runner, GraphCallSource(arguments, false));
 }
 
@@ -525,7 +563,10 @@ CLI::Validator FileNameOption() {
 }
 
 void AddMovieOptions(CLI::App& command, MovieOutput& output) {
-  command.add_option("-o,--output", output.path, "the movie file to write")
+  command
+      .add_option("-o,--output", output.path,
+                  "the movie file to write; a .svg or .html name writes the "
+                  "movie as that instead")
       ->capture_default_str()
       ->transform(FileNameOption());
   command.add_flag("--json", output.json,
@@ -534,6 +575,7 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   command.add_flag(
       "--print-call", output.printCall,
       "print the extension-script call instead of making the movie");
+  AddWebOptions(command, output.web, false);
 }
 
 void AddTextOptions(CLI::App& command, TextOptions& o,
@@ -728,6 +770,22 @@ void AddRunOptions(CLI::App& command, Options& options) {
   command.positionals_at_end();
 }
 
+void AddExportCommandOptions(CLI::App& command, Options& options) {
+  AddExportOptions(command, options.exportCommand);
+}
+
+int RunExport(const CLI::App&, Options& options, Runner&) {
+  return RunExportCommand(options.exportCommand);
+}
+
+void AddInspectCommandOptions(CLI::App& command, Options& options) {
+  AddInspectOptions(command, options.inspectCommand);
+}
+
+int RunInspect(const CLI::App&, Options& options, Runner&) {
+  return RunInspectCommand(options.inspectCommand);
+}
+
 // Everything after the subcommand goes to the render tools as it is.
 void AddRendererArguments(CLI::App& command, Options&) {
   command.prefix_command();
@@ -759,6 +817,10 @@ constexpr Subcommand kSubcommands[] = {
      AddRendererArguments, RunRenderer},
     {"preview", "a web page that plays the movie (preview --help)",
      AddRendererArguments, RunRenderer},
+    {"export", "the movie as SVG or an HTML page that plays without a player",
+     AddExportCommandOptions, RunExport},
+    {"inspect", "what a movie holds: header, frames, characters, fonts",
+     AddInspectCommandOptions, RunInspect},
 };
 
 std::string SubcommandList() {

@@ -11,7 +11,7 @@ function(section title text out)
 endfunction()
 
 set(sections "")
-foreach(command text moving graph fonts run)
+foreach(command text moving graph fonts run export inspect)
   execute_process(COMMAND ${SWFGEN} ${command} --help
     OUTPUT_VARIABLE help RESULT_VARIABLE result)
   if(NOT result EQUAL 0)

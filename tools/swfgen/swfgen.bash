@@ -20,14 +20,18 @@ _swfgen()
         elif [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W '--help --help-all --version --module' -- "$cur"))
         else
-            COMPREPLY=($(compgen -W 'text moving graph fonts run render preview' -- "$cur"))
+            COMPREPLY=($(compgen -W 'text moving graph fonts run render preview export inspect' -- "$cur"))
         fi
         return
     fi
 
     case $prev in
         -o | --output)
-            if [[ $command == render ]]; then _filedir '@(png|gif|apng|webm)'; else _filedir swf; fi
+            case $command in
+                render) _filedir '@(png|gif|apng|webm)' ;;
+                export) _filedir '@(svg|html|htm)' ;;
+                *) _filedir '@(swf|svg|html|htm)' ;;
+            esac
             return ;;
         -i | --input) _filedir '@(csv|tsv|txt|json)'; return ;;
         --text-file | --browser) _filedir; return ;;
@@ -41,6 +45,8 @@ _swfgen()
         --encoding) COMPREPLY=($(compgen -W 'auto utf-8 shift-jis' -- "$cur")); return ;;
         --delimiter) COMPREPLY=($(compgen -W ', ; tab' -- "$cur")); return ;;
         --quality) COMPREPLY=($(compgen -W 'low medium high' -- "$cur")); return ;;
+        --format) COMPREPLY=($(compgen -W 'svg html' -- "$cur")); return ;;
+        --swf) _filedir swf; return ;;
         --lang) COMPREPLY=($(compgen -W 'ja en' -- "$cur")); return ;;
         --frames)
             [[ $command == render ]] && COMPREPLY=($(compgen -W 'all' -- "$cur"))
@@ -58,7 +64,7 @@ _swfgen()
     case $command in
         run) _filedir js ;;
         graph) _filedir '@(csv|tsv|txt|json)' ;;
-        render | preview) _filedir '@(swf)' ;;
+        render | preview | export | inspect) _filedir '@(swf)' ;;
     esac
 } &&
     complete -F _swfgen swfgen

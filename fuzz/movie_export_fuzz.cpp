@@ -1,0 +1,41 @@
+// The exporter on any bytes: a movie is read, refused or found damaged,
+// never read past its end; one that reads plays and exports, and what it
+// writes is an SVG element or an HTML page.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+#include <string>
+
+#include "playback/export.h"
+#include "playback/inspect.h"
+#include "playback/movie_error.h"
+#include "playback/read_movie.h"
+#include "playback/timeline.h"
+
+namespace {
+
+namespace pb = swfgen::playback;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  try {
+    const pb::Movie movie = pb::ReadMovie(std::span<const uint8_t>(data, size));
+    pb::Inspect(movie);
+    const pb::Playback playback = pb::Play(movie);
+    Check(!playback.frames.empty());
+    pb::ExportOptions options;
+    Check(pb::WriteSvg(movie, playback, options).starts_with("<svg "));
+    options.animate = true;
+    Check(pb::WriteSvg(movie, playback, options).starts_with("<svg "));
+    Check(pb::WriteHtml(movie, playback, {}).starts_with("<!DOCTYPE html>"));
+  } catch (const pb::MovieError&) {
+    // Refused or damaged: what the command line reports.
+  }
+  return 0;
+}

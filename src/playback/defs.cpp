@@ -1,0 +1,296 @@
+#include "playback/defs.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "playback/shape_paths.h"
+#include "playback/svg_format.h"
+
+namespace swfgen::playback {
+namespace {
+
+// The transform's terms, as a map key.
+std::vector<double> Key(const ColourTransform& cx) {
+  return {cx.mult[0], cx.mult[1], cx.mult[2], cx.mult[3],
+          cx.add[0],  cx.add[1],  cx.add[2],  cx.add[3]};
+}
+
+// Alpha 0..255 as an opacity attribute, or "" when opaque.
+std::string Opacity(const char* property, uint8_t alpha) {
+  if (alpha == 255) return "";
+  return std::string(" ") + property + "=\"" + Decimal(alpha / 255.0, 4) + "\"";
+}
+
+// The gradient square of SWF: -16384 to 16384 twips each way.
+constexpr const char* kGradientHalf = "819.2";
+
+// Decimals for positions in a scaled space so that one unit of the last
+// decimal is at most a thousandth of a pixel.
+int DecimalsFor(double pixelsPerUnit) {
+  int decimals = 0;
+  while (pixelsPerUnit > 0.001 && decimals < 9) {
+    pixelsPerUnit /= 10;
+    ++decimals;
+  }
+  return decimals;
+}
+
+}  // namespace
+
+std::string Defs::Emit(char kind, const std::string& element) {
+  if (auto it = emitted_.find(element); it != emitted_.end()) return it->second;
+  const std::string id = Id(NextId(kind));
+  emitted_.emplace(element, id);
+  std::string withId = element;
+  withId.insert(withId.find_first_of(" >"), " id=\"" + id + "\"");
+  out_ += withId;
+  return id;
+}
+
+std::string Defs::NextId(char kind) {
+  unsigned n = counters_[kind]++;
+  std::string id(1, kind);
+  // Glyphs, the most numerous, get the shortest ids.
+  const char* digits = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string number;
+  do {
+    number.insert(number.begin(), digits[n % 36]);
+    n /= 36;
+  } while (n);
+  return id + number;
+}
+
+bool Defs::Opaque(uint16_t id) const {
+  if (const Shape* shape = movie_.Find<Shape>(id)) {
+    for (const StyleTable& table : shape->styles) {
+      for (const FillStyle& fill : table.fills) {
+        if (fill.kind == FillKind::Solid && fill.colour.a != 255) return false;
+        for (const GradientStop& stop : fill.stops)
+          if (stop.colour.a != 255) return false;
+      }
+      for (const LineStyle& line : table.lines)
+        if (line.colour.a != 255) return false;
+    }
+    return true;
+  }
+  if (const Text* text = movie_.Find<Text>(id)) {
+    return std::all_of(text->runs.begin(), text->runs.end(),
+                       [](const TextRun& run) { return run.colour.a == 255; });
+  }
+  return true;
+}
+
+Paint Defs::PaintOf(const Drawing& drawing) {
+  const ColourTransform& cx = drawing.cxform;
+  if (cx.IsIdentity()) return {Character(drawing.characterId, cx), 1};
+  if (cx.ChangesAlphaOnly() && Opaque(drawing.characterId)) {
+    const double alpha = std::clamp(255 * cx.mult[3] + cx.add[3], 0.0, 255.0);
+    return {Character(drawing.characterId, ColourTransform{}), alpha / 255};
+  }
+  return {Character(drawing.characterId, cx), 1};
+}
+
+std::string Defs::Character(uint16_t id, const ColourTransform& cx) {
+  const auto key = std::make_pair(id, Key(cx));
+  if (auto it = characters_.find(key); it != characters_.end())
+    return it->second;
+  std::string def;
+  if (const Shape* shape = movie_.Find<Shape>(id))
+    def = ShapeDef(*shape, cx);
+  else if (const Text* text = movie_.Find<Text>(id))
+    def = TextDef(id, *text, cx);
+  characters_.emplace(key, def);
+  return def;
+}
+
+std::string Defs::FillPaint(const FillStyle& fill, const ColourTransform& cx,
+                            const char* property) {
+  if (fill.kind == FillKind::Solid) {
+    const Rgba c = cx.Apply(fill.colour);
+    return std::string(" ") + property + "=\"" + HexColour(c) + "\"" +
+           Opacity(property == std::string("fill") ? "fill-opacity"
+                                                   : "stroke-opacity",
+                   c.a);
+  }
+  return std::string(" ") + property + "=\"url(#" + Gradient(fill, cx) + ")\"";
+}
+
+std::string Defs::Gradient(const FillStyle& fill, const ColourTransform& cx) {
+  std::string body;
+  const bool linear = fill.kind == FillKind::LinearGradient;
+  body += linear ? "<linearGradient" : "<radialGradient";
+  body += " gradientUnits=\"userSpaceOnUse\"";
+  if (linear)
+    body += std::string(" x1=\"-") + kGradientHalf + "\" x2=\"" +
+            kGradientHalf + "\" y1=\"0\" y2=\"0\"";
+  else
+    body += std::string(" cx=\"0\" cy=\"0\" r=\"") + kGradientHalf + "\"";
+  if (const std::string t = SvgTransform(fill.matrix); !t.empty())
+    body += " gradientTransform=\"" + t + "\"";
+  if (fill.spread == Spread::Reflect) body += " spreadMethod=\"reflect\"";
+  if (fill.spread == Spread::Repeat) body += " spreadMethod=\"repeat\"";
+  body += ">";
+  for (const GradientStop& stop : fill.stops) {
+    const Rgba c = cx.Apply(stop.colour);
+    body += "<stop offset=\"" + Decimal(stop.ratio / 255.0, 4) +
+            "\" stop-color=\"" + HexColour(c) + "\"" +
+            Opacity("stop-opacity", c.a) + "/>";
+  }
+  body += linear ? "</linearGradient>" : "</radialGradient>";
+  if (auto it = gradients_.find(body); it != gradients_.end())
+    return it->second;
+  const std::string id = Id(NextId('g'));
+  gradients_.emplace(body, id);
+  out_ += body.insert(body.find(' '), " id=\"" + id + "\"");
+  return id;
+}
+
+std::string Defs::ShapeDef(const Shape& shape, const ColourTransform& cx) {
+  std::vector<std::string> paths;
+  for (const DrawPath& path : ShapePaths(shape.records, shape.styles)) {
+    const StyleTable& table = shape.styles[path.table];
+    std::string element = "<path d=\"" + PathData(path.commands, true) + "\"";
+    if (path.stroke) {
+      const LineStyle& line = table.lines[path.style];
+      // Players draw every line at least a pixel wide.
+      const int64_t width = std::max<int64_t>(line.width, 20);
+      FillStyle solid;
+      solid.colour = line.colour;
+      element += " fill=\"none\"" + FillPaint(solid, cx, "stroke");
+      hasStrokes_ = true;
+      if (width != 20) element += " stroke-width=\"" + Twips(width) + "\"";
+    } else {
+      element += FillPaint(table.fills[path.style], cx, "fill");
+    }
+    paths.push_back(element);
+  }
+  if (paths.empty()) return "";
+  if (paths.size() == 1) return Emit('s', paths[0] + "/>");
+  std::string group = "<g>";
+  for (const std::string& path : paths) group += path + "/>";
+  return Emit('s', group + "</g>");
+}
+
+std::string Defs::Glyph(uint16_t fontId, uint32_t index, int64_t grid) {
+  const auto key = std::make_tuple(fontId, index, grid);
+  if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
+  std::string id;
+  const Font* font = movie_.Find<Font>(fontId);
+  if (font && index < font->glyphs.size()) {
+    std::vector<PathCommand> path = GlyphPath(font->glyphs[index].records);
+    const auto units = static_cast<int64_t>(font->unitsPerEm);
+    if (grid != units) {
+      const auto onGrid = [&](Point& p) {
+        p.x = static_cast<int64_t>(
+            std::llround(static_cast<double>(p.x) * grid / units));
+        p.y = static_cast<int64_t>(
+            std::llround(static_cast<double>(p.y) * grid / units));
+      };
+      for (PathCommand& c : path) {
+        onGrid(c.to);
+        onGrid(c.control);
+      }
+    }
+    if (!path.empty())
+      id = Emit('a', "<path d=\"" + PathData(path, false) + "\"/>");
+  }
+  glyphs_.emplace(key, id);
+  return id;
+}
+
+std::string Defs::TextDef(uint16_t textId, const Text& text,
+                          const ColourTransform& cx) {
+  std::vector<std::string> runs;
+  for (const TextRun& run : text.runs) {
+    const Font* font = movie_.Find<Font>(run.fontId);
+    if (!font || run.height == 0) continue;
+    // Glyphs are defined in em units, or on a coarser grid where a twip on
+    // the stage holds more than one of them: the run scales them to its
+    // height.
+    const auto units = static_cast<int64_t>(font->unitsPerEm);
+    const double onStage = run.height * largestScale_[textId];
+    const auto grid =
+        std::clamp<int64_t>(static_cast<int64_t>(std::ceil(onStage)), 1, units);
+    const double unitsPerTwip = static_cast<double>(grid) / run.height;
+    const double pixelsPerUnit = run.height / static_cast<double>(grid) / 20;
+    const int decimals = DecimalsFor(pixelsPerUnit);
+    std::string uses;
+    int64_t pen = 0;
+    for (const TextRun::Entry& entry : run.glyphs) {
+      const std::string glyph = Glyph(run.fontId, entry.glyph, grid);
+      if (!glyph.empty()) {
+        uses += "<use href=\"#" + glyph + "\"";
+        if (pen) uses += " x=\"" + Decimal(pen * unitsPerTwip, decimals) + "\"";
+        uses += "/>";
+      }
+      pen += entry.advance;
+    }
+    if (uses.empty()) continue;
+    const Rgba colour = cx.Apply(run.colour);
+    const std::string scale = Decimal(pixelsPerUnit, 10);
+    const std::string place = run.x || run.y
+                                  ? "matrix(" + scale + " 0 0 " + scale + " " +
+                                        Twips(run.x) + " " + Twips(run.y) + ")"
+                                  : "scale(" + scale + ")";
+    runs.push_back(" transform=\"" + place + "\" fill=\"" + HexColour(colour) +
+                   "\"" + Opacity("fill-opacity", colour.a) + ">" + uses +
+                   "</g>");
+  }
+  if (runs.empty()) return "";
+  const std::string matrix = SvgTransform(text.matrix);
+  if (runs.size() == 1 && matrix.empty()) return Emit('t', "<g" + runs[0]);
+  std::string group = "<g";
+  if (!matrix.empty()) group += " transform=\"" + matrix + "\"";
+  group += ">";
+  for (const std::string& run : runs) group += "<g" + run;
+  return Emit('t', group + "</g>");
+}
+
+std::string Defs::ClipContent(const Drawing& drawing) {
+  std::string out;
+  if (const Shape* shape = movie_.Find<Shape>(drawing.characterId)) {
+    const std::string t = SvgTransform(drawing.matrix);
+    for (const DrawPath& path : ShapePaths(shape->records, shape->styles)) {
+      if (path.stroke) continue;  // masks are their fills
+      out += "<path d=\"" + PathData(path.commands, true) + "\"";
+      if (!t.empty()) out += " transform=\"" + t + "\"";
+      out += "/>";
+    }
+  } else if (const Text* text = movie_.Find<Text>(drawing.characterId)) {
+    const Matrix placed = drawing.matrix.Then(text->matrix);
+    for (const TextRun& run : text->runs) {
+      const Font* font = movie_.Find<Font>(run.fontId);
+      if (!font || run.height == 0) continue;
+      const double scale = run.height / font->unitsPerEm;
+      int64_t pen = run.x;
+      for (const TextRun::Entry& entry : run.glyphs) {
+        const std::string glyph = Glyph(run.fontId, entry.glyph,
+                                        static_cast<int64_t>(font->unitsPerEm));
+        Matrix m;
+        m.a = m.d = scale;
+        m.tx = static_cast<double>(pen);
+        m.ty = run.y;
+        // clipPath's uses may only point at a path, so each glyph is placed
+        // on its own.
+        if (!glyph.empty())
+          out += "<use href=\"#" + glyph + "\" transform=\"" +
+                 SvgTransform(placed.Then(m)) + "\"/>";
+        pen += entry.advance;
+      }
+    }
+  }
+  return out;
+}
+
+std::string Defs::Clip(const Mask& mask) {
+  std::string content;
+  for (const Drawing& drawing : mask.drawings) content += ClipContent(drawing);
+  if (auto it = clips_.find(content); it != clips_.end()) return it->second;
+  const std::string id = Id(NextId('c'));
+  clips_.emplace(content, id);
+  out_ += "<clipPath id=\"" + id + "\" clip-rule=\"evenodd\">" + content +
+          "</clipPath>";
+  return id;
+}
+
+}  // namespace swfgen::playback

@@ -1,0 +1,652 @@
+#include "playback/export.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "playback/defs.h"
+#include "playback/movie_error.h"
+#include "playback/page_script.h"
+#include "playback/svg_format.h"
+#include "playback/text_decoding.h"
+
+namespace swfgen::playback {
+namespace {
+
+// What the animations run through: which frame each position shows, for
+// how long, and what happens after the last.
+struct Clock {
+  std::vector<uint32_t> frames;
+  double seconds = 1;  // per position
+  enum class End { Loop, Hold, Paused } end = End::Paused;
+  uint32_t holdPosition = 0;  // Hold: where it stops
+  // Where prefers-reduced-motion shows it at once.
+  uint32_t FinalPosition() const {
+    return end == End::Loop ? static_cast<uint32_t>(frames.size() - 1)
+                            : holdPosition;
+  }
+};
+
+// What a button's release actions do, as the page script reads them.
+std::string ActionCodes(const std::vector<Action>& actions) {
+  std::string codes;
+  for (const Action& a : actions) codes += a.Code();
+  return codes;
+}
+
+// A button's name for screen readers: the text it shows, else what it does.
+std::string ButtonLabel(const Movie& movie, const Item& item) {
+  std::string shown;
+  for (const Item::State& state : item.states)
+    if (state.up)
+      if (const Text* text = movie.Find<Text>(state.drawing.characterId))
+        shown += (shown.empty() ? "" : " ") + TextOf(movie, *text);
+  if (!shown.empty()) return shown;
+  return item.actions.empty() ? "Button" : item.actions.front().Words();
+}
+
+// The frame a button's actions show next, stopped, or none when they play
+// on or stay.
+std::optional<uint32_t> SteppedTo(const std::vector<Action>& actions,
+                                  uint32_t frame, uint32_t count) {
+  Playhead at{frame, false};
+  for (const Action& a : actions) at = AfterAction(a, at, count);
+  if (at.playing || at.frame == frame) return std::nullopt;
+  return at.frame;
+}
+
+// The texts of the frames given, in the order they are drawn: single
+// characters (one text each, as an animated title has them) run together.
+std::string TextsOf(const Movie& movie, const Playback& playback,
+                    const std::vector<uint32_t>& frames) {
+  std::string out;
+  std::set<std::string> seen;
+  bool lastSingle = false;
+  for (uint32_t f : frames) {
+    for (const Item& item : playback.frames[f].items) {
+      std::vector<uint16_t> ids;
+      if (!item.button) ids.push_back(item.drawing.characterId);
+      for (const Item::State& s : item.states)
+        if (s.up) ids.push_back(s.drawing.characterId);
+      for (uint16_t id : ids) {
+        const Text* text = movie.Find<Text>(id);
+        if (!text) continue;
+        if (!seen.insert(item.key + "/" + std::to_string(id)).second) continue;
+        const std::string s = TextOf(movie, *text);
+        if (s.empty()) continue;
+        // One character: a byte below 0x80 or one UTF-8 sequence.
+        const bool single =
+            s.size() == 1 ||
+            (s.size() <= 4 &&
+             (static_cast<unsigned char>(s[0]) & 0xC0) == 0xC0 &&
+             std::count_if(s.begin(), s.end(), [](char c) {
+               return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+             }) == 1);
+        if (!out.empty() && !(single && lastSingle)) out += ' ';
+        out += s;
+        lastSingle = single;
+      }
+    }
+  }
+  // A title drawn one character at a time may end in blanks.
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+std::vector<uint16_t> DepthsOf(const std::string& key) {
+  std::vector<uint16_t> depths;
+  size_t start = 0;
+  for (;;) {
+    depths.push_back(static_cast<uint16_t>(std::stoul(key.substr(start))));
+    const size_t slash = key.find('/', start);
+    if (slash == std::string::npos) return depths;
+    start = slash + 1;
+  }
+}
+
+// One element of the picture: an item drawn with one paint and clip,
+// at the positions where it shows.
+struct Element {
+  std::vector<uint16_t> depths;
+  size_t order = 0;   // first seen, to break ties
+  std::string open;   // the element's start tag up to its attributes
+  std::string close;  // "/>" or its content and end tag
+  std::vector<std::string> clips;
+  // Where it shows, in the order of the positions, and how.
+  struct Sample {
+    size_t position = 0;
+    Matrix matrix;
+    double alpha = 1;
+  };
+  std::vector<Sample> samples;
+  bool movable = false;  // its transform is set on it, not in its content
+};
+
+class Document {
+ public:
+  Document(const Movie& movie, const Playback& playback,
+           const ExportOptions& options, bool html)
+      : movie_(movie),
+        playback_(playback),
+        options_(options),
+        html_(html),
+        defs_(movie, html ? options.id + "-" : "") {}
+
+  std::string Svg(const Clock& clock) {
+    clock_ = clock;
+    CollectElements();
+    const Rect& stage = playback_.stage;
+    const double width = (stage.xMax - stage.xMin) / 20.0;
+    const double height = (stage.yMax - stage.yMin) / 20.0;
+    const std::string label =
+        XmlEscape(TextsOf(movie_, playback_, clock.frames));
+    std::string body = Elements();
+    const std::string style = Style();
+    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    // The id scopes the style and the script; a still picture has neither.
+    if (!style.empty() || html_) out += " id=\"" + options_.id + "\"";
+    out += " viewBox=\"" + Twips(stage.xMin) + " " + Twips(stage.yMin) + " " +
+           Decimal(width, 2) + " " + Decimal(height, 2) + "\" width=\"" +
+           Decimal(width * options_.scale, 3) + "\" height=\"" +
+           Decimal(height * options_.scale, 3) + "\"";
+    out += hasButtons_ && html_ ? " role=\"group\"" : " role=\"img\"";
+    if (!label.empty()) out += " aria-label=\"" + label + "\"";
+    // Shapes fill by the even-odd rule; lines have round caps and joins.
+    out += " fill-rule=\"evenodd\"";
+    if (defs_.HasStrokes())
+      out += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+    out += ">\n";
+    if (!label.empty()) out += "<title>" + label + "</title>\n";
+    if (!style.empty()) out += "<style>" + style + "</style>\n";
+    if (!defs_.Markup().empty()) out += "<defs>" + defs_.Markup() + "</defs>\n";
+    out += "<rect";
+    if (stage.xMin) out += " x=\"" + Twips(stage.xMin) + "\"";
+    if (stage.yMin) out += " y=\"" + Twips(stage.yMin) + "\"";
+    out += " width=\"" + Decimal(width, 2) + "\" height=\"" +
+           Decimal(height, 2) + "\" fill=\"" + HexColour(playback_.background) +
+           "\"/>\n";
+    out += body;
+    if (html_ && hasButtons_) out += Script();
+    out += "</svg>\n";
+    return out;
+  }
+
+  std::string Title() const {
+    return XmlEscape(TextsOf(movie_, playback_, clock_.frames));
+  }
+
+ private:
+  // Every element of every position, in the order a frame draws them.
+  void CollectElements() {
+    const size_t positions = clock_.frames.size();
+    for (size_t p = 0; p < positions; ++p)
+      for (const Item& item : playback_.frames[clock_.frames[p]].items) {
+        NoteScale(item.drawing);
+        for (const Item::State& state : item.states) NoteScale(state.drawing);
+      }
+    for (size_t p = 0; p < positions; ++p) {
+      const Scene& scene = playback_.frames[clock_.frames[p]];
+      for (const Item& item : scene.items) AddItem(scene, item, p);
+    }
+    std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
+      const Element& x = elements_[a];
+      const Element& y = elements_[b];
+      if (x.depths != y.depths) return x.depths < y.depths;
+      return x.order < y.order;
+    });
+  }
+
+  void NoteScale(const Drawing& drawing) {
+    if (const Text* text = movie_.Find<Text>(drawing.characterId))
+      defs_.SetLargestScale(
+          drawing.characterId,
+          drawing.matrix.Then(text->matrix).ScaleFactor() * options_.scale);
+  }
+
+  void AddItem(const Scene& scene, const Item& item, size_t position) {
+    std::vector<std::string> clips;
+    for (size_t mask : item.masks)
+      clips.push_back(defs_.Clip(scene.masks[mask]));
+    std::string open, close;
+    Matrix matrix;
+    double alpha = 1;
+    bool movable = false;
+    if (item.button) {
+      hasButtons_ = true;
+      ButtonMarkup(item, open, close);
+      if (close.empty()) return;
+    } else {
+      const Paint paint = defs_.PaintOf(item.drawing);
+      if (paint.def.empty()) return;
+      open = "<use href=\"#" + paint.def + "\"";
+      close = "/>";
+      matrix = item.drawing.matrix;
+      alpha = paint.alpha;
+      movable = true;
+    }
+    std::string identity = item.key + "|" + open + close;
+    for (const std::string& clip : clips) identity += "|" + clip;
+    // Frame by frame, each placement of an object is an element of its own
+    // that only shows and hides: a browser draws a transform it animates
+    // through a layer it scales, softer than the movie's edges.
+    if (!options_.smooth)
+      identity += "|" + SvgTransform(matrix) + "|" + Decimal(alpha, 6);
+    auto [it, added] = byIdentity_.emplace(identity, elements_.size());
+    if (added) {
+      Element e;
+      e.depths = DepthsOf(item.key);
+      e.order = elements_.size();
+      e.open = open;
+      e.close = close;
+      e.clips = clips;
+      e.movable = movable;
+      order_.push_back(elements_.size());
+      elements_.push_back(std::move(e));
+    }
+    Element& e = elements_[it->second];
+    // An object drawn twice in one frame (a button's states) counts once.
+    if (!e.samples.empty() && e.samples.back().position == position) return;
+    e.samples.push_back({position, matrix, alpha});
+  }
+
+  // A button: in a page, a focusable group whose states show as the
+  // pointer and keys use it; elsewhere its up state.
+  void ButtonMarkup(const Item& item, std::string& open, std::string& close) {
+    if (!html_) {
+      std::string content;
+      for (const Item::State& state : item.states)
+        if (state.up) content += StateUse(state.drawing);
+      open = "<g";
+      if (!content.empty()) close = ">" + content + "</g>";
+      return;
+    }
+    std::string content;
+    const std::pair<char, bool Item::State::*> groups[] = {
+        {'u', &Item::State::up},
+        {'o', &Item::State::over},
+        {'d', &Item::State::down},
+        {'h', &Item::State::hitTest}};
+    for (const auto& [name, member] : groups) {
+      std::string uses;
+      for (const Item::State& state : item.states)
+        if (state.*member) uses += StateUse(state.drawing);
+      if (!uses.empty())
+        content += "<g class=\"" + std::string(1, name) + "\">" + uses + "</g>";
+    }
+    open = "<g class=\"b\" role=\"button\" tabindex=\"0\" aria-label=\"" +
+           XmlEscape(ButtonLabel(movie_, item)) + "\" data-a=\"" +
+           ActionCodes(item.actions) + "\"";
+    close = ">" + content + "</g>";
+  }
+
+  std::string StateUse(const Drawing& drawing) {
+    const Paint paint = defs_.PaintOf(drawing);
+    if (paint.def.empty()) return "";
+    std::string use = "<use href=\"#" + paint.def + "\"";
+    if (const std::string t = SvgTransform(drawing.matrix); !t.empty())
+      use += " transform=\"" + t + "\"";
+    if (paint.alpha != 1) use += AlphaAttributes(paint.alpha);
+    return use + "/>";
+  }
+
+  static std::string AlphaAttributes(double alpha) {
+    const std::string a = Decimal(alpha, 4);
+    return " fill-opacity=\"" + a + "\" stroke-opacity=\"" + a + "\"";
+  }
+
+  // The elements, each with its static attributes, and the keyframes of
+  // those that change.
+  std::string Elements() {
+    std::string out;
+    // Elements next to each other that only show and hide, at the same
+    // positions, share one group and one animation: a chart's frame.
+    std::vector<std::string> group;  // unclipped elements keep "<use"
+    const Element* groupShows = nullptr;
+    const auto flush = [&] {
+      if (!groupShows) return;
+      const std::string name = std::to_string(serial_++);
+      Keyframes(*groupShows, name, true, false, false);
+      const std::string classes = "a e" + name;
+      if (group.size() == 1 && !group[0].starts_with("<g clip-path")) {
+        // One element needs no group: it takes the animation itself.
+        std::string& element = group[0];
+        const size_t end = element.rfind(element.ends_with("/>") ? "/>" : ">");
+        std::string start = element.substr(
+            0,
+            element.find('>') == std::string::npos ? end : element.find('>'));
+        if (start.ends_with("/")) start.pop_back();
+        const std::string rest = element.substr(start.size());
+        AddClasses(start, classes);
+        out += start + rest + "\n";
+      } else {
+        out += "<g class=\"" + classes + "\">\n";
+        for (const std::string& element : group) out += element + "\n";
+        out += "</g>\n";
+      }
+      group.clear();
+      groupShows = nullptr;
+    };
+    for (size_t index : order_) {
+      const Element& e = elements_[index];
+      const Element::Sample& first = e.samples.front();
+      const bool alwaysVisible = e.samples.size() == clock_.frames.size();
+      const auto same = [&](auto value) {
+        return std::all_of(
+            e.samples.begin(), e.samples.end(),
+            [&](const Element::Sample& s) { return value(s) == value(first); });
+      };
+      const bool fixedMatrix =
+          same([](const Element::Sample& s) { return s.matrix; });
+      const bool fixedAlpha =
+          same([](const Element::Sample& s) { return s.alpha; });
+      const bool onlyShows = !alwaysVisible && fixedMatrix && fixedAlpha;
+      std::string element = e.open;
+      if (!alwaysVisible && !onlyShows) {
+        const std::string name = std::to_string(serial_++);
+        Keyframes(e, name, true, !fixedMatrix, !fixedAlpha);
+        AddClasses(element, "a e" + name);
+      } else if (alwaysVisible && !(fixedMatrix && fixedAlpha)) {
+        const std::string name = std::to_string(serial_++);
+        Keyframes(e, name, false, !fixedMatrix, !fixedAlpha);
+        AddClasses(element, "a e" + name);
+      }
+      if (fixedMatrix && e.movable)
+        if (const std::string t = SvgTransform(first.matrix); !t.empty())
+          element += " transform=\"" + t + "\"";
+      if (fixedAlpha && first.alpha != 1)
+        element += AlphaAttributes(first.alpha);
+      element += e.close;
+      for (auto clip = e.clips.rbegin(); clip != e.clips.rend(); ++clip)
+        element = "<g clip-path=\"url(#" + *clip + ")\">" + element + "</g>";
+      const bool joins =
+          onlyShows && groupShows && SamePositions(*groupShows, e);
+      if (!joins) flush();
+      if (onlyShows) {
+        groupShows = &e;
+        group.push_back(element);
+      } else {
+        out += element + "\n";
+      }
+    }
+    flush();
+    return out;
+  }
+
+  // The class goes with the element's own, if it has one.
+  static void AddClasses(std::string& element, const std::string& classes) {
+    const size_t existing = element.find("class=\"");
+    if (existing != std::string::npos)
+      element.insert(existing + 7, classes + " ");
+    else
+      element += " class=\"" + classes + "\"";
+  }
+
+  static bool SamePositions(const Element& a, const Element& b) {
+    return std::equal(
+        a.samples.begin(), a.samples.end(), b.samples.begin(), b.samples.end(),
+        [](const auto& x, const auto& y) { return x.position == y.position; });
+  }
+
+  // The offset of a position in the animation, rounded down so that a
+  // time of exactly (N - 1) / rate falls into frame N.
+  std::string Offset(size_t position) const {
+    const double percent =
+        std::floor(position * 1e6 / clock_.frames.size()) / 1e4;
+    return Decimal(percent, 4) + "%";
+  }
+
+  // The element at every position: shown at its samples; hidden between
+  // them, keeping the values around it so that smooth motion starts where
+  // the element appears.
+  static std::vector<std::pair<bool, const Element::Sample*>> Timeline(
+      const Element& e, size_t positions) {
+    std::vector<std::pair<bool, const Element::Sample*>> states;
+    states.reserve(positions);
+    size_t next = 0;
+    for (size_t p = 0; p < positions; ++p) {
+      const bool shown =
+          next < e.samples.size() && e.samples[next].position == p;
+      const Element::Sample* sample =
+          shown ? &e.samples[next] : &e.samples[next ? next - 1 : 0];
+      states.emplace_back(shown, sample);
+      if (shown) ++next;
+    }
+    return states;
+  }
+
+  void Keyframes(const Element& e, const std::string& name, bool showing,
+                 bool matrix, bool alpha) {
+    const size_t n = clock_.frames.size();
+    const auto properties = [&](bool shown, const Element::Sample& s,
+                                bool withVisibility) {
+      std::string p;
+      if (withVisibility && showing)
+        p += std::string("visibility:") + (shown ? "visible" : "hidden");
+      if (matrix)
+        p += std::string(p.empty() ? "" : ";") +
+             "transform:" + CssTransform(s.matrix);
+      if (alpha) {
+        const std::string v = Decimal(s.alpha, 4);
+        p += std::string(p.empty() ? "" : ";") + "fill-opacity:" + v +
+             ";stroke-opacity:" + v;
+      }
+      return p;
+    };
+    const std::string prefix = options_.id + "-";
+    // Smooth motion runs between the values of every frame; visibility
+    // still changes from one frame to the next, in keyframes of its own.
+    const bool smooth = options_.smooth && (matrix || alpha);
+    const bool split = smooth && showing;
+    std::string frames, visibility, previous, previousVisibility;
+    std::string last;
+    const auto add = [](std::string& to, std::string& before, size_t p,
+                        const std::string& value, const std::string& offset) {
+      if (p == 0 || value != before) to += offset + "{" + value + "}";
+      before = value;
+    };
+    if (smooth) {
+      // Every position: the motion between any two frames.
+      const auto states = Timeline(e, n);
+      for (size_t p = 0; p < n; ++p) {
+        const auto& [shown, sample] = states[p];
+        last = properties(shown, *sample, !split);
+        frames += Offset(p) + "{" + last + "}";
+        if (split)
+          add(visibility, previousVisibility, p,
+              std::string("visibility:") + (shown ? "visible" : "hidden"),
+              Offset(p));
+      }
+    } else {
+      // Only where something changes: the shown runs and the gaps between.
+      size_t next = 0;
+      for (size_t i = 0; i < e.samples.size(); ++i) {
+        const Element::Sample& s = e.samples[i];
+        if (s.position > next) {
+          const Element::Sample& held = i ? e.samples[i - 1] : s;
+          add(frames, previous, next, properties(false, held, true),
+              Offset(next));
+        }
+        add(frames, previous, s.position, properties(true, s, true),
+            Offset(s.position));
+        next = s.position + 1;
+      }
+      if (next < n)
+        add(frames, previous, next, properties(false, e.samples.back(), true),
+            Offset(next));
+      last = previous;
+    }
+    frames += "100%{" + last + "}";
+    css_ += "@keyframes " + prefix + "k" + name + "{" + frames + "}";
+    if (split) {
+      css_ += "@keyframes " + prefix + "v" + name + "{" + visibility + "100%{" +
+              previousVisibility + "}}";
+      css_ += "#" + options_.id + " .e" + name + "{animation-name:" + prefix +
+              "v" + name + "," + prefix + "k" + name +
+              ";animation-timing-function:step-end,linear}";
+    } else {
+      css_ += "#" + options_.id + " .e" + name + "{animation-name:" + prefix +
+              "k" + name +
+              (smooth ? ";animation-timing-function:linear}" : "}");
+    }
+    animated_ = true;
+  }
+
+  std::string Style() const {
+    std::string style;
+    const std::string id = "#" + options_.id;
+    if (animated_) {
+      const double duration = clock_.frames.size() * clock_.seconds;
+      // Rounded down: a shorter animation never shows a frame late.
+      const double seconds = std::floor(duration * 1e9) / 1e9;
+      style += id + " .a{animation-duration:" + Decimal(seconds, 9) +
+               "s;animation-timing-function:step-end;animation-fill-mode:both;"
+               "animation-iteration-count:";
+      switch (clock_.end) {
+        case Clock::End::Loop:
+          style += "infinite";
+          break;
+        case Clock::End::Paused:
+          style += "1;animation-play-state:paused";
+          break;
+        case Clock::End::Hold:
+          style +=
+              Decimal((clock_.holdPosition + 0.5) / clock_.frames.size(), 9);
+          break;
+      }
+      style += "}" + css_;
+      const double final = (clock_.FinalPosition() + 0.5) * clock_.seconds;
+      style += "@media (prefers-reduced-motion:reduce){" + id +
+               " .a{animation-delay:-" + Decimal(final, 6) +
+               "s!important;animation-play-state:paused!important}}";
+    }
+    if (html_ && hasButtons_) {
+      style +=
+          id + " .b{cursor:pointer;outline:none}" + id + " .b .o," + id +
+          " .b .d{display:none}" + id + " .b .u," + id + " .b .o," + id +
+          " .b .d{pointer-events:none}" + id + " .b .h{opacity:0}" + id +
+          " .b:hover .u," + id + " .b:focus-visible .u{display:none}" + id +
+          " .b:hover .o," + id + " .b:focus-visible .o{display:inline}" + id +
+          " .b:active .o{display:none}" + id + " .b:active .d{display:inline}";
+    }
+    return style;
+  }
+
+  std::string Script() const {
+    std::string actions = "{";
+    for (size_t f = 0; f < playback_.frameActions.size(); ++f) {
+      const std::string codes = ActionCodes(playback_.frameActions[f]);
+      if (codes.empty()) continue;
+      if (actions.size() > 1) actions += ',';
+      actions += std::to_string(f) + ":\"" + codes + "\"";
+    }
+    actions += "}";
+    std::string script = kPageScript;
+    const auto fill = [&](const std::string& name, const std::string& value) {
+      for (size_t at; (at = script.find(name)) != std::string::npos;)
+        script.replace(at, name.size(), value);
+    };
+    fill("$ID", options_.id);
+    fill("$RATE", Decimal(playback_.frameRate, 6));
+    fill("$FRAMES", std::to_string(playback_.frames.size()));
+    fill("$ACTIONS", actions);
+    return "<script><![CDATA[\n" + script + "\n]]></script>\n";
+  }
+
+  const Movie& movie_;
+  const Playback& playback_;
+  const ExportOptions& options_;
+  bool html_;
+  Defs defs_;
+  Clock clock_;
+  std::vector<Element> elements_;
+  std::vector<size_t> order_;
+  std::map<std::string, size_t> byIdentity_;
+  std::string css_;
+  unsigned serial_ = 0;  // of the animations
+  bool animated_ = false;
+  bool hasButtons_ = false;
+};
+
+// The frames in order at the movie's rate: it loops, stops on its hold
+// frame, or stands on frame 1 until a button moves it.
+Clock TimelineClock(const Playback& playback, const char* what) {
+  if (!playback.unordered.empty())
+    ThrowRefused("the timeline", playback.unordered + ": " + what +
+                                     " plays the frames in order");
+  Clock clock;
+  for (uint32_t f = 0; f < playback.frames.size(); ++f)
+    clock.frames.push_back(f);
+  clock.seconds = 1 / playback.frameRate;
+  clock.end = playback.loops            ? Clock::End::Loop
+              : playback.holdFrame == 0 ? Clock::End::Paused
+                                        : Clock::End::Hold;
+  clock.holdPosition = playback.loops ? 0 : playback.holdFrame;
+  return clock;
+}
+
+// An image cannot be clicked: a movie that stands on frame 1 with a
+// button that steps on shows, slide by slide, the frames its buttons lead
+// to.
+std::optional<Clock> SlideClock(const Playback& playback, double seconds) {
+  if (playback.loops || playback.holdFrame != 0) return std::nullopt;
+  const uint32_t count = static_cast<uint32_t>(playback.frames.size());
+  Clock clock;
+  clock.seconds = seconds;
+  clock.end = Clock::End::Hold;
+  std::vector<bool> shown(count, false);
+  for (uint32_t f = 0;;) {
+    clock.frames.push_back(f);
+    shown[f] = true;
+    std::optional<uint32_t> next;
+    for (const Item& item : playback.frames[f].items)
+      if (item.button && (next = SteppedTo(item.actions, f, count))) break;
+    if (!next) break;
+    if (shown[*next]) {
+      clock.end = Clock::End::Loop;
+      break;
+    }
+    f = *next;
+  }
+  if (clock.frames.size() < 2) return std::nullopt;
+  clock.holdPosition = static_cast<uint32_t>(clock.frames.size() - 1);
+  return clock;
+}
+
+}  // namespace
+
+uint32_t DefaultFrame(const Playback& playback) {
+  return playback.loops ? static_cast<uint32_t>(playback.frames.size() - 1)
+                        : playback.holdFrame;
+}
+
+std::string WriteSvg(const Movie& movie, const Playback& playback,
+                     const ExportOptions& options) {
+  Clock clock;
+  if (options.animate) {
+    std::optional<Clock> slides = SlideClock(playback, options.slideSeconds);
+    clock = slides ? *slides : TimelineClock(playback, "an animated SVG");
+  } else {
+    clock.frames = {options.frame.value_or(DefaultFrame(playback))};
+  }
+  return Document(movie, playback, options, false).Svg(clock);
+}
+
+std::string WriteHtml(const Movie& movie, const Playback& playback,
+                      const ExportOptions& options) {
+  Document document(movie, playback, options, true);
+  const std::string svg = document.Svg(TimelineClock(playback, "an HTML page"));
+  if (options.fragment) return svg;
+  const std::string title = document.Title();
+  const bool japanese = std::any_of(title.begin(), title.end(), [](char c) {
+    return static_cast<unsigned char>(c) >= 0xE3;
+  });
+  return "<!DOCTYPE html>\n<html lang=\"" +
+         std::string(japanese ? "ja" : "en") +
+         "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
+         "content=\"width=device-width,initial-scale=1\">\n<title>" +
+         title + "</title>\n<style>body{margin:0}</style>\n</head>\n<body>\n" +
+         svg + "</body>\n</html>\n";
+}
+
+}  // namespace swfgen::playback

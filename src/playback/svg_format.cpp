@@ -1,0 +1,224 @@
+#include "playback/svg_format.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace swfgen::playback {
+namespace {
+
+// Appends a number to path data, with a blank only where the parser would
+// otherwise join it to the number before.
+void AppendNumber(std::string& out, const std::string& number) {
+  if (!out.empty()) {
+    const char last = out.back();
+    const bool lastIsNumber = (last >= '0' && last <= '9') || last == '.';
+    if (lastIsNumber && number[0] != '-') {
+      // ".5" may follow a number that has its point already.
+      const size_t start = out.find_last_not_of("0123456789.");
+      const bool hasPoint =
+          out.find('.', start == std::string::npos ? 0 : start + 1) !=
+          std::string::npos;
+      if (!(number[0] == '.' && hasPoint)) out += ' ';
+    }
+  }
+  out += number;
+}
+
+class PathWriter {
+ public:
+  explicit PathWriter(bool inTwips) : inTwips_(inTwips) {}
+
+  void Write(const std::vector<PathCommand>& commands) {
+    for (size_t i = 0; i < commands.size(); ++i) {
+      const PathCommand& c = commands[i];
+      if (c.op == PathCommand::Move) {
+        contourStart_ = c.to;
+        Command(pen_ == Point{} && out_.empty() ? 'M' : 'm');
+        Delta(c.to.x - pen_.x);
+        Delta(c.to.y - pen_.y);
+        pen_ = c.to;
+        previousCurve_ = false;
+        continue;
+      }
+      const bool lastOfContour =
+          i + 1 == commands.size() || commands[i + 1].op == PathCommand::Move;
+      const bool closes = lastOfContour && c.to == contourStart_;
+      if (closes && c.op == PathCommand::Line) {
+        Close();
+        continue;
+      }
+      if (c.op == PathCommand::Line)
+        Line(c.to);
+      else
+        Curve(c.control, c.to);
+      if (closes) Close();
+    }
+  }
+
+  std::string Take() { return std::move(out_); }
+
+ private:
+  void Command(char command) {
+    // A repeated command needs no letter, except after a move, where the
+    // numbers would continue the move.
+    if (command != last_ || command == 'm' || command == 'M') out_ += command;
+    last_ = command;
+  }
+
+  void Delta(int64_t units) {
+    AppendNumber(out_, inTwips_ ? Twips(units) : std::to_string(units));
+  }
+
+  void Line(Point to) {
+    if (to.y == pen_.y && to.x != pen_.x) {
+      Command('h');
+      Delta(to.x - pen_.x);
+    } else if (to.x == pen_.x) {
+      Command('v');
+      Delta(to.y - pen_.y);
+    } else {
+      Command('l');
+      Delta(to.x - pen_.x);
+      Delta(to.y - pen_.y);
+    }
+    pen_ = to;
+    previousCurve_ = false;
+  }
+
+  void Curve(Point control, Point to) {
+    // A control that mirrors the one before about the pen: t says it.
+    const Point mirrored{2 * pen_.x - previousControl_.x,
+                         2 * pen_.y - previousControl_.y};
+    if (previousCurve_ && control == mirrored) {
+      Command('t');
+    } else {
+      Command('q');
+      Delta(control.x - pen_.x);
+      Delta(control.y - pen_.y);
+    }
+    Delta(to.x - pen_.x);
+    Delta(to.y - pen_.y);
+    previousControl_ = control;
+    previousCurve_ = true;
+    pen_ = to;
+  }
+
+  void Close() {
+    out_ += 'z';
+    last_ = 'z';
+    pen_ = contourStart_;
+    previousCurve_ = false;
+  }
+
+  bool inTwips_;
+  std::string out_;
+  char last_ = 0;
+  Point pen_, contourStart_, previousControl_;
+  bool previousCurve_ = false;
+};
+
+}  // namespace
+
+std::string Twips(int64_t twips) {
+  const bool negative = twips < 0;
+  const uint64_t magnitude = negative ? -static_cast<uint64_t>(twips) : twips;
+  std::string text = negative ? "-" : "";
+  const uint64_t whole = magnitude / 20;
+  const unsigned hundredths = static_cast<unsigned>(magnitude % 20) * 5;
+  if (whole || !hundredths) text += std::to_string(whole);
+  if (hundredths) {
+    char fraction[4];
+    std::snprintf(fraction, sizeof fraction, "%02u", hundredths);
+    text += '.';
+    text += fraction[1] == '0' ? std::string(1, fraction[0]) : fraction;
+  }
+  return text == "-0" ? "0" : text;
+}
+
+std::string Decimal(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  std::string text = buffer;
+  if (text.find('.') != std::string::npos) {
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  if (text.starts_with("0.")) text.erase(0, 1);
+  if (text.starts_with("-0.")) text.erase(1, 1);
+  return text;
+}
+
+std::string HexColour(Rgba c) {
+  char text[8];
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  // #aabbcc is #abc.
+  if (text[1] == text[2] && text[3] == text[4] && text[5] == text[6])
+    return {'#', text[1], text[3], text[5]};
+  return text;
+}
+
+std::string PathData(const std::vector<PathCommand>& commands, bool inTwips) {
+  PathWriter writer(inTwips);
+  writer.Write(commands);
+  return writer.Take();
+}
+
+namespace {
+
+// Matrix terms to 6 decimals (16.16 values need at most 16, but a
+// millionth of the scale moves a point of a 1000 px stage by a
+// thousandth of a pixel), translation to thousandths of a pixel.
+constexpr int kTermDecimals = 6;
+constexpr int kPixelDecimals = 3;
+
+std::string Terms(const Matrix& m, char separator) {
+  std::string text;
+  const double values[6] = {m.a, m.b, m.c, m.d, m.tx / 20, m.ty / 20};
+  for (int i = 0; i < 6; ++i) {
+    if (i) text += separator;
+    text += Decimal(values[i], i < 4 ? kTermDecimals : kPixelDecimals);
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string SvgTransform(const Matrix& m) {
+  if (m.IsIdentity()) return "";
+  if (m.a == 1 && m.b == 0 && m.c == 0 && m.d == 1)
+    return "translate(" + Decimal(m.tx / 20, kPixelDecimals) + " " +
+           Decimal(m.ty / 20, kPixelDecimals) + ")";
+  return "matrix(" + Terms(m, ' ') + ")";
+}
+
+std::string CssTransform(const Matrix& m) {
+  return "matrix(" + Terms(m, ',') + ")";
+}
+
+std::string XmlEscape(const std::string& utf8) {
+  std::string out;
+  for (const char c : utf8) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
+          break;  // XML 1.0 has no other control characters
+        out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace swfgen::playback

@@ -1,0 +1,221 @@
+// The writers: what a still SVG defines and places, how colour transforms
+// reach the colours, the timeline as CSS keyframes, the page's buttons and
+// the slides of an image that cannot be clicked.
+#include "playback/export.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "movie_model.h"
+#include "playback/page_script.h"
+
+namespace swfgen::playback {
+namespace {
+
+using testing::MoveTo;
+using testing::MovieOf;
+using testing::PlaceAt;
+using testing::Square;
+using testing::Translate;
+
+const Rgba kRed{255, 0, 0, 255};
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos;
+       at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// Font 1: glyph 0 a square, glyph 1 a smaller one; codes A and B.
+Font SquareFont() {
+  Font font;
+  font.encoding = Font::Encoding::ShiftJis;
+  font.codes = {'A', 'B'};
+  for (int32_t size : {1024, 512}) {
+    Glyph glyph;
+    glyph.records = Square(0, -size, size, kRed).records;
+    font.glyphs.push_back(glyph);
+  }
+  return font;
+}
+
+// Text 2: "AAB" in font 1 at 20 px, 24 px apart.
+Text AabText() {
+  Text text;
+  TextRun run;
+  run.fontId = 1;
+  run.height = 400;
+  run.y = 400;
+  for (uint32_t glyph : {0u, 0u, 1u}) run.glyphs.push_back({glyph, 480});
+  text.runs.push_back(run);
+  return text;
+}
+
+Movie TextMovie(ColourTransform cxform = {}) {
+  Placement place = PlaceAt(1, 2);
+  place.cxform = cxform;
+  Movie movie = MovieOf({Frame{{place}, {}, ""}});
+  movie.characters.emplace(1, SquareFont());
+  movie.characters.emplace(2, AabText());
+  return movie;
+}
+
+std::string Svg(const Movie& movie, ExportOptions options = {}) {
+  return WriteSvg(movie, Play(movie), options);
+}
+
+TEST(ExportTest, AStillSvgDefinesEachGlyphOnceAndNamesItsText) {
+  ExportOptions options;
+  options.scale = 2;
+  const std::string svg = Svg(TextMovie(), options);
+  EXPECT_EQ(Count(svg, "<path id="), 2u) << svg;
+  EXPECT_EQ(Count(svg, "<use href=\"#a0\""), 2u) << svg;
+  EXPECT_NE(svg.find("viewBox=\"0 0 100 50\" width=\"200\" height=\"100\""),
+            std::string::npos);
+  EXPECT_NE(svg.find("<title>AAB</title>"), std::string::npos);
+  EXPECT_NE(svg.find("aria-label=\"AAB\""), std::string::npos);
+  // The glyphs sit 480 twips apart, 24 px: at scale 2 on a grid of half
+  // twips, and the run scales that grid to pixels.
+  EXPECT_NE(svg.find("matrix(.025 0 0 .025 0 20)"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("x=\"960\""), std::string::npos) << svg;
+  EXPECT_NE(svg.find("x=\"1920\""), std::string::npos) << svg;
+}
+
+TEST(ExportTest, AColourTransformChangesTheColoursOrBecomesOpacity) {
+  ColourTransform fade;
+  fade.mult[3] = 0.5;
+  const std::string faded = Svg(TextMovie(fade));
+  EXPECT_NE(faded.find("<use href=\"#t0\" fill-opacity=\".5\""),
+            std::string::npos)
+      << faded;
+  ColourTransform green;  // red to 0, green added
+  green.mult[0] = 0;
+  green.add[1] = 255;
+  const std::string changed = Svg(TextMovie(green));
+  EXPECT_NE(changed.find("fill=\"#0f0\""), std::string::npos) << changed;
+  EXPECT_EQ(changed.find("fill=\"#000\""), std::string::npos) << changed;
+}
+
+Movie SlidingSquare(bool stopAtEnd) {
+  Frame last{{MoveTo(1, Translate(200, 0))}, {}, ""};
+  if (stopAtEnd) last.actions = {{Action::Stop, 0}};
+  Movie movie = MovieOf({Frame{{PlaceAt(1, 1)}, {}, ""},
+                         Frame{{MoveTo(1, Translate(100, 0))}, {}, ""}, last});
+  movie.characters.emplace(1, Square(0, 0, 200, kRed));
+  return movie;
+}
+
+TEST(ExportTest, TheTimelineIsKeyframesAtTheFrameRate) {
+  ExportOptions options;
+  options.animate = true;
+  const std::string loop = Svg(SlidingSquare(false), options);
+  EXPECT_NE(loop.find("animation-duration:.25s"), std::string::npos) << loop;
+  EXPECT_NE(loop.find("animation-iteration-count:infinite"), std::string::npos);
+  // Frame N at (N - 1) / rate; offsets rounded down, never late. Frame by
+  // frame, each placement shows and hides with its transform fixed, as a
+  // browser draws it sharp.
+  EXPECT_NE(loop.find("@keyframes swf-k1{0%{visibility:hidden}"
+                      "33.3333%{visibility:visible}"
+                      "66.6666%{visibility:hidden}"),
+            std::string::npos)
+      << loop;
+  EXPECT_NE(loop.find("<use href=\"#s0\" transform=\"translate(5 0)\" "
+                      "class=\"a e1\"/>"),
+            std::string::npos)
+      << loop;
+  // Smooth motion runs the transform between the frames.
+  ExportOptions smooth;
+  smooth.smooth = true;
+  const Movie sliding = SlidingSquare(false);
+  const std::string page = WriteHtml(sliding, Play(sliding), smooth);
+  EXPECT_NE(page.find("33.3333%{transform:matrix(1,0,0,1,5,0)}"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("animation-timing-function:linear"), std::string::npos);
+  // Stopping on frame 3 of 3 ends the animation in that frame.
+  const std::string once = Svg(SlidingSquare(true), options);
+  EXPECT_NE(once.find("animation-iteration-count:.833333333"),
+            std::string::npos)
+      << once;
+  EXPECT_NE(once.find("prefers-reduced-motion:reduce"), std::string::npos);
+}
+
+// A chart's shape: frame 1 stops; a button steps to frame 2, whose
+// button goes back to frame 1.
+Movie SteppedMovie() {
+  Button next, back;
+  for (Button* button : {&next, &back}) {
+    ButtonRecord record;
+    record.up = record.over = record.down = record.hitTest = true;
+    record.characterId = 1;
+    button->records = {record};
+  }
+  next.releaseActions = {{Action::NextFrame, 0}};
+  back.releaseActions = {{Action::GotoFrame, 0}};
+  Frame first{{PlaceAt(1, 2), PlaceAt(2, 4)}, {{Action::Stop, 0}}, ""};
+  Frame second{{PlaceAt(2, 5, Translate(0, 400)), PlaceAt(1, 3)}, {}, ""};
+  Movie movie = MovieOf({first, second});
+  movie.characters.emplace(1, Square(0, 0, 200, kRed));
+  movie.characters.emplace(2, next);
+  movie.characters.emplace(3, back);
+  movie.characters.emplace(4, Square(0, 0, 400, kRed));
+  movie.characters.emplace(5, Square(0, 0, 400, {0, 0, 255, 255}));
+  return movie;
+}
+
+TEST(ExportTest, APageGivesButtonsThatTheKeyboardReaches) {
+  const Movie movie = SteppedMovie();
+  const std::string html = WriteHtml(movie, Play(movie), {});
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_EQ(Count(html, "role=\"button\" tabindex=\"0\""), 2u) << html;
+  EXPECT_NE(html.find("aria-label=\"Next frame\" data-a=\"n\""),
+            std::string::npos);
+  EXPECT_NE(html.find("aria-label=\"Go to frame 1\" data-a=\"g0;\""),
+            std::string::npos);
+  // Frame 1 holds with scripts off: the animation stands paused.
+  EXPECT_NE(html.find("animation-play-state:paused"), std::string::npos);
+  // Nothing from outside: no address but the SVG namespace, no source.
+  EXPECT_EQ(Count(html, "http"), 1u);
+  EXPECT_EQ(html.find("src="), std::string::npos);
+  EXPECT_LT(std::string(kPageScript).size(), 4096u);
+  ExportOptions fragment;
+  fragment.fragment = true;
+  EXPECT_EQ(WriteHtml(movie, Play(movie), fragment).rfind("<svg", 0), 0u);
+}
+
+TEST(ExportTest, AnAnimatedImageOfASteppedMovieShowsItsSlides) {
+  const Movie movie = SteppedMovie();
+  ExportOptions options;
+  options.animate = true;
+  options.slideSeconds = 3;
+  const std::string svg = WriteSvg(movie, Play(movie), options);
+  // Two slides of 3 s, then frame 1 again.
+  EXPECT_NE(svg.find("animation-duration:6s"), std::string::npos) << svg;
+  EXPECT_NE(svg.find("animation-iteration-count:infinite"), std::string::npos);
+  EXPECT_NE(svg.find("50%{visibility:visible}"), std::string::npos) << svg;
+}
+
+TEST(ExportTest, SameShapesShareADefAndOneFramesObjectsOneAnimation) {
+  // Frame 2 draws two squares alike in all but their ids, and nothing else.
+  Movie movie = MovieOf({Frame{{PlaceAt(1, 1)}, {}, ""},
+                         Frame{{PlaceAt(2, 2), PlaceAt(3, 3)}, {}, ""}});
+  movie.characters.emplace(1, Square(0, 0, 200, kRed));
+  movie.characters.emplace(2, Square(0, 0, 400, kRed));
+  movie.characters.emplace(3, Square(0, 0, 400, kRed));
+  ExportOptions options;
+  options.animate = true;
+  const std::string svg = Svg(movie, options);
+  EXPECT_EQ(Count(svg, "<path id="), 2u) << svg;
+  EXPECT_EQ(Count(svg, "@keyframes"), 1u) << svg;
+  EXPECT_NE(
+      svg.find(
+          "<g class=\"a e0\">\n<use href=\"#s1\"/>\n<use href=\"#s1\"/>\n</g>"),
+      std::string::npos)
+      << svg;
+}
+
+}  // namespace
+}  // namespace swfgen::playback

@@ -1,0 +1,424 @@
+// The reader against known byte strings: each tag and record the exporter
+// reads, damaged files with the byte where they go wrong, and what it
+// refuses by name and frame.
+#include "playback/read_movie.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "movie_bytes.h"
+#include "playback/movie_error.h"
+#include "playback/text_decoding.h"
+
+namespace swfgen::playback {
+namespace {
+
+using testing::Bytes;
+using testing::Compressed;
+using testing::Hex;
+using testing::kShowFrame;
+using testing::Tag;
+
+Movie Read(const Bytes& bytes) { return ReadMovie(bytes); }
+
+// DefineFont 1 with two empty glyphs, and its DefineFontInfo "Sans" with
+// the codes A and B.
+const Bytes kFont = Tag(10, "01 00 04 00 06 00 10 00 10 00");
+const Bytes kFontInfo = Hex("4A 03 01 00 04 53 61 6E 73 10 41 42");
+// DefineText2 3: font 1, colour 112233, 20 px, glyphs 0 and 1 533 twips
+// apart.
+const Bytes kText =
+    Hex("5B 08 03 00 67 38 2D D7 38 19 00 00 02 0B 8C 01 00 11 22 33 FF 90 01 "
+        "02 10 AA 85 40 00");
+
+TEST(ReadMovieTest, ReadsTheHeader) {
+  const Movie movie = Read(testing::Movie({kShowFrame}));
+  EXPECT_EQ(movie.version, 4);
+  EXPECT_FALSE(movie.compressed);
+  EXPECT_EQ(movie.fileLength, 25u);
+  EXPECT_EQ(movie.frameSize, (Rect{0, 2000, 0, 1000}));
+  EXPECT_EQ(movie.frameRate, 12);
+  EXPECT_EQ(movie.frameCount, 1);
+  EXPECT_EQ(movie.frames.size(), 1u);
+}
+
+TEST(ReadMovieTest, CompressedMovieReadsAsItsUncompressedSelf) {
+  const Bytes plain = testing::Movie(
+      {Hex("43 02 12 34 56"), kFont, kFontInfo, kText, kShowFrame});
+  const Movie movie = Read(Compressed(plain));
+  EXPECT_TRUE(movie.compressed);
+  EXPECT_EQ(movie.background, (Rgba{0x12, 0x34, 0x56, 255}));
+  EXPECT_NE(movie.Find<Text>(3), nullptr);
+}
+
+TEST(ReadMovieTest, ReadsASolidFillShape) {
+  const Movie movie = Read(testing::Movie(
+      {Tag(2, "01 00 08 00 01 00 FF 00 00 00 10 00"), kShowFrame}));
+  const Shape* shape = movie.Find<Shape>(1);
+  ASSERT_NE(shape, nullptr);
+  ASSERT_EQ(shape->styles.size(), 1u);
+  ASSERT_EQ(shape->styles[0].fills.size(), 1u);
+  EXPECT_EQ(shape->styles[0].fills[0].kind, FillKind::Solid);
+  EXPECT_EQ(shape->styles[0].fills[0].colour, (Rgba{255, 0, 0, 255}));
+  EXPECT_TRUE(shape->styles[0].lines.empty());
+  EXPECT_TRUE(shape->records.empty());
+}
+
+TEST(ReadMovieTest, DefineShape3ReadsGradientsAndLinesWithAlpha) {
+  // A linear gradient from opaque red to half-transparent blue under an
+  // identity matrix, a 2 px green line at alpha 0x80; no records.
+  const Movie movie = Read(testing::Movie(
+      {Tag(32,
+           "01 00 08 00 01 10 00 02 00 FF 00 00 FF FF 00 00 FF 80 "
+           "01 28 00 00 FF 00 80 10 00"),
+       kShowFrame}));
+  const Shape* shape = movie.Find<Shape>(1);
+  ASSERT_NE(shape, nullptr);
+  const FillStyle& fill = shape->styles[0].fills.at(0);
+  EXPECT_EQ(fill.kind, FillKind::LinearGradient);
+  EXPECT_TRUE(fill.matrix.IsIdentity());
+  ASSERT_EQ(fill.stops.size(), 2u);
+  EXPECT_EQ(fill.stops[0], (GradientStop{0, {255, 0, 0, 255}}));
+  EXPECT_EQ(fill.stops[1], (GradientStop{255, {0, 0, 255, 128}}));
+  EXPECT_EQ(shape->styles[0].lines.at(0), (LineStyle{40, {0, 255, 0, 128}}));
+}
+
+TEST(ReadMovieTest, ReadsGlyphEdgesOfEachKind) {
+  // Glyph 0: move to (0, 0) with fill 1, then (10, 0), (-10, -10),
+  // (0, 10); glyph 1: a curve (2, -1) then (1, 3) from the origin.
+  const Movie movie = Read(testing::Movie(
+      {Tag(10, "01 00 04 00 0D 00 10 14 27 31 59 ED 6C D5 00 10 85 72 C0"),
+       kShowFrame}));
+  const Font* font = movie.Find<Font>(1);
+  ASSERT_NE(font, nullptr);
+  ASSERT_EQ(font->glyphs.size(), 2u);
+  const auto& square = font->glyphs[0].records;
+  ASSERT_EQ(square.size(), 4u);
+  EXPECT_EQ(square[0].kind, ShapeRecord::StyleChange);
+  EXPECT_TRUE(square[0].hasMove && square[0].hasFill1);
+  EXPECT_EQ(square[0].fill1, 1u);
+  const int deltas[3][2] = {{10, 0}, {-10, -10}, {0, 10}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(square[i + 1].kind, ShapeRecord::Straight);
+    EXPECT_EQ(square[i + 1].dx, deltas[i][0]);
+    EXPECT_EQ(square[i + 1].dy, deltas[i][1]);
+  }
+  const auto& curve = font->glyphs[1].records;
+  ASSERT_EQ(curve.size(), 1u);
+  EXPECT_EQ(curve[0].kind, ShapeRecord::Curved);
+  EXPECT_EQ(std::vector<int>({curve[0].dx, curve[0].dy, curve[0].anchorDx,
+                              curve[0].anchorDy}),
+            std::vector<int>({2, -1, 1, 3}));
+}
+
+TEST(ReadMovieTest, DefineFont3HasAnEmSquareTwentyTimesLarger) {
+  // Font 1 "F", Shift-JIS, one glyph (the edges above) for code A: offset
+  // table and code table offset 2 bytes each.
+  const Movie movie = Read(testing::Movie(
+      {Tag(75,
+           "01 00 40 01 01 46 01 00 04 00 0D 00 10 14 27 31 59 ED 6C D5 00 "
+           "41"),
+       kShowFrame}));
+  const Font* font = movie.Find<Font>(1);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->tagName, "DefineFont3");
+  EXPECT_EQ(font->unitsPerEm, 20480);
+  EXPECT_EQ(font->name, "F");
+  ASSERT_EQ(font->glyphs.size(), 1u);
+  EXPECT_EQ(font->glyphs[0].records.size(), 4u);
+  EXPECT_EQ(font->codes, (std::vector<uint16_t>{0x41}));
+  EXPECT_EQ(font->encoding, Font::Encoding::ShiftJis);
+}
+
+TEST(ReadMovieTest, FontInfoGivesTheCodesAndTheTextDecodes) {
+  const Movie narrow =
+      Read(testing::Movie({kFont, kFontInfo, kText, kShowFrame}));
+  const Font* font = narrow.Find<Font>(1);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->codes, (std::vector<uint16_t>{0x41, 0x42}));
+  EXPECT_EQ(font->encoding, Font::Encoding::ShiftJis);
+  EXPECT_EQ(FontName(narrow, *font), "Sans");
+  EXPECT_EQ(TextOf(narrow, *narrow.Find<Text>(3)), "AB");
+  // Wide codes: A and Shift-JIS 82 A0, hiragana a.
+  const Movie wide = Read(
+      testing::Movie({kFont, Hex("4C 03 01 00 04 53 61 6E 73 11 41 00 A0 82"),
+                      kText, kShowFrame}));
+  EXPECT_EQ(TextOf(wide, *wide.Find<Text>(3)), "Aあ");
+}
+
+TEST(ReadMovieTest, ReadsTextRunsWithTheirStyles) {
+  const Movie movie =
+      Read(testing::Movie({kFont, kFontInfo, kText, kShowFrame}));
+  const Text* text = movie.Find<Text>(3);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->bounds, (Rect{-400, 1466, -400, 800}));
+  EXPECT_TRUE(text->matrix.IsIdentity());
+  ASSERT_EQ(text->runs.size(), 1u);
+  const TextRun& run = text->runs[0];
+  EXPECT_EQ(run.fontId, 1);
+  EXPECT_EQ(run.height, 400);
+  EXPECT_EQ(run.colour, (Rgba{0x11, 0x22, 0x33, 0xFF}));
+  ASSERT_EQ(run.glyphs.size(), 2u);
+  EXPECT_EQ(run.glyphs[1].glyph, 1u);
+  EXPECT_EQ(run.glyphs[1].advance, 533);
+}
+
+TEST(ReadMovieTest, ReadsPlacementsRemovalsAndActionsPerFrame) {
+  const Movie movie = Read(testing::Movie({
+      Hex("88 06 16 01 00 03 00 00 00 00"),  // place 3 at depth 1
+      Hex("02 03 07 00"),                    // Stop
+      kShowFrame,
+      Tag(26, "01 02 00"),             // move depth 2, no change
+      Hex("02 07 05 00"),              // remove depth 5
+      Hex("06 03 81 02 00 02 01 00"),  // GotoFrame 258
+      Tag(43, "65 6E 64 00"),          // FrameLabel "end"
+      kShowFrame,
+  }));
+  ASSERT_EQ(movie.frames.size(), 2u);
+  const Frame& first = movie.frames[0];
+  ASSERT_EQ(first.placements.size(), 1u);
+  EXPECT_EQ(first.placements[0].depth, 1);
+  EXPECT_EQ(first.placements[0].characterId, 3);
+  EXPECT_FALSE(first.placements[0].move);
+  EXPECT_TRUE(first.placements[0].matrix->IsIdentity());
+  EXPECT_EQ(first.actions, (std::vector<Action>{{Action::Stop, 0}}));
+  const Frame& second = movie.frames[1];
+  ASSERT_EQ(second.placements.size(), 2u);
+  EXPECT_TRUE(second.placements[0].move);
+  EXPECT_FALSE(second.placements[0].characterId);
+  EXPECT_EQ(second.placements[1].kind, Placement::Remove);
+  EXPECT_EQ(second.placements[1].depth, 5);
+  EXPECT_EQ(second.actions, (std::vector<Action>{{Action::GotoFrame, 258}}));
+  EXPECT_EQ(second.label, "end");
+}
+
+TEST(ReadMovieTest, GotoFrame2TakesTheFrameOrLabelPushedBeforeIt) {
+  const Movie movie = Read(testing::Movie({
+      // Push 3 (an integer); GotoFrame2 with its play flag.
+      Tag(12, "96 05 00 07 03 00 00 00 9F 01 00 01 00"),
+      kShowFrame,
+      // Push "end"; GotoFrame2 without play.
+      Tag(12, "96 05 00 00 65 6E 64 00 9F 01 00 00 00"),
+      kShowFrame,
+      Tag(43, "65 6E 64 00"),
+      kShowFrame,
+  }));
+  EXPECT_EQ(movie.frames[0].actions,
+            (std::vector<Action>{{Action::GotoFrame, 2}, {Action::Play, 0}}));
+  EXPECT_EQ(movie.frames[1].actions,
+            (std::vector<Action>{{Action::GotoFrame, 2}}));
+}
+
+TEST(ReadMovieTest, ReadsTheChartButton) {
+  // Button 9: shapes 5 to 8 as up, over, down and hit test; NextFrame on
+  // release.
+  const Movie movie = Read(testing::Movie(
+      {Hex("A8 08 09 00 00 1F 00 01 05 00 01 00 00 04 02 06 00 01 00 00 04 04 "
+           "07 00 01 00 00 04 08 08 00 01 00 00 04 00 00 00 08 00 04 00"),
+       kShowFrame}));
+  const Button* button = movie.Find<Button>(9);
+  ASSERT_NE(button, nullptr);
+  ASSERT_EQ(button->records.size(), 4u);
+  EXPECT_TRUE(button->records[0].up && !button->records[0].over);
+  EXPECT_EQ(button->records[0].characterId, 5);
+  EXPECT_TRUE(button->records[3].hitTest);
+  EXPECT_EQ(button->records[3].characterId, 8);
+  EXPECT_TRUE(button->records[1].cxform.IsIdentity());
+  EXPECT_EQ(button->releaseActions,
+            (std::vector<Action>{{Action::NextFrame, 0}}));
+}
+
+TEST(ReadMovieTest, ReadsASpriteTimeline) {
+  const Movie movie = Read(testing::Movie({
+      // Sprite 2 of two frames: places 1 at depth 1, then removes it.
+      Tag(39,
+          "02 00 02 00 86 06 06 01 00 01 00 00 40 00 02 07 01 00 40 00 "
+          "00 00"),
+      kShowFrame,
+  }));
+  const Sprite* sprite = movie.Find<Sprite>(2);
+  ASSERT_NE(sprite, nullptr);
+  ASSERT_EQ(sprite->frames.size(), 2u);
+  EXPECT_EQ(sprite->frames[0].placements.at(0).characterId, 1);
+  EXPECT_EQ(sprite->frames[1].placements.at(0).kind, Placement::Remove);
+}
+
+// A movie the reader does not give back: damaged, its message names the
+// byte where it goes wrong; beyond what can be drawn, it names what and
+// in which frame.
+struct Unreadable {
+  const char* name;
+  Bytes bytes;
+  MovieError::Kind kind;
+  const char* message;
+};
+
+Unreadable Damaged(const char* name, Bytes bytes, const char* message) {
+  return {name, std::move(bytes), MovieError::Kind::Malformed, message};
+}
+
+Unreadable Unsupported(const char* name, Bytes bytes, const char* message) {
+  return {name, std::move(bytes), MovieError::Kind::Refused, message};
+}
+
+class UnreadableMovieTest : public ::testing::TestWithParam<Unreadable> {};
+
+TEST_P(UnreadableMovieTest, SaysWhatAndWhere) {
+  try {
+    Read(GetParam().bytes);
+    FAIL() << "read it";
+  } catch (const MovieError& e) {
+    EXPECT_EQ(e.kind(), GetParam().kind) << e.what();
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos)
+        << e.what();
+  }
+}
+
+Bytes Truncated(Bytes bytes, size_t size) {
+  bytes.resize(size);
+  return bytes;
+}
+
+Bytes WithoutEnd(Bytes bytes) {
+  // The header's length shrinks with the End tag it loses.
+  bytes.resize(bytes.size() - 2);
+  bytes[4] = static_cast<uint8_t>(bytes.size());
+  return bytes;
+}
+
+Bytes Damage(Bytes bytes) {
+  for (size_t i = 12; i < bytes.size(); ++i) bytes[i] ^= 0x5A;
+  return bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damaged, UnreadableMovieTest,
+    ::testing::Values(
+        Damaged("NotAMovie", Hex("47 49 46 38 39 61 01 00 01 00"),
+                "byte 0: not an SWF movie"),
+        Damaged("TooShort", Hex("46 57 53"), "byte 3: too short"),
+        Damaged("CutShort", Truncated(testing::Movie({kShowFrame}), 22),
+                "byte 22: the file ends before the 25 bytes its header gives"),
+        Damaged("NoEndTag", WithoutEnd(testing::Movie({kShowFrame})),
+                "byte 23: the movie ends without its End tag"),
+        Damaged("TagPastTheEnd", testing::Movie({Hex("BF 00 FF 00 00 00")}),
+                "byte 21: DefineShape (tag 2) says it is 255 bytes long"),
+        Damaged("ShapeEndsInItsStyles",
+                testing::Movie({Tag(2, "01 00 08 00 02 00 FF")}),
+                "byte 30: the data ends early, in DefineShape (tag 2) at byte "
+                "21 (frame 1)"),
+        Damaged("UnknownFillType",
+                testing::Movie({Tag(2, "01 00 08 00 01 07 00 10 00")}),
+                "byte 28: fill style type 7"),
+        Damaged("FontInfoWithoutFont", testing::Movie({kFontInfo}),
+                "font info for character 1, which is no font"),
+        Damaged("TextRecordWithoutTypeBit",
+                testing::Movie({Tag(11, "03 00 00 00 01 01 08 00")}),
+                "a text record without its type bit"),
+        Damaged("GlyphOffsetOutside",
+                testing::Movie({Tag(10, "01 00 04 00 40 00 10 00")}),
+                "glyph offset 1 points outside the glyph table"),
+        Damaged("DamagedCompression",
+                Damage(Compressed(testing::Movie({kFont, kShowFrame}))),
+                "the compressed data"),
+        Damaged("CompressedLengthTooLarge",
+                Hex("43 57 53 06 FF FF FF FF 78 9C"), "more than the 256 MiB")),
+    [](const auto& info) { return std::string(info.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    Refused, UnreadableMovieTest,
+    ::testing::Values(
+        Unsupported("MorphShapeInFrame2",
+                    testing::Movie({kShowFrame, Tag(46, "01 00"), kShowFrame}),
+                    "frame 2: DefineMorphShape (tag 46) cannot be exported"),
+        Unsupported("UnknownTag", testing::Movie({Tag(200, "")}),
+                    "frame 1: tag 200 cannot be exported"),
+        Unsupported("Trace",
+                    testing::Movie({Tag(12,
+                                        "96 0A 00 00 54 65 73 74 69 6E 67 "
+                                        "21 00 26 00")}),
+                    "frame 1: the action Trace (0x26) is not run"),
+        Unsupported("GetUrlInFrame3",
+                    testing::Movie({kShowFrame, kShowFrame,
+                                    Tag(12, "83 02 00 00 00 00")}),
+                    "frame 3: the action GetURL (0x83) is not run"),
+        Unsupported("GotoFrame2FromTheStack",
+                    testing::Movie({Tag(12, "9F 01 00 00 00")}),
+                    "GotoFrame2 (0x9F) goes to a frame computed by a script"),
+        Unsupported("LabelNoFrameHas",
+                    testing::Movie({Tag(12,
+                                        "96 04 00 00 6E 6F 00 9F 01 00 00 00"),
+                                    kShowFrame}),
+                    "frame 1: GotoFrame2 goes to the label 'no'"),
+        Unsupported(
+            "BitmapFill",
+            testing::Movie({Tag(2, "01 00 08 00 01 41 01 00 00 00 10 00")}),
+            "frame 1: DefineShape (tag 2) has a bitmap fill"),
+        Unsupported("LinearRgbGradient",
+                    testing::Movie({Tag(2,
+                                        "01 00 08 00 01 10 00 10 00 10 00")}),
+                    "a gradient interpolated in linear RGB"),
+        Unsupported("ButtonRollOver",
+                    testing::Movie({Tag(34,
+                                        "09 00 00 03 00 00 00 00 01 00 04 00"),
+                                    kShowFrame}),
+                    "frame 1, button 9: a button action on roll over"),
+        Unsupported(
+            "ButtonKeyPress",
+            testing::Movie({Tag(34, "09 00 00 03 00 00 00 00 00 02 04 00")}),
+            "a button action on a key press"),
+        Unsupported("ClipActions",
+                    testing::Movie({Tag(26, "82 01 00 01 00 00 00")}),
+                    "PlaceObject2 with clip actions"),
+        Unsupported("Lzma", Hex("5A 57 53 0D 00 00 00 00"), "LZMA-compressed")),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Movies other tools wrote: each read, or refused as its README says.
+struct ThirdParty {
+  const char* file;
+  const char* refusal;  // empty: read
+};
+
+class ThirdPartyMovieTest : public ::testing::TestWithParam<ThirdParty> {};
+
+TEST_P(ThirdPartyMovieTest, ReadsOrRefusesByName) {
+  std::ifstream in(std::string(SWFGEN_SOURCE_DIR) +
+                       "/tests/data/third-party-swf/" + GetParam().file,
+                   std::ios::binary);
+  ASSERT_TRUE(in) << GetParam().file;
+  const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+  const std::string refusal = GetParam().refusal;
+  try {
+    Read(bytes);
+    EXPECT_TRUE(refusal.empty()) << "read " << GetParam().file;
+  } catch (const MovieError& e) {
+    EXPECT_EQ(e.kind(), MovieError::Kind::Refused) << e.what();
+    EXPECT_FALSE(refusal.empty()) << e.what();
+    EXPECT_NE(std::string(e.what()).find(refusal), std::string::npos)
+        << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ThirdPartyMovieTest,
+    ::testing::Values(
+        ThirdParty{"DefineSprite.swf", ""},
+        ThirdParty{"FrameLabel-CS6.swf", ""},
+        ThirdParty{"DoAction-CS6.swf", "frame 1: the action Trace (0x26)"},
+        ThirdParty{"DefineMorphShape-MX.swf", "DefineMorphShape (tag 46)"},
+        ThirdParty{"DefineEditText-MX.swf", "DefineEditText (tag 37)"},
+        // Its DefineFont3 glyphs show only through a text field.
+        ThirdParty{"DefineFont3-CS6.swf", "DefineEditText (tag 37)"},
+        ThirdParty{"DefineBitsLossless.swf", "DefineBitsLossless (tag 20)"},
+        ThirdParty{"DefineShape4.swf", "DefineShape4 (tag 83)"}),
+    [](const auto& info) {
+      std::string name = info.param.file;
+      name = name.substr(0, name.find('.'));
+      std::erase(name, '-');
+      return name;
+    });
+
+}  // namespace
+}  // namespace swfgen::playback
