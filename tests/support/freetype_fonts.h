@@ -100,6 +100,19 @@ class SelectedFont {
     return buffer;
   }
 
+  // The same through the wide call, code a UCS-2 character.
+  std::vector<uint8_t> NativeWide(uint16_t code, const MAT2& matrix = Flip()) {
+    GLYPHMETRICS gm;
+    const uint32_t size =
+        r_.GetGlyphOutlineW(dc, code, GGO_NATIVE, &gm, 0, nullptr, &matrix);
+    if (size == GDI_ERROR) return {};
+    std::vector<uint8_t> buffer(size);
+    EXPECT_EQ(r_.GetGlyphOutlineW(dc, code, GGO_NATIVE, &gm, size,
+                                  buffer.data(), &matrix),
+              size);
+    return buffer;
+  }
+
   HDC dc = nullptr;
   HFONT font = nullptr;
 
