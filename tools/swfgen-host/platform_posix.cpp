@@ -99,6 +99,15 @@ std::optional<std::string> Utf8ToCp932(std::string_view text) {
   return cp932;
 }
 
+std::optional<std::string> Utf8ToCp1252(std::string_view text) {
+  if (IsAscii(text)) return std::string(text);
+  thread_local Converter toCp1252("CP1252", "UTF-8");
+  thread_local Converter back("UTF-8", "CP1252");
+  std::optional<std::string> cp1252 = toCp1252.Convert(text, false);
+  if (!cp1252 || back.Convert(*cp1252, false) != text) return std::nullopt;
+  return cp1252;
+}
+
 std::string Cp932ToUtf8(std::string_view text) {
   if (IsAscii(text)) return std::string(text);
   thread_local Converter toUtf8("UTF-8", "CP932");

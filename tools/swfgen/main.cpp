@@ -52,6 +52,7 @@ struct TextOptions {
   int size = 32;
   std::string color = "#000000";
   std::string bgcolor = "#FFFFFF";
+  std::optional<int> codePage;  // --code-page; chosen when not given
 };
 
 struct MovingOptions {
@@ -83,6 +84,7 @@ struct GraphOptions {
   int slideSeconds = 0;
   bool decimalComma = false, decimalPoint = false;
   bool strict = false;  // warnings are errors
+  std::optional<int> codePage;
 };
 
 // Everything the command line sets, each subcommand's options apart; the
@@ -157,6 +159,7 @@ class Runner {
       return std::nullopt;
     }
     scriptHost->SetScriptArguments(args);
+    scriptHost->SetTextEncoding(encoding_);
     host::Outcome outcome = scriptHost->Evaluate(source, name);
     if (!outcome.ok) {
       exitCode = kRefused;
@@ -173,7 +176,13 @@ class Runner {
   bool Refused() const { return refused_; }
   const std::string& ModuleMessage() const { return lastError_; }
 
+  // What the texts of the next runs reach the module as.
+  void SetCodePage(int codePage) {
+    encoding_ = static_cast<host::ScriptEncoding>(codePage);
+  }
+
  private:
+  host::ScriptEncoding encoding_ = host::ScriptEncoding::Cp932;
   std::string module_;
   std::string lastError_;
   bool refused_ = false;
@@ -250,7 +259,9 @@ bool LooksLikeFontFile(const std::string& font) {
 // A warning when the face drawn is not the one asked for.
 void WarnOfFontUsed(std::string_view command, const TextOptions& o,
                     FontCatalogue& fonts) {
-  const bool japanese = NeedsJapaneseFont(o.text);
+  // Only Shift-JIS texts select the Japanese character set.
+  const bool japanese =
+      o.codePage.value_or(kShiftJis) == kShiftJis && NeedsJapaneseFont(o.text);
   std::optional<FontCatalogue::Choice> used =
       fonts.FamilyUsed(o.font, japanese);
   if (!used) {
@@ -271,6 +282,52 @@ void WarnOfFontUsed(std::string_view command, const TextOptions& o,
   }
 }
 
+// The code page of a call's texts, unless --code-page names one: 932 when
+// they fit Shift-JIS and hold Japanese, or the face is Japanese; 1252 when
+// they fit it; otherwise UTF-8 (65001), which reaches every character up to
+// U+FFFF. So a Latin face keeps its own curly quotes and accents instead of
+// Shift-JIS's full-width ones from the Japanese face.
+int ChooseCodePage(std::optional<int> asked, std::string_view texts,
+                   bool japaneseFace) {
+  if (asked) return *asked;
+  if (!ShiftJisProblem(texts) && (japaneseFace || HoldsJapanese(texts)))
+    return kShiftJis;
+  if (!CodePageProblem(texts, kWestern)) return kWestern;
+  return kUtf8;
+}
+
+// True when the family the module draws family in covers Japanese.
+bool IsJapaneseFace(FontCatalogue& fonts, const std::string& family) {
+  const std::optional<FontCatalogue::Choice> used =
+      fonts.FamilyUsed(family, false);
+  if (!used) return false;
+  const std::vector<std::string> japanese = fonts.Families("ja");
+  return std::find(japanese.begin(), japanese.end(), used->family) !=
+         japanese.end();
+}
+
+// A warning naming the characters of text that the face drawn lacks: each
+// shows as the face's missing glyph.
+void WarnOfMissingCharacters(std::string_view command, const TextOptions& o,
+                             FontCatalogue& fonts) {
+  const uint8_t charSet = o.codePage == kUtf8         ? 1    // DEFAULT_CHARSET
+                          : o.codePage == kWestern    ? 0    // ANSI_CHARSET
+                          : NeedsJapaneseFont(o.text) ? 128  // SHIFTJIS_CHARSET
+                                                      : 0;
+  const std::vector<char32_t> missing =
+      fonts.MissingCharacters(o.font, charSet, DistinctCharacters(o.text));
+  if (missing.empty()) return;
+  std::string names;
+  for (const char32_t c : missing) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%sU+%04X", names.empty() ? "" : ", ",
+                  static_cast<unsigned>(c));
+    names += name;
+  }
+  Warn(command, Quote(o.font) + " has no glyph for " + names +
+                    ": each is drawn as the face's missing glyph");
+}
+
 // The text and font of a text subcommand, checked: the default family
 // unless --font names one, the text from its file or standard input when
 // asked, one line the module can draw, and a warning when the face drawn is
@@ -287,11 +344,14 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
     if (!text) return Usage(command, error);
     o.text = std::move(*text);
   }
-  if (std::optional<std::string> problem = LineProblem(o.text))
-    return Usage(command, "the text: " + *problem);
   if (std::optional<std::string> problem = LineProblem(o.font))
     return Usage(command, "--font: " + *problem);
+  o.codePage =
+      ChooseCodePage(o.codePage, o.text, IsJapaneseFace(fonts, o.font));
+  if (std::optional<std::string> problem = LineProblem(o.text, *o.codePage))
+    return Usage(command, "the text: " + *problem);
   WarnOfFontUsed(command, o, fonts);
+  WarnOfMissingCharacters(command, o, fonts);
   return kSuccess;
 }
 
@@ -302,6 +362,12 @@ MovieCall TextCall(std::string_view command, const TextOptions& o) {
 json TextArguments(const TextOptions& o) {
   return json::array({ModuleFileArgument(o.output.path), o.text, o.font, o.size,
                       o.color, o.bgcolor});
+}
+
+// The code page a call passes: none for Shift-JIS, the module's own, so
+// that such a call stays what it always was.
+bool PassesCodePage(std::optional<int> codePage) {
+  return codePage.value_or(kShiftJis) != kShiftJis;
 }
 
 // -o title.svg or title.html: the module writes the movie to a file of its
@@ -330,19 +396,23 @@ int RunText(const CLI::App& subcommand, Options& options, Runner& runner) {
   // "32" or "32px" would.
   json arguments = TextArguments(o);
   arguments[3] = std::to_string(o.size);
+  if (PassesCodePage(o.codePage)) arguments.push_back(*o.codePage);
   MovieCall call = TextCall("text", o);
   call.web = web.get();
+  runner.SetCodePage(*o.codePage);
   return call.Run(runner, Call("SWFText", arguments));
 }
 
 // The option array: nine elements as scripts have always passed them; the
-// loop flag (and after it the frame rate) only when asked for, so that a
-// default call stays what it was.
-json MovingOptionArray(const MovingOptions& m) {
+// loop flag (and after it the frame rate, then the code page) only when
+// asked for, so that a default call stays what it was.
+json MovingOptionArray(const MovingOptions& m, std::optional<int> codePage) {
   json options = json::array({m.frames, m.delay, m.scale, m.alpha, m.rotate,
                               m.dx, m.dy, !m.hide, !m.fromRight});
-  if (m.noLoop || m.rate) options.push_back(!m.noLoop);
-  if (m.rate) options.push_back(*m.rate);
+  const bool page = PassesCodePage(codePage);
+  if (m.noLoop || m.rate || page) options.push_back(!m.noLoop);
+  if (m.rate || page) options.push_back(m.rate.value_or(12));
+  if (page) options.push_back(*codePage);
   return options;
 }
 
@@ -355,9 +425,10 @@ int RunMoving(const CLI::App& subcommand, Options& options, Runner& runner) {
   std::unique_ptr<WebOutput> web = PrepareWeb("moving", o.output, code);
   if (code) return code;
   json arguments = TextArguments(o);
-  arguments.push_back(MovingOptionArray(m));
+  arguments.push_back(MovingOptionArray(m, o.codePage));
   MovieCall call = TextCall("moving", o);
   call.web = web.get();
+  runner.SetCodePage(*o.codePage);
   call.values.insert({{"--frames", std::to_string(m.frames)},
                       {"--scale", std::to_string(m.scale)},
                       {"--alpha", std::to_string(m.alpha)},
@@ -392,17 +463,27 @@ GraphParts PartsOf(const GraphOptions& g) {
 }
 
 // SWFGraph's seventh argument: [legend, values, axis, buttons, seconds,
-// fit] up to the last part asked for; null when none is, so that the call
-// stays the six arguments it always was.
+// fit, codePage] up to the last part asked for; null when none is, so that
+// the call stays the six arguments it always was.
 json ReadableParts(const GraphOptions& g) {
   const GraphParts parts = PartsOf(g);
   json elements =
       json::array({parts.legend, parts.values, parts.axis, parts.buttons,
                    g.slideSeconds, g.fit || g.readable});
+  if (PassesCodePage(g.codePage)) elements.push_back(*g.codePage);
   while (!elements.empty() &&
          (elements.back() == false || elements.back() == 0))
     elements.erase(elements.size() - 1);
   return elements.empty() ? json() : elements;
+}
+
+// Every text of the chart, for the choice of its code page.
+std::string ChartTexts(const json& records, const std::string& title) {
+  std::string texts = title;
+  for (const json& record : records)
+    for (const json& cell : record)
+      if (cell.is_string()) texts += cell.get_ref<const std::string&>();
+  return texts;
 }
 
 // The table's numbers as a spreadsheet writes them, read in place: the
@@ -433,7 +514,7 @@ std::string GraphCallSource(const json& arguments, bool forPrinting) {
 // The chart's table, read and checked: its numbers made plain, its label
 // column found, what is wrong said; 0, or the exit code that ends the
 // command.
-int ReadGraphTable(const GraphOptions& g, json& records, int& label) {
+int ReadGraphTable(GraphOptions& g, json& records, int& label) {
   std::string error;
   ReadOptions read;
   read.encoding = EncodingNamed(g.encoding).value_or(TextEncoding::Detect);
@@ -445,9 +526,11 @@ int ReadGraphTable(const GraphOptions& g, json& records, int& label) {
   const std::string source = g.input.empty() ? "the sample table" : g.input;
   const NumberReading numbers = ReadTableNumbers(
       records, g, g.input.empty() ? std::nullopt : read.delimiter);
-  const ChartCheck check = CheckChartRecords(records, g.label);
+  // The chart's face is Japanese: any texts that fit Shift-JIS stay in it.
+  g.codePage = ChooseCodePage(g.codePage, ChartTexts(records, g.title), true);
+  const ChartCheck check = CheckChartRecords(records, g.label, *g.codePage);
   if (check.error) return Usage("graph", source + ": " + *check.error);
-  if (std::optional<std::string> problem = LineProblem(g.title))
+  if (std::optional<std::string> problem = LineProblem(g.title, *g.codePage))
     return Usage("graph", "--title: " + *problem);
   if (numbers.detected)
     std::cerr << "swfgen graph: " << source << ": " << *numbers.detected
@@ -494,6 +577,7 @@ int RunGraph(const CLI::App&, Options& options, Runner& runner) {
                   {"--label", g.label},
                   {"--slide-seconds", std::to_string(g.slideSeconds)}}};
   call.web = web.get();
+  runner.SetCodePage(*g.codePage);
   return call.Run(runner, GraphCallSource(arguments, false));
 }
 
@@ -578,6 +662,16 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   AddWebOptions(command, output.web, false);
 }
 
+void AddCodePageOption(CLI::App& command, std::optional<int>& codePage) {
+  command
+      .add_option("--code-page", codePage,
+                  "what the module reads the texts as: 932 (Shift-JIS), 1252 "
+                  "(Western) or 65001 (UTF-8); default: 932 for Japanese "
+                  "texts or faces, else 1252 when the texts fit it, else "
+                  "65001")
+      ->check(CLI::IsMember({kShiftJis, kWestern, kUtf8}));
+}
+
 void AddTextOptions(CLI::App& command, TextOptions& o,
                     const std::string& defaultOutput) {
   o.output.path = defaultOutput;
@@ -608,6 +702,7 @@ void AddTextOptions(CLI::App& command, TextOptions& o,
   command.add_option("--bgcolor", o.bgcolor, "background colour, as --color")
       ->capture_default_str()
       ->transform(ColourOption());
+  AddCodePageOption(command, o.codePage);
 }
 
 void AddMovingOptions(CLI::App& command, MovingOptions& m) {
@@ -747,6 +842,7 @@ void AddGraphOptions(CLI::App& command, Options& options) {
       ->check(DelimiterOption());
   AddReadableOptions(command, g);
   AddGraphNumberOptions(command, g);
+  AddCodePageOption(command, g.codePage);
 }
 
 void AddTextCommandOptions(CLI::App& command, Options& options) {

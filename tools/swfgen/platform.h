@@ -3,6 +3,7 @@
 // render tools.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -37,6 +38,12 @@ class FontCatalogue {
                                    // text's character set, family has it
   };
   std::optional<Choice> FamilyUsed(const std::string& family, bool japanese);
+
+  // Those of characters that the face the module draws family in under
+  // charSet lacks: each comes out as the face's missing glyph.
+  std::vector<char32_t> MissingCharacters(
+      const std::string& family, uint8_t charSet,
+      const std::vector<char32_t>& characters);
 
  private:
   struct Impl;

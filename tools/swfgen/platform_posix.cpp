@@ -126,6 +126,22 @@ std::optional<FontCatalogue::Choice> FontCatalogue::FamilyUsed(
   return choice;
 }
 
+std::vector<char32_t> FontCatalogue::MissingCharacters(
+    const std::string& family, uint8_t charSet,
+    const std::vector<char32_t>& characters) {
+  LOGFONTA logFont{};
+  logFont.lfWeight = FW_NORMAL;
+  logFont.lfCharSet = charSet;
+  logFont.lfPitchAndFamily = 0x22;
+  CopyFaceName(host::Utf8ToCp932(family).value_or(family), logFont.lfFaceName);
+  Face* face = impl_->faces.Open(impl_->faces.Choose(logFont));
+  if (face == nullptr) return {};
+  std::vector<char32_t> missing;
+  for (const char32_t c : characters)
+    if (c > 0x20 && FT_Get_Char_Index(face->face, c) == 0) missing.push_back(c);
+  return missing;
+}
+
 std::string WriteProblem(const std::string& path) {
   namespace fs = std::filesystem;
   std::error_code error;

@@ -44,6 +44,7 @@ _swfgen()
             return ;;
         --encoding) COMPREPLY=($(compgen -W 'auto utf-8 shift-jis' -- "$cur")); return ;;
         --delimiter) COMPREPLY=($(compgen -W ', ; tab' -- "$cur")); return ;;
+        --code-page) COMPREPLY=($(compgen -W '932 1252 65001' -- "$cur")); return ;;
         --quality) COMPREPLY=($(compgen -W 'low medium high' -- "$cur")); return ;;
         --format) COMPREPLY=($(compgen -W 'svg html' -- "$cur")); return ;;
         --swf) _filedir swf; return ;;
