@@ -181,11 +181,14 @@ void AddWebOptions(CLI::App& subcommand, WebOptions& web, bool forExport) {
                        "this file");
   command.add_flag("--animate", web.animate,
                    "SVG: the whole timeline as CSS animation, for an <img>");
-  command
-      .add_option("--slide-seconds", web.slideSeconds,
-                  "animated SVG of a chart: seconds each slide shows "
-                  "(default 2)")
-      ->check(CLI::Range(0.05, 3600.0));
+  // graph's own --slide-seconds times the movie itself, whose export then
+  // keeps that pace; text and moving have no slides.
+  if (forExport)
+    command
+        .add_option("--slide-seconds", web.slideSeconds,
+                    "animated SVG of a chart: seconds each slide shows "
+                    "(default 2)")
+        ->check(CLI::Range(0.05, 3600.0));
   command.add_flag("--smooth", web.smooth,
                    "HTML: move smoothly between frames instead of frame by "
                    "frame");
