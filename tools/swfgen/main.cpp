@@ -328,6 +328,20 @@ void WarnOfMissingCharacters(std::string_view command, const TextOptions& o,
                     ": each is drawn as the face's missing glyph");
 }
 
+// The module reads face names as Shift-JIS whatever the text's code page,
+// and the host converts every text of a call alike: a call in 1252 or
+// 65001 names its face by the face's English family name, which is ASCII
+// ("IPAゴシック" is "IPAGothic").
+void NameFaceInAscii(TextOptions& o, FontCatalogue& fonts) {
+  if (o.codePage == kShiftJis ||
+      std::all_of(o.font.begin(), o.font.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return;
+  const std::optional<FontCatalogue::Choice> used =
+      fonts.FamilyUsed(o.font, false);
+  if (used && used->asked) o.font = used->family;
+}
+
 // The text and font of a text subcommand, checked: the default family
 // unless --font names one, the text from its file or standard input when
 // asked, one line the module can draw, and a warning when the face drawn is
@@ -350,6 +364,7 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
       ChooseCodePage(o.codePage, o.text, IsJapaneseFace(fonts, o.font));
   if (std::optional<std::string> problem = LineProblem(o.text, *o.codePage))
     return Usage(command, "the text: " + *problem);
+  NameFaceInAscii(o, fonts);
   WarnOfFontUsed(command, o, fonts);
   WarnOfMissingCharacters(command, o, fonts);
   return kSuccess;
