@@ -1,8 +1,8 @@
 // What the command line needs from the system: its fonts as the module's
-// rasteriser finds them, why a file cannot be written, and node for the
-// render tools.
+// rasteriser finds them, and node for the render tools.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,12 +43,22 @@ class FontCatalogue {
   std::unique_ptr<Impl> impl_;
 };
 
-// Why path cannot be written, in the system's words where it has some.
-std::string WriteProblem(const std::string& path);
-
 // Replaces the process with `node RENDERER args...`; returns only on
 // failure, with the exit code to use.
 int ExecRenderer(const std::string& renderer,
                  const std::vector<std::string>& args);
+
+// `node RENDERER args...` as a child: input on its standard input, its
+// standard output ours when keepOutput (else dropped), and each line of its
+// standard error given to errorLine (else ours). Its exit code, or nothing
+// with error set when node cannot be started.
+struct RendererRun {
+  std::vector<std::string> args;
+  std::string input;
+  bool keepOutput = false;
+  std::function<void(const std::string& line)> errorLine;
+};
+std::optional<int> RunRenderer(const std::string& renderer,
+                               const RendererRun& run, std::string& error);
 
 }  // namespace swfgen::cli

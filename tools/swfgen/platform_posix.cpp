@@ -1,6 +1,10 @@
 // fontconfig for the fonts, the module's own face mapping for the face a
 // text is drawn in, POSIX for files and for exec.
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <set>
+#include <thread>
 
 #include "font/faces_freetype.h"
 #include "font/setup_font.h"
@@ -49,6 +54,59 @@ bool CoversJapanese(FcPattern* pattern) {
   FcLangSet* langs = nullptr;
   return FcPatternGetLangSet(pattern, FC_LANG, 0, &langs) == FcResultMatch &&
          FcLangSetHasLang(langs, Fc("ja")) != FcLangDifferentLang;
+}
+
+// node, the renderer and its arguments.
+std::vector<std::string> NodeWords(const std::string& renderer,
+                                   const std::vector<std::string>& args) {
+  std::vector<std::string> words = {"node", renderer};
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
+std::vector<char*> Argv(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// A pipe whose ends close with it; the parent's ends are not inherited.
+struct Pipe {
+  int read = -1, write = -1;
+  Pipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) == 0) read = ends[0], write = ends[1];
+  }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  void CloseRead() {
+    if (read >= 0) ::close(read);
+    read = -1;
+  }
+  void CloseWrite() {
+    if (write >= 0) ::close(write);
+    write = -1;
+  }
+};
+
+// Calls line for each line read from fd until its end.
+void ForEachLine(int fd, const std::function<void(const std::string&)>& line) {
+  std::string pending;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    pending.append(buffer, static_cast<size_t>(got));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      line(pending.substr(0, end));
+      pending.erase(0, end + 1);
+    }
+  }
+  if (!pending.empty()) line(pending);
 }
 
 struct PatternDeleter {
@@ -126,39 +184,61 @@ std::optional<FontCatalogue::Choice> FontCatalogue::FamilyUsed(
   return choice;
 }
 
-std::string WriteProblem(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path target(path);
-  const fs::path folder =
-      target.has_parent_path() ? target.parent_path() : fs::path(".");
-  if (!fs::exists(folder, error))
-    return "the folder " + folder.string() + " does not exist";
-  if (!fs::is_directory(folder, error))
-    return folder.string() + " is not a folder";
-  if (fs::is_directory(target, error)) return "it is a folder";
-  if (access(folder.c_str(), W_OK | X_OK) != 0)
-    return std::string(std::strerror(errno)) + " (the folder " +
-           folder.string() + ")";
-  // The module writes a temporary file beside the target and renames it.
-  std::string probe = (folder / ".swfgen-probe-XXXXXX").string();
-  const int fd = mkstemp(probe.data());
-  if (fd < 0) return std::strerror(errno);
-  close(fd);
-  unlink(probe.c_str());
-  return "the system refused it (is the disk full?)";
-}
-
 int ExecRenderer(const std::string& renderer,
                  const std::vector<std::string>& args) {
-  std::vector<std::string> words = {"node", renderer};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> words = NodeWords(renderer, args);
+  std::vector<char*> argv = Argv(words);
   execvp("node", argv.data());
   std::cerr << "swfgen: cannot run node: " << std::strerror(errno) << "\n";
   return 1;
+}
+
+std::optional<int> RunRenderer(const std::string& renderer,
+                               const RendererRun& run, std::string& error) {
+  std::vector<std::string> words = NodeWords(renderer, run.args);
+  std::vector<char*> argv = Argv(words);
+  Pipe input, errors;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input.read, STDIN_FILENO);
+  if (!run.keepOutput)
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
+                                     O_WRONLY, 0);
+  if (run.errorLine)
+    posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
+  pid_t child = 0;
+  const int spawned =
+      posix_spawnp(&child, "node", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  input.CloseRead();
+  errors.CloseWrite();
+  if (spawned != 0) {
+    error = std::string("cannot run node: ") + std::strerror(spawned);
+    return std::nullopt;
+  }
+  // The input is written meanwhile, so that neither side waits on a full
+  // pipe; a child that stops reading ends the writing (EPIPE), not us.
+  std::thread writer([&input, &run] {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    std::string_view rest = run.input;
+    while (!rest.empty()) {
+      const ssize_t done = ::write(input.write, rest.data(), rest.size());
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) break;
+      rest.remove_prefix(static_cast<size_t>(done));
+    }
+    input.CloseWrite();
+  });
+  if (run.errorLine) ForEachLine(errors.read, run.errorLine);
+  writer.join();
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
 }  // namespace swfgen::cli

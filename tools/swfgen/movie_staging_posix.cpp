@@ -1,0 +1,127 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "movie_staging.h"
+
+namespace swfgen::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kPrefix = "swfgen-";
+constexpr std::string_view kNewPrefix = ".swfgen-new-";
+// Far longer than a run takes from making its folder to locking it.
+constexpr auto kNewFolderAge = std::chrono::minutes(1);
+
+bool IsWritableFolder(const std::string& path) {
+  struct stat info;
+  return !path.empty() && ::stat(path.c_str(), &info) == 0 &&
+         S_ISDIR(info.st_mode) && ::access(path.c_str(), W_OK | X_OK) == 0;
+}
+
+// A memory file system first: the module syncs every movie it writes.
+std::string StagingRoot() {
+  if (IsWritableFolder("/dev/shm")) return "/dev/shm";
+  const char* tmpdir = std::getenv("TMPDIR");
+  if (tmpdir != nullptr && IsWritableFolder(tmpdir)) return tmpdir;
+  return "/tmp";
+}
+
+bool OldEnough(const struct stat& info) {
+  const auto changed = std::chrono::system_clock::from_time_t(info.st_ctime);
+  return changed + kNewFolderAge <= std::chrono::system_clock::now();
+}
+
+// The folders of root that killed runs left: ours, and held by no process.
+void RemoveLeftFolders(const std::string& root) {
+  DIR* entries = ::opendir(root.c_str());
+  if (entries == nullptr) return;
+  while (const dirent* entry = ::readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    const bool locked = name.starts_with(kPrefix);
+    if (!locked && !name.starts_with(kNewPrefix)) continue;
+    const std::string path = root + "/" + std::string(name);
+    const int fd =
+        ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() &&
+        (locked || OldEnough(info)) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      std::error_code error;
+      fs::remove_all(path, error);
+    }
+    ::close(fd);
+  }
+  ::closedir(entries);
+}
+
+}  // namespace
+
+MovieStaging::MovieStaging(std::string folder, int lock)
+    : folder_(std::move(folder)), lock_(lock) {}
+
+MovieStaging::~MovieStaging() {
+  std::error_code error;
+  fs::remove_all(folder_, error);
+  ::close(lock_);
+}
+
+std::unique_ptr<MovieStaging> MovieStaging::Create(std::string& error) {
+  const std::string root = StagingRoot();
+  RemoveLeftFolders(root);
+  std::string made = root + "/" + std::string(kNewPrefix) + "XXXXXX";
+  if (::mkdtemp(made.data()) == nullptr) {
+    error = "cannot make a folder for the movies in " + root + ": " +
+            std::strerror(errno);
+    return nullptr;
+  }
+  const int lock = ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  std::string folder =
+      root + "/" + std::string(kPrefix) + made.substr(made.size() - 6);
+  if (lock < 0 || ::flock(lock, LOCK_EX) != 0 ||
+      ::rename(made.c_str(), folder.c_str()) != 0) {
+    error = "cannot make a folder for the movies in " + root + ": " +
+            std::strerror(errno);
+    if (lock >= 0) ::close(lock);
+    ::rmdir(made.c_str());
+    return nullptr;
+  }
+  return std::unique_ptr<MovieStaging>(
+      new MovieStaging(std::move(folder), lock));
+}
+
+std::string MovieStaging::PathFor(size_t worker) const {
+  return folder_ + "/movie-" + std::to_string(worker) + ".swf";
+}
+
+std::optional<std::string> MovieStaging::Take(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes{std::istreambuf_iterator<char>(in),
+                    std::istreambuf_iterator<char>()};
+  ::unlink(path.c_str());
+  return bytes;
+}
+
+std::optional<std::string> MovieStaging::Place(const std::string& name,
+                                               std::string_view bytes) const {
+  const std::string path = folder_ + "/" + name;
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) return std::nullopt;
+  return path;
+}
+
+}  // namespace swfgen::cli
