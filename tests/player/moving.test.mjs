@@ -37,7 +37,7 @@ const SCHEDULE_CASES = [
 ];
 
 const args = (o) => [
-  `--frames=${o.frames}`, `--delay=${o.delay}`, `--scale=${o.scale}`, `--alpha=${o.alpha}`, `--rotate=${o.rotate}`,
+  `--length=${o.frames}`, `--delay=${o.delay}`, `--glyph-scale=${o.scale}`, `--alpha=${o.alpha}`, `--rotate=${o.rotate}`,
   `--dx=${o.dx}`, `--dy=${o.dy}`, ...(o.hide ? ['--hide'] : []), ...(o.fromRight ? ['--from-right'] : []),
   `--size=${o.size ?? 32}`, `--color=${hex(rgbOf(o.color ?? 0))}`, `--bgcolor=${hex(rgbOf(o.bgcolor ?? 0xffffff))}`,
 ];

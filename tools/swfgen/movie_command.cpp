@@ -82,15 +82,62 @@ void WarnOfFontUsed(const TextOptions& o, FontCatalogue& fonts,
   }
 }
 
-// The text and font of a text subcommand, checked: the default family
-// unless --font names one, the text from its file or standard input when
-// asked, one line the module can draw, and a warning when the face drawn is
-// not the one asked for.
+// "a, b and c".
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+  return text;
+}
+
+// Typographic punctuation that alone makes a Western line Japanese: the
+// Shift-JIS forms are full-width, and the whole line is drawn in the
+// Japanese face.
+void WarnOfFullWidthPunctuation(const TextOptions& o, FontCatalogue& fonts,
+                                Warnings& warnings) {
+  const std::vector<AsciiForm> marks = FullWidthPunctuation(o.text);
+  if (marks.empty() || !NeedsJapaneseFont(o.text) ||
+      NeedsJapaneseFont(WithAsciiPunctuation(o.text)))
+    return;
+  std::vector<std::string> names, forms;
+  for (const AsciiForm& mark : marks) {
+    names.emplace_back(mark.mark);
+    forms.push_back(std::string(mark.ascii) + " for " + std::string(mark.mark));
+  }
+  const std::optional<FontCatalogue::Choice> face =
+      fonts.FamilyUsed(o.font, true);
+  warnings.Warn(Joined(names) +
+                (names.size() == 1
+                     ? " becomes a full-width Shift-JIS character"
+                     : " become full-width Shift-JIS characters") +
+                " and turn" + (names.size() == 1 ? "s" : "") +
+                " the whole line into the Japanese face" +
+                (face ? " " + Quote(face->family) : "") +
+                "; for a Western face write " + Joined(forms));
+}
+
+// A backslash drawn in a face that shows the byte 0x5C as a yen sign.
+void WarnOfBackslash(const TextOptions& o, FontCatalogue& fonts,
+                     Warnings& warnings) {
+  if (o.text.find('\\') == std::string::npos) return;
+  const bool japanese = NeedsJapaneseFont(o.text);
+  if (!fonts.DrawsYenAt5C(o.font, japanese)) return;
+  const std::optional<FontCatalogue::Choice> face =
+      fonts.FamilyUsed(o.font, japanese);
+  warnings.Warn("'\\' is drawn as '¥' in " +
+                Quote(face ? face->family : o.font) +
+                ", which puts the yen sign at 0x5C as Japanese faces do; "
+                "write '＼' (U+FF3C) for a backslash there, or use a Western "
+                "face for a line without Japanese");
+}
+
+// The text and font of a text subcommand, checked: the text from its file
+// or standard input when asked, one line the module can draw; the default
+// family for it unless --font names one; and warnings for what is drawn
+// otherwise than asked.
 int PrepareText(const CLI::App& subcommand, TextOptions& o,
                 JobContext& context) {
   const Speaker& speaker = context.warnings.speaker();
-  if (o.font.empty() && !subcommand.count("--font"))
-    o.font = context.fonts.DefaultFamily();
   std::string error;
   if (!o.textFile.empty() || o.text == "-") {
     std::optional<std::string> text =
@@ -100,6 +147,8 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
   }
   if (std::optional<std::string> problem = LineProblem(o.text))
     return speaker.Problem("the text: " + *problem, kUsage);
+  if (o.font.empty() && !subcommand.count("--font"))
+    o.font = context.fonts.DefaultFamily(NeedsJapaneseFont(o.text));
   if (std::optional<std::string> problem = LineProblem(o.font))
     return speaker.Problem("--font: " + *problem, kUsage);
   if (o.text.empty())
@@ -107,6 +156,8 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
         "the text is empty: the movie shows only its "
         "background");
   WarnOfFontUsed(o, context.fonts, context.warnings);
+  WarnOfFullWidthPunctuation(o, context.fonts, context.warnings);
+  WarnOfBackslash(o, context.fonts, context.warnings);
   return kSuccess;
 }
 

@@ -12,6 +12,7 @@
 namespace swfgen::cli {
 
 // The system's font families, through one font configuration for the run.
+// Its answers are kept, and it may be asked from several threads.
 class FontCatalogue {
  public:
   FontCatalogue();
@@ -19,8 +20,9 @@ class FontCatalogue {
   FontCatalogue(const FontCatalogue&) = delete;
   FontCatalogue& operator=(const FontCatalogue&) = delete;
 
-  // A Japanese-capable sans-serif family.
-  std::string DefaultFamily();
+  // A proportional sans-serif family: one with Japanese characters for a
+  // Japanese text.
+  std::string DefaultFamily(bool japanese);
 
   // The names of the outline families, sorted, each once (a family may
   // have several: IPAGothic and IPAゴシック); only those that cover lang
@@ -37,6 +39,10 @@ class FontCatalogue {
                                    // text's character set, family has it
   };
   std::optional<Choice> FamilyUsed(const std::string& family, bool japanese);
+
+  // True when that face draws the byte 0x5C as a yen sign, as Japanese
+  // faces do (JIS X 0201 puts ¥ where ASCII has \).
+  bool DrawsYenAt5C(const std::string& family, bool japanese);
 
  private:
   struct Impl;

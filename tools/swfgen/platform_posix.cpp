@@ -13,6 +13,8 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -122,29 +124,103 @@ struct FontCatalogue::Impl {
   FcConfig* config = FcInitLoadConfigAndFonts();
   // The module's face mapping, for the face a text is drawn in.
   FaceLibrary faces;
+  std::mutex lock;
+  std::map<bool, std::string> defaults;
+  std::map<std::pair<std::string, bool>, std::optional<Choice>> used;
+  std::map<std::pair<std::string, bool>, bool> yen;
   ~Impl() {
     if (config != nullptr) FcConfigDestroy(config);
   }
+
+  std::string FirstProportional(bool japanese);
+  LOGFONTA Request(const std::string& family, bool japanese);
 };
+
+namespace {
+
+// Fixed pitch, dual width (Latin half, kanji full) and character cell
+// faces draw Latin letters at one width.
+bool IsProportional(FcPattern* pattern) {
+  int spacing = FC_PROPORTIONAL;
+  FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
+  return spacing == FC_PROPORTIONAL;
+}
+
+// A glyph drawn with a bar across it: a row whose ink spans most of the
+// glyph's width, as the bars of ¥ do and no row of \ does.
+bool HasCrossBar(FT_Face face, FT_UInt glyph) {
+  if (FT_Set_Pixel_Sizes(face, 0, 64) != 0 ||
+      FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+    return false;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  for (unsigned y = 0; y < bitmap.rows; ++y) {
+    const unsigned char* row = bitmap.buffer + y * bitmap.pitch;
+    unsigned run = 0, longest = 0;
+    for (unsigned x = 0; x < bitmap.width; ++x) {
+      run = (row[x / 8] & (0x80 >> x % 8)) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (bitmap.width >= 4 && longest * 10 >= bitmap.width * 6) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The first proportional face of fontconfig's sans-serif list, with
+// Japanese characters when asked.
+std::string FontCatalogue::Impl::FirstProportional(bool japanese) {
+  if (config == nullptr) return {};
+  Pattern pattern(
+      FcNameParse(Fc(japanese ? "sans-serif:lang=ja" : "sans-serif")));
+  if (pattern == nullptr) return {};
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted =
+      FcFontSort(config, pattern.get(), FcFalse, nullptr, &result);
+  std::string family;
+  for (int i = 0; sorted != nullptr && i < sorted->nfont && family.empty();
+       ++i) {
+    FcPattern* font = sorted->fonts[i];
+    FcBool outline = FcFalse;
+    FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
+    if (!outline || !IsProportional(font) ||
+        (japanese && !CoversJapanese(font)))
+      continue;
+    std::vector<std::string> names = FamilyNames(font);
+    if (!names.empty()) family = names.front();
+  }
+  if (sorted != nullptr) FcFontSetDestroy(sorted);
+  return family;
+}
+
+// The request font setup makes: the face name in Shift-JIS, normal weight,
+// upright, VARIABLE_PITCH | FF_SWISS.
+LOGFONTA FontCatalogue::Impl::Request(const std::string& family,
+                                      bool japanese) {
+  LOGFONTA logFont{};
+  logFont.lfWeight = FW_NORMAL;
+  logFont.lfCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+  logFont.lfPitchAndFamily = 0x22;
+  CopyFaceName(host::Utf8ToCp932(family).value_or(family), logFont.lfFaceName);
+  return logFont;
+}
 
 FontCatalogue::FontCatalogue() : impl_(std::make_unique<Impl>()) {}
 FontCatalogue::~FontCatalogue() = default;
 
-std::string FontCatalogue::DefaultFamily() {
-  const std::string fallback = "IPAGothic";
-  if (impl_->config == nullptr) return fallback;
-  Pattern pattern(FcNameParse(Fc("sans-serif:lang=ja")));
-  if (pattern == nullptr) return fallback;
-  FcConfigSubstitute(impl_->config, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  Pattern match(FcFontMatch(impl_->config, pattern.get(), &result));
-  if (match == nullptr || !CoversJapanese(match.get())) return fallback;
-  std::vector<std::string> names = FamilyNames(match.get());
-  return names.empty() ? fallback : names.front();
+std::string FontCatalogue::DefaultFamily(bool japanese) {
+  const std::lock_guard lock(impl_->lock);
+  auto found = impl_->defaults.find(japanese);
+  if (found != impl_->defaults.end()) return found->second;
+  std::string family = impl_->FirstProportional(japanese);
+  if (family.empty()) family = japanese ? "IPAPGothic" : "DejaVu Sans";
+  return impl_->defaults[japanese] = family;
 }
 
 std::vector<std::string> FontCatalogue::Families(const std::string& lang) {
+  const std::lock_guard lock(impl_->lock);
   std::set<std::string> names;
   if (impl_->config == nullptr) return {};
   Pattern pattern(FcPatternCreate());
@@ -168,20 +244,31 @@ std::vector<std::string> FontCatalogue::Families(const std::string& lang) {
 
 std::optional<FontCatalogue::Choice> FontCatalogue::FamilyUsed(
     const std::string& family, bool japanese) {
-  // The request font setup makes: the face name in Shift-JIS, normal
-  // weight, upright, VARIABLE_PITCH | FF_SWISS.
-  LOGFONTA logFont{};
-  logFont.lfWeight = FW_NORMAL;
-  logFont.lfCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-  logFont.lfPitchAndFamily = 0x22;
-  CopyFaceName(host::Utf8ToCp932(family).value_or(family), logFont.lfFaceName);
-  const FaceChoice used = impl_->faces.Choose(logFont);
+  const std::lock_guard lock(impl_->lock);
+  auto [known, added] = impl_->used.try_emplace({family, japanese});
+  if (!added) return known->second;
+  const FaceChoice used = impl_->faces.Choose(impl_->Request(family, japanese));
   if (used.face == nullptr || used.face->family.empty()) return std::nullopt;
   Choice choice;
   choice.family = used.face->family;
   choice.asked = used.route == FaceRoute::kName;
   choice.lacksCharacters = used.route == FaceRoute::kNotCovering;
-  return choice;
+  return known->second = choice;
+}
+
+bool FontCatalogue::DrawsYenAt5C(const std::string& family, bool japanese) {
+  const std::lock_guard lock(impl_->lock);
+  auto [known, added] = impl_->yen.try_emplace({family, japanese}, false);
+  if (!added) return known->second;
+  const LOGFONTA request = impl_->Request(family, japanese);
+  const FaceChoice choice = impl_->faces.Choose(request);
+  Face* face = impl_->faces.Open(choice);
+  if (face == nullptr) return false;
+  const FT_UInt glyph = impl_->faces.GlyphIndex(
+      *face, FaceLibrary::CodePageFor(request, choice), 0x5C);
+  known->second = glyph != 0 && HasCrossBar(face->face, glyph);
+  face->ppem = 64;
+  return known->second;
 }
 
 int ExecRenderer(const std::string& renderer,
