@@ -208,8 +208,9 @@ int RunExportCommand(const ExportCommand& command) {
   if (!format) return kUsage;
   if (command.policy.force && command.policy.noClobber)
     return kExport.Problem("-n and --force exclude each other", kUsage);
-  OutputSet outputs(command.policy);
-  if (std::optional<std::string> refusal = outputs.Check(output))
+  OutputSet outputs;
+  if (std::optional<std::string> refusal =
+          outputs.Check(output, command.policy))
     return kExport.Problem(*refusal, kFailed);
   std::string error;
   std::optional<std::string> bytes = ReadFile(command.input, error);

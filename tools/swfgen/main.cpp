@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "arguments.h"
+#include "batch.h"
 #include "command_line.h"
 #include "export_command.h"
 #include "install_layout.h"
@@ -36,6 +37,7 @@ struct Options {
   std::vector<std::string> scriptArgs;
   ExportCommand exportCommand;
   InspectCommand inspectCommand;
+  BatchCommand batchCommand;
 };
 
 int RunMovie(const CLI::App& command, Options& options) {
@@ -128,6 +130,14 @@ int RunInspect(const CLI::App&, Options& options) {
   return RunInspectCommand(options.inspectCommand);
 }
 
+void AddBatchCommandOptions(CLI::App& command, Options& options) {
+  AddBatchOptions(command, options.batchCommand);
+}
+
+int RunBatch(const CLI::App&, Options& options) {
+  return RunBatchCommand(options.batchCommand, options.module);
+}
+
 // Everything after the subcommand goes to the render tools as it is.
 void AddRendererArguments(CLI::App& command, Options&) {
   command.prefix_command();
@@ -150,6 +160,8 @@ constexpr Subcommand kSubcommands[] = {
      AddMovingCommand, RunMovie},
     {"graph", "a bar-chart slide show, one frame per data record",
      AddGraphCommand, RunMovie},
+    {"batch", "many movies, pages and pictures from a CSV or JSON Lines file",
+     AddBatchCommandOptions, RunBatch},
     {"fonts", "list the font families that can be used", AddFontsOptions,
      RunFonts},
     {"run", "run an extension script (UTF-8 JavaScript)", AddRunOptions,

@@ -238,7 +238,8 @@ int PrepareOutput(const MovieOutput& o, const std::string& defaultName,
   if (o.printCall) return kSuccess;
   for (const std::string& path : {o.path, o.keepSwf})
     if (!path.empty())
-      if (std::optional<std::string> refusal = context.outputs.Check(path))
+      if (std::optional<std::string> refusal =
+              context.outputs.Check(path, o.policy))
         return speaker.Problem(*refusal, kFailed);
   return kSuccess;
 }
@@ -566,6 +567,13 @@ void AddGraphCommandOptions(CLI::App& command, MovieOptions& options) {
       ->check(DelimiterOption());
 }
 
+MovieOptionsAdder MovieCommandOptions(std::string_view command) {
+  if (command == "text") return AddTextCommandOptions;
+  if (command == "moving") return AddMovingCommandOptions;
+  if (command == "graph") return AddGraphCommandOptions;
+  return nullptr;
+}
+
 MovieOutput& OutputOf(MovieOptions& options, std::string_view command) {
   if (command == "moving") return options.moving.output;
   if (command == "graph") return options.graph.output;
@@ -594,21 +602,26 @@ std::string CallOf(const MovieJob& job, const std::string& path) {
   return call + ")";
 }
 
+bool CallModule(const MovieJob& job, host::ScriptHost& host,
+                const std::string& call, const Speaker& speaker, int& code) {
+  const host::Outcome outcome = host.Evaluate(call, "swfgen");
+  if (outcome.ok) return true;
+  code = kFailed;
+  if (outcome.refused)
+    speaker.say(speaker.name + ": " +
+                ExplainRefusal(job.command, outcome.error, job.values) +
+                "\nmodule: " + outcome.error);
+  else
+    speaker.Problem(outcome.error, kFailed);
+  return false;
+}
+
 std::optional<std::string> MakeMovie(const MovieJob& job,
                                      host::ScriptHost& host,
                                      const std::string& path,
                                      const Speaker& speaker, int& code) {
-  const host::Outcome outcome = host.Evaluate(CallOf(job, path), "swfgen");
-  if (!outcome.ok) {
-    code = kFailed;
-    if (outcome.refused)
-      speaker.say(speaker.name + ": " +
-                  ExplainRefusal(job.command, outcome.error, job.values) +
-                  "\nmodule: " + outcome.error);
-    else
-      speaker.Problem(outcome.error, kFailed);
+  if (!CallModule(job, host, CallOf(job, path), speaker, code))
     return std::nullopt;
-  }
   std::optional<std::string> movie = MovieStaging::Take(path);
   if (!movie) code = Unavailable(speaker, "the module wrote no movie");
   return movie;
@@ -669,6 +682,20 @@ std::optional<std::vector<std::string>> RenderArguments(
   return args;
 }
 
+json ReportFields(const MovieJob& job, const MovieHeader& header,
+                  std::optional<uintmax_t> size) {
+  const MovieOutput& o = job.output;
+  json report = {{"path", o.path},
+                 {"format", job.format.name},
+                 {"width", header.width},
+                 {"height", header.height},
+                 {"frames", job.format.name == "png" ? 1 : header.frames},
+                 {"frameRate", FrameRateValue(header.frameRate)}};
+  if (size) report["bytes"] = *size;
+  if (!o.keepSwf.empty()) report["swf"] = o.keepSwf;
+  return report;
+}
+
 void ReportMovie(const MovieJob& job, const MovieHeader& header,
                  std::optional<uintmax_t> size) {
   const MovieOutput& o = job.output;
@@ -676,15 +703,9 @@ void ReportMovie(const MovieJob& job, const MovieHeader& header,
   const bool isMovie = job.format.kind == OutputKind::Movie;
   const int frames = job.format.name == "png" ? 1 : header.frames;
   if (o.json) {
-    json report = {{"path", o.path},
-                   {"format", job.format.name},
-                   {"width", header.width},
-                   {"height", header.height},
-                   {"frames", frames},
-                   {"frameRate", FrameRateValue(header.frameRate)}};
-    if (size) report["bytes"] = *size;
-    if (!o.keepSwf.empty()) report["swf"] = o.keepSwf;
-    out << report.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
+    out << ReportFields(job, header, size)
+               .dump(-1, ' ', false, json::error_handler_t::replace)
+        << "\n";
     return;
   }
   if (!o.keepSwf.empty()) out << "wrote " << o.keepSwf << "\n";
@@ -702,7 +723,7 @@ int RunMovieCommand(const CLI::App& subcommand, MovieOptions& options,
   const std::string command = subcommand.get_name();
   const MovieOutput& o = OutputOf(options, command);
   Warnings warnings({"swfgen " + command}, o.strict);
-  OutputSet outputs(o.policy);
+  OutputSet outputs;
   FontCatalogue fonts;
   JobContext context{warnings, fonts, outputs};
   MovieJob job;

@@ -87,6 +87,9 @@ struct MovieOptions {
 void AddTextCommandOptions(CLI::App& command, MovieOptions& options);
 void AddMovingCommandOptions(CLI::App& command, MovieOptions& options);
 void AddGraphCommandOptions(CLI::App& command, MovieOptions& options);
+// The options of the movie subcommand named command; null for another.
+using MovieOptionsAdder = void (*)(CLI::App& command, MovieOptions& options);
+MovieOptionsAdder MovieCommandOptions(std::string_view command);
 // The output of the subcommand named command.
 MovieOutput& OutputOf(MovieOptions& options, std::string_view command);
 
@@ -120,6 +123,10 @@ int PrepareMovieJob(const CLI::App& subcommand, MovieOptions& options,
 // The script call of job, its movie written at path.
 std::string CallOf(const MovieJob& job, const std::string& path);
 
+// Has host make job's movie through call (CallOf); false, with the refusal
+// explained and code set, when the module refuses it.
+bool CallModule(const MovieJob& job, host::ScriptHost& host,
+                const std::string& call, const Speaker& speaker, int& code);
 // The module's movie for job, written at path through host; nothing, with
 // the refusal explained and code set, when the module refuses it.
 std::optional<std::string> MakeMovie(const MovieJob& job,
@@ -140,8 +147,12 @@ std::optional<std::vector<std::string>> RenderArguments(
     const MovieJob& job, const std::string& movie, const std::string& moviePath,
     const Speaker& speaker);
 
-// "wrote PATH: ..." (or one JSON object) on standard output, or standard
-// error when the output is standard output.
+// What --json reports of a movie, page or picture written; size is what -o
+// received, in bytes, when known.
+nlohmann::json ReportFields(const MovieJob& job, const MovieHeader& header,
+                            std::optional<uintmax_t> size);
+// "wrote PATH: ..." (or ReportFields as one JSON object) on standard output,
+// or standard error when the output is standard output.
 void ReportMovie(const MovieJob& job, const MovieHeader& header,
                  std::optional<uintmax_t> size);
 

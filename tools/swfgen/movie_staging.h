@@ -25,8 +25,8 @@ class MovieStaging {
   MovieStaging(const MovieStaging&) = delete;
   MovieStaging& operator=(const MovieStaging&) = delete;
 
-  // The file that worker's movies are written to, one at a time.
-  std::string PathFor(size_t worker) const;
+  // The file of movie n of the run.
+  std::string PathFor(size_t n) const;
   // The bytes the module wrote at path, which is then removed; nothing
   // when there are none.
   static std::optional<std::string> Take(const std::string& path);

@@ -101,16 +101,26 @@ std::unique_ptr<MovieStaging> MovieStaging::Create(std::string& error) {
       new MovieStaging(std::move(folder), lock));
 }
 
-std::string MovieStaging::PathFor(size_t worker) const {
-  return folder_ + "/movie-" + std::to_string(worker) + ".swf";
+std::string MovieStaging::PathFor(size_t n) const {
+  return folder_ + "/movie-" + std::to_string(n) + ".swf";
 }
 
 std::optional<std::string> MovieStaging::Take(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes{std::istreambuf_iterator<char>(in),
-                    std::istreambuf_iterator<char>()};
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info;
+  std::string bytes;
+  if (::fstat(fd, &info) == 0) bytes.resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  ::close(fd);
   ::unlink(path.c_str());
+  if (done < bytes.size()) return std::nullopt;
   return bytes;
 }
 

@@ -59,19 +59,20 @@ struct OutputPolicy {
 enum class Durability { EachFile, OncePerSet };
 
 // The files of one command (or one batch), written together: Check() each
-// target before any work, then Write() each, then Commit() them all; what
-// is not committed is removed with the set. Check and Write may be called
-// from several threads at once.
+// target before any work, under its policy, then Write() each, then
+// Commit() them all; what is not committed is removed with the set. Check,
+// Write and Discard may be called from several threads at once.
 class OutputSet {
  public:
-  explicit OutputSet(OutputPolicy policy = {},
-                     Durability durability = Durability::EachFile);
+  explicit OutputSet(Durability durability = Durability::EachFile);
   ~OutputSet();
   OutputSet(const OutputSet&) = delete;
   OutputSet& operator=(const OutputSet&) = delete;
 
   // Checks path as a target (see the rules above); the refusal, or nothing.
-  std::optional<std::string> Check(const std::string& path);
+  // The policy of its first check is the target's.
+  std::optional<std::string> Check(const std::string& path,
+                                   const OutputPolicy& policy);
   // Writes bytes to path's temporary (standard output gets them at
   // Commit); the failure, or nothing.
   std::optional<std::string> Write(const std::string& path,
@@ -80,18 +81,20 @@ class OutputSet {
   std::optional<std::string> Commit();
   // Removes every temporary; the targets stay as they were.
   void Discard();
+  // Removes path's temporary alone.
+  void Discard(const std::string& path);
   // The files written and not yet committed: each holds a descriptor.
   size_t Pending();
 
   struct Target;
 
  private:
-  Target* Find(const std::string& path);
+  Target* Find(const std::string& path, const OutputPolicy& policy);
 
-  OutputPolicy policy_;
   Durability durability_;
   std::mutex lock_;
   std::map<std::string, std::unique_ptr<Target>> targets_;
+  std::map<std::string, int> folders_;  // open, by path
   size_t pending_ = 0;
 };
 

@@ -122,6 +122,7 @@ Followed FollowLinks(const std::string& given) {
 
 struct OutputSet::Target {
   std::string path;  // as given, for messages
+  OutputPolicy policy;
   bool standardOutput = false;
   std::optional<std::string> refusal;  // the check's, given on every use
   std::string folder;                  // of the file the links lead to
@@ -154,8 +155,9 @@ std::optional<std::string> CheckStandardOutput() {
   return std::nullopt;
 }
 
-void CheckFile(Target& target, const OutputPolicy& policy) {
+void CheckFile(Target& target) {
   const std::string& path = target.path;
+  const OutputPolicy& policy = target.policy;
   Followed followed = FollowLinks(path);
   if (followed.refusal) {
     target.refusal = std::move(followed.refusal);
@@ -261,52 +263,50 @@ std::optional<std::string> SyncFolder(int fd, const std::string& folder) {
 
 }  // namespace
 
-OutputSet::OutputSet(OutputPolicy policy, Durability durability)
-    : policy_(policy), durability_(durability) {}
+OutputSet::OutputSet(Durability durability) : durability_(durability) {}
 
 OutputSet::~OutputSet() {
   Discard();
-  std::set<int> folders;
-  for (auto& [path, target] : targets_)
-    if (target->folderFd >= 0) folders.insert(target->folderFd);
-  for (int fd : folders) ::close(fd);
+  for (const auto& [folder, fd] : folders_)
+    if (fd >= 0) ::close(fd);
 }
 
-OutputSet::Target* OutputSet::Find(const std::string& path) {
+OutputSet::Target* OutputSet::Find(const std::string& path,
+                                   const OutputPolicy& policy) {
   const std::lock_guard lock(lock_);
   auto found = targets_.find(path);
   if (found != targets_.end()) return found->second.get();
   auto target = std::make_unique<Target>();
   target->path = path;
+  target->policy = policy;
   if (path == kStandardOutput) {
     target->standardOutput = true;
     target->refusal = CheckStandardOutput();
   } else {
-    CheckFile(*target, policy_);
+    CheckFile(*target);
   }
-  if (!target->refusal) {
+  if (!target->refusal && !target->standardOutput) {
     // One descriptor a folder, shared by its targets.
-    for (auto& [other, known] : targets_)
-      if (known->folderFd >= 0 && known->folder == target->folder)
-        target->folderFd = known->folderFd;
-    if (!target->standardOutput && target->folderFd < 0) {
-      target->folderFd =
+    auto [folder, added] = folders_.try_emplace(target->folder, -1);
+    if (added)
+      folder->second =
           ::open(target->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (target->folderFd < 0)
-        target->refusal = Refusal(
-            path, SystemReason(errno) + " (the folder " + target->folder + ")");
-    }
+    target->folderFd = folder->second;
+    if (target->folderFd < 0)
+      target->refusal = Refusal(
+          path, SystemReason(errno) + " (the folder " + target->folder + ")");
   }
   return targets_.emplace(path, std::move(target)).first->second.get();
 }
 
-std::optional<std::string> OutputSet::Check(const std::string& path) {
-  return Find(path)->refusal;
+std::optional<std::string> OutputSet::Check(const std::string& path,
+                                            const OutputPolicy& policy) {
+  return Find(path, policy)->refusal;
 }
 
 std::optional<std::string> OutputSet::Write(const std::string& path,
                                             std::string_view bytes) {
-  Target& target = *Find(path);
+  Target& target = *Find(path, {});
   if (target.refusal) return target.refusal;
   if (target.written) {
     target.Drop();
@@ -363,7 +363,7 @@ std::optional<std::string> OutputSet::Commit() {
     std::optional<std::string> failure;
     if (target->standardOutput) {
       failure = ToStandardOutput(*target);
-    } else if (!PutInPlace(*target, policy_.noClobber)) {
+    } else if (!PutInPlace(*target, target->policy.noClobber)) {
       failure = Refusal(target->path,
                         errno == EEXIST ? "it exists (-n/--no-clobber keeps it)"
                                         : SystemReason(errno));
@@ -393,6 +393,14 @@ void OutputSet::Discard() {
   const std::lock_guard lock(lock_);
   for (auto& [path, target] : targets_) target->Drop();
   pending_ = 0;
+}
+
+void OutputSet::Discard(const std::string& path) {
+  const std::lock_guard lock(lock_);
+  auto found = targets_.find(path);
+  if (found == targets_.end() || !found->second->written) return;
+  found->second->Drop();
+  --pending_;
 }
 
 size_t OutputSet::Pending() {

@@ -54,15 +54,22 @@ class FontCatalogue {
 int ExecRenderer(const std::string& renderer,
                  const std::vector<std::string>& args);
 
-// `node RENDERER args...` as a child: input on its standard input, its
-// standard output ours when keepOutput (else dropped), and each line of its
-// standard error given to errorLine (else ours). Its exit code, or nothing
-// with error set when node cannot be started.
+// Raises the number of files the process may hold open to the system's
+// limit; that number, or 0 for no limit.
+size_t RaiseOpenFileLimit();
+
+// `node RENDERER args...` as a child: input on its standard input; its
+// standard output ours when keepOutput, else each line given to outputLine
+// (else dropped); each line of its standard error given to errorLine (else
+// ours). Its exit code, or nothing with error set when node cannot be
+// started.
 struct RendererRun {
+  using Line = std::function<void(const std::string& line)>;
   std::vector<std::string> args;
   std::string input;
   bool keepOutput = false;
-  std::function<void(const std::string& line)> errorLine;
+  Line outputLine;
+  Line errorLine;
 };
 std::optional<int> RunRenderer(const std::string& renderer,
                                const RendererRun& run, std::string& error);

@@ -4,6 +4,7 @@
 #include <fontconfig/fontconfig.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -284,11 +285,13 @@ std::optional<int> RunRenderer(const std::string& renderer,
                                const RendererRun& run, std::string& error) {
   std::vector<std::string> words = NodeWords(renderer, run.args);
   std::vector<char*> argv = Argv(words);
-  Pipe input, errors;
+  Pipe input, output, errors;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input.read, STDIN_FILENO);
-  if (!run.keepOutput)
+  if (run.outputLine)
+    posix_spawn_file_actions_adddup2(&actions, output.write, STDOUT_FILENO);
+  else if (!run.keepOutput)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
                                      O_WRONLY, 0);
   if (run.errorLine)
@@ -298,6 +301,7 @@ std::optional<int> RunRenderer(const std::string& renderer,
       posix_spawnp(&child, "node", &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   input.CloseRead();
+  output.CloseWrite();
   errors.CloseWrite();
   if (spawned != 0) {
     error = std::string("cannot run node: ") + std::strerror(spawned);
@@ -319,13 +323,29 @@ std::optional<int> RunRenderer(const std::string& renderer,
     }
     input.CloseWrite();
   });
+  std::thread reader;
+  if (run.outputLine)
+    reader = std::thread([&] { ForEachLine(output.read, run.outputLine); });
   if (run.errorLine) ForEachLine(errors.read, run.errorLine);
+  if (reader.joinable()) reader.join();
   writer.join();
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+size_t RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 256;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<size_t>(limit.rlim_cur);
 }
 
 }  // namespace swfgen::cli
