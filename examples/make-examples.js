@@ -18,3 +18,13 @@ SWFGraph([['city', 'Jan', 'Apr', 'Jul', 'Oct'],
           ['Naha', 17, 22, 29, 25]],
          480, 320, 'chart.swf', 'Temperature', 0);
 print('chart.swf: 480 x 320 px, 3 frames');
+
+// The same chart made readable: the seventh argument asks for the legend,
+// the values, the axis with its ticks, the drawn back and next buttons and
+// texts fitted to the stage ([legend, values, axis, buttons, seconds, fit]).
+SWFGraph([['city', 'Jan', 'Apr', 'Jul', 'Oct'],
+          ['Sapporo', -4, 7, 22, 12],
+          ['Tokyo', 5, 15, 26, 18],
+          ['Naha', 17, 22, 29, 25]],
+         480, 320, 'chart-readable.swf', 'Temperature', 0, [true, true, true, true, 0, true]);
+print('chart-readable.swf: 480 x 320 px, 3 frames');

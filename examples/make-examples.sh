@@ -18,9 +18,31 @@ swfgen=${SWFGEN:-../build/tools/swfgen/swfgen}
 "$swfgen" export moving.swf -o moving.svg --animate
 "$swfgen" export chart.swf -o chart.html
 
-# The page that swfgen preview writes, as a browser shows it.
+# The readable chart, as a picture and as a slide show of 2 s a slide.
+"$swfgen" render chart-readable.swf -o chart-readable.png
+"$swfgen" render chart-readable.swf -o chart-readable.gif
+
+# Each readable part alone, from the command line; the timed slide show
+# plays by itself, so its animation keeps the movie's frame rate.
+parts=$(mktemp -d)
 page=$(mktemp -d)
-trap 'rm -rf "$page"' EXIT
+trap 'rm -rf "$parts" "$page"' EXIT
+chart() {
+  local name=$1 title=$2
+  shift 2
+  "$swfgen" graph temperatures.csv --label city --title "$title" --width 480 --height 320 "$@" \
+    -o "$parts/$name.swf" >/dev/null
+}
+for part in legend values axis buttons; do
+  chart "$part" Temperature "--$part"
+  "$swfgen" render "$parts/$part.swf" -o "chart-$part.png"
+done
+chart fit "Mean temperature of four Japanese cities, in degrees Celsius" --fit
+"$swfgen" render "$parts/fit.swf" -o chart-fit.png
+chart slides Temperature --slide-seconds 2
+"$swfgen" render "$parts/slides.swf" -o chart-slides.apng
+
+# The page that swfgen preview writes, as a browser shows it.
 cp hello.swf "$page/"
 "$swfgen" preview "$page/hello.swf" >/dev/null
 sandbox=()

@@ -2,7 +2,8 @@
 // Shift-JIS) and parsed as CSV with the delimiter they suggest, and as
 // JSON, or refused with a message; what is parsed is an array of records,
 // each an array of strings and numbers (CSV gives strings only), and the
-// chart checks take it without fault.
+// number reading, the chart checks and the row limit take it without
+// fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,8 +21,8 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-void CheckRecords(const std::optional<RecordSet>& records,
-                  const std::string& error, bool stringsOnly) {
+void CheckRecords(std::optional<RecordSet> records, const std::string& error,
+                  bool stringsOnly, std::optional<char> delimiter) {
   if (!records) {
     Check(!error.empty());
     return;
@@ -32,10 +33,19 @@ void CheckRecords(const std::optional<RecordSet>& records,
     for (const auto& value : record)
       Check(value.is_string() || (!stringsOnly && value.is_number()));
   }
-  for (const char* label : {"0", "1", "label"}) {
-    const swfgen::cli::ChartCheck check =
-        swfgen::cli::CheckChartRecords(*records, label);
-    if (!check.error) Check(check.label >= 0);
+  for (auto mark :
+       {swfgen::cli::DecimalMark::Detect, swfgen::cli::DecimalMark::Comma}) {
+    RecordSet read = *records;
+    if (!read.empty() && !read[0].empty())
+      swfgen::cli::ReadSpreadsheetNumbers(read, 0, {mark, delimiter});
+    for (const char* label : {"0", "1", "label"}) {
+      const swfgen::cli::ChartCheck check =
+          swfgen::cli::CheckChartRecords(read, label);
+      if (check.error) continue;
+      Check(check.label >= 0);
+      swfgen::cli::RowLimitProblem(read, static_cast<size_t>(check.label),
+                                   {.values = true, .timed = true}, 2);
+    }
   }
 }
 
@@ -52,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   error.clear();
   const swfgen::cli::CsvOptions csv{swfgen::cli::DetectDelimiter(*text)};
-  CheckRecords(swfgen::cli::ParseCsv(*text, error, csv), error, true);
+  CheckRecords(swfgen::cli::ParseCsv(*text, error, csv), error, true,
+               csv.delimiter);
   error.clear();
-  CheckRecords(swfgen::cli::ParseJsonRecords(*text, error), error, false);
+  CheckRecords(swfgen::cli::ParseJsonRecords(*text, error), error, false,
+               std::nullopt);
   return 0;
 }

@@ -54,6 +54,15 @@ const BytesCase kActionCases[] = {
     {"GotoFrame258",
      [](SWFStream& s) { DoAction({SWFActionGotoFrame{258}}).Write(s); },
      {0x06, 0x03, 0x81, 0x02, 0x00, 0x02, 0x01, 0x00}},
+    {"PreviousFrame",
+     [](SWFStream& s) { DoAction({SWFActionPreviousFrame{}}).Write(s); },
+     {0x02, 0x03, 0x05, 0x00}},
+    // A slide show's step: the first frame of slide 3 of 12-frame slides.
+    {"GotoFrame24ThenPlay",
+     [](SWFStream& s) {
+       DoAction({SWFActionGotoFrame{24}, SWFActionPlay{}}).Write(s);
+     },
+     {0x07, 0x03, 0x81, 0x02, 0x00, 0x18, 0x00, 0x06, 0x00}},
 };
 
 INSTANTIATE_TEST_SUITE_P(ByteExamples, ActionBytesTest,

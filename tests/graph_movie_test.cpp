@@ -8,82 +8,20 @@
 #include <vector>
 
 #include "builders/leading_integer.h"
-#include "support/builder_fixture.h"
+#include "support/graph_fixture.h"
 
 namespace swfgen {
 namespace {
 
+using testing::Corners;
+using testing::Defined;
+using testing::FrameLetters;
+using testing::GraphTest;
 using testing::ReadMovie;
 using testing::ReadRect;
 using testing::ReadShapeRecord;
 using testing::ReadTag;
-
-// The tags of each frame as letters: B background, F font, I font info,
-// A DoAction, S DefineShape, U DefineButton2, T DefineText2, P PlaceObject2,
-// R RemoveObject2.
-std::vector<std::string> FrameLetters(const ReadMovie& movie) {
-  static const std::map<uint16_t, char> kLetters = {
-      {testing::kSetBackgroundColor, 'B'}, {testing::kDefineFont, 'F'},
-      {testing::kDefineFontInfo, 'I'},     {testing::kDoAction, 'A'},
-      {testing::kDefineShape, 'S'},        {testing::kDefineButton2, 'U'},
-      {testing::kDefineText2, 'T'},        {testing::kPlaceObject2, 'P'},
-      {testing::kRemoveObject2, 'R'}};
-  std::vector<std::string> frames(1);
-  for (const ReadTag& tag : movie.tags) {
-    if (tag.code == testing::kShowFrame) {
-      frames.emplace_back();
-    } else {
-      frames.back() += kLetters.at(tag.code);
-    }
-  }
-  return frames;  // the last entry holds what follows the last ShowFrame
-}
-
-// The rectangle's corners from its records: the move and the first two
-// edges.
-struct Corners {
-  int32_t x1, y1, x2, y2;
-  bool operator==(const Corners&) const = default;
-  friend std::ostream& operator<<(std::ostream& out, const Corners& c) {
-    return out << "(" << c.x1 << ", " << c.y1 << ")-(" << c.x2 << ", " << c.y2
-               << ")";
-  }
-};
-Corners RectangleOf(const ReadTag& shape) {
-  const auto& r = shape.shape.records;
-  return {r[0].moveX / 20, r[0].moveY / 20, (r[0].moveX + r[1].dx) / 20,
-          (r[0].moveY + r[2].dy) / 20};
-}
-
-const ReadTag& Defined(const ReadMovie& movie, int id) {
-  for (const ReadTag& tag : movie.tags)
-    if (tag.id == id) return tag;
-  static const ReadTag none;
-  ADD_FAILURE() << "no character " << id;
-  return none;
-}
-
-class GraphTest : public testing::FakeFontTest {
- protected:
-  BuildResult Build(const GraphTable& table, std::string_view title = "Sales",
-                    int32_t width = 400, int32_t height = 300) {
-    std::filesystem::remove(path);
-    return BuildGraphMovie(table, width, height, path.c_str(), title);
-  }
-  void ExpectRefused(const GraphTable& table, Argument argument,
-                     std::string_view title = "Sales", int32_t width = 400,
-                     int32_t height = 300) {
-    const BuildResult result = Build(table, title, width, height);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.refusal(), ValueRefused(argument));
-    EXPECT_FALSE(std::filesystem::exists(path));
-  }
-
-  const GraphTable example = {{"city", "a", "b", "c"},
-                              {"Tokyo", "50", "20", "10"},
-                              {"Osaka", "30", "40", "5"}};
-  const std::string path = dir.File("graph.swf");
-};
+using testing::RectangleOf;
 
 TEST_F(GraphTest, WorkedExample) {
   ASSERT_TRUE(Build(example));
@@ -161,10 +99,8 @@ TEST_F(GraphTest, OneRowAndHeaderOnly) {
   EXPECT_EQ(FrameLetters(movie),
             (std::vector<std::string>{"BFIASPSPSSSSUPTPSPRSSSSUP", ""}));
 
-  ASSERT_TRUE(Build({{"h", "v", "w"}}));
-  movie = ReadBack(path);
-  EXPECT_EQ(movie.frameCount, 0);
-  EXPECT_EQ(FrameLetters(movie), (std::vector<std::string>{"BFIASPSPSSSSUP"}));
+  // A header without data rows would be a movie of no frames.
+  ExpectRefused({{"h", "v", "w"}}, Argument::RecordSet);
 }
 
 TEST_F(GraphTest, TitleLineHasOnlyTheGatheredCharacters) {

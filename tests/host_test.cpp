@@ -335,7 +335,7 @@ TEST_F(HostTest, AWrongArgumentCountGivesTheUsageMessage) {
            "SWFMoving( filename, text font, size, color, bgcolor, option )"},
       {"SWFGraph", 5,
        usage + "SWFGraph( record, width, height, filename, title, sub )"},
-      {"SWFGraph", 7,
+      {"SWFGraph", 8,
        usage + "SWFGraph( record, width, height, filename, title, sub )"},
   };
   for (const Row& row : rows) {
@@ -701,6 +701,114 @@ TEST_F(HostTest, LoopAndFrameRateFailuresNameTheirElement) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// SWFGraph's seventh argument, element by element: absent elements (past
+// the end, or no value) keep the chart of six arguments; flags count when
+// they are 1, seconds from 0 to 3600.
+TEST_F(HostTest, SWFGraphReadsTheReadablePartsOfItsSeventhArgument) {
+  struct Row {
+    const char* what;
+    std::vector<ScriptValue> elements;
+    GraphOptions options;
+  };
+  const ScriptValue one = ScriptInteger(1), zero = ScriptInteger(0);
+  const Row rows[] = {
+      {"no elements", {}, {}},
+      {"every element off", {zero, zero, zero, zero, zero, zero}, {}},
+      {"elements without a value", {kNoValue, kNoValue, kNoValue}, {}},
+      {"a flag other than 1", {ScriptInteger(2)}, {}},
+      {"legend", {one}, {.legend = true}},
+      {"values", {kNoValue, one}, {.values = true}},
+      {"axis", {zero, zero, one}, {.axis = true}},
+      {"buttons", {zero, zero, zero, one}, {.buttons = true}},
+      {"seconds", {zero, zero, zero, zero, ScriptInteger(2)}, {.seconds = 2}},
+      {"fit", {zero, zero, zero, zero, zero, one}, {.fit = true}},
+      {"every part",
+       {one, one, one, one, ScriptInteger(3600), one},
+       {true, true, true, true, 3600, true}},
+      // Element 6 on is not read.
+      {"elements past the sixth",
+       {one, zero, zero, zero, zero, zero, host.Unconvertible(),
+        host.Unconvertible()},
+       {.legend = true}},
+  };
+  const GraphTable table = {{"name", "A", "B"}, {"Tokyo", "10", "20"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ASSERT_TRUE(BuildGraphMovie(table, 400, 300, Path("direct.swf").c_str(),
+                                "Title", row.options));
+    std::vector<ScriptValue> arguments = GraphArguments("graph.swf");
+    arguments.push_back(host.Array(row.elements));
+    ScriptValue result = 77;
+    ASSERT_EQ(host.Call("SWFGraph", arguments, &result), 1);
+    EXPECT_EQ(result, 77u);
+    EXPECT_EQ(ReadFile(Path("graph.swf")), ReadFile(Path("direct.swf")));
+  }
+  // Six arguments: the chart as it was.
+  ASSERT_TRUE(
+      BuildGraphMovie(table, 400, 300, Path("direct.swf").c_str(), "Title"));
+  ScriptValue result = 0;
+  ASSERT_EQ(host.Call("SWFGraph", GraphArguments("six.swf"), &result), 1);
+  EXPECT_EQ(ReadFile(Path("six.swf")), ReadFile(Path("direct.swf")));
+  EXPECT_TRUE(host.messages.empty());
+}
+
+TEST_F(HostTest, SWFGraphsSeventhArgumentFailsAsJsOption) {
+  struct Row {
+    const char* what;
+    ScriptValue option;  // 0: the elements
+    std::vector<ScriptValue> elements;
+    std::string message;
+  };
+  const ScriptValue one = ScriptInteger(1);
+  const Row rows[] = {
+      {"not an array", ScriptInteger(5), {}, Conversion("jsOption")},
+      {"a flag that does not convert",
+       0,
+       {one, host.Text("yes")},
+       Conversion("jsOption")},
+      {"seconds that do not convert",
+       0,
+       {one, one, one, one, host.Unconvertible()},
+       Conversion("jsOption")},
+      {"seconds below 0",
+       0,
+       {one, one, one, one, ScriptInteger(-1)},
+       Refused("jsOption")},
+      {"seconds past an hour",
+       0,
+       {one, one, one, one, ScriptInteger(3601)},
+       Refused("jsOption")},
+      // Two slides of an hour: 86400 frames.
+      {"more frames than a movie counts",
+       0,
+       {kNoValue, kNoValue, kNoValue, kNoValue, ScriptInteger(3600)},
+       Refused("jsOption")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    host.messages.clear();
+    std::vector<ScriptValue> arguments = GraphArguments("out.swf");
+    arguments[0] =
+        host.Records({{"name", "A"}, {"Tokyo", "10"}, {"Osaka", "20"}});
+    arguments.push_back(row.option != 0 ? row.option
+                                        : host.Array(row.elements));
+    ScriptValue result = 77;
+    EXPECT_EQ(host.Call("SWFGraph", arguments, &result), 0);
+    EXPECT_EQ(host.messages, std::vector<std::string>{row.message});
+    EXPECT_EQ(result, 77u);
+  }
+  // A flag element with no toFlag slot to convert it.
+  host.messages.clear();
+  host.slots[host_slot::kToFlag] = nullptr;
+  ASSERT_NE(host.Init(), 0);
+  std::vector<ScriptValue> arguments = GraphArguments("out.swf");
+  arguments.push_back(host.Array({ScriptInteger(1)}));
+  ScriptValue result = 0;
+  EXPECT_EQ(host.Call("SWFGraph", arguments, &result), 0);
+  EXPECT_EQ(host.messages, std::vector<std::string>{Conversion("jsOption")});
+  EXPECT_TRUE(fs::is_empty(dir));
+}
+
 // The table the walk gathers is checked through the movie it gives: the
 // same bytes as the builder writes for the expected table.
 TEST_F(HostTest, TheRecordSetWalkPutsTheLabelElementFirst) {
@@ -778,9 +886,10 @@ TEST_F(HostTest, RecordSetsBeyondAGraphAreRefusedWhileRead) {
   const ScriptValue header = host.Array({host.Text("name"), host.Text("A")});
   const ScriptValue unread = host.Text("5");
   const ScriptValue row = host.Array({host.Text("Tokyo"), unread});
-  // 65535 ids less the 14 of the font, axes and buttons: 65521 title lines
-  // and bars, one more here.
-  std::vector<ScriptValue> wideCells(65522, unread);
+  // 65535 ids less the 5 that every chart takes (the font, the axes and a
+  // button's face): 65530 title lines and bars, one more here.
+  static_assert(kMaxGraphObjects == 65530);
+  std::vector<ScriptValue> wideCells(65531, unread);
   wideCells[0] = host.Text("Osaka");  // the label, read first
   const ScriptValue wide = host.Array(wideCells);
   const ScriptValue megabyte = host.Text(std::string(1 << 20, '7'));

@@ -35,6 +35,7 @@ std::map<std::string, std::string> ReadmeLimits() {
 
 TEST(LimitsTest, TheReadmeTableStatesTheHeadersLimits) {
   static_assert(kMaxGraphDataRows == kMaxFrames);
+  static_assert(GraphRowIds({}, 1) == 2 && GraphRowIds({}, 3) == 4);
   const std::map<std::string, std::string> expected = {
       {"`--size`", N(kMinTextHeight) + " to " + N(kMaxTextHeight) +
                        " px | a text height is 16 bits of twips |"},
@@ -42,8 +43,15 @@ TEST(LimitsTest, TheReadmeTableStatesTheHeadersLimits) {
                               " px | each axis is one shape edge of at most " +
                               N(kEdgeDeltaMax) + " twips |"},
       {"chart `--height`", "0 to " + N(kMaxGraphHeight) + " px | the same |"},
-      {"`--frames`, chart data rows",
-       N(kMaxFrames) + " | a 16-bit frame count |"},
+      {"`--frames`", N(kMaxFrames) + " | a 16-bit frame count |"},
+      {"chart data rows",
+       "(" + N(kMaxCharacterId) + " − " + N(kGraphFixedIds) +
+           ") ÷ (1 + bars): " + N((kMaxCharacterId - kGraphFixedIds) / 2) +
+           " with one value column, " +
+           N((kMaxCharacterId - kGraphFixedIds) / 4) +
+           " with three | a character id for each row's title line and "
+           "bar, " +
+           N(kGraphFixedIds) + " for the font, axes and buttons |"},
       {"`--rate`", N(kMinFrameRate) + " to " + N(kMaxFrameRate) + " | |"},
       {"characters of one movie",
        N(kMaxCharacterId) +

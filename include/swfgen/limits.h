@@ -99,13 +99,72 @@ constexpr int32_t LargestGraphSide(int64_t (*plotSide)(int64_t)) {
 }
 inline constexpr int32_t kMaxGraphWidth = LargestGraphSide(GraphPlotWidth);
 inline constexpr int32_t kMaxGraphHeight = LargestGraphSide(GraphPlotHeight);
-// A chart's characters beside its rows: the font, the two axes, and the
-// next and back buttons of four state shapes each.
+// A chart's optional parts, which its seventh argument asks for, and what
+// each takes of the movie's 16-bit character ids and depths. Every title
+// line, bar, value, legend entry and tick is a character of its own at a
+// depth of its own; the parts drawn once are placed in the first frame.
+struct GraphParts {
+  bool legend = false;   // a swatch and a name per value column
+  bool values = false;   // a text per bar
+  bool axis = false;     // tick marks and numbers, and a zero line
+  bool buttons = false;  // triangles on the next button, and a back button
+  bool timed = false;    // the slides advance by themselves
+};
+inline constexpr int64_t kMaxGraphTicks = 6;
+// A chart without drawn buttons or timer has the grey next button and the
+// one its last frame swaps in for it, four state shapes and the button
+// each. Drawn buttons share one face and a triangle each way: next and
+// back, and the two that the first and last slides swap in. A timed slide
+// show gives every slide buttons of its own, since each goes to other
+// frames.
 inline constexpr int64_t kGraphButtonIds = 4 + 1;
-inline constexpr int64_t kGraphFixedIds = kFontIds + 2 + 2 * kGraphButtonIds;
-// A frame per data row; an id (and a depth) per title line and bar.
+constexpr int64_t GraphButtonIds(const GraphParts& parts) {
+  if (!parts.buttons && !parts.timed) return 2 * kGraphButtonIds;
+  const int64_t shapes = parts.buttons ? 3 : 1;
+  return parts.timed ? shapes : shapes + 4;
+}
+constexpr int64_t GraphSlideButtonIds(const GraphParts& parts) {
+  return parts.timed ? (parts.buttons ? 2 : 1) : 0;
+}
+// The axis is counted at its most ticks, so that the limit does not hang
+// on the values: a mark and a number each, and the zero line.
+constexpr int64_t GraphPartObjects(const GraphParts& parts,
+                                   int64_t valueColumns) {
+  return (parts.legend ? 2 * valueColumns : 0) +
+         (parts.axis ? 2 * kMaxGraphTicks + 1 : 0);
+}
+// The characters of a chart beside its rows: the font, the two axes, the
+// buttons and the parts drawn once.
+constexpr int64_t GraphFixedIds(const GraphParts& parts, int64_t valueColumns) {
+  return kFontIds + 2 + GraphButtonIds(parts) +
+         GraphPartObjects(parts, valueColumns);
+}
+// The depths of the same: the axes, the next button, the back button.
+constexpr int64_t GraphFixedDepths(const GraphParts& parts,
+                                   int64_t valueColumns) {
+  return 2 + 1 + (parts.buttons ? 1 : 0) +
+         GraphPartObjects(parts, valueColumns);
+}
+// A data row's title line and bars, with a value per bar: an id and a
+// depth each; a timed row's buttons take ids besides.
+constexpr int64_t GraphRowObjects(const GraphParts& parts, int64_t bars) {
+  return 1 + bars * (parts.values ? 2 : 1);
+}
+constexpr int64_t GraphRowIds(const GraphParts& parts, int64_t bars) {
+  return GraphRowObjects(parts, bars) + GraphSlideButtonIds(parts);
+}
+inline constexpr int64_t kGraphFixedIds = GraphFixedIds({}, 0);
+// A frame per data row, or a slide of frames per row when timed.
 inline constexpr int64_t kMaxGraphDataRows = kMaxFrames;
-inline constexpr int64_t kMaxGraphObjects = kMaxCharacterId - kGraphFixedIds;
+inline constexpr int32_t kGraphFrameRate = 12;
+// A slide shows for at most an hour; 0 waits for a click.
+inline constexpr int32_t kMaxGraphSlideSeconds = 3600;
+// A text drawn smaller to fit the stage is drawn at this height at least.
+inline constexpr int32_t kMinGraphFitHeight = 8;
+// The most title lines and bars that any chart holds, whatever its parts: a
+// bound for reading a record set before its chart is known.
+inline constexpr int64_t kMaxGraphObjects =
+    kMaxCharacterId - (kFontIds + 2 + 1);
 // The bytes of a record set's cells, text and string objects: far beyond
 // what a graph can draw, so that one the builder must refuse is refused
 // before it takes memory.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builders/build_result.h"
+#include "swfgen/limits.h"
 
 namespace swfgen {
 
@@ -14,8 +15,27 @@ namespace swfgen {
 using GraphRow = std::vector<std::string>;
 using GraphTable = std::vector<GraphRow>;
 
+// What makes a chart readable on its own, each part asked for apart. None
+// asked for gives the chart as it has always been drawn.
+struct GraphOptions {
+  bool legend = false;   // the header's column names beside their colours
+  bool values = false;   // each bar's value as its cell reads
+  bool axis = false;     // round ticks with their numbers, a zero line
+  bool buttons = false;  // triangles on the next button, a back button
+  int32_t seconds = 0;   // the slides advance every so many seconds; 0: never
+  bool fit = false;      // texts too wide for the stage drawn smaller
+
+  GraphParts Parts() const {
+    return {legend, values, axis, buttons, seconds > 0};
+  }
+  bool Readable() const {
+    return legend || values || axis || buttons || seconds > 0 || fit;
+  }
+};
+
 BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
                             int32_t height, const MovieTarget& target,
-                            std::string_view title);
+                            std::string_view title,
+                            const GraphOptions& options = {});
 
 }  // namespace swfgen

@@ -57,6 +57,10 @@ struct HostEnvironment {
   }
 };
 
+// What a host hands for a value that is not there (undefined): no integer,
+// no handle.
+inline constexpr ScriptValue kNoValue = 0;
+
 // Script integers are one-word values 2v + 1.
 constexpr ScriptValue ScriptInteger(int32_t v) {
   return static_cast<ScriptValue>(static_cast<intptr_t>(v) * 2 + 1);

@@ -405,9 +405,56 @@ BuildResult MovingCall(const ScriptCall& call, int argumentCount,
   });
 }
 
+// The elements of SWFGraph's jsOption, read in this order; element 6 and
+// later are not read.
+struct GraphOptionElement {
+  bool GraphOptions::*flag;       // set for toFlag elements
+  int32_t GraphOptions::*number;  // set for the toInt32 element
+};
+
+constexpr GraphOptionElement kGraphOptionElements[] = {
+    {&GraphOptions::legend, nullptr},  {&GraphOptions::values, nullptr},
+    {&GraphOptions::axis, nullptr},    {&GraphOptions::buttons, nullptr},
+    {nullptr, &GraphOptions::seconds}, {&GraphOptions::fit, nullptr},
+};
+
+// Every element is optional: one past the array's end, or one the host
+// gives as no value (an undefined element, or a hole), is absent and keeps
+// its default; a host without arrayCount has none. Any that is there must
+// convert.
+Result<GraphOptions> ReadGraphOptions(const ScriptCall& call,
+                                      ScriptValue argument) {
+  const Result<ScriptObject> option = call.Object(argument, Argument::Option);
+  if (!option) return option.refusal();
+  GraphOptions options;
+  const uint32_t count = std::min<uint32_t>(
+      call.CountOr(*option, 0),
+      static_cast<uint32_t>(std::size(kGraphOptionElements)));
+  for (uint32_t index = 0; index < count; ++index) {
+    const GraphOptionElement& element = kGraphOptionElements[index];
+    const Result<ScriptValue> value =
+        call.Item(*option, index, Argument::Option);
+    if (!value) return value.refusal();
+    if (*value == kNoValue) continue;
+    if (element.flag != nullptr) {
+      const Result<bool> flag = call.Flag(*value, Argument::Option);
+      if (!flag) return flag.refusal();
+      options.*element.flag = *flag;
+      continue;
+    }
+    const Result<int32_t> number = call.Int32(*value, Argument::Option);
+    if (!number) return number.refusal();
+    if (*number < 0 || *number > kMaxGraphSlideSeconds)
+      return ValueRefused(Argument::Option);
+    options.*element.number = *number;
+  }
+  return options;
+}
+
 BuildResult GraphCall(const ScriptCall& call, int argumentCount,
                       ScriptValue* arguments) {
-  if (argumentCount != 6 || arguments == nullptr) return kUsage;
+  if ((argumentCount != 6 && argumentCount != 7) || arguments == nullptr)
+    return kUsage;
   const Result<int32_t> width = call.Int32(arguments[1], Argument::Width);
   if (!width) return width.refusal();
   const Result<int32_t> height = call.Int32(arguments[2], Argument::Height);
@@ -423,9 +470,14 @@ BuildResult GraphCall(const ScriptCall& call, int argumentCount,
   if (!recordSet) return recordSet.refusal();
   const Result<GraphTable> table = ReadRecordSet(call, *recordSet, *sub);
   if (!table) return table.refusal();
+  const Result<GraphOptions> options =
+      argumentCount == 7 ? ReadGraphOptions(call, arguments[6])
+                         : Result<GraphOptions>(GraphOptions{});
+  if (!options) return options.refusal();
   return call.Build([&] {
     return BuildGraphMovie(*table, *width, *height,
-                           {path->bytes, Module().carriedIds}, *title);
+                           {path->bytes, Module().carriedIds}, *title,
+                           *options);
   });
 }
 

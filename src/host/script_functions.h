@@ -17,7 +17,9 @@ int SWFText(ScriptContext context, ScriptValue thisObject, int argumentCount,
 //   -> [width, height]; option is the nine-element array of the animation.
 int SWFMoving(ScriptContext context, ScriptValue thisObject, int argumentCount,
               ScriptValue* arguments, ScriptValue* result);
-// SWFGraph(record, width, height, filename, title, sub); no result value.
+// SWFGraph(record, width, height, filename, title, sub[, option]); no
+// result value. option is the array of the chart's readable parts: legend,
+// values, axis, buttons, seconds, fit.
 int SWFGraph(ScriptContext context, ScriptValue thisObject, int argumentCount,
              ScriptValue* arguments, ScriptValue* result);
 

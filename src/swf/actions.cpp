@@ -8,6 +8,8 @@ namespace swfgen {
 namespace {
 
 constexpr uint8_t kActionNextFrame = 0x04;
+constexpr uint8_t kActionPreviousFrame = 0x05;
+constexpr uint8_t kActionPlay = 0x06;
 constexpr uint8_t kActionStop = 0x07;
 constexpr uint8_t kActionGotoFrame = 0x81;
 constexpr uint8_t kActionEndFlag = 0x00;
@@ -17,6 +19,12 @@ constexpr uint8_t kActionEndFlag = 0x00;
 void WriteActionNextFrame(SWFStream& stream) {
   stream.WriteU8(kActionNextFrame);
 }
+
+void WriteActionPreviousFrame(SWFStream& stream) {
+  stream.WriteU8(kActionPreviousFrame);
+}
+
+void WriteActionPlay(SWFStream& stream) { stream.WriteU8(kActionPlay); }
 
 void WriteActionStop(SWFStream& stream) { stream.WriteU8(kActionStop); }
 
@@ -34,7 +42,11 @@ void WriteActionRecord(SWFStream& stream, const SWFAction& action) {
                         [&](const SWFActionStop&) { WriteActionStop(stream); },
                         [&](const SWFActionGotoFrame& gotoFrame) {
                           WriteActionGotoFrame(stream, gotoFrame);
-                        }},
+                        },
+                        [&](const SWFActionPreviousFrame&) {
+                          WriteActionPreviousFrame(stream);
+                        },
+                        [&](const SWFActionPlay&) { WriteActionPlay(stream); }},
              action);
 }
 

@@ -1,5 +1,5 @@
-// Action records (NextFrame 0x04, Stop 0x07, GotoFrame 0x81) and the
-// DoAction tag (12).
+// Action records (NextFrame 0x04, PreviousFrame 0x05, Play 0x06, Stop 0x07,
+// GotoFrame 0x81) and the DoAction tag (12).
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,10 @@ namespace swfgen {
 
 struct SWFActionNextFrame {};
 
+struct SWFActionPreviousFrame {};
+
+struct SWFActionPlay {};
+
 struct SWFActionStop {};
 
 struct SWFActionGotoFrame {
@@ -19,9 +23,12 @@ struct SWFActionGotoFrame {
 };
 
 using SWFAction =
-    std::variant<SWFActionNextFrame, SWFActionStop, SWFActionGotoFrame>;
+    std::variant<SWFActionNextFrame, SWFActionStop, SWFActionGotoFrame,
+                 SWFActionPreviousFrame, SWFActionPlay>;
 
 void WriteActionNextFrame(SWFStream& stream);
+void WriteActionPreviousFrame(SWFStream& stream);
+void WriteActionPlay(SWFStream& stream);
 void WriteActionStop(SWFStream& stream);
 void WriteActionGotoFrame(SWFStream& stream, const SWFActionGotoFrame& action);
 // ACTIONRECORD: the action of whichever kind it holds.

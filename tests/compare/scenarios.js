@@ -31,9 +31,12 @@ function moving(name, string, face, size, option) {
   });
 }
 
-function graph(name, records, width, height, title, sub) {
+// option, when given, is the seventh argument: [legend, values, axis,
+// buttons, seconds, fit].
+function graph(name, records, width, height, title, sub, option) {
   report(name, function () {
-    return SWFGraph(records, width, height, name + '.swf', title, sub);
+    if (option === undefined) return SWFGraph(records, width, height, name + '.swf', title, sub);
+    return SWFGraph(records, width, height, name + '.swf', title, sub, option);
   });
 }
 
@@ -135,3 +138,23 @@ moving('moving-missing-face-japanese', 'ムービー', 'Osaka', 32, [20, 2, 100,
 // Every label Latin: the graph's face falls back to the Arial-metric sans.
 graph('graph-latin', [['x', 'y', 'label'], [1, 2, 'one'], [3, 4, 'two']], 333, 222, 'sub 2', 2);
 graph('graph-latin-decimals', [['n', 'A', 'B'], ['x', '1.5', '-20.75'], ['y', '-3', '0']], 320, 240, 'Decimals', 0);
+
+// -- Readable charts (after the rest, whose movies keep their ids) ----------
+// Legend names, values, tick numbers and a fitted title line are measured
+// and drawn in the graph's substitute faces, Japanese and Latin.
+var every = [true, true, true, true, 0, true];
+graph('graph-readable', weather, 480, 320, '気温の比較', 0, every);
+graph('graph-readable-timed', weather, 480, 320, '気温', 0, [true, true, true, true, 2, true]);
+graph('graph-readable-latin', [['city', 'Jan', 'Apr', 'Jul'], ['Oslo', '-4.5', '1234.5', '17'],
+                               ['Roma', '8.25', '12', '30.0']], 400, 300, 'Temperatures', 0, every);
+graph('graph-readable-decimals', [['n', 'A', 'B'], ['x', '0.25', '0.7'], ['y', '-0.1', '0']], 320, 240, 'Ratio', 0,
+      [false, true, true]);
+graph('graph-readable-wrapped-legend', [['n'].concat(distinct(0x41, 12).split('').map(function (c) { return c + c + c; })),
+                                        ['row'].concat(distinct(0x61, 12).split('').map(function (c, i) { return i; }))],
+      240, 320, 'Legend', 0, [true]);
+graph('graph-fit-title', weather, 400, 300, '東京、那覇、札幌の四季の平均気温の比較（摂氏）です', 0,
+      [false, false, false, false, 0, true]);
+graph('graph-fit-refused', weather, 200, 300, new Array(80).join('長'), 0, [false, false, false, false, 0, true]);
+graph('graph-seconds-refused', weather, 400, 300, '秒', 0, [false, false, false, false, 3601]);
+graph('graph-frames-refused', weather, 400, 300, '秒', 0, [false, false, false, false, 3600]);
+graph('graph-option-unreadable', weather, 400, 300, '秒', 0, [true, 'yes']);

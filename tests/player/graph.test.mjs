@@ -6,7 +6,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import {
-  assertExtent, glyphRunsWithoutInk, inkIn, isColour, kanji, loadChecked, makeMovie, placedGlyphs, rgbOf, scratch,
+  assertExtent, between, glyphRunsWithoutInk, inkIn, isColour, kanji, loadChecked, makeMovie, placedGlyphs, rgbOf, scratch,
   textOf,
 } from './harness.mjs';
 
@@ -196,5 +196,237 @@ describe('SWFGraph in the player: labels beyond one font', () => {
     // glyphs come from; the first is drawn.
     for (let f = 0; f < 2000; f++) assert.equal(textOf(titleLine(walk, f).glyphs), `行(${table[f + 1][0]})`);
     assert.deepEqual(glyphRunsWithoutInk(await player.pixels(), titleLine(walk, 0).glyphs, WHITE, 1), []);
+  });
+});
+
+// The readable chart, each part alone and all together, as Ruffle draws it.
+// What the fonts decide (how wide a text is, so where the axis stands) is
+// read from the movie; what the rules decide (colours, ticks, heights,
+// steps) is worked out here.
+describe('SWFGraph in the player: the readable chart', () => {
+  const W = 480, H = 320, TITLE = 'Temperature';
+  const TABLE = [
+    ['city', 'Jan', 'Apr', 'Jul', 'Oct'], ['Sapporo', '-4', '7', '22', '12'], ['Tokyo', '5.5', '15', '26', '18'],
+    ['Naha', '17', '22', '29', '25'],
+  ];
+  const DARK = [51, 51, 51];
+  const ink = (p) => !isColour(WHITE)(p);
+  const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  let charts = 0;
+  async function chart(options, table = TABLE, title = TITLE) {
+    const name = `readable-${++charts}`;
+    const input = scratch(`${name}.csv`);
+    writeFileSync(input, csv(table));
+    const bytes = await makeMovie(`${name}.swf`, 'graph', [`--input=${input}`, `--width=${W}`, `--height=${H}`, `--title=${title}`, ...options]);
+    return loadChecked(bytes);
+  }
+
+  // What frame f places from depth first on, in depth order.
+  const placed = (walk, f, first) => [...walk.frames[f].entries()].filter(([d]) => d >= first).sort((a, b) => a[0] - b[0])
+    .map(([depth, entry]) => ({ depth, entry, character: walk.characters.get(entry.characterId) }));
+  const stagePixels = ({ xMin, xMax, yMin, yMax }) => ({ xMin: xMin / 20, xMax: xMax / 20, yMin: yMin / 20, yMax: yMax / 20 });
+  const textAt = (walk, f, depth) => textOf(placedGlyphs(walk, f, depth).glyphs);
+
+  // The round ticks: the finest step of 1, 2 or 5 x 10^k whose multiples
+  // from below the smallest value (or 0) to above the largest (or 0) are
+  // at most six, then steps added above up to four.
+  function ticksFor(smallest, largest) {
+    const low = Math.min(0, smallest), high = Math.max(0, largest);
+    let step = { m: 1, e: 0 }, first = 0, last = 0;
+    if (high > low) {
+      search: for (let e = Math.max(-6, Math.floor(Math.log10(high - low)) - 1); ; e++) {
+        for (const m of [1, 2, 5]) {
+          const size = m * 10 ** e;
+          [first, last] = [Math.floor(low / size + 1e-9), Math.ceil(high / size - 1e-9)];
+          step = { m, e };
+          if (last - first + 1 <= 6) break search;
+        }
+      }
+    }
+    last = Math.max(last, first + 3);
+    const decimals = Math.max(0, -step.e);
+    return Array.from({ length: last - first + 1 }, (_, i) => {
+      const value = (first + i) * step.m * 10 ** step.e;
+      return { value, text: value.toFixed(decimals) };
+    });
+  }
+
+  // Each value column's swatch, in its bars' colour, and its name beside it;
+  // returns the depth after the legend.
+  function checkLegend(walk, img, table, first) {
+    const k = table[0].length - 1;
+    const colourStep = k >= 26 ? 1 : Math.trunc(26 / k);
+    const entries = placed(walk, 0, first);
+    for (let i = 0; i < k; i++) {
+      const [swatch, name] = [entries[2 * i], entries[2 * i + 1]];
+      const colour = rgbOf(PALETTE[(i * colourStep) % 26]);
+      assert.equal(swatch.character.code, 2, `legend entry ${i + 1}: a swatch`);
+      const fill = swatch.character.fillStyles[0];
+      assert.deepEqual([fill.r, fill.g, fill.b], colour, `legend entry ${i + 1}: the bar colour`);
+      const box = stagePixels(swatch.character.extent);
+      assert.ok(box.yMin > 43, 'under the title and the buttons');
+      const drawn = inkIn(img, isColour(colour), { x0: box.xMin, x1: box.xMax, y0: box.yMin, y1: box.yMax });
+      assert.ok(drawn.count >= 49, `legend entry ${i + 1}: a swatch of its colour where it is placed (${drawn.count} px)`);
+      assert.equal(textAt(walk, 0, name.depth), table[0][i + 1]);
+      const text = placedGlyphs(walk, 0, name.depth).extent;
+      assert.ok(inkIn(img, ink, { x0: text.xMin, x1: text.xMax, y0: text.yMin, y1: text.yMax }).count > 10, `legend name ${i + 1} drawn`);
+    }
+    return entries[2 * k]?.depth;
+  }
+
+  // The ticks at their heights: a mark left of the vertical axis and its
+  // number left of the mark; a zero line when the ticks go below zero.
+  function checkAxis(walk, img, table, { values = false } = {}) {
+    const all = table.slice(1).flatMap((r) => r.slice(1).map(valueOf));
+    const ticks = ticksFor(Math.min(...all), Math.max(...all));
+    assert.ok(ticks.length >= 4 && ticks.length <= 6);
+    const axis = stagePixels(walk.characters.get(walk.frames[0].get(1).characterId).extent);
+    const bottom = H - (Math.trunc(H / 20) + 20);
+    const plotTop = axis.yMin + (values ? 14 : 0);
+    const scale = (bottom - plotTop) / (ticks.at(-1).value - ticks[0].value);
+    const base = bottom + Math.trunc(ticks[0].value * scale);
+    const numbers = placed(walk, 0, 4).filter(({ character }) => character.code === 33)
+      .map(({ depth }) => textAt(walk, 0, depth)).filter((t) => ticks.some((tick) => tick.text === t));
+    assert.deepEqual(numbers, ticks.map((t) => t.text), 'the tick numbers');
+    for (const { value, text } of ticks) {
+      const y = base - Math.trunc(value * scale);
+      const mark = inkIn(img, isColour(BLACK), { x0: axis.xMin - 4, x1: axis.xMin - 1, y0: y - 1, y1: y + 2 });
+      assert.ok(mark.count >= 2, `tick ${text}: a mark at y ${y}`);
+      const number = inkIn(img, ink, { x0: 0, x1: axis.xMin - 5, y0: y - 7, y1: y + 7 });
+      assert.ok(number.count > 5 && number.xMax <= axis.xMin - 5, `tick ${text}: its number left of the mark`);
+    }
+    if (ticks[0].value < 0) {
+      const zero = inkIn(img, isColour(BLACK), { x0: axis.xMin + 2, x1: W - 30, y0: base - 1, y1: base + 2 });
+      assert.ok(zero.count >= W - 32 - axis.xMin - 4, 'a zero line across the plot');
+    }
+    return { base, scale };
+  }
+
+  // Each bar's value as its cell reads it, with ink above a bar that stands
+  // and below one that hangs.
+  function checkValues(walk, img, f, row, bars) {
+    const texts = placed(walk, f, 4).filter(({ character }) => character.code === 33).map(({ depth }) => textAt(walk, f, depth));
+    const line = texts.indexOf(`${TITLE} (${row[0]})`);
+    assert.deepEqual(texts.slice(line + 1), row.slice(1).map((v) => v.trim()), `row ${f + 1}: the values as written`);
+    bars.forEach((bar, i) => {
+      const hangs = bar.y1 > bar.y2;
+      const [top, bottom] = [Math.min(bar.y1, bar.y2), Math.max(bar.y1, bar.y2)];
+      const region = hangs ? { y0: bottom + 1, y1: bottom + 16 } : { y0: top - 16, y1: top };
+      const drawn = inkIn(img, (p) => isColour(BLACK)(p) || between(BLACK, WHITE)(p), { x0: bar.x1, x1: bar.x2, ...region });
+      assert.ok(drawn.count > 5, `row ${f + 1}, value ${row[i + 1]}: ink ${hangs ? 'below' : 'above'} its bar`);
+    });
+  }
+
+  // The row whose bars show: the one whose first bar's fill is where the
+  // picture has its colour.
+  function rowShown(img, g) {
+    const red = inkIn(img, isColour(rgbOf(PALETTE[0])));
+    return g.bars.findIndex((row) => {
+      const [y0, y1] = [Math.min(row[0].y1, row[0].y2), Math.max(row[0].y1, row[0].y2)];
+      return Math.abs(red.yMin - y0) <= 2 && Math.abs(red.yMax - y1) <= 2;
+    });
+  }
+
+  test('--legend: a swatch of each bar colour beside its column name', async () => {
+    const { walk, player } = await chart(['--legend']);
+    checkLegend(walk, await player.pixels(), TABLE, 4);
+  });
+
+  test('--values: each value as written, above a standing bar and below a hanging one', async () => {
+    const { walk, player } = await chart(['--values']);
+    const g = layout(W, H, TABLE);
+    for (let f = 0; f < 3; f++) {
+      if (f > 0) await player.click(g.right - 30, 33);
+      checkValues(walk, await player.pixels(), f, TABLE[f + 1], g.bars[f]);
+    }
+  });
+
+  test('--axis: round ticks at their heights, and a zero line', async () => {
+    const { walk, player } = await chart(['--axis']);
+    const img = await player.pixels();
+    const { base, scale } = checkAxis(walk, img, TABLE);
+    // The bars stand on the zero line: the first, -4, hangs below it.
+    const first = stagePixels(walk.characters.get(placed(walk, 0, 4).find(({ character }) => character.code === 2 &&
+      character.fillStyles[0].r === 255 && character.fillStyles[0].g === 0).entry.characterId).extent);
+    assert.deepEqual([first.yMin, first.yMax], [base, base - Math.trunc(-4 * scale)]);
+  });
+
+  test('--buttons: triangles on both buttons; back steps 1, then the last, then the one before it', async () => {
+    const { walk, player } = await chart(['--buttons']);
+    const g = layout(W, H, TABLE);
+    let img = await player.pixels();
+    for (const [x, what] of [[g.right - 30, 'next'], [g.right - 96, 'back']]) {
+      const face = inkIn(img, isColour(GREY), { x0: x - 32, x1: x + 32, y0: 20, y1: 46 });
+      assertExtent(face, { xMin: x - 30, xMax: x + 30, yMin: 23, yMax: 43 }, 1, `the ${what} button`);
+      const triangle = inkIn(img, isColour(DARK), { x0: x - 10, x1: x + 10, y0: 23, y1: 43 });
+      assert.ok(triangle.count > 40, `the ${what} button's triangle`);
+      // The triangle points away from its button's far side.
+      const half = inkIn(img, isColour(DARK), what === 'next' ? { x0: x + 2, x1: x + 10, y0: 23, y1: 43 } : { x0: x - 10, x1: x - 2, y0: 23, y1: 43 });
+      assert.ok(half.count < triangle.count / 2, `the ${what} triangle points ${what === 'next' ? 'right' : 'left'}`);
+    }
+    assert.equal(rowShown(img, g), 0);
+    const steps = [['back', 2], ['back', 1], ['next', 2], ['next', 0]];
+    for (const [button, row] of steps) {
+      await player.click(button === 'next' ? g.right - 30 : g.right - 96, 33);
+      img = await player.pixels();
+      assert.equal(rowShown(img, g), row, `after ${button}`);
+      assert.equal(textOf(placedGlyphs(walk, row, [...walk.frames[row].keys()].find((d) => d > 4 &&
+        walk.characters.get(walk.frames[row].get(d).characterId).code === 33)).glyphs), `${TITLE} (${TABLE[row + 1][0]})`);
+    }
+  });
+
+  test('--slide-seconds: the slides advance by themselves, and a click restarts the time', async () => {
+    const { walk, player } = await chart(['--slide-seconds=2']);
+    const g = layout(W, H, TABLE);
+    assert.equal(walk.header.frameCount, 3 * 24);
+    const started = Date.now();
+    const at = async (ms) => {
+      await sleep(Math.max(0, ms - (Date.now() - started)));
+      return rowShown(await player.pixels(), g);
+    };
+    assert.equal(await at(500), 0, 'slide 1 at 0.5 s');
+    assert.equal(await at(2800), 1, 'slide 2 at 2.8 s');
+    await player.click(g.right - 30, 33);
+    const clicked = Date.now() - started;
+    assert.equal(rowShown(await player.pixels(), g), 2, 'the button steps to slide 3');
+    assert.equal(await at(clicked + 1200), 2, 'slide 3 for its own 2 s from the click');
+    assert.equal(await at(clicked + 3000), 0, 'then round to slide 1');
+  });
+
+  test('--fit: a title line too wide for the stage is drawn smaller, within it', async () => {
+    const title = 'Monthly mean temperatures of three cities, in degrees Celsius';
+    const { walk, player } = await chart(['--fit'], TABLE, title);
+    const depth = placed(walk, 0, 4).find(({ character }) => character.code === 33).depth;
+    const line = placedGlyphs(walk, 0, depth);
+    assert.equal(textOf(line.glyphs), `${title} (Sapporo)`);
+    const height = line.text.records[0].height / 20;
+    assert.ok(height < 18 && height >= 8, `drawn at ${height} px`);
+    const margin = Math.trunc(W / 20);
+    assert.ok(line.extent.xMax <= W - margin, `ends at ${line.extent.xMax}, within ${W - margin}`);
+    const drawn = inkIn(await player.pixels(), ink, { x0: 0, x1: W, y0: 0, y1: 22 });
+    assert.ok(drawn.xMin >= margin - 1 && drawn.xMax <= W - margin + 1, 'its ink within the margins');
+  });
+
+  test('--readable --slide-seconds: every part at once', async () => {
+    const { walk, player } = await chart(['--readable', '--slide-seconds=3']);
+    const img = await player.pixels();
+    const k = TABLE[0].length - 1;
+    checkLegend(walk, img, TABLE, 5);  // after the back button at 4
+    const { base, scale } = checkAxis(walk, img, TABLE, { values: true });
+    const axis = stagePixels(walk.characters.get(walk.frames[0].get(1).characterId).extent);
+    const barWidth = Math.trunc((W - Math.trunc(W / 20) - axis.xMin) * 0.9 / k);
+    const bars = (row) => row.slice(1).map((v, i) => ({
+      x1: axis.xMin + 5 + i * barWidth, x2: axis.xMin + i * barWidth + barWidth, y1: base - Math.trunc(valueOf(v) * scale), y2: base,
+    }));
+    checkValues(walk, img, 0, TABLE[1], bars(TABLE[1]));
+    // Back from slide 1 goes to the last slide, whose time then runs.
+    const g = layout(W, H, TABLE);
+    await player.click(g.right - 96, 33);
+    const shown = await player.pixels();
+    const red = inkIn(shown, isColour(rgbOf(PALETTE[0])), { x0: axis.xMin + 1, x1: W, y0: axis.yMin, y1: H });
+    const last = bars(TABLE[3])[0];
+    assertExtent(red, { xMin: last.x1, xMax: last.x2, yMin: last.y1, yMax: last.y2 }, 2, 'slide 3 after back');
+    checkValues(walk, shown, 2 * 36, TABLE[3], bars(TABLE[3]));
   });
 });

@@ -93,17 +93,19 @@ export async function loadChecked(bytes) {
 }
 
 // The frames of an animated image (GIF, APNG) as the browser decodes them:
-// { frameCount, frames } with the frames at indices as RGBA pixels. The
-// browser's decoder is a reader independent of the encoders that wrote it.
+// { frameCount, frames, durations } with the frames at indices as RGBA
+// pixels and how long each shows, in milliseconds. The browser's decoder is
+// a reader independent of the encoders that wrote it.
 export async function decodeAnimation(bytes, type, indices) {
   const { page } = await player();
-  const { frameCount, frames } = await page.evaluate(async ([base64, type, indices]) => {
+  const { frameCount, frames, durations } = await page.evaluate(async ([base64, type, indices]) => {
     const data = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
     const decoder = new ImageDecoder({ data, type });
     await decoder.tracks.ready;
-    const frames = [];
+    const frames = [], durations = [];
     for (const frameIndex of indices) {
       const { image } = await decoder.decode({ frameIndex });
+      durations.push(image.duration / 1000);
       const canvas = new OffscreenCanvas(image.displayWidth, image.displayHeight);
       canvas.getContext('2d').drawImage(image, 0, 0);
       image.close();
@@ -112,9 +114,9 @@ export async function decodeAnimation(bytes, type, indices) {
       for (const byte of png) text += String.fromCharCode(byte);
       frames.push(btoa(text));
     }
-    return { frameCount: decoder.tracks.selectedTrack.frameCount, frames };
+    return { frameCount: decoder.tracks.selectedTrack.frameCount, frames, durations };
   }, [Buffer.from(bytes).toString('base64'), type, indices]);
-  return { frameCount, frames: frames.map((f) => pngjs.PNG.sync.read(Buffer.from(f, 'base64'))) };
+  return { frameCount, durations, frames: frames.map((f) => pngjs.PNG.sync.read(Buffer.from(f, 'base64'))) };
 }
 
 export function assertNoProblems(p) {

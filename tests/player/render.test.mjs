@@ -3,7 +3,7 @@
 // click, problems are reported, and the command line keeps its contract.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { existsSync, readFileSync, readdirSync, writeFileSync } from 'node:fs';
 import { deflateSync } from 'node:zlib';
 import { pathToFileURL } from 'node:url';
@@ -349,6 +349,36 @@ describe('frames in one pass', () => {
     }
   });
 
+  // A slide show waits on each frame for a click: an animation of it shows
+  // each slide 2 s, or --slide-seconds; a movie that plays keeps its pace.
+  test('a slide show as GIF, APNG and WebM holds each slide', async () => {
+    const movie = scratch('slides-timed.swf');
+    writeFileSync(movie, SLIDES);
+    const cases = [['gif', [], 2000], ['apng', ['--slide-seconds', '0.5'], 500], ['apng', ['--slide-seconds', '90'], 90_000]];
+    for (const [format, args, held] of cases) {
+      const out = scratch(`slides-${held}.${format}`);
+      const r = await run('node', [CLI, 'render', movie, '-o', out, '--quality', 'low', ...args]);
+      assert.equal(r.code, 0, r.stderr);
+      assert.match(r.stdout, new RegExp(`3 frame\\(s\\), 1-3 of 3, each slide for ${held / 1000} s`));
+      const type = format === 'gif' ? 'image/gif' : 'image/png';
+      const { frames, durations } = await decodeAnimation(readFileSync(out), type, [0, 1, 2]);
+      assert.deepEqual(durations, [held, held, held], `${format} ${args.join(' ')}`);
+      assert.deepEqual(frames.map((img) => pixel(img, 10, 10)), [RED, GREEN, BLUE]);
+    }
+    const webm = scratch('slides.webm');
+    const r = await run('node', [CLI, 'render', movie, '-o', webm, '--slide-seconds', '3']);
+    assert.equal(r.code, 0, r.stderr);
+    const probe = execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'csv=p=0', webm], { encoding: 'utf8' });
+    assert.equal(Number(probe), 9);
+
+    const three = scratch('three-paced.swf');
+    writeFileSync(three, THREE_FRAMES);
+    const paced = await run('node', [CLI, 'render', three, '-o', scratch('three-paced.gif'), '--slide-seconds', '5']);
+    assert.equal(paced.code, 0, paced.stderr);
+    assert.match(paced.stdout, /at 12 fps/);
+    assert.match(paced.stderr, /--slide-seconds: .*three-paced\.swf is no slide show/);
+  });
+
   test('--frames all to a PNG series: one file per frame, numbered by frame', async () => {
     const r = await run(swfgenBinary(), ['render', await title(), '-o', scratch('title-%03d.png'), '--frames', 'all']);
     assert.equal(r.code, 0, r.stderr);
@@ -443,7 +473,7 @@ describe('one frame, as people render it', () => {
 
 describe('examples', () => {
   // The committed sample movies stay readable and play without complaint.
-  for (const name of ['hello.swf', 'moving.swf', 'chart.swf']) {
+  for (const name of ['hello.swf', 'moving.swf', 'chart.swf', 'chart-readable.swf']) {
     test(`examples/${name}`, async () => {
       const { metadata } = await loadChecked(readFileSync(`${ROOT}/examples/${name}`));
       assert.ok(metadata.numFrames >= 1);

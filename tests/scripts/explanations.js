@@ -52,6 +52,13 @@ var cases = [
   [function () { SWFGraph([['n', 'A'], ['x', 1]], 3641, 300, 'a.swf', 'T', 0); },
    'SWFGraph: width (argument 2, 3641) is out of range: a chart is 0 to 3640 px wide ' +
    '(its axis is one shape edge of at most 65535 twips)'],
+  [function () { SWFGraph([['n', 'A'], ['x', 1]], 400, 300, 'a.swf', 'T', 0, [], 8); },
+   'SWFGraph takes 6 or 7 arguments, not 8: SWFGraph(record, width, height, filename, title, sub[, option])'],
+  [function () { SWFGraph([['n', 'A'], ['x', 1]], 400, 300, 'a.swf', 'T', 0, [true, 'yes']); },
+   'SWFGraph: option (argument 7) cannot be passed to the module: it is a text, not a number or boolean'],
+  [function () { SWFGraph([['n', 'A'], ['x', 1], ['y', 2]], 400, 300, 'a.swf', 'T', 0, [true, true, true, true, 3600]); },
+   'SWFGraph: option (argument 7) is out of range: its seconds ([4]) are 0 to 3600, and its slides, ' +
+   '12 frames a second each, at most 65535 frames in all'],
   [function () { SWFGraph([['n', 'A'], ['x', null]], 400, 300, 'a.swf', 'T', 0); },
    'SWFGraph: a cell of record cannot be passed to the module: it is null, not a text, number or boolean'],
   [function () {

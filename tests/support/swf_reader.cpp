@@ -136,7 +136,9 @@ class Reader {
   void PlaceObject2(ReadTag& tag, BitReader& in);
   void RemoveObject2(ReadTag& tag, BitReader& in);
   void DefineButton2(ReadTag& tag, BitReader& in);
-  std::vector<uint8_t> Actions(BitReader& in);
+  // The action codes; each GotoFrame's frame goes to gotoFrames.
+  std::vector<uint8_t> Actions(BitReader& in,
+                               std::vector<uint16_t>& gotoFrames);
   void Define(ReadTag& tag, uint16_t id) {
     tag.id = id;
     if (!defined_.emplace(id, tag.code).second)
@@ -379,16 +381,21 @@ void Reader::RemoveObject2(ReadTag& tag, BitReader& in) {
     Error("removal from empty depth " + std::to_string(tag.depth));
 }
 
-std::vector<uint8_t> Reader::Actions(BitReader& in) {
+std::vector<uint8_t> Reader::Actions(BitReader& in,
+                                     std::vector<uint16_t>& gotoFrames) {
+  constexpr uint8_t kGotoFrame = 0x81;
   std::vector<uint8_t> codes;
   while (!in.failed()) {
     const uint8_t code = in.U8();
     if (code == 0) break;
     codes.push_back(code);
-    if (code >= 0x80) {
-      const uint16_t length = in.U16();
-      for (unsigned i = 0; i < length; ++i) in.U8();
+    if (code < 0x80) continue;
+    const uint16_t length = in.U16();
+    if (code == kGotoFrame && length == 2) {
+      gotoFrames.push_back(in.U16());
+      continue;
     }
+    for (unsigned i = 0; i < length; ++i) in.U8();
   }
   return codes;
 }
@@ -422,7 +429,7 @@ void Reader::DefineButton2(ReadTag& tag, BitReader& in) {
     const size_t start = in.BytePos();
     const uint16_t size = in.U16();
     tag.conditions.push_back(in.U16());
-    tag.actions.push_back(Actions(in));
+    tag.actions.push_back(Actions(in, tag.gotoFrames));
     if (size == 0) break;
     if (start + size != in.BytePos())
       Error("CondActionSize does not reach the next entry");
@@ -444,7 +451,7 @@ void Reader::ReadTagBody(ReadTag& tag, BitReader& in) {
       DefineFont(tag, in);
       break;
     case TagCode::DoAction:
-      tag.actions.push_back(Actions(in));
+      tag.actions.push_back(Actions(in, tag.gotoFrames));
       break;
     case TagCode::DefineFontInfo:
       DefineFontInfo(tag, in);

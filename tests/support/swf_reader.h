@@ -91,6 +91,7 @@ struct ReadTag {
   std::vector<ReadButtonRecord> buttonRecords;
   std::vector<uint16_t> conditions;
   std::vector<std::vector<uint8_t>> actions;  // per condition / DoAction
+  std::vector<uint16_t> gotoFrames;  // each GotoFrame's frame, in order
 };
 
 struct ReadMovie {

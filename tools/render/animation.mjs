@@ -29,8 +29,10 @@ export function framePath(pattern, n) {
 }
 
 // Frame delays in milliseconds, in the whole hundredths of a second that a
-// GIF holds, spread so that the run keeps the movie's pace.
-export function gifDelays(count, frameRate) {
+// GIF holds, spread so that the run keeps the movie's pace; frameDelay (ms),
+// when given, holds every frame as long instead.
+export function gifDelays(count, frameRate, frameDelay) {
+  if (frameDelay) return Array(count).fill(Math.round(frameDelay / 10) * 10);
   const at = (i) => Math.round((i * 100) / frameRate);
   return Array.from({ length: count }, (_, i) => (at(i + 1) - at(i)) * 10);
 }
@@ -73,9 +75,24 @@ export function setApngPlays(png, plays) {
   return png;
 }
 
+// An APNG's fcTL delays set to delay milliseconds each. A delay is a
+// fraction of two 16-bit numbers: thousandths of a second up to 65.535 s
+// (what upng-js writes), whole seconds beyond.
+export function setApngDelays(png, delay) {
+  const [num, den] = delay <= 0xffff ? [delay, 1000] : [Math.round(delay / 1000), 1];
+  // Chunk by chunk: length, type, data, CRC.
+  for (let at = 8; at + 8 <= png.length; at += 12 + png.readUInt32BE(at)) {
+    if (png.toString('latin1', at + 4, at + 8) !== 'fcTL') continue;
+    png.writeUInt16BE(num, at + 28);
+    png.writeUInt16BE(den, at + 30);
+    png.writeUInt32BE(crc32(png.subarray(at + 4, at + 34)), at + 34);
+  }
+  return png;
+}
+
 class GifWriter {
-  constructor(path, outputs, { frameRate, frameCount, transparent, loop = true }) {
-    Object.assign(this, { path, outputs, transparent, loop, delays: gifDelays(frameCount, frameRate), index: 0 });
+  constructor(path, outputs, { frameRate, frameCount, frameDelay, transparent, loop = true }) {
+    Object.assign(this, { path, outputs, transparent, loop, delays: gifDelays(frameCount, frameRate, frameDelay), index: 0 });
     this.gif = gifenc.GIFEncoder();
   }
 
@@ -105,8 +122,8 @@ class GifWriter {
 }
 
 class ApngWriter {
-  constructor(path, outputs, { frameRate, loop = true }) {
-    Object.assign(this, { path, outputs, loop, delay: Math.round(1000 / frameRate), frames: [], size: null });
+  constructor(path, outputs, { frameRate, frameDelay, loop = true }) {
+    Object.assign(this, { path, outputs, loop, delay: frameDelay ?? Math.round(1000 / frameRate), frames: [], size: null });
   }
 
   add(png) {
@@ -117,9 +134,8 @@ class ApngWriter {
 
   async finish() {
     const { width, height } = this.size;
-    const delays = this.frames.map(() => this.delay);
-    const png = Buffer.from(UPNG.encode(this.frames, width, height, 0, delays));
-    await this.outputs.write(this.path, setApngPlays(png, this.loop ? 0 : 1));
+    const png = Buffer.from(UPNG.encode(this.frames, width, height, 0, this.frames.map(() => 0)));
+    await this.outputs.write(this.path, setApngPlays(setApngDelays(png, this.delay), this.loop ? 0 : 1));
   }
 
   async abandon() {}
@@ -144,11 +160,13 @@ class PngSequenceWriter {
 // Frames go to ffmpeg's standard input as PNG images; ffmpeg writes VP9
 // into the temporary that the OutputSet reserved.
 class WebmWriter {
-  constructor(temporary, { frameRate, transparent, ffmpeg }) {
+  constructor(temporary, { frameRate, frameDelay, transparent, ffmpeg }) {
     this.stderr = '';
+    // Frames held longer than the movie's own come in at that slower rate.
+    const inputRate = frameDelay ? `1000/${frameDelay}` : String(frameRate);
     this.process = spawn(ffmpeg, [
       '-hide_banner', '-loglevel', 'error', '-y',
-      '-f', 'image2pipe', '-framerate', String(frameRate), '-c:v', 'png', '-i', '-',
+      '-f', 'image2pipe', '-framerate', inputRate, '-c:v', 'png', '-i', '-',
       // VP9 wants even sizes; the padding is transparent or black.
       '-vf', 'pad=ceil(iw/2)*2:ceil(ih/2)*2',
       '-c:v', 'libvpx-vp9', '-pix_fmt', transparent ? 'yuva420p' : 'yuv420p', '-b:v', '0', '-crf', '30',
@@ -183,8 +201,9 @@ class WebmWriter {
 }
 
 // A writer of kind to path through outputs (an OutputSet); options:
-// frameRate, frameCount, firstFrame, transparent, loop (GIF and APNG: false
-// plays once), and ffmpeg (its path) for WebM.
+// frameRate, frameCount, firstFrame, frameDelay (ms each frame shows, in
+// place of the frame rate's), transparent, loop (GIF and APNG: false plays
+// once), and ffmpeg (its path) for WebM.
 export async function openWriter(kind, path, outputs, options) {
   switch (kind) {
     case 'gif': return new GifWriter(path, outputs, options);

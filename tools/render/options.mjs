@@ -28,6 +28,10 @@ export const USAGE = `usage:
       --frame N       show frame N (1-based; default 1)
       --frames A-B    the frames A to B (or all) for an animation or PNG series;
                       the player steps once per frame, as its Forward does
+      --slide-seconds N
+                      how long a GIF, APNG or WebM shows each slide of a slide
+                      show (a movie that waits on its first frame for a click,
+                      as a chart does; default 2)
       --click X,Y     after that, click at stage pixel (X, Y); several clicks
                       run in order; the line printed names the frame then shown
       --quality Q     the player's quality: low (flat, exact edges), medium or
@@ -78,6 +82,15 @@ export function parseInteger(text, what, min, max = Number.MAX_SAFE_INTEGER) {
   return n;
 }
 
+// A whole or decimal number of seconds above 0, at most an hour.
+function parseSeconds(text, what) {
+  const n = Number(text);
+  if (!/^\d+(\.\d+)?$/.test(text) || !(n > 0 && n <= 3600)) {
+    throw new UsageError(`${what} needs seconds above 0 and up to 3600, got ${JSON.stringify(text)}`);
+  }
+  return n;
+}
+
 function parseScale(text) {
   const n = Number(text);
   if (!/^\d+(\.\d+)?$/.test(text) || !(n > 0 && n <= 8)) {
@@ -119,6 +132,7 @@ const OPTIONS = [
   { names: ['--name'], commands: RENDER, set: (o, v) => { o.name = v; } },
   { names: ['--frame'], commands: RENDER, set: (o, v) => { o.frame = parseInteger(v, '--frame', 1); } },
   { names: ['--frames'], commands: RENDER, set: (o, v) => { o.frames = parseFrames(v); } },
+  { names: ['--slide-seconds'], commands: RENDER, set: (o, v) => { o.slideSeconds = parseSeconds(v, '--slide-seconds'); } },
   { names: ['--click'], commands: RENDER, points: true, set: (o, v) => { o.clicks.push(parsePoint(v)); } },
   { names: ['--quality'], commands: RENDER, set: (o, v) => { o.quality = oneOf('--quality', QUALITIES, v); } },
   { names: ['--scale'], commands: RENDER, set: (o, v) => { o.scale = parseScale(v); } },
@@ -187,7 +201,7 @@ function splitOption(arg) {
 }
 
 const defaults = (command) => ({
-  command, movies: [], output: undefined, format: undefined, name: undefined, frame: undefined, frames: undefined, clicks: [],
+  command, movies: [], output: undefined, format: undefined, name: undefined, frame: undefined, frames: undefined, slideSeconds: undefined, clicks: [],
   quality: 'high', scale: 1, transparent: false, jobs: undefined, jobFile: undefined, browser: undefined,
   serve: false, port: 0, playerDir: undefined, publish: undefined,
   noClobber: false, force: false, strict: false, help: false,

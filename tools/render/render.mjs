@@ -47,8 +47,10 @@ export function jobsOf(options) {
       '(with -o -: --format gif, apng or webm)');
   }
   if (animated && clicks.length) throw new UsageError('--click makes one picture: -o needs .png');
+  if (!animated && options.slideSeconds !== undefined) throw new UsageError('--slide-seconds times an animation: -o needs .gif, .apng or .webm');
   const shared = {
     kind, clicks, quality: options.quality, scale: options.scale, transparent: options.transparent,
+    slideSeconds: options.slideSeconds,
     force: options.force, noClobber: options.noClobber, strict: options.strict,
     frame: animated ? undefined : frame ?? 1, frames: animated ? frames ?? { all: true } : undefined,
   };
@@ -94,9 +96,16 @@ export async function readMovie(movie, standardInput, name = movie === '-' ? 'st
   }
 }
 
+// Slides show this long in an animation unless --slide-seconds says.
+const SLIDE_SECONDS = 2;
+
+// A movie that waits on its first frame for a click and has frames after
+// it: a slide show, whose frames a viewer steps through (a chart).
+const isSlideShow = (bytes, header) => header.frameCount > 1 && stopFrames(bytes)[0] === 1;
+
 // What the options ask of this movie, checked before the browser starts;
 // returns the warnings, things written otherwise than asked.
-function checkAgainstMovie(job, header) {
+function checkAgainstMovie(job, header, bytes) {
   const frames = Math.max(1, header.frameCount);
   const { width, height } = header;
   const movie = label(job);
@@ -111,10 +120,16 @@ function checkAgainstMovie(job, header) {
     const range = job.frames.all ? { first: 1, last: frames } : job.frames;
     if (range.last > frames) throw new UsageError(`--frames ${range.first}-${range.last}: ${movie} has ${frames} frame(s)`);
     job.range = range;
-    if (!header.frameRate) warnings.push(`${movie} has a frame rate of 0: ${outputLabel(job.output)} plays at 12 fps`);
+    if (job.kind !== 'png-sequence' && isSlideShow(bytes, header)) {
+      job.frameDelay = Math.round((job.slideSeconds ?? SLIDE_SECONDS) * 1000);
+    } else if (job.slideSeconds !== undefined) {
+      warnings.push(`--slide-seconds: ${movie} is no slide show (it does not wait on its first frame), so its frames keep ` +
+        'its frame rate');
+    }
+    if (!header.frameRate && !job.frameDelay) warnings.push(`${movie} has a frame rate of 0: ${outputLabel(job.output)} plays at 12 fps`);
   }
   const frameRate = header.frameRate || 12;
-  if (job.kind === 'gif' && gifDelays(job.range.last - job.range.first + 1, frameRate).some((d) => d < 20)) {
+  if (job.kind === 'gif' && gifDelays(job.range.last - job.range.first + 1, frameRate, job.frameDelay).some((d) => d < 20)) {
     warnings.push(`${outputLabel(job.output)}: players show a GIF's delays under 0.02 s as 0.1 s, so ${movie}'s ${frameRate} fps ` +
       'plays slower there (.apng or .webm keep it)');
   }
@@ -142,7 +157,7 @@ function targetsOf(job) {
 // said, or under --strict refused.
 async function prepare(job, standardInput, say) {
   const { bytes, header } = await readMovie(job.movie, standardInput, label(job));
-  const warnings = checkAgainstMovie(job, header);
+  const warnings = checkAgainstMovie(job, header, bytes);
   if (warnings.length && job.strict) throw new UsageError(`${warnings.join('; ')}; --strict makes that an error`);
   for (const warning of warnings) say(process.stderr, `swfgen render: warning: ${warning}`);
   const outputs = new OutputSet(job);
@@ -187,7 +202,7 @@ async function renderFrames(job, player, { bytes, header, outputs }, metadata, s
   const count = last - first + 1;
   const once = playsOnce(bytes, header, last);
   const writer = await openWriter(job.kind, job.output, outputs, {
-    frameRate: metadata.frameRate || 12, frameCount: count, firstFrame: first,
+    frameRate: metadata.frameRate || 12, frameCount: count, firstFrame: first, frameDelay: job.frameDelay,
     transparent: job.transparent, ffmpeg: job.ffmpeg, loop: !once,
   });
   const progress = new Progress(showProgress ? count : 0, outputLabel(job.output));
@@ -209,7 +224,8 @@ async function renderFrames(job, player, { bytes, header, outputs }, metadata, s
   await outputs.commit();
   const where = job.kind === 'png-sequence' ? `${framePath(job.output, first)} ... ${framePath(job.output, last)}` : outputLabel(job.output);
   const plays = once && (job.kind === 'gif' || job.kind === 'apng') ? ', plays once' : '';
-  return `${where}: ${sizeOf(player, job)}, ${count} frame(s), ${first}-${last} of ${metadata.numFrames}, at ${metadata.frameRate} fps${plays}`;
+  const pace = job.frameDelay ? `each slide for ${job.frameDelay / 1000} s` : `at ${metadata.frameRate} fps`;
+  return `${where}: ${sizeOf(player, job)}, ${count} frame(s), ${first}-${last} of ${metadata.numFrames}, ${pace}${plays}`;
 }
 
 async function renderJob(job, player, prepared, showProgress) {

@@ -19,6 +19,7 @@ struct Parameter {
 struct Signature {
   std::string_view function;
   std::vector<Parameter> parameters;
+  size_t optional = 0;  // the last parameters that may be left out
 };
 
 const Signature kSignatures[] = {
@@ -43,7 +44,9 @@ const Signature kSignatures[] = {
       {Argument::Height, "height"},
       {Argument::FileUrl, "filename"},
       {Argument::Title, "title"},
-      {Argument::Sub, "sub"}}},
+      {Argument::Sub, "sub"},
+      {Argument::Option, "option"}},
+     1},
 };
 
 // Values inside the arguments, as the module's messages name them.
@@ -122,12 +125,27 @@ const std::vector<Limit>& Limits() {
            N(kMaxFrameRate)},
       {"", Argument::RecordSet,
        "does not fit in one chart: it needs a header row of two columns or "
-       "more, and holds at most " +
+       "more and a data row at least, and holds at most " +
            N(kMaxGraphDataRows) + " data rows (one frame each) and " +
-           N(kMaxGraphObjects) + " title lines and bars in all"},
+           N(kMaxCharacterId - kGraphFixedIds) +
+           " title lines and bars in all (fewer with values, a legend or an "
+           "axis, which take ids of their own); a legend name or value to be "
+           "fitted must fit the stage at " +
+           N(kMinGraphFitHeight) + " px"},
       {"", Argument::Title,
        "is too long: its characters with the labels' need more than the "
-       "movie's 16-bit ids and offsets hold"},
+       "movie's 16-bit ids and offsets hold, or, to be fitted, it is wider "
+       "than the stage at " +
+           N(kMinGraphFitHeight) + " px"},
+      {"", Argument::Sub,
+       "names the labels of a title line too wide for the stage, even "
+       "fitted at " +
+           N(kMinGraphFitHeight) + " px"},
+      {"SWFGraph", Argument::Option,
+       "is out of range: its seconds ([4]) are 0 to " +
+           N(kMaxGraphSlideSeconds) + ", and its slides, " +
+           N(kGraphFrameRate) + " frames a second each, at most " +
+           N(kMaxFrames) + " frames in all"},
   };
   return kLimits;
 }
@@ -154,11 +172,22 @@ std::string Subject(const RefusedCall& call, const Signature& signature,
   return std::string(NameOf(argument));
 }
 
+// "SWFGraph(record, ..., sub[, option])".
 std::string CallForm(const Signature& signature) {
+  const size_t required = signature.parameters.size() - signature.optional;
   std::string form = std::string(signature.function) + "(";
-  for (size_t i = 0; i < signature.parameters.size(); ++i)
+  for (size_t i = 0; i < signature.parameters.size(); ++i) {
+    if (i == required) form += "[";
     form += (i ? ", " : "") + std::string(signature.parameters[i].scriptName);
-  return form + ")";
+  }
+  return form + (signature.optional ? "])" : ")");
+}
+
+// "6", or "6 or 7" when the last may be left out.
+std::string ArgumentCounts(const Signature& signature) {
+  const size_t most = signature.parameters.size();
+  const std::string counts = std::to_string(most - signature.optional);
+  return signature.optional ? counts + " or " + std::to_string(most) : counts;
 }
 
 std::string LimitOf(std::string_view function, Argument argument) {
@@ -180,9 +209,9 @@ std::string ExplainRefusedCall(const RefusedCall& call) {
   const std::string function(call.function);
   switch (refusal->kind) {
     case RefusalKind::Usage:
-      return function + " takes " +
-             std::to_string(signature->parameters.size()) + " arguments, not " +
-             std::to_string(call.argumentCount) + ": " + CallForm(*signature);
+      return function + " takes " + ArgumentCounts(*signature) +
+             " arguments, not " + std::to_string(call.argumentCount) + ": " +
+             CallForm(*signature);
     case RefusalKind::Conversion: {
       const std::string problem =
           call.problem.empty() ? std::string("the module ran out of memory")

@@ -1,9 +1,9 @@
 #include "batch.h"
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <chrono>
 #include <filesystem>
 #include <iomanip>
 #include <iostream>
@@ -58,7 +58,8 @@ bool IsJsonLines(const std::string& path, std::string_view text) {
 std::string Trimmed(std::string_view text) {
   const size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return {};
-  return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  return std::string(
+      text.substr(first, text.find_last_not_of(' ') - first + 1));
 }
 
 std::optional<std::vector<JobLine>> CsvJobs(std::string_view text,
@@ -109,7 +110,8 @@ std::vector<JobLine> JsonLineJobs(std::string_view text) {
     std::string_view record = text.substr(at, end - at);
     at = end + 1;
     ++line;
-    if (line == 1 && record.starts_with("\xEF\xBB\xBF")) record.remove_prefix(3);
+    if (line == 1 && record.starts_with("\xEF\xBB\xBF"))
+      record.remove_prefix(3);
     if (record.find_first_not_of(" \t\r") == std::string_view::npos) continue;
     JobLine job;
     job.line = line;
@@ -132,7 +134,8 @@ std::optional<std::vector<JobLine>> ReadJobs(const std::string& path,
                                              std::string& error) {
   std::optional<std::string> bytes = ReadFile(path, error);
   if (!bytes) return std::nullopt;
-  std::optional<std::string> text = DecodeText(*bytes, TextEncoding::Detect, error);
+  std::optional<std::string> text =
+      DecodeText(*bytes, TextEncoding::Detect, error);
   if (!text) {
     error = path + ": " + error;
     return std::nullopt;
@@ -154,7 +157,8 @@ std::string_view ArgumentKey(const std::string& command) {
   return command == "graph" ? "input" : "text";
 }
 
-std::string FieldOf(const JobLine& job, std::initializer_list<std::string_view> keys) {
+std::string FieldOf(const JobLine& job,
+                    std::initializer_list<std::string_view> keys) {
   for (const auto& [key, value] : job.fields)
     for (std::string_view wanted : keys)
       if (key == wanted) return value;
@@ -193,7 +197,8 @@ struct JobParser {
   CLI::App* command = nullptr;
 
   explicit JobParser(const std::string& name) {
-    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.option_defaults()->multi_option_policy(
+        CLI::MultiOptionPolicy::TakeLast);
     app.require_subcommand(1);
     command = app.add_subcommand(name);
     MovieCommandOptions(name)(*command, options);
@@ -231,7 +236,8 @@ std::optional<std::vector<std::string>> JobWords(const JobLine& job,
     // As --long=VALUE, so that a value starting with - stays a value.
     const std::string spelt = "--" + known->get_lnames().front();
     if (known->get_type_size_max() == 0) {
-      if (IsTrue(value)) words.push_back(spelt);
+      if (IsTrue(value))
+        words.push_back(spelt);
       else if (!IsFalse(value)) {
         problem = key + ": " + Quote(value) + " is neither true nor false";
         return std::nullopt;
@@ -276,7 +282,8 @@ class BatchRun {
         "swfgen batch: " + label_ + ":" + std::to_string(jobs_[index].line);
     const size_t start = name.size() + 2;
     return {std::move(name), [this, index, start](const std::string& line) {
-              results_[index].message = line.substr(std::min(start, line.size()));
+              results_[index].message =
+                  line.substr(std::min(start, line.size()));
               progress_->Say(line);
             }};
   }
@@ -325,8 +332,8 @@ void BatchRun::RefuseSharedTargets() {
       const auto key = std::filesystem::absolute(path).lexically_normal();
       const auto [first, added] = writers.emplace(key, job.line);
       if (!added && !job.problem)
-        job.problem = "line " + std::to_string(first->second) +
-                      " writes " + path + " too";
+        job.problem = "line " + std::to_string(first->second) + " writes " +
+                      path + " too";
     }
   }
 }
@@ -359,11 +366,11 @@ bool BatchRun::Prepare(size_t index) {
   if (!MovieCommandOptions(name)) {
     const std::optional<std::string> closest =
         Closest(name, {"text", "moving", "graph"});
-    result.code = speaker.Problem(
-        "unknown command " + Quote(name) +
-            (closest ? " (did you mean " + *closest + "?)"
-                     : ": give text, moving or graph"),
-        kUsage);
+    result.code =
+        speaker.Problem("unknown command " + Quote(name) +
+                            (closest ? " (did you mean " + *closest + "?)"
+                                     : ": give text, moving or graph"),
+                        kUsage);
     return false;
   }
   JobParser parser(name);
@@ -395,7 +402,7 @@ bool BatchRun::Prepare(size_t index) {
   result.code =
       PrepareMovieJob(*parser.command, parser.options, context, result.job);
   if (result.code) return false;
-  result.call = CallOf(result.job, staging_->PathFor(index));
+  result.call = RunnableCallOf(result.job, staging_->PathFor(index));
   return true;
 }
 
@@ -481,8 +488,8 @@ void BatchRun::RunJobs(size_t first, size_t last, const std::string& module) {
     std::unique_lock held(lock);
     for (;;) {
       workable.wait(held, [&] {
-        return !toWrite.empty() || (next < last && toCall.size() < kQueuedCalls) ||
-               moduleDone;
+        return !toWrite.empty() ||
+               (next < last && toCall.size() < kQueuedCalls) || moduleDone;
       });
       if (!toWrite.empty()) {
         const size_t index = toWrite.front();
@@ -606,7 +613,8 @@ int BatchRun::Run(const std::string& module) {
     }
   }
   progress_->End();
-  return std::max(commitFailed, Report(std::chrono::steady_clock::now() - start));
+  return std::max(commitFailed,
+                  Report(std::chrono::steady_clock::now() - start));
 }
 
 int BatchRun::Report(std::chrono::steady_clock::duration took) {
@@ -628,7 +636,8 @@ int BatchRun::Report(std::chrono::steady_clock::duration took) {
   if (!command_.json) {
     std::cout << "wrote " << written << " of " << jobs_.size() << " jobs in "
               << std::fixed << std::setprecision(2) << seconds << " s";
-    if (seconds > 0) std::cout << " (" << static_cast<long>(written / seconds) << " a second)";
+    if (seconds > 0)
+      std::cout << " (" << static_cast<long>(written / seconds) << " a second)";
     std::cout << "\n";
   }
   if (failedLines.empty()) return 0;

@@ -4,9 +4,9 @@
 // Each record is a job: a column or key "command" (text, moving or graph;
 // text when absent), "text" (graph: "input") for the argument, and any
 // other the subcommand's option of that name ("output", "size", "font",
-// "hide": true). Empty cells but the text, and nulls, are left out. Jobs run on -j
-// workers, each with a script host of its own; the module makes one movie
-// at a time, and everything around its calls runs meanwhile.
+// "hide": true). Empty cells but the text, and nulls, are left out. Jobs run on
+// -j workers, each with a script host of its own; the module makes one movie at
+// a time, and everything around its calls runs meanwhile.
 //
 // The movies and pages of every job are written to their temporaries, then
 // each file system is synced once, the temporaries renamed and each folder
@@ -25,11 +25,11 @@
 namespace swfgen::cli {
 
 struct BatchCommand {
-  std::string jobs;       // a file, or - for standard input
-  unsigned workers = 0;   // 0: one a core
-  bool json = false;      // one JSON object a job on standard output
-  bool strict = false;    // for every job
-  OutputPolicy policy;    // for every job
+  std::string jobs;      // a file, or - for standard input
+  unsigned workers = 0;  // 0: one a core
+  bool json = false;     // one JSON object a job on standard output
+  bool strict = false;   // for every job
+  OutputPolicy policy;   // for every job
 };
 
 void AddBatchOptions(CLI::App& command, BatchCommand& options);

@@ -153,11 +153,6 @@ void AddPageOptions(CLI::App& command, WebOptions& web) {
                      "(default: the frame the movie stops on, else the last)");
   command.add_flag("--animate", web.animate,
                    "SVG: the whole timeline as CSS animation, for an <img>");
-  command
-      .add_option("--slide-seconds", web.slideSeconds,
-                  "animated SVG of a chart: seconds each slide shows "
-                  "(default 2)")
-      ->check(CLI::Range(0.05, 3600.0));
   command.add_flag("--smooth", web.smooth,
                    "HTML: move smoothly between frames instead of frame by "
                    "frame");
@@ -188,6 +183,13 @@ void AddExportOptions(CLI::App& command, ExportCommand& options) {
                   "width and height per stage pixel (default 1)")
       ->check(CLI::Range(0.01, 100.0));
   AddPageOptions(command, options.web);
+  // Here alone: graph's own --slide-seconds times the movie itself, whose
+  // export then keeps that pace; text and moving have no slides.
+  command
+      .add_option("--slide-seconds", options.web.slideSeconds,
+                  "animated SVG of a chart: seconds each slide shows "
+                  "(default 2)")
+      ->check(CLI::Range(0.05, 3600.0));
   AddOutputPolicyOptions(command, options.policy);
 }
 

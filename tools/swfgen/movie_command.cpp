@@ -38,6 +38,16 @@ json SampleRecords() {
 // whatever its source encoding.
 std::string Literal(const json& value) { return value.dump(-1, ' ', true); }
 
+// "a, b, c": the literals of arguments from the first-th on.
+std::string Literals(const json& arguments, size_t first = 0) {
+  std::string list;
+  for (size_t i = first; i < arguments.size(); ++i) {
+    if (i > first) list += ", ";
+    list += Literal(arguments[i]);
+  }
+  return list;
+}
+
 // "lo to hi", as the help states a range.
 std::string Range(int64_t lo, int64_t hi) {
   return std::to_string(lo) + " to " + std::to_string(hi);
@@ -292,32 +302,93 @@ int PrepareMovingJob(const CLI::App& subcommand, MovieOptions& options,
   return kSuccess;
 }
 
-int PrepareGraphJob(const CLI::App&, MovieOptions& options, JobContext& context,
-                    MovieJob& job) {
-  GraphOptions& g = options.graph;
+GraphParts PartsOf(const GraphOptions& g) {
+  return {g.legend || g.readable, g.values || g.readable, g.axis || g.readable,
+          g.buttons || g.readable, g.slideSeconds > 0};
+}
+
+// SWFGraph's seventh argument: [legend, values, axis, buttons, seconds,
+// fit] up to the last part asked for; null when none is, so that the call
+// stays the six arguments it always was.
+json ReadableParts(const GraphOptions& g) {
+  const GraphParts parts = PartsOf(g);
+  json elements =
+      json::array({parts.legend, parts.values, parts.axis, parts.buttons,
+                   g.slideSeconds, g.fit || g.readable});
+  while (!elements.empty() &&
+         (elements.back() == false || elements.back() == 0))
+    elements.erase(elements.size() - 1);
+  return elements.empty() ? json() : elements;
+}
+
+// The table's numbers as a spreadsheet writes them, read in place: the
+// decimal mark asked for, or the one the file's cells show.
+NumberReading ReadTableNumbers(json& records, const GraphOptions& g,
+                               std::optional<char> delimiter) {
+  std::string error;
+  const std::optional<int> label =
+      records.empty() ? std::nullopt : LabelIndex(records, g.label, error);
+  if (!label) return {};  // the chart check says why
+  NumberOptions numbers;
+  numbers.delimiter = delimiter;
+  if (g.decimalComma) numbers.mark = DecimalMark::Comma;
+  if (g.decimalPoint) numbers.mark = DecimalMark::Point;
+  return ReadSpreadsheetNumbers(records, static_cast<size_t>(*label), numbers);
+}
+
+// The chart's table, read and checked: its numbers made plain, its label
+// column found, what is wrong said or warned of; 0, or the exit code that
+// ends the command.
+int ReadGraphTable(const GraphOptions& g, JobContext& context, json& records,
+                   int& label) {
   const Speaker& speaker = context.warnings.speaker();
-  if (int code = PrepareOutput(g.output, "graph.swf", context, job))
-    return code;
   std::string error;
   ReadOptions read;
   read.encoding = EncodingNamed(g.encoding).value_or(TextEncoding::Detect);
   read.delimiter = g.delimiter;
-  std::optional<json> records =
+  std::optional<json> table =
       g.input.empty() ? SampleRecords() : ReadRecordSet(g.input, read, error);
-  if (!records) return speaker.Problem(error, kUsage);
-  ChartCheck check = CheckChartRecords(*records, g.label);
+  if (!table) return speaker.Problem(error, kUsage);
+  records = std::move(*table);
   const std::string source = g.input.empty() ? "the sample table" : g.input;
+  const NumberReading numbers = ReadTableNumbers(
+      records, g, g.input.empty() ? std::nullopt : read.delimiter);
+  const ChartCheck check = CheckChartRecords(records, g.label);
   if (check.error) return speaker.Problem(source + ": " + *check.error, kUsage);
   if (std::optional<std::string> problem = LineProblem(g.title))
     return speaker.Problem("--title: " + *problem, kUsage);
-  WarnOfTable(source, check.warnings, context.warnings);
+  if (numbers.detected)
+    context.warnings.Notice(source + ": " + *numbers.detected);
+  std::vector<std::string> tableWarnings = numbers.warnings;
+  tableWarnings.insert(tableWarnings.end(), check.warnings.begin(),
+                       check.warnings.end());
+  WarnOfTable(source, tableWarnings, context.warnings);
+  label = check.label;
+  if (std::optional<std::string> problem = RowLimitProblem(
+          records, static_cast<size_t>(label), PartsOf(g), g.slideSeconds))
+    return speaker.Problem(source + ": " + *problem, kFailed);
+  return kSuccess;
+}
+
+int PrepareGraphJob(const CLI::App&, MovieOptions& options, JobContext& context,
+                    MovieJob& job) {
+  GraphOptions& g = options.graph;
+  if (int code = PrepareOutput(g.output, "graph.swf", context, job))
+    return code;
+  json records;
+  int label = 0;
+  if (int code = ReadGraphTable(g, context, records, label)) return code;
   job.function = "SWFGraph";
   job.arguments =
-      json::array({*records, g.width, g.height, "", g.title, check.label});
+      json::array({std::move(records), g.width, g.height, "", g.title, label});
+  if (json parts = ReadableParts(g); !parts.is_null())
+    job.arguments.push_back(std::move(parts));
   job.fileArgument = 3;
   job.values = {{"--width", std::to_string(g.width)},
                 {"--height", std::to_string(g.height)},
-                {"--title", g.title}};
+                {"--title", g.title},
+                {"--label", g.label},
+                {"--slide-seconds", std::to_string(g.slideSeconds)}};
   return kSuccess;
 }
 
@@ -477,6 +548,45 @@ CLI::Validator DelimiterOption() {
       "DELIMITER");
 }
 
+void AddGraphNumberOptions(CLI::App& command, GraphOptions& g) {
+  CLI::Option* comma = command.add_flag(
+      "--decimal-comma", g.decimalComma,
+      "numbers are written 1.234,5 (the default for a ';'-separated file "
+      "whose value cells all read so)");
+  command
+      .add_flag("--decimal-point", g.decimalPoint,
+                "numbers are written 1,234.5 (the default otherwise), with "
+                "any thousands separator but the delimiter")
+      ->excludes(comma);
+}
+
+void AddReadableOptions(CLI::App& command, GraphOptions& g) {
+  command.add_flag("--legend", g.legend,
+                   "the header's column names beside swatches of their bar "
+                   "colours, under the title");
+  command.add_flag("--values", g.values,
+                   "each bar's value above it (below a bar that hangs), as "
+                   "its cell reads");
+  command.add_flag("--axis", g.axis,
+                   "4 to 6 round ticks (1, 2 or 5 x 10^k) with their numbers "
+                   "on the vertical axis, and a zero line below zero");
+  command.add_flag("--buttons", g.buttons,
+                   "a triangle on the next button, and a back button");
+  command
+      .add_option("--slide-seconds", g.slideSeconds,
+                  "the slides also advance by themselves every N seconds, " +
+                      Range(0, kMaxGraphSlideSeconds) +
+                      " (0: only by the buttons)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, kMaxGraphSlideSeconds));
+  command.add_flag("--fit", g.fit,
+                   "a title line, legend name or value too wide for the "
+                   "stage is drawn smaller, down to " +
+                       std::to_string(kMinGraphFitHeight) + " px");
+  command.add_flag("--readable", g.readable,
+                   "--legend, --values, --axis, --buttons and --fit");
+}
+
 // -- After the call -----------------------------------------------------
 
 // Renders the picture of job from movie; the exit code, the problem said.
@@ -565,6 +675,8 @@ void AddGraphCommandOptions(CLI::App& command, MovieOptions& options) {
           },
           "the CSV's delimiter: , ; or tab (default: the one the header uses)")
       ->check(DelimiterOption());
+  AddReadableOptions(command, g);
+  AddGraphNumberOptions(command, g);
 }
 
 MovieOptionsAdder MovieCommandOptions(std::string_view command) {
@@ -594,12 +706,18 @@ int PrepareMovieJob(const CLI::App& subcommand, MovieOptions& options,
 std::string CallOf(const MovieJob& job, const std::string& path) {
   json arguments = job.arguments;
   arguments[job.fileArgument] = ModuleFileArgument(path);
-  std::string call = job.function + "(";
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    if (i) call += ", ";
-    call += Literal(arguments[i]);
-  }
-  return call + ")";
+  return job.function + "(" + Literals(arguments) + ")";
+}
+
+std::string RunnableCallOf(const MovieJob& job, const std::string& path) {
+  if (job.function != "SWFGraph") return CallOf(job, path);
+  // The records read by JSON.parse from one string, since a literal of a
+  // large table passes the script compiler's limit of constants.
+  json arguments = job.arguments;
+  arguments[job.fileArgument] = ModuleFileArgument(path);
+  const std::string records = Literal(json(Literal(arguments[0])));
+  return "SWFGraph(JSON.parse(" + records + "), " + Literals(arguments, 1) +
+         ")";
 }
 
 bool CallModule(const MovieJob& job, host::ScriptHost& host,
@@ -620,7 +738,7 @@ std::optional<std::string> MakeMovie(const MovieJob& job,
                                      host::ScriptHost& host,
                                      const std::string& path,
                                      const Speaker& speaker, int& code) {
-  if (!CallModule(job, host, CallOf(job, path), speaker, code))
+  if (!CallModule(job, host, RunnableCallOf(job, path), speaker, code))
     return std::nullopt;
   std::optional<std::string> movie = MovieStaging::Take(path);
   if (!movie) code = Unavailable(speaker, "the module wrote no movie");

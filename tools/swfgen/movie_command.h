@@ -74,6 +74,11 @@ struct GraphOptions {
   std::string title = "swfgen";
   std::string encoding = "auto";
   std::optional<char> delimiter;
+  // The readable chart: each part, or all but the timer with --readable.
+  bool legend = false, values = false, axis = false, buttons = false;
+  bool fit = false, readable = false;
+  int slideSeconds = 0;
+  bool decimalComma = false, decimalPoint = false;
 };
 
 // What the parser writes into, each subcommand's options apart.
@@ -120,8 +125,12 @@ struct JobContext {
 int PrepareMovieJob(const CLI::App& subcommand, MovieOptions& options,
                     JobContext& context, MovieJob& job);
 
-// The script call of job, its movie written at path.
+// The script call of job, its movie written at path, as a script would
+// write it (--print-call).
 std::string CallOf(const MovieJob& job, const std::string& path);
+// The same call as the CLI runs it: a chart's table given to JSON.parse as
+// one string, which holds any number of rows.
+std::string RunnableCallOf(const MovieJob& job, const std::string& path);
 
 // Has host make job's movie through call (CallOf); false, with the refusal
 // explained and code set, when the module refuses it.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 
 #include "swfgen-host/platform.h"
 #include "text_input.h"
@@ -21,27 +22,6 @@ std::string_view WithoutBom(std::string_view text) {
   if (text.starts_with(kByteOrderMark))
     text.remove_prefix(kByteOrderMark.size());
   return text;
-}
-
-// A decimal number as a person writes one in a chart: digits, a sign and a
-// fraction allowed, spaces around it.
-bool IsNumber(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (text[0] == '+' || text[0] == '-') text.remove_prefix(1);
-  const auto digits = [&text] {
-    const size_t n =
-        std::min(text.find_first_not_of("0123456789"), text.size());
-    text.remove_prefix(n);
-    return n;
-  };
-  if (digits() == 0) return false;
-  if (text.starts_with('.')) {
-    text.remove_prefix(1);
-    if (digits() == 0) return false;
-  }
-  return text.empty();
 }
 
 std::string Quoted(const RecordSet& value) {
@@ -265,20 +245,19 @@ std::optional<std::string> DecodeText(std::string_view bytes,
 }
 
 std::optional<RecordSet> ReadRecordSet(const std::string& path,
-                                       const ReadOptions& options,
+                                       ReadOptions& options,
                                        std::string& error) {
   std::optional<std::string> bytes = ReadFile(path, error);
   if (!bytes) return std::nullopt;
   std::optional<std::string> text = DecodeText(*bytes, options.encoding, error);
   std::optional<RecordSet> records;
   if (text && AsciiLower(path).ends_with(".json")) {
+    options.delimiter.reset();  // a JSON text has none
     records = ParseJsonRecords(*text, error);
   } else if (text) {
     // The header is scanned for its delimiter only when none is given.
-    CsvOptions csv;
-    csv.delimiter =
-        options.delimiter ? *options.delimiter : DetectDelimiter(*text);
-    records = ParseCsv(*text, error, csv);
+    if (!options.delimiter) options.delimiter = DetectDelimiter(*text);
+    records = ParseCsv(*text, error, CsvOptions{*options.delimiter});
   }
   if (!records) error = path + ": " + error;
   return records;
@@ -344,18 +323,6 @@ std::optional<std::string> TextProblem(const RecordSet& records, size_t row,
   return CellName(records, row, column) + ": " + *problem;
 }
 
-// A value that is not a number: the chart draws its leading number.
-std::optional<std::string> NumberWarning(const RecordSet& records, size_t row,
-                                         size_t column, size_t labelColumn) {
-  const RecordSet& value = records[row][column];
-  if (row == 0 || column == labelColumn ||
-      IsNumber(value.get_ref<const std::string&>()))
-    return std::nullopt;
-  return CellName(records, row, column) + ": " + Quoted(value) +
-         " is not a number; the chart reads its leading number (0 when "
-         "there is none)";
-}
-
 // A data row wider than the header: bars the axis has no place for.
 std::optional<std::string> WideRowWarning(const RecordSet& records,
                                           size_t row) {
@@ -375,8 +342,6 @@ void CheckRow(const RecordSet& records, size_t row, size_t labelColumn,
   for (size_t j = 0; j < record.size(); ++j) {
     if (!record[j].is_string()) continue;
     if ((check.error = TextProblem(records, row, j, labelColumn))) return;
-    if (auto warning = NumberWarning(records, row, j, labelColumn))
-      check.warnings.push_back(*warning);
   }
   if (auto warning = WideRowWarning(records, row))
     check.warnings.push_back(*warning);
@@ -398,6 +363,276 @@ ChartCheck CheckChartRecords(const RecordSet& records,
   for (size_t r = 0; r < records.size() && !check.error; ++r)
     CheckRow(records, r, static_cast<size_t>(*index), check);
   return check;
+}
+
+namespace {
+
+// -- Numbers as spreadsheets write them --------------------------------------
+
+// The currency signs that spreadsheets write before or after an amount.
+constexpr std::string_view kCurrencySigns[] = {"$",  "€",  "£", "¥",
+                                               "￥", "円", "₩", "¢"};
+
+std::string_view TrimSpaces(std::string_view text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// How one column writes its numbers: the decimal point, and the thousands
+// separator, if any.
+struct Notation {
+  char point;
+  std::optional<char> thousands;
+};
+
+// Digits, in groups of three after the first when separated, then the
+// fraction after the point: the plain digits, "1234.5", or nothing.
+std::optional<std::string> PlainDigits(std::string_view text,
+                                       const Notation& notation) {
+  std::string plain;
+  size_t i = 0;
+  const auto digits = [&] {
+    const size_t start = i;
+    while (i < text.size() && IsDigit(text[i])) plain += text[i++];
+    return i - start;
+  };
+  const size_t first = digits();
+  if (first == 0) return std::nullopt;
+  if (notation.thousands && i < text.size() && text[i] == *notation.thousands) {
+    // "1,234" but not "1234,567" nor "0,123".
+    if (first > 3 || text[0] == '0') return std::nullopt;
+    while (i < text.size() && text[i] == *notation.thousands) {
+      ++i;
+      if (digits() != 3) return std::nullopt;
+    }
+  }
+  if (i < text.size() && text[i] == notation.point) {
+    ++i;
+    plain += '.';
+    if (digits() == 0) return std::nullopt;
+  }
+  if (i != text.size()) return std::nullopt;
+  return plain;
+}
+
+// A cell's number in plain decimal text, and the signs written around it.
+struct SpreadsheetNumber {
+  std::string plain;    // "-1234.50"
+  std::string dropped;  // the sign left out ("%", "$"), or ""
+};
+
+std::string_view TakeCurrency(std::string_view& text, bool atEnd) {
+  for (std::string_view sign : kCurrencySigns) {
+    if (atEnd ? text.ends_with(sign) : text.starts_with(sign)) {
+      text = TrimSpaces(atEnd ? text.substr(0, text.size() - sign.size())
+                              : text.substr(sign.size()));
+      return sign;
+    }
+  }
+  return {};
+}
+
+std::string_view TakeSign(std::string_view& text) {
+  if (text.empty() || (text[0] != '-' && text[0] != '+')) return {};
+  const std::string_view sign = text.substr(0, 1);
+  text = TrimSpaces(text.substr(1));
+  return sign;
+}
+
+// "12 %", "$-5", "-$1,234.50", "1.234,5 €": a sign before or after the
+// currency, blanks between the parts.
+std::optional<SpreadsheetNumber> ReadNumber(std::string_view cell,
+                                            const Notation& notation) {
+  std::string_view text = TrimSpaces(cell);
+  SpreadsheetNumber number;
+  if (text.ends_with('%')) {
+    number.dropped = "%";
+    text = TrimSpaces(text.substr(0, text.size() - 1));
+  }
+  std::string_view sign = TakeSign(text);
+  std::string_view currency = TakeCurrency(text, false);
+  if (sign.empty()) sign = TakeSign(text);
+  if (currency.empty()) currency = TakeCurrency(text, true);
+  if (!currency.empty()) number.dropped = currency;
+  const std::optional<std::string> digits = PlainDigits(text, notation);
+  if (!digits) return std::nullopt;
+  number.plain = std::string(sign) + *digits;
+  return number;
+}
+
+Notation PointNotation(const std::optional<char>& delimiter) {
+  if (delimiter == ',') return {'.', std::nullopt};
+  return {'.', ','};
+}
+constexpr Notation kCommaNotation = {',', '.'};
+
+// Calls visit(cell) for every value cell that is a string: the data rows'
+// cells outside the label column.
+template <class Visit>
+void ForEachValueCell(RecordSet& records, size_t labelColumn, Visit&& visit) {
+  for (size_t r = 1; r < records.size(); ++r) {
+    for (size_t c = 0; c < records[r].size(); ++c) {
+      RecordSet& cell = records[r][c];
+      if (c != labelColumn && cell.is_string()) visit(r, c, cell);
+    }
+  }
+}
+
+// The first cell that reads only with decimal commas, when every value cell
+// that is not blank reads with them.
+std::optional<std::string> DecimalCommaExample(RecordSet& records,
+                                               size_t labelColumn,
+                                               const Notation& point) {
+  bool all = true;
+  std::optional<std::string> example;
+  ForEachValueCell(records, labelColumn, [&](size_t, size_t, RecordSet& cell) {
+    const std::string& text = cell.get_ref<const std::string&>();
+    if (TrimSpaces(text).empty()) return;
+    if (!ReadNumber(text, kCommaNotation)) {
+      all = false;
+    } else if (!example && !ReadNumber(text, point)) {
+      example = text;
+    }
+  });
+  return all ? example : std::nullopt;
+}
+
+std::string ColumnName(const RecordSet& records, size_t column) {
+  std::string name = "column " + std::to_string(column + 1);
+  const RecordSet& header = records[0];
+  if (column < header.size() && header[column].is_string() &&
+      !header[column].get<std::string>().empty())
+    name += " (" + header[column].get<std::string>() + ")";
+  return name;
+}
+
+// "'$' and '%'".
+std::string SignList(const std::vector<std::string>& signs) {
+  std::string list;
+  for (size_t i = 0; i < signs.size(); ++i) {
+    if (i) list += i + 1 == signs.size() ? " and " : ", ";
+    list += Quote(signs[i]);
+  }
+  return list;
+}
+
+}  // namespace
+
+NumberReading ReadSpreadsheetNumbers(RecordSet& records, size_t labelColumn,
+                                     const NumberOptions& options) {
+  NumberReading reading;
+  if (records.empty()) return reading;
+  const Notation point = PointNotation(options.delimiter);
+  Notation notation =
+      options.mark == DecimalMark::Comma ? kCommaNotation : point;
+  if (options.mark == DecimalMark::Detect && options.delimiter == ';') {
+    if (const std::optional<std::string> example =
+            DecimalCommaExample(records, labelColumn, point)) {
+      notation = kCommaNotation;
+      reading.detected =
+          "the numbers have decimal commas, as the cells of this "
+          "';'-separated file write them: " +
+          Quote(*example) + " reads as " +
+          ReadNumber(*example, notation)->plain +
+          " (--decimal-point reads them with points)";
+    }
+  }
+  std::map<size_t, std::vector<std::string>> dropped;  // by column
+  ForEachValueCell(
+      records, labelColumn, [&](size_t r, size_t c, RecordSet& cell) {
+        const std::string text = cell.get<std::string>();
+        const std::optional<SpreadsheetNumber> number =
+            ReadNumber(text, notation);
+        if (!number) {
+          reading.warnings.push_back(
+              CellName(records, r, c) + ": " + Quote(text) +
+              " is not a number; the chart reads its leading number (0 when "
+              "there is none)");
+          return;
+        }
+        if (number->plain != TrimSpaces(text)) cell = number->plain;
+        std::vector<std::string>& signs = dropped[c];
+        if (!number->dropped.empty() &&
+            std::find(signs.begin(), signs.end(), number->dropped) ==
+                signs.end())
+          signs.push_back(number->dropped);
+      });
+  std::vector<std::string> columnWarnings;
+  for (const auto& [column, signs] : dropped) {
+    if (signs.empty()) continue;
+    columnWarnings.push_back(ColumnName(records, column) + ": " +
+                             SignList(signs) +
+                             " left out of its numbers; the chart draws the "
+                             "numbers alone");
+  }
+  reading.warnings.insert(reading.warnings.begin(), columnWarnings.begin(),
+                          columnWarnings.end());
+  return reading;
+}
+
+namespace {
+
+// "a character id for its title line and one for each bar, ...".
+std::string RowCost(const GraphParts& parts) {
+  std::string cost = "a character id for its title line and one for each bar";
+  if (parts.values) cost += " and each value";
+  if (GraphSlideButtonIds(parts) != 0)
+    cost += ", and " + std::to_string(GraphSlideButtonIds(parts)) +
+            " for the buttons of its slide";
+  return cost;
+}
+
+std::string FixedParts(const GraphParts& parts) {
+  std::string list = "the font, axes and buttons";
+  if (parts.legend) list += ", the legend";
+  if (parts.axis) list += ", the axis";
+  return list;
+}
+
+}  // namespace
+
+std::optional<std::string> RowLimitProblem(const RecordSet& records,
+                                           size_t labelColumn,
+                                           const GraphParts& parts,
+                                           int32_t slideSeconds) {
+  const auto rows = static_cast<int64_t>(records.size()) - 1;
+  const auto columns = static_cast<int64_t>(records[0].size()) - 1;
+  const int64_t fixedIds = GraphFixedIds(parts, columns);
+  int64_t ids = fixedIds, depths = GraphFixedDepths(parts, columns);
+  int64_t most = 0;
+  for (int64_t r = 1; r <= rows && r <= kMaxGraphDataRows; ++r) {
+    const RecordSet& row = records[static_cast<size_t>(r)];
+    const auto bars =
+        static_cast<int64_t>(row.size()) - (labelColumn < row.size() ? 1 : 0);
+    ids += GraphRowIds(parts, bars);
+    depths += GraphRowObjects(parts, bars);
+    if (ids > kMaxCharacterId || depths > kMaxDepth) break;
+    most = r;
+  }
+  const int64_t frames = int64_t{slideSeconds} * kGraphFrameRate;
+  const int64_t mostSlides = frames > 0 ? kMaxFrames / frames : kMaxFrames;
+  const std::string given = std::to_string(rows);
+  if (frames > 0 && rows > mostSlides && mostSlides <= most) {
+    return given + " slides of " + std::to_string(slideSeconds) + " s are " +
+           std::to_string(rows * frames) + " frames at " +
+           std::to_string(kGraphFrameRate) + " a second, and a movie holds " +
+           std::to_string(kMaxFrames) + ": at most " +
+           std::to_string(mostSlides) + " slides of " +
+           std::to_string(slideSeconds) + " s fit (--slide-seconds)";
+  }
+  if (most == rows) return std::nullopt;
+  const std::string cost = RowCost(parts) + ", of the movie's " +
+                           std::to_string(kMaxCharacterId) + " (16 bits), " +
+                           std::to_string(fixedIds) + " of which go to " +
+                           FixedParts(parts);
+  if (most == 0)
+    return "data row 1 alone does not fit in one chart movie: a row takes " +
+           cost;
+  return "the table has " + given + " data rows, and one chart movie holds " +
+         "at most " + std::to_string(most) + " of them: each takes " + cost;
 }
 
 }  // namespace swfgen::cli

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "swfgen/limits.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,10 +52,40 @@ struct ReadOptions {
   std::optional<char> delimiter;  // detected from the header when unset
 };
 
-// Reads path as JSON when it ends in .json (in any case), else as CSV.
+// Reads path as JSON when it ends in .json (in any case), else as CSV; the
+// delimiter of a CSV, when it was detected, is set in options, and that of
+// a JSON text unset.
 std::optional<RecordSet> ReadRecordSet(const std::string& path,
-                                       const ReadOptions& options,
+                                       ReadOptions& options,
                                        std::string& error);
+
+// How the value cells write a number's fraction.
+enum class DecimalMark { Detect, Point, Comma };
+
+struct NumberOptions {
+  DecimalMark mark = DecimalMark::Detect;
+  std::optional<char> delimiter;  // the CSV's; none for JSON
+};
+
+struct NumberReading {
+  // The cells were read with decimal commas, as the file's look chose by
+  // itself: the line that says so.
+  std::optional<std::string> detected;
+  // A cell that is no number ("row 3, column 2 (summer): ..."), and for
+  // each column whose cells had a sign dropped, one warning.
+  std::vector<std::string> warnings;
+};
+
+// The value cells of records (not the header's, not the label column's)
+// as numbers that spreadsheets write: with a decimal comma ("1.234,5"), a
+// thousands separator that is not the delimiter ("1,234.5" in a ';' or
+// tab file), a trailing '%' or a leading or trailing currency sign ("$5",
+// "12 €"). Each becomes the plain decimal text the chart reads ("1234.5"),
+// its decimals as written; the others are kept as they are, and warned
+// about. Decimal commas are detected in a ';'-separated file whose value
+// cells all read with them, one at least only with them.
+NumberReading ReadSpreadsheetNumbers(RecordSet& records, size_t labelColumn,
+                                     const NumberOptions& options);
 
 // The index of the label column: a header cell equal to label, else label
 // as a decimal index within the header; the error lists the columns.
@@ -69,9 +101,18 @@ struct ChartCheck {
 // What the rows of a chart come to, with its labels in the column that
 // label names (LabelIndex): a header with a label and at least one value
 // column, data rows below it, every text in Shift-JIS, labels on one line;
-// values that are not numbers and rows wider than the header are warned
-// about.
+// rows wider than the header are warned about (values that are not numbers
+// by ReadSpreadsheetNumbers).
 ChartCheck CheckChartRecords(const RecordSet& records,
                              const std::string& label);
+
+// Why the data rows of records do not fit one chart movie with parts and
+// slides of slideSeconds (0: untimed): the rows given and the most of them
+// that fit, and what each takes of the movie's 16-bit character ids (or of
+// its frames); nothing when they fit.
+std::optional<std::string> RowLimitProblem(const RecordSet& records,
+                                           size_t labelColumn,
+                                           const GraphParts& parts,
+                                           int32_t slideSeconds);
 
 }  // namespace swfgen::cli

@@ -60,14 +60,23 @@ const std::vector<Limit>& Limits() {
            " px high (its axis is one shape edge of at most " +
            N(kEdgeDeltaMax) + " twips)"},
       {"graph", Argument::RecordSet, "",
-       "the table does not fit in one chart movie: at most " +
-           N(kMaxGraphDataRows) + " data rows (one frame each), " +
-           N(kMaxGraphObjects) +
-           " title lines and bars in all, and bars within the stage's "
-           "coordinates"},
+       "the table does not fit in one chart movie: its bars must stay "
+       "within the stage's coordinates, the legend must leave room for the "
+       "plot, and with --fit every legend name and value must fit the "
+       "stage at " +
+           N(kMinGraphFitHeight) + " px"},
       {"graph", Argument::Title, "--title",
        "is too long: its characters and the labels' need more than the "
-       "movie's 16-bit ids and offsets can hold"},
+       "movie's 16-bit ids and offsets can hold, or with --fit it is wider "
+       "than the stage at " +
+           N(kMinGraphFitHeight) + " px"},
+      {"graph", Argument::Sub, "--label",
+       "gives a label that makes its title line wider than the stage, even "
+       "fitted at " +
+           N(kMinGraphFitHeight) + " px"},
+      {"graph", Argument::Option, "--slide-seconds",
+       "makes more frames than a movie holds: " + N(kGraphFrameRate) +
+           " a second for every slide, at most " + N(kMaxFrames)},
   };
   return kLimits;
 }

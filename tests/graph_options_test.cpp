@@ -1,0 +1,367 @@
+// The chart's readable parts, each asked for apart: the legend, the values,
+// the axis and its round ticks, the drawn buttons, the timed slides and the
+// texts fitted to the stage. Every scripted character advances 1366 units:
+// 16 pixels at the labels' 12, 24 at the title's 18.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "builders/graph_axis.h"
+#include "support/graph_fixture.h"
+
+namespace swfgen {
+namespace {
+
+using testing::Corners;
+using testing::Defined;
+using testing::DisplayList;
+using testing::GraphTest;
+using testing::PlacementOf;
+using testing::ReadMovie;
+using testing::ReadTag;
+using testing::RectangleOf;
+using testing::Texts;
+
+std::vector<std::string> TickTexts(const AxisTicks& ticks) {
+  std::vector<std::string> texts;
+  for (int64_t i = 0; i < ticks.count; ++i) texts.push_back(ticks.Text(i));
+  return texts;
+}
+
+TEST(AxisTicks, RoundStepsFromBelowTheSmallestToAboveTheLargest) {
+  struct Case {
+    double smallest, largest;
+    std::vector<std::string> ticks;
+  };
+  const Case cases[] = {
+      {0, 50, {"0", "10", "20", "30", "40", "50"}},
+      {3, 7, {"0", "2", "4", "6", "8"}},  // zero is always on the axis
+      {-4, 29, {"-10", "0", "10", "20", "30"}},
+      {0, 0.7, {"0.0", "0.2", "0.4", "0.6", "0.8"}},
+      // Quotients a rounding off a whole number of steps stay on it.
+      {0, 0.3, {"0.0", "0.1", "0.2", "0.3"}},
+      {0, 1.1, {"0.0", "0.5", "1.0", "1.5"}},
+      {-0.25, 0, {"-0.25", "-0.20", "-0.15", "-0.10", "-0.05", "0.00"}},
+      {0, 1234567, {"0", "500000", "1000000", "1500000"}},
+      {-10, -2, {"-10", "-8", "-6", "-4", "-2", "0"}},
+      // Three ticks at the finest step that has at most six: one more step
+      // above.
+      {-5, 5, {"-5", "0", "5", "10"}},
+      {0, 0, {"0", "1", "2", "3"}},
+      {0, 1e-9, {"0.000000", "0.000001", "0.000002", "0.000003"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.smallest) + " to " +
+                 std::to_string(c.largest));
+    EXPECT_EQ(TickTexts(TicksFor(c.smallest, c.largest)), c.ticks);
+  }
+}
+
+// Over ranges of every size and sign: four to six ticks of a round step
+// that take in zero and every value, and no finer step would do.
+TEST(AxisTicks, FourToSixTicksOfTheFinestStepThatFits) {
+  for (int a = -40; a <= 40; ++a) {
+    for (int b = a; b <= 40; ++b) {
+      const double smallest = a * std::pow(1.7, a / 8.0);
+      const double largest = b * std::pow(1.3, b / 5.0);
+      const AxisTicks ticks = TicksFor(smallest, largest);
+      const std::string range =
+          std::to_string(smallest) + " to " + std::to_string(largest);
+      ASSERT_GE(ticks.count, 4) << range;
+      ASSERT_LE(ticks.count, 6) << range;
+      ASSERT_TRUE(ticks.mantissa == 1 || ticks.mantissa == 2 ||
+                  ticks.mantissa == 5)
+          << range;
+      const double slack = ticks.Step() * 1e-6;
+      EXPECT_LE(ticks.Value(0), std::min(0.0, smallest) + slack) << range;
+      EXPECT_GE(ticks.Value(ticks.count - 1), std::max(0.0, largest) - slack)
+          << range;
+      // The next finer step: 5 -> 2, 2 -> 1, 1 -> 5 of the power below.
+      const double finer =
+          ticks.mantissa == 1 ? ticks.Step() / 2 : ticks.Step() / 2.5;
+      const bool finest =
+          ticks.exponent == kMinTickExponent && ticks.mantissa == 1;
+      if (!finest && (smallest != 0 || largest != 0)) {
+        const double low = std::floor(std::min(0.0, smallest) / finer + 1e-9);
+        const double high = std::ceil(std::max(0.0, largest) / finer - 1e-9);
+        EXPECT_GT(high - low + 1, 6) << range;
+      }
+    }
+  }
+}
+
+class GraphOptionsTest : public GraphTest {
+ protected:
+  ReadMovie BuildAndRead(const GraphTable& table, int32_t width = 400,
+                         int32_t height = 300) {
+    EXPECT_TRUE(Build(table, "Sales", width, height));
+    return ReadBack(path);
+  }
+  // The translation of the PlaceObject2 of character id, in twips.
+  static std::pair<int32_t, int32_t> PlacedAt(const ReadMovie& movie, int id) {
+    const ReadTag& place = PlacementOf(movie, id);
+    if (!place.matrix) return {0, 0};
+    return {place.matrix->translateX, place.matrix->translateY};
+  }
+  // A label's top is y pixels: its baseline lies the ascent (891 units)
+  // lower, at 12 pixels 208.8 twips.
+  static int32_t LabelY(int32_t y) { return 20 * y + 208; }
+};
+
+// Ids: the font 1 and 2, the axes 3 and 4, the next button's state shapes
+// 5 to 8 and the button 9; the legend's swatches and names follow.
+TEST_F(GraphOptionsTest, TheLegendNamesEachColumnBesideItsBarColour) {
+  options.legend = true;
+  const ReadMovie movie = BuildAndRead(example);
+  // A readable chart's title lines hold their space.
+  EXPECT_EQ(Texts(movie),
+            (std::vector<std::string>{"a", "b", "c", "Sales (Tokyo)",
+                                      "Sales (Osaka)"}));
+  // Entries of 10 + 4 + 16 pixels, 12 apart, from x 20 on the line at 47.
+  const Corners swatches[] = {
+      {20, 49, 30, 59}, {62, 49, 72, 59}, {104, 49, 114, 59}};
+  const uint32_t colours[] = {0xFF0000, 0x5B1BFF, 0x1FFF00};  // the bars'
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const ReadTag& swatch = Defined(movie, 10 + 2 * i);
+    EXPECT_EQ(RectangleOf(swatch), swatches[i]);
+    EXPECT_EQ(swatch.shape.fillColours, std::vector<uint32_t>{colours[i]});
+    EXPECT_EQ(Defined(movie, 17 + i).shape.fillColours,
+              std::vector<uint32_t>{colours[i]});  // row 1's bars
+    EXPECT_EQ(PlacedAt(movie, 11 + 2 * i),
+              std::make_pair(20 * (swatches[i].x1 + 14), LabelY(47)));
+  }
+  // The plot starts 8 pixels below the legend's line: the vertical axis
+  // from y 71, and the scale from its plot of 194 pixels.
+  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{20, 71, 21, 265}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 17)), (Corners{25, 115, 128, 265}));
+  // Drawn once: row 2's frame removes only row 1's title line and bars.
+  EXPECT_EQ(DisplayList(movie, 1).size(), 3u + 6 + 4);
+}
+
+TEST_F(GraphOptionsTest, LegendEntriesWrapOntoMoreLines) {
+  options.legend = true;
+  // On a 200-pixel stage (margin 10) the entries of 94, 78 and 94 pixels
+  // take a line each: the second would end at 194, past 190.
+  const ReadMovie movie = BuildAndRead(
+      {{"n", "alpha", "beta", "gamma"}, {"r", "1", "2", "3"}}, 200, 300);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(PlacedAt(movie, 11 + 2 * i),
+              std::make_pair(24 * 20, LabelY(47 + 16 * i)))
+        << i;
+  EXPECT_EQ(RectangleOf(Defined(movie, 3)).y1, 79 + 16 + 8);
+}
+
+TEST_F(GraphOptionsTest, ValuesAsTheirCellsReadAboveOrBelowTheirBars) {
+  options.values = true;
+  // Largest 12.5: scale 14. Bars of 175, 0 and -28 pixels on the axis at
+  // 265, x 25..128, 133..236 and 241..344.
+  const ReadMovie movie = BuildAndRead(
+      {{"city", "a", "b", "c"}, {"Tokyo", " 12.50 ", "abc", "-2"}});
+  EXPECT_EQ(Texts(movie),
+            (std::vector<std::string>{"Sales (Tokyo)", "12.50", "abc", "-2"}));
+  // Ids: row 1's title line 10, then each bar and its value.
+  EXPECT_EQ(RectangleOf(Defined(movie, 11)), (Corners{25, 90, 128, 265}));
+  // Centred on the bar, the baseline 3 pixels above its top ...
+  EXPECT_EQ(PlacedAt(movie, 12), std::make_pair(36 * 20, LabelY(90 - 13)));
+  EXPECT_EQ(PlacedAt(movie, 14), std::make_pair(160 * 20, LabelY(265 - 13)));
+  // ... or, for a bar that hangs, its top 2 pixels below the bar.
+  EXPECT_EQ(RectangleOf(Defined(movie, 15)), (Corners{241, 293, 344, 265}));
+  EXPECT_EQ(PlacedAt(movie, 16), std::make_pair(276 * 20, LabelY(295)));
+
+  // A value wider than its place is kept on the stage: 17 characters, 272
+  // pixels, end at the stage's right edge.
+  const ReadMovie wide = BuildAndRead(
+      {{"n", "a", "b", "c"}, {"r", "1", "1", "1234567.123456789"}});
+  EXPECT_EQ(PlacedAt(wide, 16).first, (400 - 272) * 20);
+}
+
+TEST_F(GraphOptionsTest, AxisTicksStandAtTheirValues) {
+  options.axis = true;
+  // Values from -10 to 50: ticks -20 to 60 by 20. The widest number, "-20",
+  // is 48 pixels: the axis stands at 20 + 48 + 2 + 4 = 74, and 230 pixels
+  // span 80 units.
+  const GraphTable table = {{"city", "a", "b", "c"},
+                            {"Tokyo", "50", "20", "-10"},
+                            {"Osaka", "30", "40", "5"}};
+  const ReadMovie movie = BuildAndRead(table);
+  EXPECT_EQ(Texts(movie),
+            (std::vector<std::string>{"-20", "0", "20", "40", "60",
+                                      "Sales (Tokyo)", "Sales (Osaka)"}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{74, 35, 75, 265}));
+  // Ids 10 on: a mark and a number per tick, at 265 - trunc((t + 20) x
+  // 2.875), the number right-aligned 2 pixels left of its mark.
+  const int32_t ys[] = {265, 208, 151, 93, 36};
+  const int32_t widths[] = {48, 16, 32, 32, 32};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const ReadTag& mark = Defined(movie, 10 + 2 * i);
+    EXPECT_EQ(RectangleOf(mark), (Corners{70, ys[i], 74, ys[i] + 1}));
+    EXPECT_TRUE(mark.shape.lineStyles.empty());
+    EXPECT_EQ(PlacedAt(movie, 11 + 2 * i),
+              std::make_pair((68 - widths[i]) * 20, LabelY(ys[i] - 6)));
+  }
+  // The zero line across the plot; the bars stand on it, 91 pixels apart.
+  EXPECT_EQ(RectangleOf(Defined(movie, 20)), (Corners{74, 208, 380, 209}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 22)), (Corners{79, 65, 165, 208}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 23)), (Corners{170, 151, 256, 208}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 24)), (Corners{261, 236, 347, 208}));
+
+  // Without a value below zero there is no zero line: marks, numbers, then
+  // row 1's title line.
+  const ReadMovie positive = BuildAndRead(example);
+  EXPECT_EQ(Texts(positive).front(), "0");
+  EXPECT_EQ(Defined(positive, 22).code, testing::kDefineText2);
+}
+
+// The ids of drawn buttons: the face 5, the triangles 6 (right) and 7
+// (left), the next button 8, the back button 9.
+TEST_F(GraphOptionsTest, DrawnButtonsStepBothWaysAndAroundTheEnds) {
+  options.buttons = true;
+  GraphTable table = example;
+  table.push_back({"Nagoya", "1", "2", "3"});
+  const ReadMovie movie = BuildAndRead(table);
+  // The next button: a face for every state and a triangle pointing right
+  // on it; released over, it steps a frame.
+  const uint8_t nextButton[] = {0x9A, 0x08, 0x08, 0x00, 0x00, 0x11, 0x00,
+                                0x0F, 0x05, 0x00, 0x01, 0x00, 0x00, 0x04,
+                                0x07, 0x06, 0x00, 0x02, 0x00, 0x00, 0x04,
+                                0x00, 0x00, 0x00, 0x08, 0x00, 0x04, 0x00};
+  std::ifstream file(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(std::search(bytes.begin(), bytes.end(), std::begin(nextButton),
+                        std::end(nextButton)),
+            bytes.end());
+  // A triangle of three edges from (-100, -120) to its tip at (140, 0);
+  // the left one mirrored.
+  const ReadTag& right = Defined(movie, 6);
+  EXPECT_EQ(right.shape.fillColours, std::vector<uint32_t>{0x333333});
+  EXPECT_EQ(right.shape.records[0].moveX, -100);
+  EXPECT_EQ(right.shape.records[1].dx, 240);
+  EXPECT_EQ(Defined(movie, 7).shape.records[0].moveX, 100);
+  // The back button is centred 66 pixels left of the next one, at depth 4.
+  EXPECT_EQ(PlacedAt(movie, 9), std::make_pair(284 * 20, 33 * 20));
+  EXPECT_EQ(PlacementOf(movie, 9).depth, 4);
+
+  // What each button does in each frame: next steps on, and from the last
+  // frame goes to the first; back goes from the first to the last, then
+  // steps back.
+  struct Expected {
+    std::vector<uint8_t> next, back;
+    std::vector<uint16_t> backFrames;
+  };
+  const Expected frames[] = {
+      {{0x04}, {0x81}, {2}}, {{0x04}, {0x05}, {}}, {{0x81}, {0x05}, {}}};
+  for (uint32_t f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    const std::map<int, int> shown = DisplayList(movie, f);
+    const ReadTag& next = Defined(movie, shown.at(3));
+    const ReadTag& back = Defined(movie, shown.at(4));
+    EXPECT_EQ(next.actions, std::vector<std::vector<uint8_t>>{frames[f].next});
+    EXPECT_EQ(back.actions, std::vector<std::vector<uint8_t>>{frames[f].back});
+    EXPECT_EQ(back.gotoFrames, frames[f].backFrames);
+    EXPECT_EQ(next.gotoFrames,
+              f == 2 ? std::vector<uint16_t>{0} : std::vector<uint16_t>{});
+  }
+}
+
+TEST_F(GraphOptionsTest, TimedSlidesPlayOnAndButtonsRestartTheirTime) {
+  options.buttons = true;
+  options.seconds = 1;
+  const ReadMovie movie = BuildAndRead(example);
+  // Two slides of 12 frames at 12 per second, and no stop.
+  EXPECT_EQ(movie.frameCount, 24);
+  EXPECT_TRUE(movie.TagsOf(testing::kDoAction).empty());
+  EXPECT_EQ(DisplayList(movie, 11), DisplayList(movie, 0));
+  // Each slide's buttons go to the first frame of the slide after it and
+  // of the one before it, and play on from there.
+  for (uint32_t slide = 0; slide < 2; ++slide) {
+    SCOPED_TRACE(slide);
+    const std::map<int, int> shown = DisplayList(movie, slide * 12);
+    const ReadTag& next = Defined(movie, shown.at(3));
+    const ReadTag& back = Defined(movie, shown.at(4));
+    const std::vector<std::vector<uint8_t>> goThenPlay = {{0x81, 0x06}};
+    EXPECT_EQ(next.actions, goThenPlay);
+    EXPECT_EQ(back.actions, goThenPlay);
+    const uint16_t other = slide == 0 ? 12 : 0;
+    EXPECT_EQ(next.gotoFrames, std::vector<uint16_t>{other});
+    EXPECT_EQ(back.gotoFrames, std::vector<uint16_t>{other});
+  }
+}
+
+TEST_F(GraphOptionsTest, TimedSlidesWithinTheFrameCount) {
+  options.seconds = 1;
+  // 5461 slides of 12 frames are 65532 frames; one slide more passes the
+  // 16-bit frame count. An hour a slide: one slide, not two.
+  GraphTable table(1 + 5462, GraphRow{"r", "1"});
+  table[0] = {"h", "v"};
+  ExpectRefused(table, Argument::Option);
+  table.pop_back();
+  ASSERT_TRUE(Build(table));
+  EXPECT_EQ(ReadBack(path).frameCount, 65532);
+  options.seconds = kMaxGraphSlideSeconds;
+  ExpectRefused(example, Argument::Option);
+  ASSERT_TRUE(Build({{"h", "v"}, {"r", "1"}}));
+  EXPECT_EQ(ReadBack(path).frameCount, 43200);
+}
+
+TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
+  options.fit = true;
+  // 360 pixels between the margins. 22 characters take 528 pixels at 18,
+  // 352 at 12: that line is drawn at 12; the second, 312 pixels at 18, as
+  // it is.
+  const ReadMovie movie =
+      BuildAndRead({{"h", "v"}, {"Tokyo-Yokohama", "1"}, {"Osaka", "2"}});
+  const auto texts = movie.TagsOf(testing::kDefineText2);
+  EXPECT_EQ(texts[0]->textRecords[0].height, 12 * 20);
+  EXPECT_EQ(texts[1]->textRecords[0].height, 18 * 20);
+
+  // At 8 pixels a character takes 213 twips: 33 fit the 7200. Whom a line
+  // that does not fit blames: the label column, or the title when it does
+  // not fit by itself; a legend name or a value that does not, the table.
+  const std::string label(25, 'x');  // "Sales (" and ")" take 8 more
+  ASSERT_TRUE(Build({{"h", "v"}, {label, "1"}}));
+  ExpectRefused({{"h", "v"}, {label + "x", "1"}}, Argument::Sub);
+  ExpectRefused({{"h", "v"}, {"r", "1"}}, Argument::Title,
+                std::string(31, 't'));
+  options.legend = true;
+  ExpectRefused({{"h", std::string(34, 'v')}, {"r", "1"}}, Argument::RecordSet);
+  options.legend = false;
+  options.values = true;
+  ExpectRefused({{"h", "v"}, {"r", "1" + std::string(33, '0')}},
+                Argument::RecordSet);
+
+  // Without fit the line is drawn at its height, whatever its width.
+  options = {};
+  ASSERT_TRUE(Build({{"h", "v"}, {label + "x", "1"}}));
+  EXPECT_EQ(
+      ReadBack(path).TagsOf(testing::kDefineText2)[0]->textRecords[0].height,
+      18 * 20);
+}
+
+// Every part together keeps to the ids and depths it counts: a table at
+// the limit of its parts is written, one row more is refused. (A timed
+// show of so many slides would pass the frame count first.)
+TEST_F(GraphOptionsTest, ATableAtTheLimitOfItsParts) {
+  options = {true, true, true, true, 0, true};
+  // Rows of 30 values under a header of 30 columns: about a thousand.
+  GraphRow header(31, "c"), row(31, "1");
+  header[0] = row[0] = "r";
+  const GraphParts parts = options.Parts();
+  const int64_t rows =
+      (kMaxCharacterId - GraphFixedIds(parts, 30)) / GraphRowIds(parts, 30);
+  GraphTable table(static_cast<size_t>(rows + 2), row);
+  table[0] = header;
+  ExpectRefused(table, Argument::RecordSet);
+  table.pop_back();
+  ASSERT_TRUE(Build(table));
+  EXPECT_TRUE(ReadBack(path).ok());
+}
+
+}  // namespace
+}  // namespace swfgen
