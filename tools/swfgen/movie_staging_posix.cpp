@@ -19,8 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kPrefix = "swfgen-";
+// A run's folder is one of these and mkdtemp's six characters, and only
+// such a name is taken for one that a killed run left: a folder of the
+// user's named swfgen-something stays.
+constexpr std::string_view kPrefix = ".swfgen-movies-";
 constexpr std::string_view kNewPrefix = ".swfgen-new-";
+constexpr size_t kUniqueLength = 6;
 // Far longer than a run takes from making its folder to locking it.
 constexpr auto kNewFolderAge = std::chrono::minutes(1);
 
@@ -49,8 +53,11 @@ void RemoveLeftFolders(const std::string& root) {
   if (entries == nullptr) return;
   while (const dirent* entry = ::readdir(entries)) {
     const std::string_view name = entry->d_name;
-    const bool locked = name.starts_with(kPrefix);
-    if (!locked && !name.starts_with(kNewPrefix)) continue;
+    const bool locked = name.starts_with(kPrefix) &&
+                        name.size() == kPrefix.size() + kUniqueLength;
+    if (!locked && !(name.starts_with(kNewPrefix) &&
+                     name.size() == kNewPrefix.size() + kUniqueLength))
+      continue;
     const std::string path = root + "/" + std::string(name);
     const int fd =
         ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
@@ -87,8 +94,8 @@ std::unique_ptr<MovieStaging> MovieStaging::Create(std::string& error) {
     return nullptr;
   }
   const int lock = ::open(made.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  std::string folder =
-      root + "/" + std::string(kPrefix) + made.substr(made.size() - 6);
+  std::string folder = root + "/" + std::string(kPrefix) +
+                       made.substr(made.size() - kUniqueLength);
   if (lock < 0 || ::flock(lock, LOCK_EX) != 0 ||
       ::rename(made.c_str(), folder.c_str()) != 0) {
     error = "cannot make a folder for the movies in " + root + ": " +
