@@ -329,7 +329,9 @@ void BatchRun::RefuseSharedTargets() {
     for (const std::string& path :
          {output.empty() ? command + ".swf" : output, FieldOf(job, {"swf"})}) {
       if (path.empty()) continue;
-      const auto key = std::filesystem::absolute(path).lexically_normal();
+      std::error_code error;  // no working folder: the path as given
+      std::filesystem::path key = std::filesystem::absolute(path, error);
+      key = (error ? std::filesystem::path(path) : key).lexically_normal();
       const auto [first, added] = writers.emplace(key, job.line);
       if (!added && !job.problem)
         job.problem = "line " + std::to_string(first->second) + " writes " +
