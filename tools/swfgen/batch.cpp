@@ -638,8 +638,9 @@ int BatchRun::Report(std::chrono::steady_clock::duration took) {
   if (!command_.json) {
     std::cout << "wrote " << written << " of " << jobs_.size() << " jobs in "
               << std::fixed << std::setprecision(2) << seconds << " s";
-    if (seconds > 0)
-      std::cout << " (" << static_cast<long>(written / seconds) << " a second)";
+    if (seconds > 0 && written > 0)
+      std::cout << " (" << std::setprecision(written < 10 * seconds ? 1 : 0)
+                << written / seconds << " a second)";
     std::cout << "\n";
   }
   if (failedLines.empty()) return 0;
