@@ -12,6 +12,7 @@
 
 #include "arguments.h"
 #include "batch.h"
+#include "colour.h"
 #include "command_line.h"
 #include "export_command.h"
 #include "install_layout.h"
@@ -50,6 +51,13 @@ int RunFonts(const CLI::App&, Options& options) {
     std::cout << family << "\n";
   return kSuccess;
 }
+
+int RunColours(const CLI::App&, Options&) {
+  std::cout << ColourList();
+  return kSuccess;
+}
+
+void NoOptions(CLI::App&, Options&) {}
 
 // An extension script; the module's refusal it does not catch is said in
 // the module's words, then in English.
@@ -164,6 +172,8 @@ constexpr Subcommand kSubcommands[] = {
      AddBatchCommandOptions, RunBatch},
     {"fonts", "list the font families that can be used", AddFontsOptions,
      RunFonts},
+    {"colours", "list the colour names that --color and --bgcolor take",
+     NoOptions, RunColours},
     {"run", "run an extension script (UTF-8 JavaScript)", AddRunOptions,
      RunScript},
     {"render", "render frames to PNG, GIF, APNG or WebM (render --help)",
