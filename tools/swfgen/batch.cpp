@@ -657,6 +657,17 @@ int BatchRun::Report(std::chrono::steady_clock::duration took) {
 }  // namespace
 
 void AddBatchOptions(CLI::App& command, BatchCommand& options) {
+  command.footer(
+      "Each record is one job: \"command\" (text, moving or graph; text "
+      "when absent), \"text\" (graph: \"input\"), \"output\" (any extension "
+      "the subcommand takes) and any other option of the subcommand by its "
+      "long name (size, color, font, length, swf; a flag as true or false). "
+      "For example, a CSV file:\n"
+      "  command,text,output,size\n"
+      "  text,Spring sale,out/spring.png,40\n"
+      "  moving,Welcome,out/welcome.swf,\n"
+      "or JSON Lines: {\"command\": \"moving\", \"text\": \"Hi\", "
+      "\"output\": \"hi.gif\", \"hide\": true}");
   command
       .add_option("file", options.jobs,
                   "the jobs: a CSV file (a header row naming the columns) or "
