@@ -34,20 +34,18 @@
 // once no process holds its lock (a killed one holds none), so that two
 // saves of one target never take each other's file: the later rename wins,
 // and both succeed.
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <optional>
 
 #include "io/atomic_file.h"
+#include "io/save_orphans.h"
 #include "io/save_steps.h"
 
 namespace swfgen {
@@ -57,9 +55,6 @@ namespace {
 // As the kernel resolves paths: a chain of more links is an error (ELOOP).
 constexpr int kMaxLinks = 40;
 constexpr int kTemporaryAttempts = 100;
-constexpr size_t kRandomLetters = 6;  // after ".target." or ".target~"
-// Longer than a save takes from creating a named temporary to locking it.
-constexpr auto kNamedOrphanAge = std::chrono::seconds(2);
 
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
@@ -119,32 +114,6 @@ bool CanNameUnnamedFiles() {
 // What a file system or a kernel without O_TMPFILE answers.
 bool RefusesUnnamed(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
-// A name for the temporary that no other save picks at the same time; a
-// collision only costs another attempt, since the temporary is created
-// exclusively.
-//
-// The separator tells the two kinds apart: '.' for a temporary named from
-// its creation, '~' for an unnamed one given its name once complete (and
-// locked all the while it has one).
-constexpr char kNamedMark = '.';
-constexpr char kCompleteMark = '~';
-
-std::string TemporaryName(const std::string& name, char mark) {
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::atomic<uint64_t> serial{0};
-  const auto now = static_cast<uint64_t>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
-  uint64_t bits = (serial.fetch_add(1) + 1) * 0x9E3779B97F4A7C15ull ^ now ^
-                  reinterpret_cast<uintptr_t>(&name);
-  std::string temporary = "." + name + mark;
-  for (size_t i = 0; i < kRandomLetters; ++i) {
-    temporary += kLetters[bits % 62];
-    bits /= 62;
-  }
-  return temporary;
 }
 
 int OpenFolder(const std::string& path) {
@@ -231,7 +200,7 @@ struct Temporary {
 std::optional<Temporary> CreateNamed(int folder, const std::string& target,
                                      mode_t mode) {
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    Temporary temporary{-1, TemporaryName(target, kNamedMark)};
+    Temporary temporary{-1, TemporaryName(target, TemporaryKind::Named)};
     temporary.fd = RunStep(SaveStep::Create, [&](const StepFault&) {
       return openat(folder, temporary.name.c_str(),
                     O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -256,65 +225,13 @@ std::optional<Temporary> CreateTemporary(int folder, const std::string& target,
   return CreateNamed(folder, target, mode);
 }
 
-// Whether name is that of a temporary of target, and how old it must be
-// before it may be taken for an orphan: a complete one has been locked since
-// before it had a name, a named one only from just after its creation.
-std::optional<std::chrono::seconds> OrphanAge(const std::string& name,
-                                              const std::string& target) {
-  if (name.size() != target.size() + 2 + kRandomLetters || name[0] != '.' ||
-      name.compare(1, target.size(), target) != 0)
-    return std::nullopt;
-  const char mark = name[1 + target.size()];
-  if (mark == kCompleteMark) return std::chrono::seconds(0);
-  if (mark == kNamedMark) return kNamedOrphanAge;
-  return std::nullopt;
-}
-
-// When the file was made, or last linked or renamed.
-std::chrono::system_clock::time_point ChangeTime(const struct stat& info) {
-  return std::chrono::system_clock::time_point(
-      std::chrono::duration_cast<std::chrono::system_clock::duration>(
-          std::chrono::seconds(info.st_ctim.tv_sec) +
-          std::chrono::nanoseconds(info.st_ctim.tv_nsec)));
-}
-
-// The temporaries of target that killed saves left behind: regular files
-// named as ours, locked by no process and old enough. Best effort: what
-// cannot be looked at stays.
-void RemoveOrphans(int folder, const std::string& target) {
-  const int listing = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (listing < 0) return;
-  DIR* entries = fdopendir(listing);
-  if (entries == nullptr) {
-    close(listing);
-    return;
-  }
-  const auto now = std::chrono::system_clock::now();
-  while (const dirent* entry = readdir(entries)) {
-    const std::string name = entry->d_name;
-    const std::optional<std::chrono::seconds> age = OrphanAge(name, target);
-    if (!age) continue;
-    const int fd = openat(folder, name.c_str(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) continue;
-    struct stat opened, named;
-    if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        ChangeTime(opened) + *age <= now && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-        fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
-      unlinkat(folder, name.c_str(), 0);
-    close(fd);
-  }
-  closedir(entries);
-}
-
 // A name beside target for the complete unnamed temporary fd; nothing when
 // it cannot be named.
 std::optional<std::string> NameTemporary(int fd, int folder,
                                          const std::string& target) {
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
-    std::string name = TemporaryName(target, kCompleteMark);
+    std::string name = TemporaryName(target, TemporaryKind::Complete);
     if (RunStep(SaveStep::Keep, [&](const StepFault&) {
           return linkat(AT_FDCWD, self.c_str(), folder, name.c_str(),
                         AT_SYMLINK_FOLLOW);
@@ -407,7 +324,7 @@ bool AtomicFile::Commit() {
       RunStep(SaveStep::FolderSync,
               [&](const StepFault&) { return fsync(folder); }) == 0 ||
       errno == EINVAL;
-  RemoveOrphans(folder, target_);
+  RemoveOrphans(folder, {target_});
   Discard();
   return closed && synced;
 }

@@ -216,6 +216,17 @@ describe('standard input and output', () => {
     assert.equal(r.code, 2);
     assert.match(r.stderr, /^swfgen render: standard input: not an SWF movie/);
   });
+
+  test('--name is what messages call the movie, and what %n stands for', async () => {
+    const broken = await render(['render', '-', '--name', 'title.swf', '-o', 'x.png'], { cwd: folder(), input: 'not a movie' });
+    assert.match(broken.stderr, /^swfgen render: title\.swf: not an SWF movie/);
+    const dir = folder();
+    const r = await render(['render', '-', '--name', 'sub/title.swf', '-o', '%n.png'], { cwd: dir, input: square(GREEN) });
+    assert.equal(r.code, 0, r.stderr);
+    assert.deepEqual(colourAt(join(dir, 'title.png')), GREEN);
+    const two = await render(['render', 'a.swf', 'b.swf', '--name', 'x', '-o', '%n.png'], { cwd: dir });
+    assert.match(two.stderr, /--name names one movie/);
+  });
 });
 
 describe('several movies, one browser', () => {

@@ -89,7 +89,7 @@ describe('Ruffle against hand-written SVG', () => {
   }
 
   test('Ruffle against itself: a second load draws the same pixels', async () => {
-    const bytes = await makeMovie('compare-self.swf', 'moving', ['Self', '--frames=6', '--delay=1', '--size=30']);
+    const bytes = await makeMovie('compare-self.swf', 'moving', ['Self', '--length=6', '--delay=1', '--size=30']);
     const first = await renderer.movieFrames(bytes, { scale: 2 });
     const second = await renderer.movieFrames(bytes, { scale: 2 });
     for (const [frame, img] of first.frames) {

@@ -21,7 +21,7 @@ const TEXTS = [
 ];
 
 const moving = (o) => [
-  `--frames=${o.frames ?? 12}`, `--delay=${o.delay ?? 2}`, `--scale=${o.scale ?? 100}`, `--alpha=${o.alpha ?? 0}`,
+  `--length=${o.frames ?? 12}`, `--delay=${o.delay ?? 2}`, `--glyph-scale=${o.scale ?? 100}`, `--alpha=${o.alpha ?? 0}`,
   `--rotate=${o.rotate ?? 0}`, `--dx=${o.dx ?? 0}`, `--dy=${o.dy ?? 0}`, `--size=${o.size ?? 32}`,
   `--color=${o.color ?? '#000000'}`, `--bgcolor=${o.bgcolor ?? '#ffffff'}`,
   ...(o.hide ? ['--hide'] : []), ...(o.fromRight ? ['--from-right'] : []), ...(o.once ? ['--no-loop'] : []),

@@ -51,6 +51,31 @@ describe('installed programs', { timeout: 900_000 }, () => {
     assert.match(readFileSync(join(prefix, 'share/man/man1/swfgen.1'), 'utf8'), /SWFGEN GRAPH[\s\S]*--encoding/);
   });
 
+  test('the man pages, as man shows them: no build path, no unreadable default, and their sections', async () => {
+    await install();
+    const utf8 = { env: { ...process.env, LC_ALL: 'C.UTF-8', MANWIDTH: '100' } };
+    for (const page of ['swfgen.1', 'swfgen-host.1']) {
+      const { stdout } = await ok('man', ['-l', join(prefix, 'share/man/man1', page)], utf8);
+      for (const tree of [ROOT, build]) assert.equal(stdout.includes(tree), false, `${page} names ${tree}`);
+      assert.equal(stdout.includes('?'), false, `${page} holds a '?':\n${stdout.split('\n').filter((l) => l.includes('?')).join('\n')}`);
+      for (const section of ['EXAMPLES', 'EXIT STATUS', 'FILES']) assert.match(stdout, new RegExp(`^${section}$`, 'm'), `${page}: ${section}`);
+    }
+    const { stdout } = await ok('man', ['-l', join(prefix, 'share/man/man1/swfgen.1')], utf8);
+    assert.ok(stdout.includes('default: こんにちは swfgen'), 'the default text as it is');
+  });
+
+  test('bash-completion finds the installed completion, which completes as it should', async () => {
+    await install();
+    const completion = join(prefix, 'share/bash-completion/completions/swfgen');
+    // As a shell loads it on the first <TAB>, with the README's line for
+    // a prefix outside bash-completion's search path.
+    const { stdout } = await ok('bash', ['-c', 'source /usr/share/bash-completion/bash_completion && ' +
+      `export XDG_DATA_DIRS="${join(prefix, 'share')}:/usr/local/share:/usr/share" && ` +
+      '__load_completion swfgen && complete -p swfgen']);
+    assert.match(stdout, /-F _swfgen swfgen/);
+    await ok('bash', [join(ROOT, 'tools/swfgen/completion-test.sh'), bin('swfgen'), completion]);
+  });
+
   test('no installed program or module names the source or build tree', async () => {
     await install();
     for (const file of [...filesUnder(join(prefix, 'bin')), ...filesUnder(join(prefix, 'lib'))]) {

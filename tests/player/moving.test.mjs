@@ -37,9 +37,10 @@ const SCHEDULE_CASES = [
 ];
 
 const args = (o) => [
-  `--frames=${o.frames}`, `--delay=${o.delay}`, `--scale=${o.scale}`, `--alpha=${o.alpha}`, `--rotate=${o.rotate}`,
+  `--length=${o.frames}`, `--delay=${o.delay}`, `--glyph-scale=${o.scale}`, `--alpha=${o.alpha}`, `--rotate=${o.rotate}`,
   `--dx=${o.dx}`, `--dy=${o.dy}`, ...(o.hide ? ['--hide'] : []), ...(o.fromRight ? ['--from-right'] : []),
   `--size=${o.size ?? 32}`, `--color=${hex(rgbOf(o.color ?? 0))}`, `--bgcolor=${hex(rgbOf(o.bgcolor ?? 0xffffff))}`,
+  ...(o.font ? [`--font=${o.font}`] : []),
 ];
 
 describe('SWFMoving in the player: who shows in which frame', () => {
@@ -80,7 +81,9 @@ describe('SWFMoving in the player: who shows in which frame', () => {
 
 describe('SWFMoving in the player: the last frame of show mode', () => {
   const FINAL_CASES = [
-    { name: 'Japanese and Latin, turned, scaled, faded and offset', text: '動くSWFテキスト', frames: 40, delay: 2, scale: 300, alpha: 100, rotate: 90, dx: 20, dy: 10, color: 0xc00000, bgcolor: 0xffffff },
+    // In the monospaced face, so that each character's ink stays 2 px clear
+    // of its neighbours' outlines (the proportional default sets SWF closer).
+    { name: 'Japanese and Latin, turned, scaled, faded and offset', text: '動くSWFテキスト', font: 'IPAGothic', frames: 40, delay: 2, scale: 300, alpha: 100, rotate: 90, dx: 20, dy: 10, color: 0xc00000, bgcolor: 0xffffff },
     { name: 'Latin from the right, shrinking', text: 'Moving', frames: 30, delay: 3, scale: 20, alpha: 50, rotate: -45, dx: -15, dy: 0, fromRight: true, color: 0x003399, bgcolor: 0xeeeeee, size: 40 },
   ];
   for (const c of FINAL_CASES) {

@@ -20,7 +20,9 @@ const CASES = [
   { name: 'Latin, large', text: 'Quick brown fox', size: 48, color: 0x0000ff, bgcolor: 0xffffff },
   { name: 'Japanese, small', text: '日本語のテキスト', size: 20, color: 0x006400, bgcolor: 0xf0f0ff },
   { name: 'Japanese, large', text: 'こんにちは世界', size: 56, color: 0xffffff, bgcolor: 0x202020 },
-  { name: 'Japanese and Latin mixed', text: 'swfgen で作る SWF', size: 32, color: 0x000000, bgcolor: 0xffffff },
+  // In the monospaced face: the proportional default's g reaches 2 px below
+  // a stage one text height high, which the module sizes.
+  { name: 'Japanese and Latin mixed', text: 'swfgen で作る SWF', font: 'IPAGothic', size: 32, color: 0x000000, bgcolor: 0xffffff },
   { name: `a line of ${LONG_LINE.length} characters`, text: LONG_LINE, size: 10, color: 0x000000, bgcolor: 0xffffff, whole: true },
   // 127 glyphs of 14 px put the pen past XOffset's 16 bits: the next record
   // carries the pen on instead of stating it.
@@ -35,6 +37,7 @@ describe('SWFText in the player', () => {
     test(c.name, async () => {
       const bytes = await makeMovie(`text-${CASES.indexOf(c)}.swf`, 'text', [
         c.text, `--size=${c.size}`, `--color=${hex(rgbOf(c.color))}`, `--bgcolor=${hex(rgbOf(c.bgcolor))}`,
+        ...(c.font ? [`--font=${c.font}`] : []),
       ]);
       const { walk, player } = await loadChecked(bytes);
       const ink = rgbOf(c.color), paper = rgbOf(c.bgcolor);

@@ -1,15 +1,22 @@
 # Runs one command of the tools in a fresh scratch directory and checks
 # its exit code, output and the movies it leaves.
 #   -DWORK_DIR=dir          scratch directory (emptied first; the command's cwd)
+#   -DOLD_FILES=a|b         files made there first, each holding "old NAME"
+#   -DREAD_ONLY=a|b         of those, the ones made read-only
 #   -DCOMMAND=a|b|c         the command and its arguments, separated by |
 #   -DINPUT=file            standard input (default: none)
 #   -DEXPECT_EXIT=n         expected exit code (default 0)
 #   -DEXPECT_STDOUT=a|b     texts stdout must contain
 #   -DEXPECT_STDERR=a|b     texts stderr must contain
+#   -DUNEXPECTED_STDERR=a|b texts stderr must not contain
 #   -DFILES=a|b             movies that must exist: "FWS", version 4, and the
 #                           header's file length equal to the file's size
 #   -DPAGES=a|b             exports that must exist: an SVG or an HTML page
+#   -DIMAGES=a|b            pictures that must exist: PNG, GIF or WebM
+#   -DKEPT=a|b              old files that must still hold "old NAME"
 #   -DNO_FILES=a|b          files that must not exist ("*": nothing at all)
+#   -DONLY_FILES=a|b        the scratch directory holds these and nothing
+#                           else (no temporary, hidden or not)
 cmake_minimum_required(VERSION 3.25)
 
 function(split out text)
@@ -26,6 +33,14 @@ if(NOT DEFINED EXPECT_EXIT)
 endif()
 file(REMOVE_RECURSE "${WORK_DIR}")
 file(MAKE_DIRECTORY "${WORK_DIR}")
+split(old "${OLD_FILES}")
+foreach(name ${old})
+  file(WRITE "${WORK_DIR}/${name}" "old ${name}\n")
+endforeach()
+split(read_only "${READ_ONLY}")
+foreach(name ${read_only})
+  file(CHMOD "${WORK_DIR}/${name}" PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+endforeach()
 split(command "${COMMAND}")
 set(input "")
 if(DEFINED INPUT)
@@ -52,6 +67,13 @@ foreach(stream stdout stderr)
       list(APPEND failures "${stream} lacks \"${text}\"")
     endif()
   endforeach()
+endforeach()
+split(texts "${UNEXPECTED_STDERR}")
+foreach(text ${texts})
+  string(FIND "${stderr}" "${text}" at)
+  if(NOT at EQUAL -1)
+    list(APPEND failures "stderr holds \"${text}\"")
+  endif()
 endforeach()
 
 split(files "${FILES}")
@@ -87,6 +109,38 @@ foreach(name ${pages})
     list(APPEND failures "${name} starts with \"${start}\"")
   endif()
 endforeach()
+
+split(images "${IMAGES}")
+foreach(name ${images})
+  set(path "${WORK_DIR}/${name}")
+  if(NOT EXISTS "${path}")
+    list(APPEND failures "${name} not written")
+    continue()
+  endif()
+  file(READ "${path}" start LIMIT 4 HEX)
+  # PNG (APNG too), GIF, or WebM's EBML header.
+  if(NOT start MATCHES "^(89504e47|47494638|1a45dfa3)$")
+    list(APPEND failures "${name} starts with ${start}")
+  endif()
+endforeach()
+
+split(kept "${KEPT}")
+foreach(name ${kept})
+  file(READ "${WORK_DIR}/${name}" content)
+  if(NOT content STREQUAL "old ${name}\n")
+    list(APPEND failures "${name} was changed")
+  endif()
+endforeach()
+
+if(DEFINED ONLY_FILES)
+  split(only "${ONLY_FILES}")
+  file(GLOB present RELATIVE "${WORK_DIR}" "${WORK_DIR}/*")
+  list(SORT present)
+  list(SORT only)
+  if(NOT present STREQUAL only)
+    list(APPEND failures "the directory holds \"${present}\", not \"${only}\"")
+  endif()
+endif()
 
 split(absent "${NO_FILES}")
 foreach(name ${absent})

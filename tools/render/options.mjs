@@ -13,8 +13,8 @@ export class UsageError extends Error {}
 export const USAGE = `usage:
   swfgen render MOVIE.swf... -o OUT [--frame N | --frames all|A-B]
                 [--click X,Y ...] [--quality low|medium|high] [--scale N]
-                [--transparent] [--format F] [-j N] [-n | --force] [--strict]
-                [--browser PATH]
+                [--transparent] [--format F] [--name NAME] [-j N]
+                [-n | --force] [--strict] [--browser PATH]
   swfgen render --job-file FILE [-j N] [--browser PATH]
       Plays each MOVIE.swf (FWS or CWS; - reads one from standard input) in
       headless Chromium with Ruffle and saves what the stage shows. OUT is:
@@ -41,6 +41,8 @@ export const USAGE = `usage:
                       GIF and WebM
       --format F      png, gif, apng or webm, whatever OUT ends in (default for
                       -o -: png)
+      --name NAME     what messages call the movie, and %n stands for (default:
+                      its file name; for - standard input)
       -j, --jobs N    movies rendered at once (default: half the cores, up to 4)
       --job-file FILE one render a line, each a JSON array of its arguments
                       (["a.swf", "-o", "a.png", "--frame", "2"]); - reads them
@@ -127,6 +129,7 @@ const BOTH = ['render', 'preview'];
 const OPTIONS = [
   { names: ['-o', '--output'], commands: RENDER, set: (o, v) => { o.output = v; } },
   { names: ['--format'], commands: RENDER, set: (o, v) => { o.format = oneOf('--format', FORMATS, v); } },
+  { names: ['--name'], commands: RENDER, set: (o, v) => { o.name = v; } },
   { names: ['--frame'], commands: RENDER, set: (o, v) => { o.frame = parseInteger(v, '--frame', 1); } },
   { names: ['--frames'], commands: RENDER, set: (o, v) => { o.frames = parseFrames(v); } },
   { names: ['--slide-seconds'], commands: RENDER, set: (o, v) => { o.slideSeconds = parseSeconds(v, '--slide-seconds'); } },
@@ -198,7 +201,7 @@ function splitOption(arg) {
 }
 
 const defaults = (command) => ({
-  command, movies: [], output: undefined, format: undefined, frame: undefined, frames: undefined, slideSeconds: undefined, clicks: [],
+  command, movies: [], output: undefined, format: undefined, name: undefined, frame: undefined, frames: undefined, slideSeconds: undefined, clicks: [],
   quality: 'high', scale: 1, transparent: false, jobs: undefined, jobFile: undefined, browser: undefined,
   serve: false, port: 0, playerDir: undefined, publish: undefined,
   noClobber: false, force: false, strict: false, help: false,

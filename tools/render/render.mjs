@@ -19,16 +19,18 @@ const STEP_RATE = 240;
 // beyond four pages a batch gains little.
 const DEFAULT_JOBS = Math.max(1, Math.min(4, Math.floor(availableParallelism() / 2)));
 
-const label = (movie) => (movie === '-' ? 'standard input' : movie);
+// What messages call a job's movie: --name, or its path.
+const label = (job) => job.name ?? (job.movie === '-' ? 'standard input' : job.movie);
 const outputLabel = (output) => (output === STANDARD_OUTPUT ? 'standard output' : output);
 // What %n stands for in -o.
-const movieName = (movie) => (movie === '-' ? 'stdin' : basename(movie, extname(movie)));
+const movieName = (movie, name) => (name !== undefined ? basename(name, extname(name)) : movie === '-' ? 'stdin' : basename(movie, extname(movie)));
 
 // The jobs of one render command line (or job-file line), checked for what
 // the options ask of each other.
 export function jobsOf(options) {
-  const { movies, output, frame, frames, clicks } = options;
+  const { movies, output, frame, frames, clicks, name } = options;
   if (movies.length === 0) throw new UsageError('no movie given');
+  if (name !== undefined && movies.length > 1) throw new UsageError('--name names one movie: give it once for each');
   if (movies.filter((m) => m === '-').length > 1) throw new UsageError('standard input holds one movie: give - once');
   if (!output) throw new UsageError('render needs -o OUT (.png, .gif, .apng, .webm, frame-%03d.png or -)');
   if (movies.length > 1 && !output.includes('%n')) {
@@ -52,7 +54,7 @@ export function jobsOf(options) {
     force: options.force, noClobber: options.noClobber, strict: options.strict,
     frame: animated ? undefined : frame ?? 1, frames: animated ? frames ?? { all: true } : undefined,
   };
-  return movies.map((movie) => ({ ...shared, movie, output: output.replaceAll('%n', movieName(movie)) }));
+  return movies.map((movie) => ({ ...shared, movie, name, output: output.replaceAll('%n', movieName(movie, name)) }));
 }
 
 // Two jobs that would write one file, or both to standard output, are
@@ -63,7 +65,7 @@ function checkDistinctOutputs(jobs) {
     if (job.error) continue;
     const key = job.output === STANDARD_OUTPUT ? job.output : resolve(job.output);
     const other = writers.get(key);
-    if (other) throw new UsageError(`${label(other.movie)} and ${label(job.movie)} would both write ${outputLabel(job.output)}`);
+    if (other) throw new UsageError(`${label(other)} and ${label(job)} would both write ${outputLabel(job.output)}`);
     writers.set(key, job);
   }
 }
@@ -76,19 +78,20 @@ async function readStandardInput() {
 }
 
 // The movie's bytes and header; what cannot be read is bad input.
-// standardInput() gives the bytes of standard input, for the movie -.
-export async function readMovie(movie, standardInput) {
+// standardInput() gives the bytes of standard input, for the movie -;
+// name is what messages call it.
+export async function readMovie(movie, standardInput, name = movie === '-' ? 'standard input' : movie) {
   let bytes;
   try {
     bytes = movie === '-' ? await standardInput() : await readFile(movie);
   } catch (err) {
     if (err instanceof UsageError) throw err;
-    throw new UsageError(`cannot read ${movie}: ${err.message}`);
+    throw new UsageError(`cannot read ${name}: ${err.message}`);
   }
   try {
     return { bytes, header: readHeader(bytes) };
   } catch (err) {
-    if (err instanceof SwfHeaderError) throw new UsageError(`${label(movie)}: ${err.message}`);
+    if (err instanceof SwfHeaderError) throw new UsageError(`${name}: ${err.message}`);
     throw err;
   }
 }
@@ -105,7 +108,7 @@ const isSlideShow = (bytes, header) => header.frameCount > 1 && stopFrames(bytes
 function checkAgainstMovie(job, header, bytes) {
   const frames = Math.max(1, header.frameCount);
   const { width, height } = header;
-  const movie = label(job.movie);
+  const movie = label(job);
   if (job.frame > frames) throw new UsageError(`--frame ${job.frame}: ${movie} has ${frames} frame(s)`);
   for (const [x, y] of job.clicks) {
     if (x < 0 || y < 0 || x >= width || y >= height) {
@@ -153,7 +156,7 @@ function targetsOf(job) {
 // Reads the job's movie and checks it and the job's files; warnings are
 // said, or under --strict refused.
 async function prepare(job, standardInput, say) {
-  const { bytes, header } = await readMovie(job.movie, standardInput);
+  const { bytes, header } = await readMovie(job.movie, standardInput, label(job));
   const warnings = checkAgainstMovie(job, header, bytes);
   if (warnings.length && job.strict) throw new UsageError(`${warnings.join('; ')}; --strict makes that an error`);
   for (const warning of warnings) say(process.stderr, `swfgen render: warning: ${warning}`);
@@ -164,7 +167,7 @@ async function prepare(job, standardInput, say) {
 
 function reportProblems(player, job) {
   if (player.problems.length) {
-    throw new RenderError(`the player reported problems with ${label(job.movie)}:\n${player.problems.join('\n')}`);
+    throw new RenderError(`the player reported problems with ${label(job)}:\n${player.problems.join('\n')}`);
   }
 }
 

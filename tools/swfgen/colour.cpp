@@ -207,6 +207,13 @@ std::optional<std::string> ModuleColour(std::string_view text) {
   return std::nullopt;
 }
 
+std::string ColourList() {
+  std::string list;
+  for (const NamedColour& colour : kNamedColours)
+    list += std::string(colour.name) + " " + Hash(colour.rgb) + "\n";
+  return list;
+}
+
 std::string ColourProblem(std::string_view text) {
   std::string problem = Quote(text) +
                         " is not a colour: give #RRGGBB, #RGB or a CSS "

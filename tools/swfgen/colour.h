@@ -11,6 +11,9 @@ namespace swfgen::cli {
 // colour name in any case; nothing for anything else.
 std::optional<std::string> ModuleColour(std::string_view text);
 
+// "name #RRGGBB" for every CSS colour name, one a line, by name.
+std::string ColourList();
+
 // Why text is not a colour, for the option's message.
 std::string ColourProblem(std::string_view text);
 

@@ -35,4 +35,14 @@ offers high render x.swf --quality h
 offers --transparent render x.swf --tra
 offers all render x.swf -o x.gif --frames a
 offers IPAGothic text --font IPAG
+offers batch ba
+offers colours col
+offers -o render x.swf -
+offers --glyph-scale moving --gly
+offers --slide-seconds graph --sli
+offers --jobs batch jobs.csv --jo
+offers cornflowerblue text --color cornf
+offers red moving --bgcolor re
+offers webm text --format we
+offers apng render x.swf --format ap
 exit $failed

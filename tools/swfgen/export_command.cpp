@@ -1,20 +1,15 @@
 #include "export_command.h"
 
-#include <unistd.h>
-
-#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
 #include "command_line.h"
-#include "movie_file.h"
-#include "output_file.h"
+#include "output_format.h"
 #include "playback/export.h"
 #include "playback/inspect.h"
 #include "playback/movie_error.h"
 #include "playback/read_movie.h"
-#include "playback/timeline.h"
 #include "text_input.h"
 
 namespace swfgen::cli {
@@ -27,41 +22,8 @@ namespace pb = playback;
 constexpr int kUsage = host::kUsageExit;
 constexpr int kFailed = 1;
 
-int Problem(std::string_view command, const std::string& message, int code) {
-  std::cerr << "swfgen " << command << ": " << message << "\n";
-  return code;
-}
-
-// The movie file read and played; nothing when it is not readable, with
-// the message printed.
-struct ReadBack {
-  pb::Movie movie;
-  std::optional<pb::Playback> playback;
-  std::string bytes;
-};
-
-std::optional<ReadBack> Load(std::string_view command, const std::string& path,
-                             bool play) {
-  std::string error;
-  std::optional<std::string> bytes = ReadFile(path, error);
-  if (!bytes) {
-    Problem(command, error, kUsage);
-    return std::nullopt;
-  }
-  ReadBack back;
-  back.bytes = std::move(*bytes);
-  try {
-    const auto* data = reinterpret_cast<const uint8_t*>(back.bytes.data());
-    back.movie = pb::ReadMovie({data, back.bytes.size()});
-    if (play) back.playback = pb::Play(back.movie);
-  } catch (const pb::MovieError& e) {
-    const bool damaged = e.kind() == pb::MovieError::Kind::Malformed;
-    Problem(command, path + (damaged ? " is damaged: " : ": ") + e.what(),
-            kUsage);
-    return std::nullopt;
-  }
-  return back;
-}
+const Speaker kExport{"swfgen export"};
+const Speaker kInspect{"swfgen inspect"};
 
 // An id for the page's elements from the movie's bytes, so that two
 // exports pasted into one page keep theirs apart.
@@ -71,30 +33,6 @@ std::string PageId(const std::string& bytes) {
   char id[16];
   std::snprintf(id, sizeof id, "s%06x", hash & 0xFFFFFF);
   return id;
-}
-
-// --frame: N (1-based), first or last, into frame (0-based; unset for
-// the default); false with a message when wrong.
-bool FrameOption(const std::string& value, size_t frames,
-                 std::optional<uint32_t>& frame, std::string& error) {
-  if (value.empty()) return true;
-  if (value == "first") {
-    frame = 0;
-    return true;
-  }
-  if (value == "last") {
-    frame = static_cast<uint32_t>(frames - 1);
-    return true;
-  }
-  char* end = nullptr;
-  const long n = std::strtol(value.c_str(), &end, 10);
-  if (value.empty() || *end || n < 1 || static_cast<size_t>(n) > frames) {
-    error = "--frame " + Quote(value) + ": give first, last or 1 to " +
-            std::to_string(frames);
-    return false;
-  }
-  frame = static_cast<uint32_t>(n - 1);
-  return true;
 }
 
 // The options that do not fit the format asked for.
@@ -112,83 +50,109 @@ std::optional<std::string> Misfit(const std::string& format,
   return std::nullopt;
 }
 
-// Writes back's movie as path in format; the exit code.
-int Export(std::string_view command, const ReadBack& back,
-           const std::string& path, const std::string& format,
-           const WebOptions& web) {
-  if (std::optional<std::string> misfit = Misfit(format, web))
-    return Problem(command, *misfit, kUsage);
+// The page format of -o and --format for export; nothing, with the
+// problem said, for any other.
+std::optional<std::string> ExportFormat(const std::string& output,
+                                        const WebOptions& web) {
+  std::optional<OutputFormat> format =
+      web.format.empty() ? FormatOfPath(output) : FormatNamed(web.format);
+  if (format && format->kind == OutputKind::Page)
+    return std::string(format->name);
+  kExport.Problem("cannot tell the format of " + Quote(output) + ": name it " +
+                      ExtensionsOf({OutputKind::Page}) + ", or give --format",
+                  kUsage);
+  return std::nullopt;
+}
+
+// Runs body, which reads the movie called name; false, with the problem
+// said, when it throws.
+template <class Body>
+bool Reading(const Speaker& speaker, const std::string& name, Body body) {
+  try {
+    body();
+    return true;
+  } catch (const pb::MovieError& e) {
+    const bool damaged = e.kind() == pb::MovieError::Kind::Malformed;
+    speaker.Problem(name + (damaged ? " is damaged: " : ": ") + e.what(),
+                    kUsage);
+    return false;
+  }
+}
+
+std::span<const uint8_t> Span(const std::string& bytes) {
+  return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+std::optional<ReadBack> ReadBackMovie(const Speaker& speaker,
+                                      const std::string& name,
+                                      std::string bytes) {
+  ReadBack back;
+  back.bytes = std::move(bytes);
+  const bool read = Reading(speaker, name, [&] {
+    back.movie = pb::ReadMovie(Span(back.bytes));
+    back.playback = pb::Play(back.movie);
+  });
+  if (!read) return std::nullopt;
+  return back;
+}
+
+std::optional<uint32_t> ChosenFrame(const std::string& value,
+                                    const pb::Playback& playback,
+                                    std::string& error) {
+  const size_t frames = playback.frames.size();
+  if (value.empty()) return pb::DefaultFrame(playback);
+  if (value == "first") return 0;
+  if (value == "last") return static_cast<uint32_t>(frames - 1);
+  char* end = nullptr;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  if (*end || n < 1 || static_cast<size_t>(n) > frames) {
+    error = "--frame " + Quote(value) + ": give first, last or 1 to " +
+            std::to_string(frames);
+    return std::nullopt;
+  }
+  return static_cast<uint32_t>(n - 1);
+}
+
+std::optional<std::string> ExportPage(const Speaker& speaker,
+                                      const ReadBack& back,
+                                      const std::string& format,
+                                      const WebOptions& web) {
+  if (std::optional<std::string> misfit = Misfit(format, web)) {
+    speaker.Problem(*misfit, kUsage);
+    return std::nullopt;
+  }
   pb::ExportOptions options;
   std::string error;
-  if (!FrameOption(web.frame, back.playback->frames.size(), options.frame,
-                   error))
-    return Problem(command, error, kUsage);
+  if (!web.frame.empty()) {
+    options.frame = ChosenFrame(web.frame, back.playback, error);
+    if (!options.frame) {
+      speaker.Problem(error, kUsage);
+      return std::nullopt;
+    }
+  }
   options.animate = web.animate;
   options.scale = web.scale;
   options.slideSeconds = web.slideSeconds;
   options.smooth = web.smooth;
   options.fragment = web.fragment;
   options.id = PageId(back.bytes);
-  std::string text;
   try {
-    text = format == "html" ? pb::WriteHtml(back.movie, *back.playback, options)
-                            : pb::WriteSvg(back.movie, *back.playback, options);
+    return format == "html" ? pb::WriteHtml(back.movie, back.playback, options)
+                            : pb::WriteSvg(back.movie, back.playback, options);
   } catch (const pb::MovieError& e) {
-    return Problem(command, e.what(), kUsage);
+    speaker.Problem(e.what(), kUsage);
+    return std::nullopt;
   }
-  if (!WriteOutputFile(path, text, error))
-    return Problem(command, error, kFailed);
-  return 0;
 }
 
-std::string Extension(const std::string& path) {
-  return AsciiLower(std::filesystem::path(path).extension().string());
-}
-
-}  // namespace
-
-std::optional<std::string> WebFormat(const std::string& path,
-                                     const WebOptions& web) {
-  if (!web.format.empty()) return web.format;
-  const std::string extension = Extension(path);
-  if (extension == ".svg") return "svg";
-  if (extension == ".html" || extension == ".htm") return "html";
-  return std::nullopt;
-}
-
-void AddWebOptions(CLI::App& subcommand, WebOptions& web, bool forExport) {
-  // A movie subcommand lists them apart: they matter only for web output.
-  CLI::App& command = forExport
-                          ? subcommand
-                          : *subcommand.add_option_group(
-                                "Web output", "with -o NAME.svg or NAME.html");
-  command
-      .add_option("--format", web.format,
-                  "svg or html (default: from the output's extension; "
-                  "needed with -o -)")
-      ->check(CLI::IsMember({"svg", "html"}));
+void AddPageOptions(CLI::App& command, WebOptions& web) {
   command.add_option("--frame", web.frame,
-                     "the frame of a still SVG: N, first or last (default: "
-                     "the frame the movie stops on, else the last)");
-  if (forExport)
-    command
-        .add_option("--scale", web.scale,
-                    "width and height per stage pixel (default 1)")
-        ->check(CLI::Range(0.01, 100.0));
-  else
-    command.add_option("--swf", web.keepSwf,
-                       "with a .svg or .html output: keep the movie too, as "
-                       "this file");
+                     "the frame of a still SVG or PNG: N, first or last "
+                     "(default: the frame the movie stops on, else the last)");
   command.add_flag("--animate", web.animate,
                    "SVG: the whole timeline as CSS animation, for an <img>");
-  // graph's own --slide-seconds times the movie itself, whose export then
-  // keeps that pace; text and moving have no slides.
-  if (forExport)
-    command
-        .add_option("--slide-seconds", web.slideSeconds,
-                    "animated SVG of a chart: seconds each slide shows "
-                    "(default 2)")
-        ->check(CLI::Range(0.05, 3600.0));
   command.add_flag("--smooth", web.smooth,
                    "HTML: move smoothly between frames instead of frame by "
                    "frame");
@@ -197,13 +161,36 @@ void AddWebOptions(CLI::App& subcommand, WebOptions& web, bool forExport) {
                    "to paste into a page");
 }
 
+void AddOutputPolicyOptions(CLI::App& command, OutputPolicy& policy) {
+  command.add_flag("-n,--no-clobber", policy.noClobber,
+                   "keep an existing file: refuse to write over it");
+  command.add_flag("--force", policy.force, "replace a read-only file");
+}
+
 void AddExportOptions(CLI::App& command, ExportCommand& options) {
   command.add_option("movie", options.input, "the SWF movie (FWS or CWS)")
       ->required();
   command.add_option("-o,--output", options.output,
                      "OUT.svg, OUT.html (or .htm), or - for standard output "
                      "(default: the movie's name with .svg, here)");
-  AddWebOptions(command, options.web, true);
+  command
+      .add_option("--format", options.web.format,
+                  "svg or html (default: from the output's extension; "
+                  "needed with -o -)")
+      ->check(CLI::IsMember({"svg", "html"}));
+  command
+      .add_option("--scale", options.web.scale,
+                  "width and height per stage pixel (default 1)")
+      ->check(CLI::Range(0.01, 100.0));
+  AddPageOptions(command, options.web);
+  // Here alone: graph's own --slide-seconds times the movie itself, whose
+  // export then keeps that pace; text and moving have no slides.
+  command
+      .add_option("--slide-seconds", options.web.slideSeconds,
+                  "animated SVG of a chart: seconds each slide shows "
+                  "(default 2)")
+      ->check(CLI::Range(0.05, 3600.0));
+  AddOutputPolicyOptions(command, options.policy);
 }
 
 void AddInspectOptions(CLI::App& command, InspectCommand& options) {
@@ -219,82 +206,43 @@ int RunExportCommand(const ExportCommand& command) {
                  .filename()
                  .replace_extension(".svg")
                  .string();
-  const std::optional<std::string> format = WebFormat(output, command.web);
-  if (!format)
-    return Problem("export",
-                   "cannot tell the format of " + Quote(output) +
-                       ": name it .svg, .html or .htm, or give --format",
-                   kUsage);
-  std::optional<ReadBack> back = Load("export", command.input, true);
+  const std::optional<std::string> format = ExportFormat(output, command.web);
+  if (!format) return kUsage;
+  if (command.policy.force && command.policy.noClobber)
+    return kExport.Problem("-n and --force exclude each other", kUsage);
+  OutputSet outputs;
+  if (std::optional<std::string> refusal =
+          outputs.Check(output, command.policy))
+    return kExport.Problem(*refusal, kFailed);
+  std::string error;
+  std::optional<std::string> bytes = ReadFile(command.input, error);
+  if (!bytes) return kExport.Problem(error, kUsage);
+  std::optional<ReadBack> back =
+      ReadBackMovie(kExport, command.input, std::move(*bytes));
   if (!back) return kUsage;
-  return Export("export", *back, output, *format, command.web);
+  const std::optional<std::string> page =
+      ExportPage(kExport, *back, *format, command.web);
+  if (!page) return kUsage;
+  std::optional<std::string> failure = outputs.Write(output, *page);
+  if (!failure) failure = outputs.Commit();
+  return failure ? kExport.Problem(*failure, kFailed) : 0;
 }
 
 int RunInspectCommand(const InspectCommand& command) {
-  std::optional<ReadBack> back = Load("inspect", command.input, false);
-  if (!back) return kUsage;
-  const nlohmann::ordered_json report = pb::Inspect(back->movie);
+  std::string error;
+  std::optional<std::string> bytes = ReadFile(command.input, error);
+  if (!bytes) return kInspect.Problem(error, kUsage);
+  pb::Movie movie;
+  if (!Reading(kInspect, command.input,
+               [&] { movie = pb::ReadMovie(Span(*bytes)); }))
+    return kUsage;
+  const nlohmann::ordered_json report = pb::Inspect(movie);
   if (command.json)
     std::cout << report.dump(2, ' ', false,
                              nlohmann::ordered_json::error_handler_t::replace)
               << "\n";
   else
     std::cout << pb::InspectText(report);
-  return 0;
-}
-
-WebOutput::WebOutput(std::string output, WebOptions web)
-    : output_(std::move(output)), web_(std::move(web)) {}
-
-WebOutput::~WebOutput() {
-  if (temporary_) std::filesystem::remove(swf_);
-}
-
-bool WebOutput::Prepare(std::string_view command) {
-  if (!web_.keepSwf.empty()) {
-    swf_ = web_.keepSwf;
-    return true;
-  }
-  const char* folder = std::getenv("TMPDIR");
-  std::string path =
-      std::string(folder && *folder ? folder : "/tmp") + "/swfgen-XXXXXX.swf";
-  const int fd = ::mkstemps(path.data(), 4);
-  if (fd < 0) {
-    Problem(command, "cannot make a temporary movie file in " + path, kFailed);
-    return false;
-  }
-  ::close(fd);
-  swf_ = path;
-  temporary_ = true;
-  return true;
-}
-
-int WebOutput::Finish(std::string_view command, bool json) {
-  std::optional<ReadBack> back = Load(command, swf_, true);
-  if (!back) return kUsage;
-  const std::string format = WebFormat(output_, web_).value_or("svg");
-  if (int code = Export(command, *back, output_, format, web_)) return code;
-  if (output_ == "-") return 0;
-  std::error_code error;
-  const uintmax_t bytes = std::filesystem::file_size(output_, error);
-  const pb::Rect& stage = back->movie.frameSize;
-  const int64_t width = (stage.xMax - stage.xMin) / 20;
-  const int64_t height = (stage.yMax - stage.yMin) / 20;
-  const size_t frames = back->playback->frames.size();
-  if (json) {
-    nlohmann::json report = {{"path", output_},  {"format", format},
-                             {"width", width},   {"height", height},
-                             {"frames", frames}, {"bytes", bytes}};
-    if (!temporary_) report["swf"] = swf_;
-    std::cout << report.dump(-1, ' ', false,
-                             nlohmann::json::error_handler_t::replace)
-              << "\n";
-    return 0;
-  }
-  if (!temporary_) std::cout << "wrote " << swf_ << "\n";
-  std::cout << "wrote " << output_ << ": " << width << " x " << height
-            << " px, " << frames << (frames == 1 ? " frame" : " frames") << ", "
-            << bytes << " bytes\n";
   return 0;
 }
 

@@ -1,4 +1,4 @@
-// swfgen export and swfgen inspect, and the web output of the movie
+// swfgen export and swfgen inspect, and the pages of the movie
 // subcommands: a movie read back and written as SVG or HTML.
 #pragma once
 
@@ -6,10 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "output_set.h"
+#include "playback/movie.h"
+#include "playback/timeline.h"
+#include "warnings.h"
+
 namespace swfgen::cli {
 
-// How a movie becomes a web file; the same options for `swfgen export`
-// and for text, moving and graph with -o title.svg or title.html.
+// How a movie becomes a page; the same options for `swfgen export` and for
+// text, moving and graph with -o title.svg or title.html.
 struct WebOptions {
   std::string format;  // svg or html; empty: from the output's extension
   std::string frame;   // N, first or last; empty: the default frame
@@ -18,13 +23,13 @@ struct WebOptions {
   double slideSeconds = 2;
   bool smooth = false;
   bool fragment = false;
-  std::string keepSwf;  // movie subcommands: --swf FILE
 };
 
 struct ExportCommand {
   std::string input;
   std::string output;
   WebOptions web;
+  OutputPolicy policy;
 };
 
 struct InspectCommand {
@@ -34,39 +39,39 @@ struct InspectCommand {
 
 void AddExportOptions(CLI::App& command, ExportCommand& options);
 void AddInspectOptions(CLI::App& command, InspectCommand& options);
-// The web options; a movie subcommand has --swf FILE, and no --scale,
-// which it has for its animation.
-void AddWebOptions(CLI::App& command, WebOptions& web, bool forExport);
+// The page options a movie subcommand shares with export, which alone has
+// --scale and --format of its own.
+void AddPageOptions(CLI::App& command, WebOptions& web);
+// -n/--no-clobber and --force, for every subcommand that writes files.
+void AddOutputPolicyOptions(CLI::App& command, OutputPolicy& policy);
 
 int RunExportCommand(const ExportCommand& command);
 int RunInspectCommand(const InspectCommand& command);
 
-// The web format an output path asks for ("svg", "html"), or nothing for
-// a movie.
-std::optional<std::string> WebFormat(const std::string& path,
-                                     const WebOptions& web);
-
-// A movie subcommand writing a web file: the SWF the module writes first,
-// kept at --swf FILE or else in a temporary file that is removed.
-class WebOutput {
- public:
-  // output: the -o path; the module's path is swfPath() afterwards.
-  WebOutput(std::string output, WebOptions web);
-  ~WebOutput();
-  WebOutput(const WebOutput&) = delete;
-  WebOutput& operator=(const WebOutput&) = delete;
-
-  // false, with the reason printed, when no temporary file can be made.
-  bool Prepare(std::string_view command);
-  const std::string& SwfPath() const { return swf_; }
-  // Exports the movie the module wrote; the exit code.
-  int Finish(std::string_view command, bool json);
-
- private:
-  std::string output_;
-  WebOptions web_;
-  std::string swf_;
-  bool temporary_ = false;
+// A movie read back and played.
+struct ReadBack {
+  playback::Movie movie;
+  playback::Playback playback;
+  std::string bytes;
 };
+
+// The movie of bytes, read back and played; nothing, with the problem said
+// ("NAME is damaged: ..."), when it cannot be.
+std::optional<ReadBack> ReadBackMovie(const Speaker& speaker,
+                                      const std::string& name,
+                                      std::string bytes);
+
+// The frame --frame names (N, first or last; empty: the default frame),
+// 0-based; nothing, with error set, when the movie has no such frame.
+std::optional<uint32_t> ChosenFrame(const std::string& frame,
+                                    const playback::Playback& playback,
+                                    std::string& error);
+
+// The page of back in format (svg or html); nothing, with the problem said,
+// when the options do not fit or the movie cannot be exported.
+std::optional<std::string> ExportPage(const Speaker& speaker,
+                                      const ReadBack& back,
+                                      const std::string& format,
+                                      const WebOptions& web);
 
 }  // namespace swfgen::cli

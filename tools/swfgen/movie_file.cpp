@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace swfgen::cli {
@@ -75,12 +73,9 @@ std::string ModuleFileArgument(const std::string& path) {
   return url;
 }
 
-std::optional<MovieHeader> ReadMovieHeader(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<unsigned char> bytes(64);
-  in.read(reinterpret_cast<char*>(bytes.data()),
-          static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<size_t>(in.gcount()));
+std::optional<MovieHeader> ReadMovieHeader(std::string_view movie) {
+  const std::vector<unsigned char> bytes(
+      movie.begin(), movie.begin() + std::min<size_t>(movie.size(), 64));
   if (bytes.size() < 8 || bytes[0] != 'F' || bytes[1] != 'W' || bytes[2] != 'S')
     return std::nullopt;
   HeaderReader reader(bytes);
@@ -96,8 +91,6 @@ std::optional<MovieHeader> ReadMovieHeader(const std::string& path) {
   header.height = (yMax - yMin) / 20;
   header.frameRate = rate / 256.0;  // 8.8 fixed point
   header.frames = static_cast<int>(frames);
-  std::error_code error;
-  header.bytes = std::filesystem::file_size(path, error);
   return header;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace swfgen::cli {
 
@@ -19,10 +20,9 @@ struct MovieHeader {
   int64_t width = 0, height = 0;  // pixels
   double frameRate = 0;
   int frames = 0;
-  uintmax_t bytes = 0;  // the file's size
 };
 
-// The header of an uncompressed SWF file, or nothing.
-std::optional<MovieHeader> ReadMovieHeader(const std::string& path);
+// The header of an uncompressed SWF movie, or nothing.
+std::optional<MovieHeader> ReadMovieHeader(std::string_view movie);
 
 }  // namespace swfgen::cli

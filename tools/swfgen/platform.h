@@ -1,9 +1,9 @@
 // What the command line needs from the system: its fonts as the module's
-// rasteriser finds them, why a file cannot be written, and node for the
-// render tools.
+// rasteriser finds them, and node for the render tools.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +13,7 @@
 namespace swfgen::cli {
 
 // The system's font families, through one font configuration for the run.
+// Its answers are kept, and it may be asked from several threads.
 class FontCatalogue {
  public:
   FontCatalogue();
@@ -20,8 +21,9 @@ class FontCatalogue {
   FontCatalogue(const FontCatalogue&) = delete;
   FontCatalogue& operator=(const FontCatalogue&) = delete;
 
-  // A Japanese-capable sans-serif family.
-  std::string DefaultFamily();
+  // A proportional sans-serif family: one with Japanese characters for a
+  // Japanese text.
+  std::string DefaultFamily(bool japanese);
 
   // The names of the outline families, sorted, each once (a family may
   // have several: IPAGothic and IPAゴシック); only those that cover lang
@@ -39,6 +41,10 @@ class FontCatalogue {
   };
   std::optional<Choice> FamilyUsed(const std::string& family, bool japanese);
 
+  // True when that face draws the byte 0x5C as a yen sign, as Japanese
+  // faces do (JIS X 0201 puts ¥ where ASCII has \).
+  bool DrawsYenAt5C(const std::string& family, bool japanese);
+
   // Those of characters that the face the module draws family in under
   // charSet lacks: each comes out as the face's missing glyph.
   std::vector<char32_t> MissingCharacters(
@@ -50,12 +56,29 @@ class FontCatalogue {
   std::unique_ptr<Impl> impl_;
 };
 
-// Why path cannot be written, in the system's words where it has some.
-std::string WriteProblem(const std::string& path);
-
 // Replaces the process with `node RENDERER args...`; returns only on
 // failure, with the exit code to use.
 int ExecRenderer(const std::string& renderer,
                  const std::vector<std::string>& args);
+
+// Raises the number of files the process may hold open to the system's
+// limit; that number, or 0 for no limit.
+size_t RaiseOpenFileLimit();
+
+// `node RENDERER args...` as a child: input on its standard input; its
+// standard output ours when keepOutput, else each line given to outputLine
+// (else dropped); each line of its standard error given to errorLine (else
+// ours). Its exit code, or nothing with error set when node cannot be
+// started.
+struct RendererRun {
+  using Line = std::function<void(const std::string& line)>;
+  std::vector<std::string> args;
+  std::string input;
+  bool keepOutput = false;
+  Line outputLine;
+  Line errorLine;
+};
+std::optional<int> RunRenderer(const std::string& renderer,
+                               const RendererRun& run, std::string& error);
 
 }  // namespace swfgen::cli

@@ -1,6 +1,11 @@
 // fontconfig for the fonts, the module's own face mapping for the face a
 // text is drawn in, POSIX for files and for exec.
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,7 +14,10 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 #include "font/faces_freetype.h"
 #include "font/setup_font.h"
@@ -51,6 +59,59 @@ bool CoversJapanese(FcPattern* pattern) {
          FcLangSetHasLang(langs, Fc("ja")) != FcLangDifferentLang;
 }
 
+// node, the renderer and its arguments.
+std::vector<std::string> NodeWords(const std::string& renderer,
+                                   const std::vector<std::string>& args) {
+  std::vector<std::string> words = {"node", renderer};
+  words.insert(words.end(), args.begin(), args.end());
+  return words;
+}
+
+std::vector<char*> Argv(std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  return argv;
+}
+
+// A pipe whose ends close with it; the parent's ends are not inherited.
+struct Pipe {
+  int read = -1, write = -1;
+  Pipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) == 0) read = ends[0], write = ends[1];
+  }
+  ~Pipe() {
+    CloseRead();
+    CloseWrite();
+  }
+  void CloseRead() {
+    if (read >= 0) ::close(read);
+    read = -1;
+  }
+  void CloseWrite() {
+    if (write >= 0) ::close(write);
+    write = -1;
+  }
+};
+
+// Calls line for each line read from fd until its end.
+void ForEachLine(int fd, const std::function<void(const std::string&)>& line) {
+  std::string pending;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    pending.append(buffer, static_cast<size_t>(got));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
+      line(pending.substr(0, end));
+      pending.erase(0, end + 1);
+    }
+  }
+  if (!pending.empty()) line(pending);
+}
+
 struct PatternDeleter {
   void operator()(FcPattern* p) const { FcPatternDestroy(p); }
 };
@@ -64,29 +125,103 @@ struct FontCatalogue::Impl {
   FcConfig* config = FcInitLoadConfigAndFonts();
   // The module's face mapping, for the face a text is drawn in.
   FaceLibrary faces;
+  std::mutex lock;
+  std::map<bool, std::string> defaults;
+  std::map<std::pair<std::string, bool>, std::optional<Choice>> used;
+  std::map<std::pair<std::string, bool>, bool> yen;
   ~Impl() {
     if (config != nullptr) FcConfigDestroy(config);
   }
+
+  std::string FirstProportional(bool japanese);
+  LOGFONTA Request(const std::string& family, bool japanese);
 };
+
+namespace {
+
+// Fixed pitch, dual width (Latin half, kanji full) and character cell
+// faces draw Latin letters at one width.
+bool IsProportional(FcPattern* pattern) {
+  int spacing = FC_PROPORTIONAL;
+  FcPatternGetInteger(pattern, FC_SPACING, 0, &spacing);
+  return spacing == FC_PROPORTIONAL;
+}
+
+// A glyph drawn with a bar across it: a row whose ink spans most of the
+// glyph's width, as the bars of ¥ do and no row of \ does.
+bool HasCrossBar(FT_Face face, FT_UInt glyph) {
+  if (FT_Set_Pixel_Sizes(face, 0, 64) != 0 ||
+      FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
+    return false;
+  const FT_Bitmap& bitmap = face->glyph->bitmap;
+  for (unsigned y = 0; y < bitmap.rows; ++y) {
+    const unsigned char* row = bitmap.buffer + y * bitmap.pitch;
+    unsigned run = 0, longest = 0;
+    for (unsigned x = 0; x < bitmap.width; ++x) {
+      run = (row[x / 8] & (0x80 >> x % 8)) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (bitmap.width >= 4 && longest * 10 >= bitmap.width * 6) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// The first proportional face of fontconfig's sans-serif list, with
+// Japanese characters when asked.
+std::string FontCatalogue::Impl::FirstProportional(bool japanese) {
+  if (config == nullptr) return {};
+  Pattern pattern(
+      FcNameParse(Fc(japanese ? "sans-serif:lang=ja" : "sans-serif")));
+  if (pattern == nullptr) return {};
+  FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
+  FcDefaultSubstitute(pattern.get());
+  FcResult result = FcResultNoMatch;
+  FcFontSet* sorted =
+      FcFontSort(config, pattern.get(), FcFalse, nullptr, &result);
+  std::string family;
+  for (int i = 0; sorted != nullptr && i < sorted->nfont && family.empty();
+       ++i) {
+    FcPattern* font = sorted->fonts[i];
+    FcBool outline = FcFalse;
+    FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
+    if (!outline || !IsProportional(font) ||
+        (japanese && !CoversJapanese(font)))
+      continue;
+    std::vector<std::string> names = FamilyNames(font);
+    if (!names.empty()) family = names.front();
+  }
+  if (sorted != nullptr) FcFontSetDestroy(sorted);
+  return family;
+}
+
+// The request font setup makes: the face name in Shift-JIS, normal weight,
+// upright, VARIABLE_PITCH | FF_SWISS.
+LOGFONTA FontCatalogue::Impl::Request(const std::string& family,
+                                      bool japanese) {
+  LOGFONTA logFont{};
+  logFont.lfWeight = FW_NORMAL;
+  logFont.lfCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+  logFont.lfPitchAndFamily = 0x22;
+  CopyFaceName(host::Utf8ToCp932(family).value_or(family), logFont.lfFaceName);
+  return logFont;
+}
 
 FontCatalogue::FontCatalogue() : impl_(std::make_unique<Impl>()) {}
 FontCatalogue::~FontCatalogue() = default;
 
-std::string FontCatalogue::DefaultFamily() {
-  const std::string fallback = "IPAGothic";
-  if (impl_->config == nullptr) return fallback;
-  Pattern pattern(FcNameParse(Fc("sans-serif:lang=ja")));
-  if (pattern == nullptr) return fallback;
-  FcConfigSubstitute(impl_->config, pattern.get(), FcMatchPattern);
-  FcDefaultSubstitute(pattern.get());
-  FcResult result = FcResultNoMatch;
-  Pattern match(FcFontMatch(impl_->config, pattern.get(), &result));
-  if (match == nullptr || !CoversJapanese(match.get())) return fallback;
-  std::vector<std::string> names = FamilyNames(match.get());
-  return names.empty() ? fallback : names.front();
+std::string FontCatalogue::DefaultFamily(bool japanese) {
+  const std::lock_guard lock(impl_->lock);
+  auto found = impl_->defaults.find(japanese);
+  if (found != impl_->defaults.end()) return found->second;
+  std::string family = impl_->FirstProportional(japanese);
+  if (family.empty()) family = japanese ? "IPAPGothic" : "DejaVu Sans";
+  return impl_->defaults[japanese] = family;
 }
 
 std::vector<std::string> FontCatalogue::Families(const std::string& lang) {
+  const std::lock_guard lock(impl_->lock);
   std::set<std::string> names;
   if (impl_->config == nullptr) return {};
   Pattern pattern(FcPatternCreate());
@@ -110,31 +245,40 @@ std::vector<std::string> FontCatalogue::Families(const std::string& lang) {
 
 std::optional<FontCatalogue::Choice> FontCatalogue::FamilyUsed(
     const std::string& family, bool japanese) {
-  // The request font setup makes: the face name in Shift-JIS, normal
-  // weight, upright, VARIABLE_PITCH | FF_SWISS.
-  LOGFONTA logFont{};
-  logFont.lfWeight = FW_NORMAL;
-  logFont.lfCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-  logFont.lfPitchAndFamily = 0x22;
-  CopyFaceName(host::Utf8ToCp932(family).value_or(family), logFont.lfFaceName);
-  const FaceChoice used = impl_->faces.Choose(logFont);
+  const std::lock_guard lock(impl_->lock);
+  auto [known, added] = impl_->used.try_emplace({family, japanese});
+  if (!added) return known->second;
+  const FaceChoice used = impl_->faces.Choose(impl_->Request(family, japanese));
   if (used.face == nullptr || used.face->family.empty()) return std::nullopt;
   Choice choice;
   choice.family = used.face->family;
   choice.asked = used.route == FaceRoute::kName;
   choice.lacksCharacters = used.route == FaceRoute::kNotCovering;
-  return choice;
+  return known->second = choice;
+}
+
+bool FontCatalogue::DrawsYenAt5C(const std::string& family, bool japanese) {
+  const std::lock_guard lock(impl_->lock);
+  auto [known, added] = impl_->yen.try_emplace({family, japanese}, false);
+  if (!added) return known->second;
+  const LOGFONTA request = impl_->Request(family, japanese);
+  const FaceChoice choice = impl_->faces.Choose(request);
+  Face* face = impl_->faces.Open(choice);
+  if (face == nullptr) return false;
+  const FT_UInt glyph = impl_->faces.GlyphIndex(
+      *face, FaceLibrary::CodePageFor(request, choice), 0x5C);
+  known->second = glyph != 0 && HasCrossBar(face->face, glyph);
+  face->ppem = 64;
+  return known->second;
 }
 
 std::vector<char32_t> FontCatalogue::MissingCharacters(
     const std::string& family, uint8_t charSet,
     const std::vector<char32_t>& characters) {
-  LOGFONTA logFont{};
-  logFont.lfWeight = FW_NORMAL;
-  logFont.lfCharSet = charSet;
-  logFont.lfPitchAndFamily = 0x22;
-  CopyFaceName(host::Utf8ToCp932(family).value_or(family), logFont.lfFaceName);
-  Face* face = impl_->faces.Open(impl_->faces.Choose(logFont));
+  const std::lock_guard lock(impl_->lock);
+  LOGFONTA request = impl_->Request(family, false);
+  request.lfCharSet = charSet;
+  Face* face = impl_->faces.Open(impl_->faces.Choose(request));
   if (face == nullptr) return {};
   std::vector<char32_t> missing;
   for (const char32_t c : characters)
@@ -142,39 +286,80 @@ std::vector<char32_t> FontCatalogue::MissingCharacters(
   return missing;
 }
 
-std::string WriteProblem(const std::string& path) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path target(path);
-  const fs::path folder =
-      target.has_parent_path() ? target.parent_path() : fs::path(".");
-  if (!fs::exists(folder, error))
-    return "the folder " + folder.string() + " does not exist";
-  if (!fs::is_directory(folder, error))
-    return folder.string() + " is not a folder";
-  if (fs::is_directory(target, error)) return "it is a folder";
-  if (access(folder.c_str(), W_OK | X_OK) != 0)
-    return std::string(std::strerror(errno)) + " (the folder " +
-           folder.string() + ")";
-  // The module writes a temporary file beside the target and renames it.
-  std::string probe = (folder / ".swfgen-probe-XXXXXX").string();
-  const int fd = mkstemp(probe.data());
-  if (fd < 0) return std::strerror(errno);
-  close(fd);
-  unlink(probe.c_str());
-  return "the system refused it (is the disk full?)";
-}
-
 int ExecRenderer(const std::string& renderer,
                  const std::vector<std::string>& args) {
-  std::vector<std::string> words = {"node", renderer};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
+  std::vector<std::string> words = NodeWords(renderer, args);
+  std::vector<char*> argv = Argv(words);
   execvp("node", argv.data());
   std::cerr << "swfgen: cannot run node: " << std::strerror(errno) << "\n";
   return 1;
+}
+
+std::optional<int> RunRenderer(const std::string& renderer,
+                               const RendererRun& run, std::string& error) {
+  std::vector<std::string> words = NodeWords(renderer, run.args);
+  std::vector<char*> argv = Argv(words);
+  Pipe input, output, errors;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, input.read, STDIN_FILENO);
+  if (run.outputLine)
+    posix_spawn_file_actions_adddup2(&actions, output.write, STDOUT_FILENO);
+  else if (!run.keepOutput)
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
+                                     O_WRONLY, 0);
+  if (run.errorLine)
+    posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
+  pid_t child = 0;
+  const int spawned =
+      posix_spawnp(&child, "node", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  input.CloseRead();
+  output.CloseWrite();
+  errors.CloseWrite();
+  if (spawned != 0) {
+    error = std::string("cannot run node: ") + std::strerror(spawned);
+    return std::nullopt;
+  }
+  // The input is written meanwhile, so that neither side waits on a full
+  // pipe; a child that stops reading ends the writing (EPIPE), not us.
+  std::thread writer([&input, &run] {
+    sigset_t pipeSignal;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+    std::string_view rest = run.input;
+    while (!rest.empty()) {
+      const ssize_t done = ::write(input.write, rest.data(), rest.size());
+      if (done < 0 && errno == EINTR) continue;
+      if (done <= 0) break;
+      rest.remove_prefix(static_cast<size_t>(done));
+    }
+    input.CloseWrite();
+  });
+  std::thread reader;
+  if (run.outputLine)
+    reader = std::thread([&] { ForEachLine(output.read, run.outputLine); });
+  if (run.errorLine) ForEachLine(errors.read, run.errorLine);
+  if (reader.joinable()) reader.join();
+  writer.join();
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+}
+
+size_t RaiseOpenFileLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 256;
+  if (limit.rlim_cur < limit.rlim_max) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    getrlimit(RLIMIT_NOFILE, &limit);
+  }
+  if (limit.rlim_cur == RLIM_INFINITY) return 0;
+  return static_cast<size_t>(limit.rlim_cur);
 }
 
 }  // namespace swfgen::cli

@@ -79,8 +79,10 @@ namespace {
 // each record at its line break. A problem names the line it is on.
 class CsvScanner {
  public:
-  CsvScanner(std::string_view text, char delimiter)
-      : text_(text), delimiter_(delimiter) {}
+  CsvScanner(std::string_view text, const CsvOptions& options)
+      : text_(text),
+        delimiter_(options.delimiter),
+        lines_(options.recordLines) {}
 
   std::optional<RecordSet> Scan(std::string& error) {
     for (i_ = 0; i_ < text_.size(); ++i_) {
@@ -130,7 +132,7 @@ class CsvScanner {
     } else if (c == '\r' || c == '\n') {
       if (c == '\r') Take('\n');
       EndRecord();
-      ++line_;
+      start_ = ++line_;
     } else {
       if (wasQuoted_) return "text after a closing quote";
       field_ += c;
@@ -153,6 +155,7 @@ class CsvScanner {
     EndField();
     records_.push_back(std::move(record_));
     record_ = RecordSet::array();
+    if (lines_ != nullptr) lines_->push_back(start_);
   }
 
   std::nullopt_t Refuse(const char* problem, std::string& error) const {
@@ -169,13 +172,15 @@ class CsvScanner {
   bool quoted_ = false;     // inside a quoted field
   bool wasQuoted_ = false;  // the current field was quoted
   int line_ = 1;
+  int start_ = 1;  // the line the current record starts on
+  std::vector<int>* lines_;
 };
 
 }  // namespace
 
 std::optional<RecordSet> ParseCsv(std::string_view text, std::string& error,
                                   const CsvOptions& options) {
-  return CsvScanner(WithoutBom(text), options.delimiter).Scan(error);
+  return CsvScanner(WithoutBom(text), options).Scan(error);
 }
 
 std::optional<RecordSet> ParseJsonRecords(std::string_view text,

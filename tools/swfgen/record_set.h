@@ -19,6 +19,8 @@ using RecordSet = nlohmann::json;
 
 struct CsvOptions {
   char delimiter = ',';
+  // When set, gets the line each record starts on (1 for the first).
+  std::vector<int>* recordLines = nullptr;
 };
 
 // The delimiter that the first line of CSV text (outside quotes) holds most

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "platform.h"
 #include "swfgen/limits.h"
 #include "swfgen/refusal.h"
 
@@ -39,9 +38,9 @@ const std::vector<Limit>& Limits() {
            N(kMaxGlyphAdvance) + " px (" + N(kMaxGlyphAdvanceTwips) +
            " twips), and the characters and outlines must fit the movie's "
            "16-bit ids and offsets"},
-      {"moving", Argument::TotalFrame, "--frames",
+      {"moving", Argument::TotalFrame, "--length",
        "is out of range: a movie holds at most " + N(kMaxFrames) + " frames"},
-      {"moving", Argument::TextScale, "--scale",
+      {"moving", Argument::TextScale, "--glyph-scale",
        "is too large: a character's matrix holds scales up to " +
            N(kMaxScalePercent) + " % (its 16.16 scale in 31 bits)"},
       {"moving", Argument::TextAlpha, "--alpha",
@@ -92,17 +91,20 @@ std::string Subject(std::string_view option, const OptionValues& values) {
 }  // namespace
 
 std::string ExplainRefusal(std::string_view command, std::string_view message,
-                           const OptionValues& values,
-                           const std::string& output) {
+                           const OptionValues& values) {
   const std::optional<Refusal> refusal = RefusalOf(message);
   // A usage message names no argument (the command line never gives one).
   if (!refusal || refusal->kind == RefusalKind::Usage)
     return "the module refused the call (no reason given)";
+  // The module writes into a folder of the command line's own, which then
+  // puts the movie in place.
   if (refusal->kind == RefusalKind::Write)
-    return "cannot write " + output + ": " + WriteProblem(output);
+    return "the module could not write the movie: the system's temporary "
+           "folder refused it (is it full?)";
   if (refusal->kind == RefusalKind::Path)
-    return "the module cannot take the output path " + output +
-           " (it takes at most " + N(kLocalPathSize - 1) + " bytes)";
+    return "the module cannot take the path of the system's temporary "
+           "folder (it takes at most " +
+           N(kLocalPathSize - 1) + " bytes)";
   if (refusal->kind == RefusalKind::Value) {
     // A subcommand's own row before the one for every subcommand.
     const Limit* found = nullptr;

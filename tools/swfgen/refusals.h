@@ -12,9 +12,8 @@ namespace swfgen::cli {
 using OptionValues = std::map<std::string, std::string>;
 
 // An English sentence for the module's message about a call that command
-// made. output is the movie path, for a file that could not be written.
+// made.
 std::string ExplainRefusal(std::string_view command, std::string_view message,
-                           const OptionValues& values,
-                           const std::string& output);
+                           const OptionValues& values);
 
 }  // namespace swfgen::cli

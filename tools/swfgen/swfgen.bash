@@ -1,5 +1,7 @@
 # bash completion for swfgen: the subcommands, each subcommand's options as
-# its own --help lists them, and the values of options with a known set.
+# its own --help lists them, and the values of options with a known set:
+# font families and colour names as swfgen fonts and swfgen colours list
+# them.
 _swfgen()
 {
     local cur prev words cword
@@ -20,7 +22,7 @@ _swfgen()
         elif [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W '--help --help-all --version --module' -- "$cur"))
         else
-            COMPREPLY=($(compgen -W 'text moving graph fonts run render preview export inspect' -- "$cur"))
+            COMPREPLY=($(compgen -W 'text moving graph batch fonts colours run render preview export inspect' -- "$cur"))
         fi
         return
     fi
@@ -30,7 +32,7 @@ _swfgen()
             case $command in
                 render) _filedir '@(png|gif|apng|webm)' ;;
                 export) _filedir '@(svg|html|htm)' ;;
-                *) _filedir '@(swf|svg|html|htm)' ;;
+                *) _filedir '@(swf|svg|html|htm|png|gif|apng|webm)' ;;
             esac
             return ;;
         -i | --input) _filedir '@(csv|tsv|txt|json)'; return ;;
@@ -46,25 +48,40 @@ _swfgen()
         --delimiter) COMPREPLY=($(compgen -W ', ; tab' -- "$cur")); return ;;
         --code-page) COMPREPLY=($(compgen -W '932 1252 65001' -- "$cur")); return ;;
         --quality) COMPREPLY=($(compgen -W 'low medium high' -- "$cur")); return ;;
-        --format) COMPREPLY=($(compgen -W 'svg html' -- "$cur")); return ;;
+        --format)
+            local formats='swf svg html png gif apng webm'
+            case $command in
+                render) formats='png gif apng webm' ;;
+                export) formats='svg html' ;;
+            esac
+            COMPREPLY=($(compgen -W "$formats" -- "$cur"))
+            return ;;
+        --color | --bgcolor)
+            COMPREPLY=($(compgen -W '$("$1" colours 2>/dev/null | cut -d" " -f1)' -- "$cur"))
+            return ;;
         --swf) _filedir swf; return ;;
         --lang) COMPREPLY=($(compgen -W 'ja en' -- "$cur")); return ;;
         --frames)
             [[ $command == render ]] && COMPREPLY=($(compgen -W 'all' -- "$cur"))
             return ;;
         --size | --width | --height | --delay | --scale | --alpha | --rotate | --dx | --dy | \
-        --rate | --label | --title | --frame | --click | --port | --color | --bgcolor | \
-        --slide-seconds)
+        --rate | --label | --title | --frame | --click | --port | --slide-seconds | \
+        --length | --glyph-scale | -j | --jobs | --name)
             return ;;
     esac
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '$(_parse_help "$1" "$command --help")' -- "$cur"))
+        # The help read from a pipe: _parse_help would split a program path
+        # that holds a space.
+        local options
+        options=$("$1" "$command" --help 2>/dev/null | _parse_help -)
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
         return
     fi
     case $command in
         run) _filedir js ;;
         graph) _filedir '@(csv|tsv|txt|json)' ;;
+        batch) _filedir '@(csv|tsv|txt|json|jsonl|ndjson)' ;;
         render | preview | export | inspect) _filedir '@(swf)' ;;
     esac
 } &&

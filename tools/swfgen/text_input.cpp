@@ -16,6 +16,12 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Quotes, dashes and the ellipsis as word processors type them.
+constexpr AsciiForm kFullWidthPunctuation[] = {
+    {"‘", "'"}, {"’", "'"}, {"“", "\""},  {"”", "\""},
+    {"‐", "-"}, {"―", "-"}, {"…", "..."},
+};
+
 struct CodePoint {
   char32_t value;
   std::string_view bytes;
@@ -87,11 +93,24 @@ std::optional<std::string> ControlProblem(const CodePoint& c) {
   return std::nullopt;
 }
 
+// What to write for a character Shift-JIS lacks that has a near form.
+constexpr AsciiForm kWrittenInstead[] = {
+    {"—", "-"},
+    {"–", "-"},
+    {"¥", "￥ (U+FFE5)"},
+    {"〜", "～ (U+FF5E)"},
+};
+
 std::optional<std::string> EncodingProblem(const CodePoint& c) {
   if (c.value == 0) return "a NUL character cannot be passed to the module";
   if (host::Utf8ToCp932(c.bytes)) return std::nullopt;
-  return Quote(c.bytes) + " (" + CodePointName(c.value) +
-         ") cannot be written in Shift-JIS, the module's text encoding";
+  std::string problem =
+      Quote(c.bytes) + " (" + CodePointName(c.value) +
+      ") cannot be written in Shift-JIS, the module's text encoding";
+  for (const AsciiForm& form : kWrittenInstead)
+    if (form.mark == c.bytes)
+      problem += ": write " + std::string(form.ascii) + " instead";
+  return problem;
 }
 
 std::optional<std::string> WesternProblem(const CodePoint& c) {
@@ -190,6 +209,26 @@ bool NeedsJapaneseFont(std::string_view utf8) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ||
            (b >= 0xA1 && b <= 0xDF);
   });
+}
+
+std::vector<AsciiForm> FullWidthPunctuation(std::string_view utf8) {
+  std::vector<std::pair<size_t, AsciiForm>> found;
+  for (const AsciiForm& form : kFullWidthPunctuation)
+    if (const size_t at = utf8.find(form.mark); at != std::string_view::npos)
+      found.emplace_back(at, form);
+  std::sort(found.begin(), found.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<AsciiForm> marks;
+  for (const auto& [at, form] : found) marks.push_back(form);
+  return marks;
+}
+
+std::string WithAsciiPunctuation(std::string_view utf8) {
+  std::string text(utf8);
+  for (const AsciiForm& form : kFullWidthPunctuation)
+    for (size_t at; (at = text.find(form.mark)) != std::string::npos;)
+      text.replace(at, form.mark.size(), form.ascii);
+  return text;
 }
 
 std::optional<std::string> ReadFile(const std::string& path,

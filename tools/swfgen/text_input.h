@@ -46,6 +46,18 @@ std::vector<char32_t> DistinctCharacters(std::string_view utf8);
 // holds a double-byte character or a half-width katakana.
 bool NeedsJapaneseFont(std::string_view utf8);
 
+// A typographic punctuation mark that Shift-JIS holds only as a full-width
+// character, and the ASCII a Western line writes instead.
+struct AsciiForm {
+  std::string_view mark;   // "’"
+  std::string_view ascii;  // "'"
+};
+
+// The marks of utf8 that Shift-JIS writes full-width, each once, in order.
+std::vector<AsciiForm> FullWidthPunctuation(std::string_view utf8);
+// utf8 with those marks in their ASCII forms.
+std::string WithAsciiPunctuation(std::string_view utf8);
+
 // The bytes of a file ("-": standard input); nothing with error set ("cannot
 // read PATH: REASON") when it cannot be read.
 std::optional<std::string> ReadFile(const std::string& path,

@@ -1,0 +1,998 @@
+#include "movie_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+
+#include "colour.h"
+#include "command_line.h"
+#include "install_layout.h"
+#include "movie_staging.h"
+#include "record_set.h"
+#include "swfgen/limits.h"
+#include "text_input.h"
+
+namespace swfgen::cli {
+namespace {
+
+using nlohmann::json;
+
+// 1 when the module refuses or a file cannot be written; 2 for anything
+// wrong with what was given.
+constexpr int kSuccess = 0;
+constexpr int kFailed = 1;
+constexpr int kUsage = host::kUsageExit;
+
+constexpr size_t kWarningsShown = 10;
+
+// The record set of `swfgen graph` without --input.
+json SampleRecords() {
+  return json::array({json::array({"city", "spring", "summer", "autumn"}),
+                      json::array({"Tokyo", 12, 25, 18}),
+                      json::array({"Sapporo", 6, 20, 12}),
+                      json::array({"Naha", 21, 28, 25})});
+}
+
+// A script value literal; non-ASCII as \u escapes, which the engine reads
+// whatever its source encoding.
+std::string Literal(const json& value) { return value.dump(-1, ' ', true); }
+
+// "a, b, c": the literals of arguments from the first-th on.
+std::string Literals(const json& arguments, size_t first = 0) {
+  std::string list;
+  for (size_t i = first; i < arguments.size(); ++i) {
+    if (i > first) list += ", ";
+    list += Literal(arguments[i]);
+  }
+  return list;
+}
+
+// "lo to hi", as the help states a range.
+std::string Range(int64_t lo, int64_t hi) {
+  return std::to_string(lo) + " to " + std::to_string(hi);
+}
+
+// A whole frame rate as an integer, the rest as they are.
+json FrameRateValue(double rate) {
+  if (rate == static_cast<double>(static_cast<int64_t>(rate)))
+    return static_cast<int64_t>(rate);
+  return rate;
+}
+
+bool LooksLikeFontFile(const std::string& font) {
+  const std::string lower = AsciiLower(font);
+  return lower.find('/') != std::string::npos || lower.ends_with(".ttf") ||
+         lower.ends_with(".otf") || lower.ends_with(".ttc");
+}
+
+// -- Checks before the call -------------------------------------------------
+
+// True when the module draws the text with the Shift-JIS character set:
+// only a Shift-JIS text with a double-byte character or half-width katakana.
+bool DrawnAsJapanese(const TextOptions& o) {
+  return o.codePage.value_or(kShiftJis) == kShiftJis &&
+         NeedsJapaneseFont(o.text);
+}
+
+// The code page of a call's texts, unless --code-page names one: 932 when
+// they fit Shift-JIS and hold Japanese, or the face is Japanese; 1252 when
+// they fit it; otherwise UTF-8 (65001), which reaches every character up to
+// U+FFFF. So a Latin face keeps its own curly quotes and accents instead of
+// Shift-JIS's full-width ones from the Japanese face.
+int ChooseCodePage(std::optional<int> asked, std::string_view texts,
+                   bool japaneseFace) {
+  if (asked) return *asked;
+  if (!ShiftJisProblem(texts) && (japaneseFace || HoldsJapanese(texts)))
+    return kShiftJis;
+  if (!CodePageProblem(texts, kWestern)) return kWestern;
+  return kUtf8;
+}
+
+// True when the family the module draws family in covers Japanese.
+bool IsJapaneseFace(FontCatalogue& fonts, const std::string& family) {
+  const std::optional<FontCatalogue::Choice> used =
+      fonts.FamilyUsed(family, false);
+  if (!used) return false;
+  const std::vector<std::string> japanese = fonts.Families("ja");
+  return std::find(japanese.begin(), japanese.end(), used->family) !=
+         japanese.end();
+}
+
+// The module reads face names as Shift-JIS whatever the text's code page,
+// and the host converts every text of a call alike: a call in 1252 or
+// 65001 names its face by the face's English family name, which is ASCII
+// ("IPAゴシック" is "IPAGothic").
+void NameFaceInAscii(TextOptions& o, FontCatalogue& fonts) {
+  if (o.codePage == kShiftJis ||
+      std::all_of(o.font.begin(), o.font.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return;
+  const std::optional<FontCatalogue::Choice> used =
+      fonts.FamilyUsed(o.font, false);
+  if (used && used->asked) o.font = used->family;
+}
+
+// A warning naming the characters of the text that the face drawn lacks:
+// each shows as the face's missing glyph.
+void WarnOfMissingCharacters(const TextOptions& o, FontCatalogue& fonts,
+                             Warnings& warnings) {
+  const uint8_t charSet = o.codePage == kUtf8  ? 1    // DEFAULT_CHARSET
+                          : DrawnAsJapanese(o) ? 128  // SHIFTJIS_CHARSET
+                                               : 0;   // ANSI_CHARSET
+  const std::vector<char32_t> missing =
+      fonts.MissingCharacters(o.font, charSet, DistinctCharacters(o.text));
+  if (missing.empty()) return;
+  std::string names;
+  for (const char32_t c : missing) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%sU+%04X", names.empty() ? "" : ", ",
+                  static_cast<unsigned>(c));
+    names += name;
+  }
+  warnings.Warn(Quote(o.font) + " has no glyph for " + names +
+                ": each is drawn as the face's missing glyph");
+}
+
+// A warning when the face drawn is not the one asked for.
+void WarnOfFontUsed(const TextOptions& o, FontCatalogue& fonts,
+                    Warnings& warnings) {
+  const bool japanese = DrawnAsJapanese(o);
+  std::optional<FontCatalogue::Choice> used =
+      fonts.FamilyUsed(o.font, japanese);
+  if (!used) {
+    warnings.Warn("no font answers for " + Quote(o.font) +
+                  ": the characters stay empty");
+  } else if (used->lacksCharacters) {
+    warnings.Warn(Quote(o.font) + " has no " +
+                  (japanese ? "Japanese" : "Western") +
+                  " characters; the text is drawn in " + Quote(used->family) +
+                  " (swfgen fonts" + (japanese ? " --lang ja" : "") +
+                  " lists the families)");
+  } else if (!used->asked) {
+    warnings.Warn((LooksLikeFontFile(o.font)
+                       ? "--font takes a family name, not a file"
+                       : "no font family " + Quote(o.font) + " is installed") +
+                  "; the text is drawn in " + Quote(used->family) +
+                  " (swfgen fonts lists the families)");
+  }
+}
+
+// "a, b and c".
+std::string Joined(const std::vector<std::string>& words) {
+  std::string text;
+  for (size_t i = 0; i < words.size(); ++i)
+    text += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i];
+  return text;
+}
+
+// Typographic punctuation that alone makes a Western line Japanese: the
+// Shift-JIS forms are full-width, and the whole line is drawn in the
+// Japanese face.
+void WarnOfFullWidthPunctuation(const TextOptions& o, FontCatalogue& fonts,
+                                Warnings& warnings) {
+  const std::vector<AsciiForm> marks = FullWidthPunctuation(o.text);
+  if (marks.empty() || !DrawnAsJapanese(o) ||
+      NeedsJapaneseFont(WithAsciiPunctuation(o.text)))
+    return;
+  std::vector<std::string> names, forms;
+  for (const AsciiForm& mark : marks) {
+    names.emplace_back(mark.mark);
+    forms.push_back(std::string(mark.ascii) + " for " + std::string(mark.mark));
+  }
+  const std::optional<FontCatalogue::Choice> face =
+      fonts.FamilyUsed(o.font, true);
+  warnings.Warn(Joined(names) +
+                (names.size() == 1
+                     ? " becomes a full-width Shift-JIS character"
+                     : " become full-width Shift-JIS characters") +
+                " and turn" + (names.size() == 1 ? "s" : "") +
+                " the whole line into the Japanese face" +
+                (face ? " " + Quote(face->family) : "") +
+                "; for a Western face write " + Joined(forms));
+}
+
+// A backslash drawn in a face that shows the byte 0x5C as a yen sign.
+void WarnOfBackslash(const TextOptions& o, FontCatalogue& fonts,
+                     Warnings& warnings) {
+  if (o.text.find('\\') == std::string::npos) return;
+  const bool japanese = DrawnAsJapanese(o);
+  if (!fonts.DrawsYenAt5C(o.font, japanese)) return;
+  const std::optional<FontCatalogue::Choice> face =
+      fonts.FamilyUsed(o.font, japanese);
+  warnings.Warn("'\\' is drawn as '¥' in " +
+                Quote(face ? face->family : o.font) +
+                ", which puts the yen sign at 0x5C as Japanese faces do; "
+                "write '＼' (U+FF3C) for a backslash there, or use a Western "
+                "face for a line without Japanese");
+}
+
+// The text and font of a text subcommand, checked: the text from its file
+// or standard input when asked, one line the module can draw; the default
+// family for it unless --font names one; and warnings for what is drawn
+// otherwise than asked.
+int PrepareText(const CLI::App& subcommand, TextOptions& o,
+                JobContext& context) {
+  const Speaker& speaker = context.warnings.speaker();
+  std::string error;
+  if (!o.textFile.empty() || o.text == "-") {
+    std::optional<std::string> text =
+        ReadTextFile(o.textFile.empty() ? "-" : o.textFile, error);
+    if (!text) return speaker.Problem(error, kUsage);
+    o.text = std::move(*text);
+  }
+  if (std::optional<std::string> problem = LineProblem(o.text, kUtf8))
+    return speaker.Problem("the text: " + *problem, kUsage);
+  // A Japanese face for Japanese writing: curly quotes alone no longer need
+  // one, since the text then goes in code page 1252.
+  if (o.font.empty() && !subcommand.count("--font"))
+    o.font = context.fonts.DefaultFamily(HoldsJapanese(o.text));
+  if (std::optional<std::string> problem = LineProblem(o.font))
+    return speaker.Problem("--font: " + *problem, kUsage);
+  o.codePage =
+      ChooseCodePage(o.codePage, o.text, IsJapaneseFace(context.fonts, o.font));
+  if (std::optional<std::string> problem = LineProblem(o.text, *o.codePage))
+    return speaker.Problem("the text: " + *problem, kUsage);
+  NameFaceInAscii(o, context.fonts);
+  if (o.text.empty())
+    context.warnings.Warn(
+        "the text is empty: the movie shows only its "
+        "background");
+  WarnOfFontUsed(o, context.fonts, context.warnings);
+  WarnOfFullWidthPunctuation(o, context.fonts, context.warnings);
+  WarnOfBackslash(o, context.fonts, context.warnings);
+  WarnOfMissingCharacters(o, context.fonts, context.warnings);
+  return kSuccess;
+}
+
+// At most kWarningsShown of the table's warnings, and how many more there
+// are.
+void WarnOfTable(const std::string& source,
+                 const std::vector<std::string>& tableWarnings,
+                 Warnings& warnings) {
+  for (size_t i = 0; i < tableWarnings.size() && i < kWarningsShown; ++i)
+    warnings.Warn(source + ": " + tableWarnings[i]);
+  if (tableWarnings.size() > kWarningsShown)
+    warnings.Warn(std::to_string(tableWarnings.size() - kWarningsShown) +
+                  " more like these");
+}
+
+// The options of o that do not fit its format.
+std::optional<std::string> OutputMisfit(const MovieOutput& o,
+                                        const OutputFormat& format) {
+  const WebOptions& web = o.web;
+  const bool image = format.kind == OutputKind::Image;
+  const bool still = format.name == "png" || format.name == "svg";
+  if (!o.keepSwf.empty() && format.kind == OutputKind::Movie)
+    return "--swf keeps the movie beside a page or picture; here -o names "
+           "the movie itself";
+  if (o.policy.force && o.policy.noClobber)
+    return "-n and --force exclude each other";
+  if (!image && (!o.image.quality.empty() || o.image.transparent))
+    return std::string(o.image.transparent ? "--transparent" : "--quality") +
+           " is for a picture: -o needs " + ExtensionsOf({OutputKind::Image});
+  if (!web.frame.empty() && !still)
+    return "--frame picks the frame of a still SVG or PNG";
+  if (image && (web.animate || web.smooth || web.fragment))
+    return std::string(web.animate  ? "--animate"
+                       : web.smooth ? "--smooth"
+                                    : "--fragment") +
+           " is for a page: -o needs " + ExtensionsOf({OutputKind::Page});
+  if (image && o.path.find('%') != std::string::npos)
+    return "-o " + o.path +
+           ": a numbered series of frames comes from swfgen render --frames";
+  return std::nullopt;
+}
+
+// The format of o and its output checked; 0, or the exit code with the
+// problem said.
+int PrepareOutput(const MovieOutput& o, const std::string& defaultName,
+                  JobContext& context, MovieJob& job) {
+  const Speaker& speaker = context.warnings.speaker();
+  std::optional<OutputFormat> format;
+  if (!o.format.empty())
+    format = FormatNamed(o.format);
+  else if (o.path == kStandardOutput)
+    format = FormatNamed("swf");
+  else
+    format = FormatOfPath(o.path);
+  if (!format && o.format.empty() && !HasExtension(o.path))
+    format = FormatNamed("swf");
+  if (!format)
+    return speaker.Problem(
+        o.format.empty()
+            ? "cannot tell the format of " + Quote(o.path) + ": name it " +
+                  ExtensionsOf({OutputKind::Movie, OutputKind::Page,
+                                OutputKind::Image}) +
+                  ", or give --format"
+            : "--format " + Quote(o.format) + ": give " +
+                  NamesOf(
+                      {OutputKind::Movie, OutputKind::Page, OutputKind::Image}),
+        kUsage);
+  if (std::optional<std::string> misfit = OutputMisfit(o, *format))
+    return speaker.Problem(*misfit, kUsage);
+  job.output = o;
+  job.format = *format;
+  job.movieName =
+      !o.keepSwf.empty()          ? o.keepSwf
+      : o.path == kStandardOutput ? defaultName
+      : format->kind == OutputKind::Movie
+          ? o.path
+          : std::filesystem::path(o.path).replace_extension(".swf").string();
+  if (o.printCall) return kSuccess;
+  for (const std::string& path : {o.path, o.keepSwf})
+    if (!path.empty())
+      if (std::optional<std::string> refusal =
+              context.outputs.Check(path, o.policy))
+        return speaker.Problem(*refusal, kFailed);
+  return kSuccess;
+}
+
+json TextArguments(const TextOptions& o) {
+  return json::array({"", o.text, o.font, o.size, o.color, o.bgcolor});
+}
+
+// The code page a call passes: none for Shift-JIS, the module's own, so
+// that such a call stays what it always was.
+bool PassesCodePage(std::optional<int> codePage) {
+  return codePage.value_or(kShiftJis) != kShiftJis;
+}
+
+int PrepareTextJob(const CLI::App& subcommand, MovieOptions& options,
+                   JobContext& context, MovieJob& job) {
+  TextOptions& o = options.text;
+  if (int code = PrepareOutput(o.output, "text.swf", context, job)) return code;
+  if (int code = PrepareText(subcommand, o, context)) return code;
+  job.function = "SWFText";
+  job.arguments = TextArguments(o);
+  // height goes through the module's decimal-text reading, as a script's
+  // "32" or "32px" would.
+  job.arguments[3] = std::to_string(o.size);
+  if (PassesCodePage(o.codePage)) job.arguments.push_back(*o.codePage);
+  job.codePage = *o.codePage;
+  job.values = {{"--size", std::to_string(o.size)}};
+  return kSuccess;
+}
+
+// The option array: nine elements as scripts have always passed them; the
+// loop flag (and after it the frame rate, then the code page) only when
+// asked for, so that a default call stays what it was.
+json MovingOptionArray(const MovingOptions& m, std::optional<int> codePage) {
+  json options = json::array({m.length, m.delay, m.glyphScale, m.alpha,
+                              m.rotate, m.dx, m.dy, !m.hide, !m.fromRight});
+  const bool page = PassesCodePage(codePage);
+  if (m.noLoop || m.rate || page) options.push_back(!m.noLoop);
+  if (m.rate || page) options.push_back(m.rate.value_or(12));  // the default
+  if (page) options.push_back(*codePage);
+  return options;
+}
+
+int PrepareMovingJob(const CLI::App& subcommand, MovieOptions& options,
+                     JobContext& context, MovieJob& job) {
+  TextOptions& o = options.moving;
+  const MovingOptions& m = options.animation;
+  if (int code = PrepareOutput(o.output, "moving.swf", context, job))
+    return code;
+  if (int code = PrepareText(subcommand, o, context)) return code;
+  job.function = "SWFMoving";
+  job.arguments = TextArguments(o);
+  job.arguments.push_back(MovingOptionArray(m, o.codePage));
+  job.codePage = *o.codePage;
+  job.values = {{"--size", std::to_string(o.size)},
+                {"--length", std::to_string(m.length)},
+                {"--glyph-scale", std::to_string(m.glyphScale)},
+                {"--alpha", std::to_string(m.alpha)},
+                {"--dx", std::to_string(m.dx)},
+                {"--dy", std::to_string(m.dy)}};
+  return kSuccess;
+}
+
+GraphParts PartsOf(const GraphOptions& g) {
+  return {g.legend || g.readable, g.values || g.readable, g.axis || g.readable,
+          g.buttons || g.readable, g.slideSeconds > 0};
+}
+
+// SWFGraph's seventh argument: [legend, values, axis, buttons, seconds,
+// fit, codePage] up to the last part asked for; null when none is, so that
+// the call stays the six arguments it always was.
+json ReadableParts(const GraphOptions& g) {
+  const GraphParts parts = PartsOf(g);
+  json elements =
+      json::array({parts.legend, parts.values, parts.axis, parts.buttons,
+                   g.slideSeconds, g.fit || g.readable});
+  if (PassesCodePage(g.codePage)) elements.push_back(*g.codePage);
+  while (!elements.empty() &&
+         (elements.back() == false || elements.back() == 0))
+    elements.erase(elements.size() - 1);
+  return elements.empty() ? json() : elements;
+}
+
+// The table's numbers as a spreadsheet writes them, read in place: the
+// decimal mark asked for, or the one the file's cells show.
+NumberReading ReadTableNumbers(json& records, const GraphOptions& g,
+                               std::optional<char> delimiter) {
+  std::string error;
+  const std::optional<int> label =
+      records.empty() ? std::nullopt : LabelIndex(records, g.label, error);
+  if (!label) return {};  // the chart check says why
+  NumberOptions numbers;
+  numbers.delimiter = delimiter;
+  if (g.decimalComma) numbers.mark = DecimalMark::Comma;
+  if (g.decimalPoint) numbers.mark = DecimalMark::Point;
+  return ReadSpreadsheetNumbers(records, static_cast<size_t>(*label), numbers);
+}
+
+// Every text of the chart, for the choice of its code page.
+std::string ChartTexts(const json& records, const std::string& title) {
+  std::string texts = title;
+  for (const json& record : records)
+    for (const json& cell : record)
+      if (cell.is_string()) texts += cell.get_ref<const std::string&>();
+  return texts;
+}
+
+// The chart's table, read and checked: its numbers made plain, its label
+// column found, what is wrong said or warned of; 0, or the exit code that
+// ends the command.
+int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
+                   int& label) {
+  const Speaker& speaker = context.warnings.speaker();
+  std::string error;
+  ReadOptions read;
+  read.encoding = EncodingNamed(g.encoding).value_or(TextEncoding::Detect);
+  read.delimiter = g.delimiter;
+  std::optional<json> table =
+      g.input.empty() ? SampleRecords() : ReadRecordSet(g.input, read, error);
+  if (!table) return speaker.Problem(error, kUsage);
+  records = std::move(*table);
+  const std::string source = g.input.empty() ? "the sample table" : g.input;
+  const NumberReading numbers = ReadTableNumbers(
+      records, g, g.input.empty() ? std::nullopt : read.delimiter);
+  // The chart's face is Japanese: any texts that fit Shift-JIS stay in it.
+  g.codePage = ChooseCodePage(g.codePage, ChartTexts(records, g.title), true);
+  const ChartCheck check = CheckChartRecords(records, g.label, *g.codePage);
+  if (check.error) return speaker.Problem(source + ": " + *check.error, kUsage);
+  if (std::optional<std::string> problem = LineProblem(g.title, *g.codePage))
+    return speaker.Problem("--title: " + *problem, kUsage);
+  if (numbers.detected)
+    context.warnings.Notice(source + ": " + *numbers.detected);
+  std::vector<std::string> tableWarnings = numbers.warnings;
+  tableWarnings.insert(tableWarnings.end(), check.warnings.begin(),
+                       check.warnings.end());
+  WarnOfTable(source, tableWarnings, context.warnings);
+  label = check.label;
+  if (std::optional<std::string> problem = RowLimitProblem(
+          records, static_cast<size_t>(label), PartsOf(g), g.slideSeconds))
+    return speaker.Problem(source + ": " + *problem, kFailed);
+  return kSuccess;
+}
+
+int PrepareGraphJob(const CLI::App&, MovieOptions& options, JobContext& context,
+                    MovieJob& job) {
+  GraphOptions& g = options.graph;
+  if (int code = PrepareOutput(g.output, "graph.swf", context, job))
+    return code;
+  json records;
+  int label = 0;
+  if (int code = ReadGraphTable(g, context, records, label)) return code;
+  job.function = "SWFGraph";
+  job.arguments =
+      json::array({std::move(records), g.width, g.height, "", g.title, label});
+  if (json parts = ReadableParts(g); !parts.is_null())
+    job.arguments.push_back(std::move(parts));
+  job.codePage = *g.codePage;
+  job.fileArgument = 3;
+  job.values = {{"--width", std::to_string(g.width)},
+                {"--height", std::to_string(g.height)},
+                {"--title", g.title},
+                {"--label", g.label},
+                {"--slide-seconds", std::to_string(g.slideSeconds)}};
+  return kSuccess;
+}
+
+// -- Options ------------------------------------------------------------
+
+// Colours as the module reads them: #RRGGBB.
+CLI::Validator ColourOption() {
+  return CLI::Validator(
+      [](std::string& value) {
+        std::optional<std::string> colour = ModuleColour(value);
+        if (!colour) return ColourProblem(value);
+        value = *colour;
+        return std::string();
+      },
+      "COLOUR");
+}
+
+// A local path: the command line turns it into what the module takes.
+CLI::Validator FileNameOption() {
+  return CLI::Validator(
+      [](std::string& value) {
+        if (value.empty()) return std::string("needs a file name");
+        if (AsciiLower(value.substr(0, 5)) == "file:")
+          return std::string("takes a file path, not a file: URL");
+        return std::string();
+      },
+      "FILE");
+}
+
+void AddMovieOptions(CLI::App& command, MovieOutput& output) {
+  command
+      .add_option("-o,--output", output.path,
+                  "the file to write: NAME.swf, a page exported from the "
+                  "movie (NAME.svg, NAME.html) or a picture rendered of it "
+                  "(NAME.png, NAME.gif, NAME.apng, NAME.webm); - for "
+                  "standard output")
+      ->capture_default_str()
+      ->transform(FileNameOption());
+  command.add_flag("--json", output.json,
+                   "print the path, format, width, height, frames, frame "
+                   "rate and bytes written as one JSON object");
+  command.add_flag(
+      "--print-call", output.printCall,
+      "print the extension-script call instead of making the movie");
+  command.add_flag("--strict", output.strict,
+                   "warnings are errors: exit 2 and nothing written");
+  AddOutputPolicyOptions(command, output.policy);
+  CLI::App& pages = *command.add_option_group(
+      "Pages and pictures",
+      "with -o NAME.svg, .html, .png, .gif, .apng or .webm");
+  pages
+      .add_option("--format", output.format,
+                  "swf, svg, html, png, gif, apng or webm (default: from the "
+                  "output's extension; swf for -o -)")
+      ->check(
+          CLI::IsMember({"swf", "svg", "html", "png", "gif", "apng", "webm"}));
+  pages.add_option("--swf", output.keepSwf, "keep the movie too, as this file")
+      ->transform(FileNameOption());
+  AddPageOptions(pages, output.web);
+  pages
+      .add_option("--quality", output.image.quality,
+                  "a picture's smoothing: low (flat, exact edges), medium or "
+                  "high (the default)")
+      ->check(CLI::IsMember({"low", "medium", "high"}));
+  pages.add_flag("--transparent", output.image.transparent,
+                 "a picture without the stage background");
+}
+
+void AddCodePageOption(CLI::App& command, std::optional<int>& codePage) {
+  command
+      .add_option("--code-page", codePage,
+                  "what the module reads the texts as: 932 (Shift-JIS), 1252 "
+                  "(Western) or 65001 (UTF-8); default: 932 for Japanese "
+                  "texts or faces, else 1252 when the texts fit it, else "
+                  "65001")
+      ->check(CLI::IsMember({kShiftJis, kWestern, kUtf8}));
+}
+
+void AddTextOptions(CLI::App& command, TextOptions& o) {
+  CLI::Option* text =
+      command.add_option("text", o.text,
+                         "the line of text (UTF-8; - reads it from standard "
+                         "input; default: こんにちは swfgen)");
+  command
+      .add_option("--text-file", o.textFile,
+                  "read the text from this file (UTF-8, one line)")
+      ->excludes(text);
+  AddMovieOptions(command, o.output);
+  command.add_option("--font", o.font,
+                     "font family name (swfgen fonts lists them; default: a "
+                     "proportional sans-serif family, Japanese for a text "
+                     "with Japanese characters)");
+  command
+      .add_option(
+          "--size", o.size,
+          "text height in pixels, " + Range(kMinTextHeight, kMaxTextHeight))
+      ->capture_default_str();
+  command
+      .add_option("--color", o.color,
+                  "text colour: #RRGGBB, #RGB or a CSS name")
+      ->capture_default_str()
+      ->transform(ColourOption());
+  command.add_option("--bgcolor", o.bgcolor, "background colour, as --color")
+      ->capture_default_str()
+      ->transform(ColourOption());
+  AddCodePageOption(command, o.codePage);
+}
+
+void AddMovingOptions(CLI::App& command, MovingOptions& m) {
+  command
+      .add_option("--length", m.length,
+                  "the movie's length in frames, at most " +
+                      std::to_string(kMaxFrames) + " (formerly --frames)")
+      ->capture_default_str();
+  command
+      .add_option("--delay", m.delay,
+                  "frames each character's animation overlaps the next")
+      ->capture_default_str();
+  command
+      .add_option("--glyph-scale", m.glyphScale,
+                  "each character's scale (percent) at the animated end, up "
+                  "to " +
+                      std::to_string(kMaxScalePercent) + " (formerly --scale)")
+      ->capture_default_str();
+  command
+      .add_option("--alpha", m.alpha,
+                  "fade (percent; 100 = from/to transparent), " +
+                      Range(kMinAlphaPercent, kMaxAlphaPercent))
+      ->capture_default_str();
+  command
+      .add_option("--rotate", m.rotate,
+                  "rotation (degrees) at the animated end")
+      ->capture_default_str();
+  command.add_option("--dx", m.dx, "horizontal offset (pixels)")
+      ->capture_default_str();
+  command.add_option("--dy", m.dy, "vertical offset (pixels)")
+      ->capture_default_str();
+  command.add_flag("--hide", m.hide, "characters vanish instead of appearing");
+  command.add_flag("--from-right", m.fromRight,
+                   "the last character moves first");
+  command.add_flag("--no-loop", m.noLoop,
+                   "play once and stop on the last frame (default: loop)");
+  command
+      .add_option("--rate", m.rate,
+                  "frames per second, " + Range(kMinFrameRate, kMaxFrameRate) +
+                      " (default 12)")
+      ->check(CLI::Range(kMinFrameRate, kMaxFrameRate));
+}
+
+CLI::Validator EncodingOption() {
+  return CLI::Validator(
+      [](std::string& value) {
+        return EncodingNamed(value)
+                   ? std::string()
+                   : Quote(value) + ": give utf-8, shift-jis or auto";
+      },
+      "ENCODING");
+}
+
+CLI::Validator DelimiterOption() {
+  return CLI::Validator(
+      [](std::string& value) {
+        return value == "," || value == ";" || value == "tab" ||
+                       value == "\\t" || value == "\t"
+                   ? std::string()
+                   : Quote(value) + ": give , ; or tab";
+      },
+      "DELIMITER");
+}
+
+void AddGraphNumberOptions(CLI::App& command, GraphOptions& g) {
+  CLI::Option* comma = command.add_flag(
+      "--decimal-comma", g.decimalComma,
+      "numbers are written 1.234,5 (the default for a ';'-separated file "
+      "whose value cells all read so)");
+  command
+      .add_flag("--decimal-point", g.decimalPoint,
+                "numbers are written 1,234.5 (the default otherwise), with "
+                "any thousands separator but the delimiter")
+      ->excludes(comma);
+}
+
+void AddReadableOptions(CLI::App& command, GraphOptions& g) {
+  command.add_flag("--legend", g.legend,
+                   "the header's column names beside swatches of their bar "
+                   "colours, under the title");
+  command.add_flag("--values", g.values,
+                   "each bar's value above it (below a bar that hangs), as "
+                   "its cell reads");
+  command.add_flag("--axis", g.axis,
+                   "4 to 6 round ticks (1, 2 or 5 x 10^k) with their numbers "
+                   "on the vertical axis, and a zero line below zero");
+  command.add_flag("--buttons", g.buttons,
+                   "a triangle on the next button, and a back button");
+  command
+      .add_option("--slide-seconds", g.slideSeconds,
+                  "the slides also advance by themselves every N seconds, " +
+                      Range(0, kMaxGraphSlideSeconds) +
+                      " (0: only by the buttons)")
+      ->capture_default_str()
+      ->check(CLI::Range(0, kMaxGraphSlideSeconds));
+  command.add_flag("--fit", g.fit,
+                   "a title line, legend name or value too wide for the "
+                   "stage is drawn smaller, down to " +
+                       std::to_string(kMinGraphFitHeight) + " px");
+  command.add_flag("--readable", g.readable,
+                   "--legend, --values, --axis, --buttons and --fit");
+}
+
+// -- After the call -----------------------------------------------------
+
+// Renders the picture of job from movie; the exit code, the problem said.
+int RenderPicture(const MovieJob& job, const std::string& movie,
+                  const MovieStaging& staging, const Speaker& speaker) {
+  const std::optional<std::string> staged = staging.Place("render.swf", movie);
+  if (!staged)
+    return speaker.Problem(
+        "cannot hand the movie to the render tools: the "
+        "system's temporary folder refused it",
+        kFailed);
+  std::optional<std::vector<std::string>> args =
+      RenderArguments(job, movie, *staged, speaker);
+  if (!args) return kUsage;
+  const std::string renderer = RendererPath();
+  if (!std::filesystem::exists(renderer))
+    return speaker.Problem("the render tools are missing: no " + renderer +
+                               " (SWFGEN_RENDERER names another)",
+                           kFailed);
+  RendererRun run;
+  run.args = std::move(*args);
+  run.keepOutput = job.output.path == kStandardOutput;
+  std::string error;
+  const std::optional<int> code = RunRenderer(renderer, run, error);
+  if (!code) return speaker.Problem(error, kFailed);
+  return *code;
+}
+
+// What a script host could not be made, or the movie not read back, says.
+int Unavailable(const Speaker& speaker, const std::string& error) {
+  return speaker.Problem(error, kFailed);
+}
+
+}  // namespace
+
+std::string RendererPath() {
+  if (const char* env = std::getenv("SWFGEN_RENDERER"); env && *env) return env;
+  return host::BesideExecutable(
+      {SWFGEN_INSTALLED_RENDERER, SWFGEN_BUILD_TREE_RENDERER});
+}
+
+MovieOptions::MovieOptions() {
+  text.output.path = "text.swf";
+  moving.output.path = "moving.swf";
+  graph.output.path = "graph.swf";
+}
+
+void AddTextCommandOptions(CLI::App& command, MovieOptions& options) {
+  AddTextOptions(command, options.text);
+}
+
+void AddMovingCommandOptions(CLI::App& command, MovieOptions& options) {
+  AddTextOptions(command, options.moving);
+  AddMovingOptions(command, options.animation);
+}
+
+void AddGraphCommandOptions(CLI::App& command, MovieOptions& options) {
+  GraphOptions& g = options.graph;
+  AddMovieOptions(command, g.output);
+  command.add_option("input,-i,--input", g.input,
+                     "records: CSV (first row the header) or a .json array of "
+                     "arrays, given as the argument or with -i; - reads CSV "
+                     "from standard input; a sample table when omitted");
+  command.add_option("--label", g.label, "label column: header name or index")
+      ->capture_default_str();
+  command
+      .add_option("--width", g.width,
+                  "movie width in pixels, " + Range(0, kMaxGraphWidth))
+      ->capture_default_str();
+  command
+      .add_option("--height", g.height,
+                  "movie height in pixels, " + Range(0, kMaxGraphHeight))
+      ->capture_default_str();
+  command.add_option("--title", g.title, "title line")->capture_default_str();
+  command
+      .add_option("--encoding", g.encoding,
+                  "the CSV's encoding: utf-8, shift-jis (cp932) or auto "
+                  "(valid UTF-8 is UTF-8, else Shift-JIS)")
+      ->capture_default_str()
+      ->check(EncodingOption());
+  command
+      .add_option_function<std::string>(
+          "--delimiter",
+          [&g](const std::string& value) {
+            g.delimiter = value == "tab" || value == "\\t" ? '\t' : value[0];
+          },
+          "the CSV's delimiter: , ; or tab (default: the one the header uses)")
+      ->check(DelimiterOption());
+  AddReadableOptions(command, g);
+  AddGraphNumberOptions(command, g);
+  AddCodePageOption(command, g.codePage);
+}
+
+MovieOptionsAdder MovieCommandOptions(std::string_view command) {
+  if (command == "text") return AddTextCommandOptions;
+  if (command == "moving") return AddMovingCommandOptions;
+  if (command == "graph") return AddGraphCommandOptions;
+  return nullptr;
+}
+
+MovieOutput& OutputOf(MovieOptions& options, std::string_view command) {
+  if (command == "moving") return options.moving.output;
+  if (command == "graph") return options.graph.output;
+  return options.text.output;
+}
+
+int PrepareMovieJob(const CLI::App& subcommand, MovieOptions& options,
+                    JobContext& context, MovieJob& job) {
+  job.command = subcommand.get_name();
+  int code = job.command == "moving"
+                 ? PrepareMovingJob(subcommand, options, context, job)
+             : job.command == "graph"
+                 ? PrepareGraphJob(subcommand, options, context, job)
+                 : PrepareTextJob(subcommand, options, context, job);
+  return code ? code : context.warnings.Settle();
+}
+
+std::string CallOf(const MovieJob& job, const std::string& path) {
+  json arguments = job.arguments;
+  arguments[job.fileArgument] = ModuleFileArgument(path);
+  return job.function + "(" + Literals(arguments) + ")";
+}
+
+std::string RunnableCallOf(const MovieJob& job, const std::string& path) {
+  if (job.function != "SWFGraph") return CallOf(job, path);
+  // The records read by JSON.parse from one string, since a literal of a
+  // large table passes the script compiler's limit of constants.
+  json arguments = job.arguments;
+  arguments[job.fileArgument] = ModuleFileArgument(path);
+  const std::string records = Literal(json(Literal(arguments[0])));
+  return "SWFGraph(JSON.parse(" + records + "), " + Literals(arguments, 1) +
+         ")";
+}
+
+bool CallModule(const MovieJob& job, host::ScriptHost& host,
+                const std::string& call, const Speaker& speaker, int& code) {
+  host.SetTextEncoding(static_cast<host::ScriptEncoding>(job.codePage));
+  const host::Outcome outcome = host.Evaluate(call, "swfgen");
+  if (outcome.ok) return true;
+  code = kFailed;
+  if (outcome.refused)
+    speaker.say(speaker.name + ": " +
+                ExplainRefusal(job.command, outcome.error, job.values) +
+                "\nmodule: " + outcome.error);
+  else
+    speaker.Problem(outcome.error, kFailed);
+  return false;
+}
+
+std::optional<std::string> MakeMovie(const MovieJob& job,
+                                     host::ScriptHost& host,
+                                     const std::string& path,
+                                     const Speaker& speaker, int& code) {
+  if (!CallModule(job, host, RunnableCallOf(job, path), speaker, code))
+    return std::nullopt;
+  std::optional<std::string> movie = MovieStaging::Take(path);
+  if (!movie) code = Unavailable(speaker, "the module wrote no movie");
+  return movie;
+}
+
+int WriteMovieOutputs(const MovieJob& job, const std::string& movie,
+                      OutputSet& outputs, const Speaker& speaker,
+                      uintmax_t& size) {
+  const MovieOutput& o = job.output;
+  std::string page;
+  if (job.format.kind == OutputKind::Page) {
+    std::optional<ReadBack> back = ReadBackMovie(speaker, job.movieName, movie);
+    if (!back) return kUsage;
+    std::optional<std::string> exported =
+        ExportPage(speaker, *back, std::string(job.format.name), o.web);
+    if (!exported) return kUsage;
+    page = std::move(*exported);
+  }
+  if (!o.keepSwf.empty())
+    if (std::optional<std::string> failure = outputs.Write(o.keepSwf, movie))
+      return speaker.Problem(*failure, kFailed);
+  if (job.format.kind == OutputKind::Image) return kSuccess;
+  const std::string& bytes = job.format.kind == OutputKind::Page ? page : movie;
+  size = bytes.size();
+  if (std::optional<std::string> failure = outputs.Write(o.path, bytes))
+    return speaker.Problem(*failure, kFailed);
+  return kSuccess;
+}
+
+std::optional<std::vector<std::string>> RenderArguments(
+    const MovieJob& job, const std::string& movie, const std::string& moviePath,
+    const Speaker& speaker) {
+  const MovieOutput& o = job.output;
+  std::vector<std::string> args = {"render",      moviePath, "--name",
+                                   job.movieName, "-o",      o.path};
+  if (!o.format.empty() || o.path == kStandardOutput)
+    args.insert(args.end(), {"--format", std::string(job.format.name)});
+  if (job.format.name == "png") {
+    // The still a page would show: the frame the movie stops on, else the
+    // last.
+    std::optional<ReadBack> back = ReadBackMovie(speaker, job.movieName, movie);
+    if (!back) return std::nullopt;
+    std::string error;
+    const std::optional<uint32_t> frame =
+        ChosenFrame(o.web.frame, back->playback, error);
+    if (!frame) {
+      speaker.Problem(error, kUsage);
+      return std::nullopt;
+    }
+    args.insert(args.end(), {"--frame", std::to_string(*frame + 1)});
+  }
+  if (!o.image.quality.empty())
+    args.insert(args.end(), {"--quality", o.image.quality});
+  if (o.image.transparent) args.push_back("--transparent");
+  if (o.policy.force) args.push_back("--force");
+  if (o.policy.noClobber) args.push_back("-n");
+  if (o.strict) args.push_back("--strict");
+  return args;
+}
+
+json ReportFields(const MovieJob& job, const MovieHeader& header,
+                  std::optional<uintmax_t> size) {
+  const MovieOutput& o = job.output;
+  json report = {{"path", o.path},
+                 {"format", job.format.name},
+                 {"width", header.width},
+                 {"height", header.height},
+                 {"frames", job.format.name == "png" ? 1 : header.frames},
+                 {"frameRate", FrameRateValue(header.frameRate)}};
+  if (size) report["bytes"] = *size;
+  if (!o.keepSwf.empty()) report["swf"] = o.keepSwf;
+  return report;
+}
+
+void ReportMovie(const MovieJob& job, const MovieHeader& header,
+                 std::optional<uintmax_t> size) {
+  const MovieOutput& o = job.output;
+  std::ostream& out = o.path == kStandardOutput ? std::cerr : std::cout;
+  const bool isMovie = job.format.kind == OutputKind::Movie;
+  const int frames = job.format.name == "png" ? 1 : header.frames;
+  if (o.json) {
+    out << ReportFields(job, header, size)
+               .dump(-1, ' ', false, json::error_handler_t::replace)
+        << "\n";
+    return;
+  }
+  if (!o.keepSwf.empty()) out << "wrote " << o.keepSwf << "\n";
+  std::ostringstream line;
+  line << "wrote " << (o.path == kStandardOutput ? "standard output" : o.path)
+       << ": " << header.width << " x " << header.height << " px, " << frames
+       << (frames == 1 ? " frame" : " frames");
+  if (isMovie) line << " at " << header.frameRate << " fps";
+  if (size) line << ", " << *size << " bytes";
+  out << line.str() << "\n";
+}
+
+int RunMovieCommand(const CLI::App& subcommand, MovieOptions& options,
+                    const std::string& module) {
+  const std::string command = subcommand.get_name();
+  const MovieOutput& o = OutputOf(options, command);
+  Warnings warnings({"swfgen " + command}, o.strict);
+  OutputSet outputs;
+  FontCatalogue fonts;
+  JobContext context{warnings, fonts, outputs};
+  MovieJob job;
+  if (int code = PrepareMovieJob(subcommand, options, context, job))
+    return code;
+  const Speaker& speaker = warnings.speaker();
+  if (o.printCall) {
+    std::cout << CallOf(job, job.movieName) << ";\n";
+    return kSuccess;
+  }
+  std::string error;
+  std::unique_ptr<MovieStaging> staging = MovieStaging::Create(error);
+  if (!staging) return Unavailable(speaker, error);
+  std::unique_ptr<host::ScriptHost> scriptHost =
+      host::ScriptHost::Create(host::ModulePath(module), error);
+  if (!scriptHost) return Unavailable(speaker, error);
+  int code = kSuccess;
+  const std::optional<std::string> movie =
+      MakeMovie(job, *scriptHost, staging->PathFor(0), speaker, code);
+  if (!movie) return code;
+  const std::optional<MovieHeader> header = ReadMovieHeader(*movie);
+  if (!header) return Unavailable(speaker, "the module wrote no SWF movie");
+  uintmax_t size = 0;
+  if (job.format.kind == OutputKind::Image) {
+    if ((code = RenderPicture(job, *movie, *staging, speaker))) return code;
+    std::error_code sizeError;
+    if (o.path != kStandardOutput)
+      size = std::filesystem::file_size(o.path, sizeError);
+  }
+  if ((code = WriteMovieOutputs(job, *movie, outputs, speaker, size)))
+    return code;
+  if (std::optional<std::string> failure = outputs.Commit())
+    return speaker.Problem(*failure, kFailed);
+  const bool sized =
+      o.path != kStandardOutput || job.format.kind != OutputKind::Image;
+  ReportMovie(job, *header,
+              sized ? std::optional<uintmax_t>(size) : std::nullopt);
+  return kSuccess;
+}
+
+}  // namespace swfgen::cli
