@@ -55,6 +55,13 @@ class TimedRasteriser final : public FontRasteriser {
   int GetCharABCWidthsA(HDC dc, uint32_t a, uint32_t b, ABC* w) override {
     return Timed([&] { return inner_.GetCharABCWidthsA(dc, a, b, w); });
   }
+  uint32_t GetGlyphOutlineW(HDC dc, uint32_t c, uint32_t f, GLYPHMETRICS* m,
+                            uint32_t n, void* b, const MAT2* x) override {
+    return Timed([&] { return inner_.GetGlyphOutlineW(dc, c, f, m, n, b, x); });
+  }
+  int GetCharABCWidthsW(HDC dc, uint32_t a, uint32_t b, ABC* w) override {
+    return Timed([&] { return inner_.GetCharABCWidthsW(dc, a, b, w); });
+  }
   uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t n,
                                   OUTLINETEXTMETRICA* m) override {
     return Timed([&] { return inner_.GetOutlineTextMetricsA(dc, n, m); });

@@ -237,7 +237,12 @@ class Draw {
     return Or(host_.Text(text));
   }
 
-  // Nine elements, or fewer or more.
+  // A code page: one the module reads, or a number it does not.
+  ScriptValue CodePage() {
+    return Or(ScriptInteger(in_.PickValueInArray({932, 1252, 65001, 437})));
+  }
+
+  // Nine elements, or fewer or more; element 11 is a code page.
   ScriptValue Options() {
     size_t count = 9;
     if (in_.ConsumeIntegralInRange(0, 7) == 0)
@@ -247,7 +252,8 @@ class Draw {
                                   {-200, 200}, {0, 2},      {0, 2}};
     std::vector<ScriptValue> items;
     for (size_t i = 0; i < count; ++i)
-      items.push_back(Int(ranges[i % 9][0], ranges[i % 9][1]));
+      items.push_back(i == 11 ? CodePage()
+                              : Int(ranges[i % 9][0], ranges[i % 9][1]));
     return Or(host_.Array(items));
   }
 
@@ -310,6 +316,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                      : draw.Text(12),
                  draw.Colour(),
                  draw.Colour()};
+    if (in.ConsumeBool()) arguments.push_back(draw.CodePage());
   } else if (which == 1) {
     arguments = {draw.Records(), draw.Int(1, 1200), draw.Int(1, 1000),
                  draw.Url(),     draw.Text(300),    draw.Int(-1, 4)};

@@ -121,6 +121,7 @@ struct FontInfoCase {
   const char* name;
   std::vector<uint16_t> codes;
   const char* bytes;
+  FontEncoding encoding = FontEncoding::ShiftJis;
 };
 
 TEST_F(FontTags, DefineFontInfoBytes) {
@@ -136,10 +137,27 @@ TEST_F(FontTags, DefineFontInfoBytes) {
       // A high byte that is no lead byte (0xA0) does not widen either.
       {"NoLeadByte", {0xA041}, "49 03 01 00 04 53 61 6E 73 10 41"},
       {"LastLeadByte", {0xFC40}, "4A 03 01 00 04 53 61 6E 73 11 40 FC"},
+      // CP1252: flagged ANSI, one byte a code, 0x80..0x9F included.
+      {"Ansi",
+       {0xE9, 0x80, 0x93},
+       "4B 03 01 00 04 53 61 6E 73 08 E9 80 93",
+       FontEncoding::Ansi},
+      // UCS-2: neither ANSI nor Shift-JIS, and two bytes a code even for
+      // ASCII.
+      {"Ucs2Ascii",
+       {0x41},
+       "4A 03 01 00 04 53 61 6E 73 01 41 00",
+       FontEncoding::Unicode},
+      {"Ucs2",
+       {0x41, 0x03B1, 0xAC00},
+       "4E 03 01 00 04 53 61 6E 73 01 41 00 B1 03 00 AC",
+       FontEncoding::Unicode},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(TagBytes(SansInfo(c.codes)), Hex(c.bytes));
+    SWFDefineFontInfo info = SansInfo(c.codes);
+    info.Encoding = c.encoding;
+    EXPECT_EQ(TagBytes(info), Hex(c.bytes));
   }
 }
 
@@ -150,7 +168,7 @@ TEST_F(FontTags, FontInfoFlagsFollowEncodingItalicAndBold) {
     uint8_t flags;
   };
   const Case cases[] = {{FontEncoding::ShiftJis, false, false, 0x10},
-                        {FontEncoding::Unicode, false, false, 0x20},
+                        {FontEncoding::Unicode, false, false, 0x01},
                         {FontEncoding::Ansi, false, false, 0x08},
                         {FontEncoding::ShiftJis, true, false, 0x14},
                         {FontEncoding::ShiftJis, false, true, 0x12},

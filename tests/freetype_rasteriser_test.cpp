@@ -654,6 +654,51 @@ TEST(FreeTypeRasteriserTest, ShortBuffersAndOtherFormatsFail) {
             GDI_ERROR);
 }
 
+// The wide calls take a UCS-2 character through the face's Unicode
+// charmap, whatever the font's character set: the same glyph and widths as
+// the ANSI call with the code page's code, and the face's missing glyph
+// (glyph 0, drawn) for a character the face lacks.
+TEST(FreeTypeWideCallsTest, ReadTheUnicodeCharmap) {
+  struct Row {
+    const char* file;
+    const char* face;
+    uint8_t charSet;  // of the ANSI call
+    uint16_t code;    // in that character set
+    uint16_t character;
+  };
+  const Row rows[] = {
+      {testing::kDejaVu, "DejaVu Sans", 0, 0xE9, 0x00E9},       // é
+      {testing::kDejaVu, "DejaVu Sans", 0, 0x80, 0x20AC},       // €
+      {testing::kDejaVu, "DejaVu Sans", 0, 0x93, 0x201C},       // “
+      {testing::kIpaGothic, "IPAGothic", 128, 0x93FA, 0x65E5},  // 日
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.character);
+    REQUIRE_FONT(row.file);
+    SelectedFont ansi(Default(), row.face, row.charSet);
+    SelectedFont wide(Default(), row.face, DEFAULT_CHARSET);
+    ASSERT_TRUE(SameFile(wide.File(), row.file)) << wide.File();
+    const std::vector<uint8_t> outline = wide.NativeWide(row.character);
+    EXPECT_FALSE(outline.empty());
+    EXPECT_EQ(outline, ansi.Native(row.code));
+    ABC a{}, w{};
+    ASSERT_NE(Default().GetCharABCWidthsA(ansi.dc, row.code, row.code, &a), 0);
+    ASSERT_NE(
+        Default().GetCharABCWidthsW(wide.dc, row.character, row.character, &w),
+        0);
+    EXPECT_EQ(std::tie(a.abcA, a.abcB, a.abcC),
+              std::tie(w.abcA, w.abcB, w.abcC));
+  }
+
+  // Hangul in a Latin face: the missing glyph, which DejaVu draws as a box.
+  REQUIRE_FONT(testing::kDejaVu);
+  SelectedFont dejaVu(Default(), "DejaVu Sans", DEFAULT_CHARSET);
+  const std::vector<uint8_t> missing = dejaVu.NativeWide(0xAC00);
+  EXPECT_FALSE(missing.empty());
+  EXPECT_EQ(missing, dejaVu.NativeWide(0xAC01));
+  EXPECT_NE(missing, dejaVu.NativeWide('A'));
+}
+
 }  // namespace
 }  // namespace swfgen
 #endif  // _WIN32

@@ -325,7 +325,7 @@ TEST_F(HostTest, AWrongArgumentCountGivesTheUsageMessage) {
   const Row rows[] = {
       {"SWFText", 5,
        usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
-      {"SWFText", 7,
+      {"SWFText", 8,
        usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
       {"SWFMoving", 6,
        usage +
@@ -650,7 +650,11 @@ TEST_F(HostTest, SWFMovingReadsLoopAndFrameRateWhenTheArrayHoldsThem) {
       {{ScriptInteger(2)}, false, 12},  // a flag is true only when it is 1
       {{ScriptInteger(0), ScriptInteger(24)}, false, 24},
       {{ScriptInteger(1), ScriptInteger(120)}, true, 120},
-      {{ScriptInteger(1), ScriptInteger(1), host.Unconvertible()}, true, 1},
+      // Element 11 is the code page; 12 on is not read.
+      {{ScriptInteger(1), ScriptInteger(1), ScriptInteger(932),
+        host.Unconvertible()},
+       true,
+       1},
       // A host without arrayCount: nine elements, as before.
       {{ScriptInteger(0), ScriptInteger(24)}, true, 12, true},
   };
@@ -701,6 +705,92 @@ TEST_F(HostTest, LoopAndFrameRateFailuresNameTheirElement) {
   EXPECT_TRUE(fs::is_empty(dir));
 }
 
+// The code page: SWFText's seventh argument, SWFMoving's option element 11,
+// SWFGraph's jsOption element 6. A page the module reads gives the
+// builder's movie of that page; any other number is refused by the name of
+// its argument, and bytes the page cannot read by the text's.
+TEST_F(HostTest, TheCodePageReachesEveryBuilder) {
+  struct Row {
+    ScriptValue page;
+    std::string text;
+    std::optional<TextCodePage> built;  // nothing: refused
+    std::string textOrGraphMessage;     // SWFText's and SWFMoving's, SWFGraph's
+  };
+  const std::string cafe = "caf\xE9 \x80";                    // CP1252
+  const std::string greek = "\xCE\xB1\xCE\xB2 \xE2\x82\xAC";  // αβ €
+  const ScriptValue unconvertible = host.Unconvertible();
+  const Row rows[] = {
+      {ScriptInteger(932), "AB", TextCodePage::ShiftJis, ""},
+      {ScriptInteger(1252), cafe, TextCodePage::Western, ""},
+      {ScriptInteger(65001), greek, TextCodePage::Utf8, ""},
+      {ScriptInteger(1252), "\x81", std::nullopt, "text"},
+      {ScriptInteger(65001), cafe, std::nullopt, "text"},
+      {ScriptInteger(65001), "\xF0\x9F\x98\x80", std::nullopt, "text"},
+      {ScriptInteger(0), "AB", std::nullopt, "codePage|jsOption"},
+      {ScriptInteger(437), "AB", std::nullopt, "codePage|jsOption"},
+      {unconvertible, "AB", std::nullopt, "codePage|jsOption"},
+  };
+  for (const Row& row : rows) {
+    for (const std::string function : {"SWFText", "SWFMoving", "SWFGraph"}) {
+      SCOPED_TRACE(function + " " + row.text);
+      host.messages.clear();
+      std::vector<ScriptValue> arguments = Arguments(function, "out.swf");
+      const GraphTable table = {{"name", "A", "B"}, {"Tokyo", "10", "20"}};
+      const std::string direct = Path("direct.swf");
+      MovingTextOptions moving = MovingOptions();
+      GraphOptions graph;
+      if (row.built) {
+        moving.codePage = *row.built;
+        graph.codePage = *row.built;
+      }
+      if (function == "SWFText") {
+        arguments[1] = host.Text(row.text);
+        arguments.push_back(row.page);
+        if (row.built) {
+          ASSERT_TRUE(BuildTextMovie(direct.c_str(), row.text, kFace, 24,
+                                     0xFF8000, 0xFFFFFF, *row.built));
+        }
+      } else if (function == "SWFMoving") {
+        arguments[1] = host.Text(row.text);
+        auto& items = host.At(arguments[6]).items;
+        items.push_back(ScriptInteger(1));   // loop
+        items.push_back(ScriptInteger(12));  // frameRate
+        items.push_back(row.page);
+        if (row.built) {
+          ASSERT_TRUE(BuildMovingTextMovie(direct.c_str(), row.text, kFace, 24,
+                                           0, 0xFFFFFF, moving));
+        }
+      } else {
+        arguments[4] = host.Text(row.text);
+        arguments.push_back(host.Array({kNoValue, kNoValue, kNoValue, kNoValue,
+                                        kNoValue, kNoValue, row.page}));
+        if (row.built) {
+          ASSERT_TRUE(BuildGraphMovie(table, 400, 300, direct.c_str(), row.text,
+                                      graph));
+        }
+      }
+      ScriptValue result = 77;
+      const int called = host.Call(function, arguments, &result);
+      if (row.built) {
+        ASSERT_EQ(called, 1);
+        EXPECT_EQ(ReadFile(Path("out.swf")), ReadFile(direct));
+        fs::remove(Path("out.swf"));
+        continue;
+      }
+      EXPECT_EQ(called, 0);
+      const std::string& names = row.textOrGraphMessage;
+      const size_t bar = names.find('|');
+      const std::string name = bar == std::string::npos ? names
+                               : function == "SWFGraph" ? names.substr(bar + 1)
+                                                        : names.substr(0, bar);
+      const std::string message =
+          row.page == unconvertible ? Conversion(name) : Refused(name);
+      EXPECT_EQ(host.messages, std::vector<std::string>{message});
+      EXPECT_FALSE(fs::exists(Path("out.swf")));
+    }
+  }
+}
+
 // SWFGraph's seventh argument, element by element: absent elements (past
 // the end, or no value) keep the chart of six arguments; flags count when
 // they are 1, seconds from 0 to 3600.
@@ -725,9 +815,9 @@ TEST_F(HostTest, SWFGraphReadsTheReadablePartsOfItsSeventhArgument) {
       {"every part",
        {one, one, one, one, ScriptInteger(3600), one},
        {true, true, true, true, 3600, true}},
-      // Element 6 on is not read.
-      {"elements past the sixth",
-       {one, zero, zero, zero, zero, zero, host.Unconvertible(),
+      // Element 6 is the code page; 7 on is not read.
+      {"elements past the seventh",
+       {one, zero, zero, zero, zero, zero, ScriptInteger(932),
         host.Unconvertible()},
        {.legend = true}},
   };

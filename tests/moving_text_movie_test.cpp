@@ -297,17 +297,34 @@ TEST_F(MovingTextTest, FromTheRightTheLastCharacterComesFirst) {
 
 TEST_F(MovingTextTest, SpacesAdvanceButAreNeverPlaced) {
   options.totalFrame = 12;  // n = 3, P = 3, starts 0, 3, 6
-  // A space and an ideographic space (Shift-JIS 81 40) alike.
-  for (const char* text : {"A B",
-                           "A\x81\x40"
-                           "B"}) {
+  // A space and an ideographic space (Shift-JIS 81 40, UTF-8's U+3000)
+  // alike, in each code page.
+  const std::pair<TextCodePage, const char*> spaced[] = {
+      {TextCodePage::ShiftJis, "A B"},
+      {TextCodePage::ShiftJis,
+       "A\x81\x40"
+       "B"},
+      {TextCodePage::Western, "A B"},
+      {TextCodePage::Utf8,
+       "A\xE3\x80\x80"
+       "B"},
+  };
+  for (const auto& [page, text] : spaced) {
     SCOPED_TRACE(text);
+    options.codePage = page;
     const ReadMovie movie = BuildAndRead(text);
     EXPECT_EQ(Schedule(movie),
               (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "", "",
                                         "T4 P2", "M2", "M2", "M2", "", ""}));
     EXPECT_EQ(AtDepth(movie, 2)[0]->matrix->translateX, 52 * 20);
   }
+  // U+8140, whose code is Shift-JIS's ideographic space, is a character.
+  options.codePage = TextCodePage::Utf8;
+  EXPECT_EQ(CountMovingSchedule("A\xE8\x85\x80"
+                                "B",
+                                options)
+                .placements,
+            3);
 }
 
 // A glyph advance is 16 bits of twips: a character wider than that is

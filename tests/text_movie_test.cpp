@@ -91,6 +91,104 @@ TEST_F(TextMovieTest, CharacterSetFollowsTheCodes) {
   }
 }
 
+// The code page reads the text: CP1252 bytes are one code each under
+// ANSI_CHARSET, 0x80..0x9F and 0xA1..0xDF as the Latin characters they are
+// there; UTF-8 gives UCS-2 codes, asked for through the wide calls under
+// DEFAULT_CHARSET. The font info's flags say which.
+TEST_F(TextMovieTest, EachCodePageReadsItsText) {
+  struct Case {
+    TextCodePage page;
+    const char* text;
+    uint8_t charSet;
+    uint8_t flags;  // of DefineFontInfo
+    std::vector<uint16_t> codes;
+  };
+  const Case cases[] = {
+      {TextCodePage::ShiftJis, "a\x82\xA0", 128, 0x11, {'a', 0x82A0}},
+      {TextCodePage::ShiftJis, "caf", 0, 0x10, {'c', 'a', 'f'}},
+      {TextCodePage::Western,
+       "caf\xE9 5\x80 \x93q\x94",  // café 5€ “q”
+       0,
+       0x08,
+       {'c', 'a', 'f', 0xE9, ' ', '5', 0x80, 0x93, 'q', 0x94}},
+      {TextCodePage::Western, "\xB1\xB2", 0, 0x08, {0xB1, 0xB2}},  // ±²
+      {TextCodePage::Utf8, "a", 1, 0x01, {'a'}},
+      {TextCodePage::Utf8,
+       "\xC3\xA9\xE2\x82\xAC\xD0\x96\xCE\xA9\xEA\xB0\x80",  // é€ЖΩ가
+       1,
+       0x01,
+       {0xE9, 0x20AC, 0x0416, 0x03A9, 0xAC00}},
+      {TextCodePage::Utf8,
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E",  // 日本語
+       1,
+       0x01,
+       {0x65E5, 0x672C, 0x8A9E}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    fake.calls.clear();
+    ASSERT_TRUE(
+        BuildTextMovie(path.c_str(), c.text, "Face", 20, 0, 0xFFFFFF, c.page));
+    EXPECT_EQ(fake.lastLogFont.lfCharSet, c.charSet);
+    const ReadMovie movie = ReadBack(path);
+    EXPECT_EQ(movie.tags[2].fontInfoFlags, c.flags);
+    EXPECT_EQ(movie.tags[2].codes, c.codes);
+    // Every glyph and width through the calls of the page's kind alone.
+    const bool wide = c.page == TextCodePage::Utf8;
+    size_t outlines = 0;
+    for (const std::string& call : fake.calls) {
+      if (call.starts_with("GetGlyphOutline") ||
+          call.starts_with("GetCharABCWidths")) {
+        EXPECT_EQ(call.find(wide ? "A(" : "W("), std::string::npos) << call;
+        if (call.starts_with("GetGlyphOutline")) ++outlines;
+      }
+    }
+    EXPECT_GE(outlines, c.codes.size());
+  }
+}
+
+// Bytes the code page cannot read are refused as the text, nothing
+// written; any byte string reads as Shift-JIS.
+TEST_F(TextMovieTest, RefusesBytesItsCodePageCannotRead) {
+  struct Case {
+    TextCodePage page;
+    const char* text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {TextCodePage::ShiftJis, "\x81", false},
+      {TextCodePage::ShiftJis, "\xFD\xFF", false},
+      {TextCodePage::Western, "a\x81", true},  // the five bytes CP1252
+      {TextCodePage::Western, "\x8D", true},   // leaves undefined
+      {TextCodePage::Western, "\x8F", true},
+      {TextCodePage::Western, "\x90", true},
+      {TextCodePage::Western, "\x9D", true},
+      {TextCodePage::Western, "\x80\x8E\x9F\xFF", false},
+      {TextCodePage::Utf8, "\xC3", true},              // cut short
+      {TextCodePage::Utf8, "\xE2\x82", true},          // cut short
+      {TextCodePage::Utf8, "\x80", true},              // a stray trail byte
+      {TextCodePage::Utf8, "\xC0\xAF", true},          // overlong
+      {TextCodePage::Utf8, "\xE0\x80\xAF", true},      // overlong
+      {TextCodePage::Utf8, "\xED\xA0\x80", true},      // a surrogate
+      {TextCodePage::Utf8, "\xF0\x9F\x98\x80", true},  // beyond the plane
+      {TextCodePage::Utf8, "\xE9", true},              // CP1252's é
+      {TextCodePage::Utf8, "\xEF\xBF\xBD\xED\x9F\xBF", false},  // U+FFFD U+D7FF
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::filesystem::remove(path);
+    const BuildResult result =
+        BuildTextMovie(path.c_str(), c.text, "Face", 20, 0, 0xFFFFFF, c.page);
+    if (c.refused) {
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.refusal(), ValueRefused(Argument::Text));
+      EXPECT_FALSE(std::filesystem::exists(path));
+    } else {
+      EXPECT_TRUE(result);
+    }
+  }
+}
+
 // More than 256 distinct characters, and more than 127 in the line: all of
 // them are embedded and drawn.
 TEST_F(TextMovieTest, LongTextIsDrawnWhole) {

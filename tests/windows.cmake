@@ -39,7 +39,7 @@ swfgen_host_script(no_notes_library ${CMAKE_CURRENT_SOURCE_DIR}/notes/no_notes_l
 
 # The same scenarios through the Linux build (SWFGEN_LINUX_BUILD, a build
 # tree of this source) and through this one: the same results, messages and
-# movie bytes. Both see the same three font packages and no other system
+# movie bytes. Both see the same four font packages and no other system
 # font, so that the faces installed are the same; the Windows module runs in
 # the host's Japanese locale, the Linux build once in it and once in the C
 # locale, whose fontconfig language differs, since its choice of a face,
@@ -53,6 +53,7 @@ if(SWFGEN_LINUX_BUILD)
   <dir>/usr/share/fonts/truetype/dejavu</dir>
   <dir>/usr/share/fonts/opentype/ipafont-gothic</dir>
   <dir>/usr/share/fonts/truetype/liberation</dir>
+  <dir>/usr/share/fonts/truetype/nanum</dir>
 ]=] "  <cachedir>${CMAKE_CURRENT_BINARY_DIR}/fontconfig-cache</cachedir>\n</fontconfig>\n")
   # The environment of both programs in locale (a|b list).
   function(compare_environment locale out)
@@ -74,6 +75,24 @@ if(SWFGEN_LINUX_BUILD)
         -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/compare_platforms.cmake)
   endforeach()
 
+  # Calls in code pages 1252 and 65001, through a host of each encoding, in
+  # both locales.
+  foreach(locale ja_JP.UTF-8 C.UTF-8)
+    compare_environment(${locale} environment)
+    string(REGEX REPLACE "[._].*" "" name "${locale}")
+    foreach(encoding cp1252 utf-8)
+      add_test(NAME windows.code_pages_as_linux.${encoding}.${name}
+        COMMAND ${CMAKE_COMMAND}
+          -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/compare/code_pages.js
+          -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/code-pages-${encoding}-${name}
+          "-DLINUX_COMMAND=${SWFGEN_LINUX_BUILD}/tools/swfgen-host/swfgen-host|--text-encoding|${encoding}"
+          "-DWINDOWS_COMMAND=${SWFGEN_RUN_PREFIX}$<TARGET_FILE:swfgen-host>|--text-encoding|${encoding}"
+          "-DENVIRONMENT=${environment}"
+          "-DSCRIPT_ARGS=${encoding}"
+          -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/compare_platforms.cmake)
+    endforeach()
+  endforeach()
+
   # Random calls, valid and invalid, in the C locale: the same results,
   # messages and movies (tools/differential.cmake chooses the seed).
   compare_environment(C.UTF-8 environment)
@@ -84,5 +103,14 @@ if(SWFGEN_LINUX_BUILD)
       "-DLINUX_COMMAND=${SWFGEN_LINUX_BUILD}/tools/swfgen-host/swfgen-host"
       "-DWINDOWS_COMMAND=${SWFGEN_RUN_PREFIX}$<TARGET_FILE:swfgen-host>"
       "-DENVIRONMENT=${environment}"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/differential.cmake)
+  # The same through UTF-8 hosts, most calls in code page 65001.
+  add_test(NAME windows.differential.utf8
+    COMMAND ${CMAKE_COMMAND}
+      -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/compare/differential.js
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/differential-utf8
+      "-DLINUX_COMMAND=${SWFGEN_LINUX_BUILD}/tools/swfgen-host/swfgen-host|--text-encoding|utf-8"
+      "-DWINDOWS_COMMAND=${SWFGEN_RUN_PREFIX}$<TARGET_FILE:swfgen-host>|--text-encoding|utf-8"
+      "-DENVIRONMENT=${environment}" -DENCODING=utf-8
       -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/differential.cmake)
 endif()

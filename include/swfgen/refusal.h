@@ -44,6 +44,7 @@ enum class Argument : uint8_t {
   Width,
   Title,
   Sub,
+  CodePage,  // SWFText's seventh argument, SWFMoving's option element 11
 };
 
 struct ArgumentName {
@@ -77,6 +78,7 @@ inline constexpr ArgumentName kArgumentNames[] = {
     {Argument::Width, "szWidth"},
     {Argument::Title, "title"},
     {Argument::Sub, "szSub"},
+    {Argument::CodePage, "codePage"},
 };
 
 constexpr bool ArgumentNamesInOrder() {

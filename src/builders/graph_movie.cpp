@@ -396,7 +396,7 @@ std::optional<Argument> GraphRefusal(const GraphTable& table, int32_t width,
 int64_t TextWidth(const SelectedFont& font, std::string_view text,
                   int32_t height) {
   int64_t advance = 0;
-  ForEachCode(text, [&](const CodeUnit& unit) {
+  ForEachCode(text, font.page(), [&](const CodeUnit& unit) {
     advance += TruncToInt64(AdvanceTwips(font, unit.code, height));
   });
   return PixelsFromTwips(advance);
@@ -514,7 +514,7 @@ std::optional<Argument> LayOutReadableParts(const SelectedFont& font,
 // its title lines, the legend's names, the values and the tick numbers.
 CodeList GraphCodes(const GraphTable& table, std::string_view title,
                     const GraphPlan& plan) {
-  CodeList codes;
+  CodeList codes(plan.options.codePage);
   codes.AddText(std::string(title) + "()");
   for (size_t r = 1; r < table.size(); ++r) codes.AddText(Label(table[r]));
   const GraphOptions& options = plan.options;
@@ -791,17 +791,34 @@ std::optional<Argument> AddSlide(Drawing& d, std::string_view title,
 
 }  // namespace
 
+namespace {
+
+// True when the title and every cell read in the chart's code page.
+bool TextsFit(const GraphTable& table, std::string_view title,
+              TextCodePage page) {
+  if (!TextFits(title, page)) return false;
+  return std::all_of(table.begin(), table.end(), [page](const GraphRow& row) {
+    return std::all_of(row.begin(), row.end(), [page](const std::string& cell) {
+      return TextFits(cell, page);
+    });
+  });
+}
+
+}  // namespace
+
 BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
                             int32_t height, const MovieTarget& target,
                             std::string_view title,
                             const GraphOptions& options) {
+  if (!TextsFit(table, title, options.codePage))
+    return ValueRefused(Argument::Text);
   GraphPlan plan;
   plan.options = options;
   if (const std::optional<Argument> refused =
           GraphRefusal(table, width, height, plan))
     return ValueRefused(*refused);
   const CodeList codes = GraphCodes(table, title, plan);
-  const SelectedFont font(kGraphFaceName, codes.codes());
+  const SelectedFont font(kGraphFaceName, codes.codes(), options.codePage);
   if (options.Readable()) {
     if (const std::optional<Argument> refused =
             LayOutReadableParts(font, table, width, plan))

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "builders/build_result.h"
+#include "font/char_codes.h"
 #include "swfgen/limits.h"
 
 namespace swfgen {
@@ -24,6 +25,8 @@ struct GraphOptions {
   bool buttons = false;  // triangles on the next button, a back button
   int32_t seconds = 0;   // the slides advance every so many seconds; 0: never
   bool fit = false;      // texts too wide for the stage drawn smaller
+  // How the title's and the cells' bytes are read.
+  TextCodePage codePage = TextCodePage::ShiftJis;
 
   GraphParts Parts() const {
     return {legend, values, axis, buttons, seconds > 0};

@@ -19,8 +19,6 @@ namespace {
 
 constexpr double kDegreesToRadians = 0.01745329251388889;
 
-bool IsSpace(uint16_t code) { return code == 0x20 || code == 0x8140; }
-
 // The linear animation of one character over its P steps.
 struct Animation {
   int32_t steps = 0;  // P
@@ -117,7 +115,7 @@ int32_t StartFrame(size_t i, size_t n, double stagger, bool rightOrLeft) {
 // last frame is cut off; hide mode places the whole line in the first frame.
 bool IsPlaced(uint16_t code, int32_t startFrame, int64_t frames,
               const MovingTextOptions& o) {
-  return !IsSpace(code) &&
+  return !IsSpaceCode(code, o.codePage) &&
          (startFrame < frames || (!o.showOrFalse && frames > 0));
 }
 
@@ -129,7 +127,7 @@ MovingSchedule CountSchedule(std::string_view text, size_t n,
                              int64_t frames, const MovingTextOptions& o) {
   MovingSchedule count;
   size_t i = 0;
-  ForEachCode(text, [&](const CodeUnit& unit) {
+  ForEachCode(text, o.codePage, [&](const CodeUnit& unit) {
     const int32_t start = StartFrame(i++, n, stagger, o.rightOrLeft);
     if (!IsPlaced(unit.code, start, frames, o)) return;
     ++count.placements;
@@ -142,9 +140,9 @@ MovingSchedule CountSchedule(std::string_view text, size_t n,
   return count;
 }
 
-size_t CharacterCount(std::string_view text) {
+size_t CharacterCount(std::string_view text, TextCodePage page) {
   size_t n = 0;
-  ForEachCode(text, [&](const CodeUnit&) { ++n; });
+  ForEachCode(text, page, [&](const CodeUnit&) { ++n; });
   return n;
 }
 
@@ -191,7 +189,7 @@ struct MovingPlan {
 MovingPlan PlanMoving(std::string_view text, const MovingTextOptions& o,
                       int64_t frames) {
   MovingPlan plan;
-  plan.n = CharacterCount(text);
+  plan.n = CharacterCount(text, o.codePage);
   plan.anim = MakeAnimation(o, plan.n);
   plan.stagger = plan.anim.steps - o.textdelayFrame;
   plan.frames = frames;
@@ -241,7 +239,7 @@ std::optional<MovingLine> LayOutLine(const SelectedFont& font,
   line.characters.reserve(static_cast<size_t>(plan.count.placements));
   bool advancesFit = true;
   size_t i = 0;
-  ForEachCode(text, [&](const CodeUnit& unit) {
+  ForEachCode(text, o.codePage, [&](const CodeUnit& unit) {
     const MovingCharacter c{
         .code = unit.code,
         .width = AdvanceTwips(font, unit.code, size),
@@ -431,17 +429,18 @@ BuildResult BuildMovingTextMovie(const MovieTarget& target,
   if (const std::optional<Argument> refused =
           OptionRefusal(size, frames, options))
     return ValueRefused(*refused);
+  if (!TextFits(text, options.codePage)) return ValueRefused(Argument::Text);
   const MovingPlan plan = PlanMoving(text, options, *frames);
   if (const std::optional<Argument> refused = ScheduleRefusal(plan, options))
     return ValueRefused(*refused);
-  CodeList codes;
+  CodeList codes(options.codePage);
   codes.AddText(text);
   SWFMovie movie(target.IdsBefore());
   // The font, its font info and one DefineText2 per placement: held, as
   // checked above.
   movie.ReserveIds(kFontIds + plan.count.placements);
   movie.Add<SWFSetBackgroundColor>(RGBFromValue(bgColor));
-  const SelectedFont font(fontName, codes.codes());
+  const SelectedFont font(fontName, codes.codes(), options.codePage);
   const std::optional<FontSet> fonts = EmbedFonts(movie, font, codes);
   if (!fonts) return ValueRefused(Argument::Text);
   std::optional<MovingLine> line = LayOutLine(font, text, size, plan, options);

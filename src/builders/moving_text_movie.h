@@ -40,6 +40,8 @@ struct MovingTextOptions {
   bool loop = true;
   // Frames per second, a whole number kMinFrameRate to kMaxFrameRate.
   double frameRate = 12;
+  // How the text's bytes are read.
+  TextCodePage codePage = TextCodePage::ShiftJis;
 };
 
 // What the schedule of a text writes beyond the font and the ShowFrames,

@@ -15,18 +15,20 @@ namespace swfgen {
 
 BuildResult BuildTextMovie(const MovieTarget& target, std::string_view text,
                            std::string_view faceName, int32_t height,
-                           uint32_t color, uint32_t bgcolor) {
+                           uint32_t color, uint32_t bgcolor,
+                           TextCodePage page) {
   // The movie would be empty or inverted, and TextHeight is 16 bits of twips.
   if (!TextHeightFits(height)) return ValueRefused(Argument::Height);
+  if (!TextFits(text, page)) return ValueRefused(Argument::Text);
 
-  CodeList codes;
+  CodeList codes(page);
   codes.AddText(text);
   SWFMovie movie(target.IdsBefore());
   // The font and the line's DefineText2: always within a movie's ids.
   movie.ReserveIds(kFontIds + 1);
   movie.Add<SWFSetBackgroundColor>(RGBFromValue(bgcolor));
 
-  const SelectedFont font(faceName, codes.codes());
+  const SelectedFont font(faceName, codes.codes(), page);
   const std::optional<FontSet> fonts = EmbedFonts(movie, font, codes);
   if (!fonts) return ValueRefused(Argument::Text);
 

@@ -49,7 +49,7 @@ std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
   bool fits = height == 0 || TextHeightFits(height);
   measured.runs.resize(1);
   measured.runs.back().fontId = fonts.FirstFontId();
-  ForEachCode(text, [&](const CodeUnit& unit) {
+  ForEachCode(text, font.page(), [&](const CodeUnit& unit) {
     const double width = AdvanceTwips(font, unit.code, height);
     const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
     if (!glyph) return;  // not in the font: drawn as nothing

@@ -517,12 +517,14 @@ Face* FaceLibrary::Open(const FaceChoice& choice) {
   return result;
 }
 
-// GDI's ANSI calls take two bytes only when the code page has lead bytes;
+// A wide call's code is the character itself. GDI's ANSI calls take two
+// bytes only when the code page has lead bytes;
 // a Western font reads the low byte alone. Bytes CP1252 leaves undefined
 // pass through as U+0080..U+009F; a double-byte code CP932 leaves undefined
 // is the code page's default character, as GDI converts it. Bytes that
 // decode to more than one character name none.
 std::optional<char32_t> FaceLibrary::CharacterOf(CodePage page, uint16_t code) {
+  if (page == CodePage::Unicode) return char32_t{code};
   std::string bytes;
   if (page == CodePage::ShiftJis && code > 0xFF)
     bytes += static_cast<char>(code >> 8);

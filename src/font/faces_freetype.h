@@ -25,8 +25,9 @@
 namespace swfgen {
 
 // The code page a font's codes are read through: CP1252, or CP932 for
-// SHIFTJIS_CHARSET.
-enum class CodePage : uint8_t { Western, ShiftJis };
+// SHIFTJIS_CHARSET; the wide calls read theirs as Unicode, whatever the
+// font's character set.
+enum class CodePage : uint8_t { Western, ShiftJis, Unicode };
 
 // An opened font file, shared by every font object that matched it.
 struct Face {
@@ -37,7 +38,7 @@ struct Face {
   // null without one.
   const TT_OS2* os2 = nullptr;
   // Code -> glyph index per code page, -1 where not decoded yet.
-  std::array<std::vector<int32_t>, 2> glyphIndex;
+  std::array<std::vector<int32_t>, 3> glyphIndex;
   // ABC widths by ppem << 32 | glyph index, from the loads made so far.
   std::unordered_map<uint64_t, ABC> widths;
 };

@@ -37,6 +37,7 @@ constexpr uint16_t TT_PRIM_LINE = 1;
 constexpr uint16_t TT_PRIM_QSPLINE = 2;
 constexpr uint16_t TT_PRIM_CSPLINE = 3;
 constexpr uint8_t ANSI_CHARSET = 0;
+constexpr uint8_t DEFAULT_CHARSET = 1;
 constexpr uint8_t SHIFTJIS_CHARSET = 128;
 constexpr int LF_FACESIZE = 32;
 constexpr int32_t FW_NORMAL = 400;
@@ -45,8 +46,8 @@ static_assert(GDI_ERROR == 0xFFFFFFFFu && GGO_NATIVE == 2 &&
               GMEM_MOVEABLE == 0x0002 && GMEM_ZEROINIT == 0x0040 &&
               TT_POLYGON_TYPE == 24 && TT_PRIM_LINE == 1 &&
               TT_PRIM_QSPLINE == 2 && TT_PRIM_CSPLINE == 3 &&
-              ANSI_CHARSET == 0 && SHIFTJIS_CHARSET == 128 &&
-              LF_FACESIZE == 32 && FW_NORMAL == 400);
+              ANSI_CHARSET == 0 && DEFAULT_CHARSET == 1 &&
+              SHIFTJIS_CHARSET == 128 && LF_FACESIZE == 32 && FW_NORMAL == 400);
 #endif
 
 // 16.16 fixed point: the integer part is value, the fraction fract / 65536.

@@ -277,16 +277,27 @@ MAT2 FlipMatrix() {
       FixedFromRaw(FixedFromDouble(0.0)), FixedFromRaw(FixedFromDouble(-1.0))};
 }
 
+// GetGlyphOutlineA or GetGlyphOutlineW, as call asks.
+uint32_t GlyphOutline(FontRasteriser& rasteriser, GlyphCall call, HDC dc,
+                      uint16_t code, GLYPHMETRICS& metrics, uint32_t size,
+                      void* buffer, const MAT2& flip) {
+  if (call == GlyphCall::Wide)
+    return rasteriser.GetGlyphOutlineW(dc, code, GGO_NATIVE, &metrics, size,
+                                       buffer, &flip);
+  return rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, size,
+                                     buffer, &flip);
+}
+
 // Fetches the size-byte outline of code into a global block and parses it.
 // The block is unlocked and freed whether or not it could be locked.
-void AppendGlyphOutline(FontRasteriser& rasteriser, HDC dc, uint16_t code,
-                        uint32_t size, const MAT2& flip, GLYPHMETRICS& metrics,
-                        SWFShape& shape) {
+void AppendGlyphOutline(FontRasteriser& rasteriser, GlyphCall call, HDC dc,
+                        uint16_t code, uint32_t size, const MAT2& flip,
+                        GLYPHMETRICS& metrics, SWFShape& shape) {
   HGLOBAL block = rasteriser.GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
   if (block == nullptr) return;
   if (void* data = rasteriser.GlobalLock(block)) {
-    if (rasteriser.GetGlyphOutlineA(dc, code, GGO_NATIVE, &metrics, size, data,
-                                    &flip) == size) {
+    if (GlyphOutline(rasteriser, call, dc, code, metrics, size, data, flip) ==
+        size) {
       AppendOutlineContours(static_cast<const uint8_t*>(data), size, shape);
     }
   }
@@ -312,12 +323,12 @@ void AppendOutlineContours(const uint8_t* buffer, size_t size,
   }
 }
 
-SWFShape GlyphOutlineToShape(HDC dc, uint16_t code) {
+SWFShape GlyphOutlineToShape(HDC dc, uint16_t code, GlyphCall call) {
   FontRasteriser& rasteriser = Rasteriser();
   const MAT2 flip = FlipMatrix();
   GLYPHMETRICS metrics{};
-  const uint32_t size = rasteriser.GetGlyphOutlineA(
-      dc, code, GGO_NATIVE, &metrics, 0, nullptr, &flip);
+  const uint32_t size =
+      GlyphOutline(rasteriser, call, dc, code, metrics, 0, nullptr, flip);
   // About one edge per point, and the end record.
   const bool hasContours = size != GDI_ERROR && size >= kPolygonHeaderSize;
   SWFShape shape;
@@ -325,7 +336,7 @@ SWFShape GlyphOutlineToShape(HDC dc, uint16_t code) {
   // A failed query asks for no block (GDI_ERROR would be a 4 GiB one); any
   // other size, 0 for a blank glyph included, gets its block.
   if (size != GDI_ERROR)
-    AppendGlyphOutline(rasteriser, dc, code, size, flip, metrics, shape);
+    AppendGlyphOutline(rasteriser, call, dc, code, size, flip, metrics, shape);
   shape.ShapeRecords.push_back(SWFEndShapeRecord{});
   return shape;
 }

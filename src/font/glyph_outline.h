@@ -10,8 +10,13 @@
 
 namespace swfgen {
 
+// How a glyph is asked for: by a code of the font's character set through
+// the ANSI call, or by its UCS-2 character through the wide one.
+enum class GlyphCall : uint8_t { Ansi, Wide };
+
 // The outline of code in the font selected into dc.
-SWFShape GlyphOutlineToShape(HDC dc, uint16_t code);
+SWFShape GlyphOutlineToShape(HDC dc, uint16_t code,
+                             GlyphCall call = GlyphCall::Ansi);
 
 // Parses a native outline buffer into shape records (the part of
 // GlyphOutlineToShape after the rasteriser calls). Stays within size bytes

@@ -1,5 +1,6 @@
 // The font rasteriser services that the font code calls: the GDI ANSI entry
-// points and the global-memory calls for the outline buffer. One process-wide
+// points, the two wide-character ones that take a code point, and the
+// global-memory calls for the outline buffer. One process-wide
 // implementation is current: FreeType on Linux, GDI on Windows, a scripted
 // fake in tests.
 #pragma once
@@ -28,6 +29,13 @@ class FontRasteriser {
                                     GLYPHMETRICS* metrics, uint32_t bufferSize,
                                     void* buffer, const MAT2* matrix) = 0;
   virtual int GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
+                                ABC* widths) = 0;
+  // The same for a UCS-2 character, whatever the font's character set; a
+  // character the face lacks gives its missing glyph.
+  virtual uint32_t GetGlyphOutlineW(HDC dc, uint32_t character, uint32_t format,
+                                    GLYPHMETRICS* metrics, uint32_t bufferSize,
+                                    void* buffer, const MAT2* matrix) = 0;
+  virtual int GetCharABCWidthsW(HDC dc, uint32_t first, uint32_t last,
                                 ABC* widths) = 0;
   virtual uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
                                           OUTLINETEXTMETRICA* metrics) = 0;

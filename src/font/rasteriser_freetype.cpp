@@ -193,6 +193,7 @@ struct FreeTypeRasteriser::Impl {
   // the cache keeps nothing).
   struct {
     uint64_t serial = 0;
+    CodePage page = CodePage::Western;
     uint32_t code = 0;
     FT_Matrix matrix{};
     std::shared_ptr<const NativeGlyph> glyph;
@@ -219,9 +220,14 @@ struct FreeTypeRasteriser::Impl {
     return font;
   }
 
-  FT_UInt GlyphIndex(Font& font, uint32_t character) {
-    return faces.GlyphIndex(*font.face, font.codePage,
-                            static_cast<uint16_t>(character));
+  // An ANSI call reads character through the font's code page, a wide one
+  // (page Unicode) takes it as it is.
+  static CodePage PageOf(const Font& font, bool wide) {
+    return wide ? CodePage::Unicode : font.codePage;
+  }
+
+  FT_UInt GlyphIndex(Font& font, CodePage page, uint32_t character) {
+    return faces.GlyphIndex(*font.face, page, static_cast<uint16_t>(character));
   }
 
   static uint64_t WidthsKey(const Font& font, FT_UInt index) {
@@ -230,8 +236,8 @@ struct FreeTypeRasteriser::Impl {
 
   // Loads the glyph of character hinted, or unhinted when hinting fails,
   // and keeps its ABC widths.
-  FT_GlyphSlot Load(Font& font, uint32_t character) {
-    const FT_UInt index = GlyphIndex(font, character);
+  FT_GlyphSlot Load(Font& font, CodePage page, uint32_t character) {
+    const FT_UInt index = GlyphIndex(font, page, character);
     FT_Face face = font.face->face;
     ++stats.glyphLoads;
     ABC& widths = font.face->widths[WidthsKey(font, index)];
@@ -246,11 +252,11 @@ struct FreeTypeRasteriser::Impl {
     return face->glyph;
   }
 
-  std::shared_ptr<const NativeGlyph> BuildOutline(Font& font,
+  std::shared_ptr<const NativeGlyph> BuildOutline(Font& font, CodePage page,
                                                   uint32_t character,
                                                   const FT_Matrix& matrix) {
     auto glyph = std::make_shared<NativeGlyph>();
-    FT_GlyphSlot slot = Load(font, character);
+    FT_GlyphSlot slot = Load(font, page, character);
     if (slot == nullptr || slot->format != FT_GLYPH_FORMAT_OUTLINE)
       return glyph;
     WriteNativeOutline(slot->outline, matrix, glyph->outline);
@@ -271,10 +277,10 @@ struct FreeTypeRasteriser::Impl {
 
   // The outline of character in font: the last one asked for, else the
   // cached one, else a fresh load (then kept).
-  const NativeGlyph& OutlineOf(Font& font, uint32_t character,
+  const NativeGlyph& OutlineOf(Font& font, CodePage page, uint32_t character,
                                const FT_Matrix& matrix) {
     if (last.glyph != nullptr && last.serial == font.serial &&
-        last.code == character &&
+        last.page == page && last.code == character &&
         std::memcmp(&last.matrix, &matrix, sizeof matrix) == 0) {
       return *last.glyph;
     }
@@ -282,30 +288,32 @@ struct FreeTypeRasteriser::Impl {
                        font.ppem,
                        font.logFont.lfWeight,
                        font.logFont.lfItalic,
-                       font.codePage,
+                       page,
                        character,
                        matrix};
     std::shared_ptr<const NativeGlyph> glyph = glyphCache.Find(key);
     if (glyph != nullptr) {
       ++stats.glyphCacheHits;
     } else {
-      glyph = BuildOutline(font, character, matrix);
+      glyph = BuildOutline(font, page, character, matrix);
       glyphCache.Insert(key, glyph);
     }
     last.serial = font.serial;
+    last.page = page;
     last.code = character;
     last.matrix = matrix;
     last.glyph = std::move(glyph);
     return *last.glyph;
   }
 
-  uint32_t Outline(HDC dc, uint32_t character, uint32_t format,
+  uint32_t Outline(HDC dc, bool wide, uint32_t character, uint32_t format,
                    GLYPHMETRICS* metrics, uint32_t bufferSize, void* buffer,
                    const MAT2* mat2) {
     if (format != GGO_NATIVE || mat2 == nullptr) return GDI_ERROR;
     Font* font = SelectedFont(dc);
     if (font == nullptr) return GDI_ERROR;
-    const NativeGlyph& glyph = OutlineOf(*font, character, MatrixFrom(*mat2));
+    const NativeGlyph& glyph =
+        OutlineOf(*font, PageOf(*font, wide), character, MatrixFrom(*mat2));
     if (glyph.result == GDI_ERROR) return GDI_ERROR;
     if (metrics != nullptr) *metrics = glyph.metrics;
     if (buffer == nullptr) return glyph.result;
@@ -315,18 +323,20 @@ struct FreeTypeRasteriser::Impl {
     return glyph.result;
   }
 
-  int Widths(HDC dc, uint32_t first, uint32_t lastCode, ABC* widths) {
+  int Widths(HDC dc, bool wide, uint32_t first, uint32_t lastCode,
+             ABC* widths) {
     Font* font = SelectedFont(dc);
     if (font == nullptr || widths == nullptr || lastCode < first ||
         lastCode > 0xFFFF)
       return 0;
+    const CodePage page = PageOf(*font, wide);
     for (uint32_t code = first; code <= lastCode; ++code) {
-      const auto cached =
-          font->face->widths.find(WidthsKey(*font, GlyphIndex(*font, code)));
+      const auto cached = font->face->widths.find(
+          WidthsKey(*font, GlyphIndex(*font, page, code)));
       if (cached != font->face->widths.end()) {
         widths[code - first] = cached->second;
       } else {
-        FT_GlyphSlot slot = Load(*font, code);
+        FT_GlyphSlot slot = Load(*font, page, code);
         widths[code - first] =
             slot != nullptr ? WidthsOf(slot->metrics) : ABC{};
       }
@@ -430,13 +440,27 @@ uint32_t FreeTypeRasteriser::GetGlyphOutlineA(HDC dc, uint32_t character,
                                               GLYPHMETRICS* metrics,
                                               uint32_t bufferSize, void* buffer,
                                               const MAT2* matrix) {
-  return impl_->Outline(dc, character, format, metrics, bufferSize, buffer,
-                        matrix);
+  return impl_->Outline(dc, false, character, format, metrics, bufferSize,
+                        buffer, matrix);
 }
 
 int FreeTypeRasteriser::GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
                                           ABC* widths) {
-  return impl_->Widths(dc, first, last, widths);
+  return impl_->Widths(dc, false, first, last, widths);
+}
+
+uint32_t FreeTypeRasteriser::GetGlyphOutlineW(HDC dc, uint32_t character,
+                                              uint32_t format,
+                                              GLYPHMETRICS* metrics,
+                                              uint32_t bufferSize, void* buffer,
+                                              const MAT2* matrix) {
+  return impl_->Outline(dc, true, character, format, metrics, bufferSize,
+                        buffer, matrix);
+}
+
+int FreeTypeRasteriser::GetCharABCWidthsW(HDC dc, uint32_t first, uint32_t last,
+                                          ABC* widths) {
+  return impl_->Widths(dc, true, first, last, widths);
 }
 
 uint32_t FreeTypeRasteriser::GetOutlineTextMetricsA(

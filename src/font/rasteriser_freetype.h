@@ -1,6 +1,7 @@
 // The Linux rasteriser: the GDI operations that the font code calls, served
 // by fontconfig (face matching), FreeType (outlines and metrics) and iconv
-// (Shift-JIS and Western code pages), answering in GDI's own layouts.
+// (Shift-JIS and Western code pages; the wide calls take the face's Unicode
+// charmap directly), answering in GDI's own layouts.
 #pragma once
 
 #include <cstddef>
@@ -39,6 +40,11 @@ class FreeTypeRasteriser final : public FontRasteriser {
                             GLYPHMETRICS* metrics, uint32_t bufferSize,
                             void* buffer, const MAT2* matrix) override;
   int GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
+                        ABC* widths) override;
+  uint32_t GetGlyphOutlineW(HDC dc, uint32_t character, uint32_t format,
+                            GLYPHMETRICS* metrics, uint32_t bufferSize,
+                            void* buffer, const MAT2* matrix) override;
+  int GetCharABCWidthsW(HDC dc, uint32_t first, uint32_t last,
                         ABC* widths) override;
   uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
                                   OUTLINETEXTMETRICA* metrics) override;

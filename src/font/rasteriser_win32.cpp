@@ -61,6 +61,19 @@ class GdiRasteriser final : public FontRasteriser {
     return ::GetCharABCWidthsA(static_cast<::HDC>(dc), first, last,
                                reinterpret_cast<::ABC*>(widths));
   }
+  uint32_t GetGlyphOutlineW(HDC dc, uint32_t character, uint32_t format,
+                            GLYPHMETRICS* metrics, uint32_t bufferSize,
+                            void* buffer, const MAT2* matrix) override {
+    return ::GetGlyphOutlineW(static_cast<::HDC>(dc), character, format,
+                              reinterpret_cast<::GLYPHMETRICS*>(metrics),
+                              bufferSize, buffer,
+                              reinterpret_cast<const ::MAT2*>(matrix));
+  }
+  int GetCharABCWidthsW(HDC dc, uint32_t first, uint32_t last,
+                        ABC* widths) override {
+    return ::GetCharABCWidthsW(static_cast<::HDC>(dc), first, last,
+                               reinterpret_cast<::ABC*>(widths));
+  }
   uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
                                   OUTLINETEXTMETRICA* metrics) override {
     return ::GetOutlineTextMetricsA(

@@ -1,6 +1,7 @@
 // Font setup: one display DC with a 1024-pixel font of the requested face,
 // whose outlines become the movie's embedded DefineFont, described by a
-// DefineFontInfo that maps each glyph to its Shift-JIS code.
+// DefineFontInfo that maps each glyph to its code: Shift-JIS, CP1252 or
+// UCS-2, as the font info's flags say.
 #include "font/setup_font.h"
 
 #include <algorithm>
@@ -25,7 +26,9 @@ constexpr uint8_t kVariableSwiss = 0x22;  // VARIABLE_PITCH | FF_SWISS
 // Double-byte characters need the Shift-JIS character set, and so do the
 // half-width katakana: under ANSI_CHARSET the rasteriser reads 0xA1..0xDF
 // through the Western code page and draws Latin symbols.
-uint8_t CharSetFor(std::span<const uint16_t> codes) {
+uint8_t CharSetFor(std::span<const uint16_t> codes, TextCodePage page) {
+  if (page == TextCodePage::Western) return ANSI_CHARSET;
+  if (page == TextCodePage::Utf8) return DEFAULT_CHARSET;
   const bool japanese =
       std::any_of(codes.begin(), codes.end(), [](uint16_t code) {
         return IsLeadByte(static_cast<uint8_t>(code >> 8)) ||
@@ -35,10 +38,10 @@ uint8_t CharSetFor(std::span<const uint16_t> codes) {
 }
 
 LOGFONTA FontDescription(std::string_view faceName,
-                         std::span<const uint16_t> codes) {
+                         std::span<const uint16_t> codes, TextCodePage page) {
   LOGFONTA logFont{};
   logFont.lfPitchAndFamily = kVariableSwiss;
-  logFont.lfCharSet = CharSetFor(codes);
+  logFont.lfCharSet = CharSetFor(codes, page);
   logFont.lfOutPrecision = kStrokePrecision;
   logFont.lfQuality = kDraftQuality;
   logFont.lfWeight = FW_NORMAL;
@@ -46,6 +49,18 @@ LOGFONTA FontDescription(std::string_view faceName,
   CopyFaceName(faceName, logFont.lfFaceName);
   logFont.lfHeight = -kEmHeight;  // the em square is 1024 pixels
   return logFont;
+}
+
+FontEncoding EncodingOf(TextCodePage page) {
+  switch (page) {
+    case TextCodePage::Western:
+      return FontEncoding::Ansi;
+    case TextCodePage::Utf8:
+      return FontEncoding::Unicode;
+    case TextCodePage::ShiftJis:
+      break;
+  }
+  return FontEncoding::ShiftJis;
 }
 
 struct FontTags {
@@ -61,6 +76,7 @@ FontTags MakeFontTags(const SelectedFont& font,
   tags.font = std::make_unique<SWFDefineFont>();
   tags.info = std::make_unique<SWFDefineFontInfo>();
   tags.info->FontName = font.faceName();
+  tags.info->Encoding = EncodingOf(font.page());
   tags.info->CodeTable.assign(codes.begin(), codes.end());
   tags.font->ReserveGlyphs(codes.size());
   for (const uint16_t code : codes) tags.font->AddGlyph(font.GlyphShape(code));
@@ -110,10 +126,11 @@ std::vector<size_t> FontStarts(const SWFDefineFont& whole) {
 }  // namespace
 
 SelectedFont::SelectedFont(std::string_view faceName,
-                           std::span<const uint16_t> codes)
+                           std::span<const uint16_t> codes, TextCodePage page)
     : rasteriser_(Rasteriser()),
+      page_(page),
       faceName_(faceName),
-      logFont_(FontDescription(faceName, codes)) {
+      logFont_(FontDescription(faceName, codes, page)) {
   dc_ = rasteriser_.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   font_ = rasteriser_.CreateFontIndirectA(&logFont_);
   previousObject_ = rasteriser_.SelectObject(dc_, font_);
@@ -128,8 +145,11 @@ SelectedFont::~SelectedFont() {
 
 ABC SelectedFont::CharABCWidths(uint16_t code) const {
   ABC widths{};
-  if (rasteriser_.GetCharABCWidthsA(dc_, code, code, &widths) == 0)
-    return ABC{};
+  const int done =
+      page_ == TextCodePage::Utf8
+          ? rasteriser_.GetCharABCWidthsW(dc_, code, code, &widths)
+          : rasteriser_.GetCharABCWidthsA(dc_, code, code, &widths);
+  if (done == 0) return ABC{};
   return widths;
 }
 
@@ -146,7 +166,9 @@ OUTLINETEXTMETRICA SelectedFont::OutlineTextMetrics() const {
 }
 
 SWFShape SelectedFont::GlyphShape(uint16_t code) const {
-  return GlyphOutlineToShape(dc_, code);
+  return GlyphOutlineToShape(
+      dc_, code,
+      page_ == TextCodePage::Utf8 ? GlyphCall::Wide : GlyphCall::Ansi);
 }
 
 void CopyFaceName(std::string_view faceName, char (&field)[LF_FACESIZE]) {

@@ -25,9 +25,14 @@ namespace swfgen {
 // Everything measured or outlined for the movie goes through it. Released
 // when it goes: the previous object selected back, the font deleted, then
 // the device context.
+//
+// The code page decides the calls: Shift-JIS and CP1252 codes go to GDI's
+// ANSI calls under SHIFTJIS_CHARSET or ANSI_CHARSET, UCS-2 codes to its
+// wide calls under DEFAULT_CHARSET, which maps the face by its name alone.
 class SelectedFont {
  public:
-  SelectedFont(std::string_view faceName, std::span<const uint16_t> codes);
+  SelectedFont(std::string_view faceName, std::span<const uint16_t> codes,
+               TextCodePage page = TextCodePage::ShiftJis);
   ~SelectedFont();
   SelectedFont(const SelectedFont&) = delete;
   SelectedFont& operator=(const SelectedFont&) = delete;
@@ -44,12 +49,14 @@ class SelectedFont {
   HDC dc() const { return dc_; }
   HFONT font() const { return font_; }
   const LOGFONTA& logFont() const { return logFont_; }
+  TextCodePage page() const { return page_; }
   // The name as it was asked for, which DefineFontInfo keeps (lfFaceName
   // holds only its first 31 bytes).
   const std::string& faceName() const { return faceName_; }
 
  private:
   FontRasteriser& rasteriser_;
+  TextCodePage page_;
   std::string faceName_;
   LOGFONTA logFont_{};
   HDC dc_ = nullptr;

@@ -117,6 +117,15 @@ class ScriptCall {
     return path;
   }
 
+  // A code page by its number: 932, 1252 or 65001.
+  Result<TextCodePage> CodePage(ScriptValue value, Argument argument) const {
+    const Result<int32_t> number = Int32(value, argument);
+    if (!number) return number.refusal();
+    const std::optional<TextCodePage> page = TextCodePageOf(*number);
+    if (!page) return ValueRefused(argument);
+    return *page;
+  }
+
   // A colour text #RRGGBB; its first character is skipped unchecked.
   Result<uint32_t> Colour(ScriptValue value, Argument argument) const {
     const Result<const char*> text = Text(value, argument);
@@ -211,7 +220,8 @@ int RunScriptCall(ScriptContext context, std::string_view usage,
   }
 }
 
-// The elements of SWFMoving's option array, read in this order.
+// The elements of SWFMoving's option array, read in this order; the one
+// with neither member is the code page.
 struct OptionElement {
   Argument argument;
   double MovingTextOptions::*number;  // set for toInt32 elements
@@ -231,6 +241,7 @@ constexpr OptionElement kOptionElements[] = {
     // Read only when the array holds them.
     {Argument::Loop, nullptr, &MovingTextOptions::loop},
     {Argument::FrameRate, &MovingTextOptions::frameRate, nullptr},
+    {Argument::CodePage, nullptr, nullptr},
 };
 // The first nine are always read, even from a shorter array.
 constexpr uint32_t kRequiredOptions = 9;
@@ -250,6 +261,10 @@ Result<MovingTextOptions> ReadOptions(const ScriptCall& call,
       const Result<int32_t> number = call.Int32(*value, element.argument);
       if (!number) return number.refusal();
       options.*element.number = *number;
+    } else if (element.flag == nullptr) {
+      const Result<TextCodePage> page = call.CodePage(*value, element.argument);
+      if (!page) return page.refusal();
+      options.codePage = *page;
     } else {
       const Result<bool> flag = call.Flag(*value, element.argument);
       if (!flag) return flag.refusal();
@@ -370,17 +385,22 @@ Result<Colours> ReadColours(const ScriptCall& call,
 
 BuildResult TextCall(const ScriptCall& call, int argumentCount,
                      ScriptValue* arguments) {
-  if (argumentCount != 6 || arguments == nullptr) return kUsage;
+  if ((argumentCount != 6 && argumentCount != 7) || arguments == nullptr)
+    return kUsage;
   const Result<TextArguments> text = ReadTextArguments(call, arguments);
   if (!text) return text.refusal();
   const Result<const char*> height = call.Text(arguments[3], Argument::Height);
   if (!height) return height.refusal();
   const Result<Colours> colours = ReadColours(call, arguments);
   if (!colours) return colours.refusal();
+  const Result<TextCodePage> page =
+      argumentCount == 7 ? call.CodePage(arguments[6], Argument::CodePage)
+                         : Result<TextCodePage>(TextCodePage::ShiftJis);
+  if (!page) return page.refusal();
   return call.Build([&] {
     return BuildTextMovie({text->path.bytes, Module().carriedIds}, text->text,
                           text->fontName, LeadingInteger(*height),
-                          colours->color, colours->bgcolor);
+                          colours->color, colours->bgcolor, *page);
   });
 }
 
@@ -405,17 +425,21 @@ BuildResult MovingCall(const ScriptCall& call, int argumentCount,
   });
 }
 
-// The elements of SWFGraph's jsOption, read in this order; element 6 and
-// later are not read.
+// The elements of SWFGraph's jsOption, read in this order; element 7 and
+// later are not read. The one with neither member is the code page.
 struct GraphOptionElement {
   bool GraphOptions::*flag;       // set for toFlag elements
   int32_t GraphOptions::*number;  // set for the toInt32 element
 };
 
 constexpr GraphOptionElement kGraphOptionElements[] = {
-    {&GraphOptions::legend, nullptr},  {&GraphOptions::values, nullptr},
-    {&GraphOptions::axis, nullptr},    {&GraphOptions::buttons, nullptr},
-    {nullptr, &GraphOptions::seconds}, {&GraphOptions::fit, nullptr},
+    {&GraphOptions::legend, nullptr},
+    {&GraphOptions::values, nullptr},
+    {&GraphOptions::axis, nullptr},
+    {&GraphOptions::buttons, nullptr},
+    {nullptr, &GraphOptions::seconds},
+    {&GraphOptions::fit, nullptr},
+    {nullptr, nullptr},
 };
 
 // Every element is optional: one past the array's end, or one the host
@@ -440,6 +464,12 @@ Result<GraphOptions> ReadGraphOptions(const ScriptCall& call,
       const Result<bool> flag = call.Flag(*value, Argument::Option);
       if (!flag) return flag.refusal();
       options.*element.flag = *flag;
+      continue;
+    }
+    if (element.number == nullptr) {
+      const Result<TextCodePage> page = call.CodePage(*value, Argument::Option);
+      if (!page) return page.refusal();
+      options.codePage = *page;
       continue;
     }
     const Result<int32_t> number = call.Int32(*value, Argument::Option);

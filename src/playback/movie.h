@@ -108,7 +108,9 @@ struct Font {
   std::string name;          // as stored: Shift-JIS, ANSI or UTF-8 bytes
   std::vector<Glyph> glyphs;
   std::vector<uint16_t> codes;  // from the font or its DefineFontInfo
-  // How codes read: UCS-2 (version 6 and later), Shift-JIS or ANSI.
+  // How codes read: UCS-2 (version 6 and later, or flagged neither
+  // Shift-JIS nor ANSI), Shift-JIS or ANSI (CP1252); Unknown for a font
+  // without codes.
   enum class Encoding {
     Unknown,
     ShiftJis,

@@ -478,10 +478,12 @@ class MovieReader {
     if (code == Tag::DefineFont3) font.unitsPerEm = 20480;
     const uint8_t flags = in.U8();
     const bool wideOffsets = flags & 0x08, wideCodes = flags & 0x04;
+    // Before version 6 the flags name the code page, and codes flagged
+    // neither are UCS-2.
     font.encoding = movie_.version >= 6 ? Font::Encoding::Ucs2
                     : flags & 0x40      ? Font::Encoding::ShiftJis
                     : flags & 0x10      ? Font::Encoding::Ansi
-                                        : Font::Encoding::Unknown;
+                                        : Font::Encoding::Ucs2;
     in.U8();  // language
     font.name = in.Bytes(in.U8());
     const uint16_t count = in.U16();
@@ -517,10 +519,11 @@ class MovieReader {
     const uint8_t flags = in.U8();
     if (version2) in.U8();  // language
     const bool wide = flags & 0x01;
+    // As DefineFont2's: neither flag means UCS-2.
     font->encoding = version2 || movie_.version >= 6 ? Font::Encoding::Ucs2
                      : flags & 0x10                  ? Font::Encoding::ShiftJis
                      : flags & 0x08                  ? Font::Encoding::Ansi
-                                                     : Font::Encoding::Unknown;
+                                                     : Font::Encoding::Ucs2;
     font->codes.clear();
     while (in.Remaining() >= (wide ? 2u : 1u))
       font->codes.push_back(wide ? in.U16() : in.U8());

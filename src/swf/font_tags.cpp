@@ -17,13 +17,14 @@ constexpr unsigned kGlyphFillBits = 1;
 constexpr unsigned kGlyphLineBits = 0;
 
 // The encoding flags in written order: Unicode (the later SmallText),
-// ShiftJIS, ANSI.
+// ShiftJIS, ANSI. UCS-2 codes set none: players since version 6 read the
+// first bit as SmallText, and read codes flagged neither as UCS-2.
 unsigned EncodingBits(FontEncoding encoding) {
   switch (encoding) {
     case FontEncoding::ShiftJis:
       return 0b010;
     case FontEncoding::Unicode:
-      return 0b100;
+      return 0b000;
     case FontEncoding::Ansi:
       return 0b001;
   }
@@ -76,11 +77,13 @@ void SWFDefineFont::Write(SWFStream& stream) const {
 
 void SWFDefineFontInfo::Write(SWFStream& stream) const {
   const std::string_view name = CutOnCharacter(FontName, kMaxNameBytes);
-  // Codes are two bytes each as soon as the font holds one double-byte
-  // character; the encoding alone does not decide it.
-  const bool wide = std::any_of(
-      CodeTable.begin(), CodeTable.end(),
-      [](uint16_t c) { return IsLeadByte(static_cast<uint8_t>(c >> 8)); });
+  // UCS-2 codes are two bytes each; Shift-JIS ones as soon as the font
+  // holds one double-byte character.
+  const bool wide =
+      Encoding == FontEncoding::Unicode ||
+      std::any_of(CodeTable.begin(), CodeTable.end(), [](uint16_t c) {
+        return IsLeadByte(static_cast<uint8_t>(c >> 8));
+      });
   // Font id, name length, name, flags, codes: known beforehand, so the body
   // goes straight behind its header.
   const auto length = static_cast<uint32_t>(2 + 1 + name.size() + 1 +

@@ -2,14 +2,18 @@
 // every build: valid and invalid ones, Shift-JIS texts mixing half-width
 // katakana, kanji, ASCII and spaces, sizes, colours and every option element
 // in and out of range, tables with decimals, negatives and labels beyond one
-// font, wrong types and wrong counts.
-//   swfgen-host differential.js DIR CALLS SEED
+// font, wrong types and wrong counts, and code pages, named or not, read
+// or not. ENCODING is the host's text encoding (swfgen-host's
+// --text-encoding, cp932 by default): under utf-8 the texts also mix Latin
+// with accents, Greek, Cyrillic and Hangul, and most calls name 65001.
+//   swfgen-host [--text-encoding ENCODING] differential.js DIR CALLS SEED [ENCODING]
 // Each call prints one line, "ID CALL => RESULT" (its result or its
 // message); its movie, if any, is DIR/ID.swf. The integer arithmetic below
 // keeps the calls the same on every platform.
 var dir = scriptArgs[0];
 var calls = parseInt(scriptArgs[1], 10);
 var state = (parseInt(scriptArgs[2], 10) >>> 0) || 1;
+var utf8 = scriptArgs[3] === 'utf-8';
 
 // xorshift32: a 32-bit state, shifts and exclusive ors only.
 function next() {
@@ -40,11 +44,22 @@ var ascii = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789' +
 var tricky = ['～', '〜', '－', '−', '∥', '‖', '￢', '¬', '￠', '¢', '＼', '¥', '①', 'Ⅻ',
               '㈱', '∑', '纊', '　', '～', '－', '①', '㈱', '　', 'é', '😀'];
 
+// Beyond Shift-JIS, for a UTF-8 host: Latin with accents and CP1252's
+// punctuation, Greek, Cyrillic and Hangul. Without Φ, α and ά, whose hinted
+// outlines in DejaVu Serif and DejaVu Sans Mono come out a unit apart here
+// and under Wine.
+var world = 'ÀÉÎÕÜàéîõüÇçÑñßæøÅ€“”‘’–—…‰' + 'ΑΒΓΔΘΛΠΣΩβγδθλπσφωέή' +
+    'АБВГДЖЗИЙКЯабвгджзийкя' + '가나다라마바사아자차카타파하한국어글';
+
 function text(maxLength) {
   var length = chance(5) ? 0 : between(1, maxLength);
   var s = '';
   for (var i = 0; i < length; ++i) {
     var kind = below(100);
+    if (utf8 && kind < 40) {
+      s += world.charAt(below(world.length));
+      continue;
+    }
     if (kind < 25) s += ascii.charAt(below(ascii.length));
     else if (kind < 40) s += ' ';
     else if (kind < 55) s += halfWidth.charAt(below(halfWidth.length));
@@ -57,9 +72,15 @@ function text(maxLength) {
 
 var faces = ['DejaVu Sans', 'DejaVu Serif', 'DejaVu Sans Mono', 'Liberation Sans', 'Liberation Serif',
              'Liberation Mono', 'Liberation Sans Narrow', 'IPAGothic', 'IPAPGothic', 'IPAゴシック',
+             'NanumBarunGothic',
              'IPA Pゴシック', 'dejavu sans', 'DejaVuSans', 'DejaVu Sans Bold', 'Arial', 'MS UI Gothic',
              'ＭＳ Ｐゴシック', 'Times New Roman', 'Courier New', 'No Such Face', '',
              'A face name longer than thirty-one bytes', 'ゴシック体の長い名前のフォントです'];
+
+// Face names are read as Shift-JIS whatever the texts' code page: a UTF-8
+// host's non-ASCII names are bytes no face is named by, which GDI and the
+// emulation substitute apart. Such a host names its faces in ASCII.
+if (utf8) faces = faces.filter(function (face) { return /^[\x00-\x7F]*$/.test(face); });
 
 function colour() {
   var hex = '0123456789ABCDEFabcdef';
@@ -91,10 +112,24 @@ function flag() {
   return chance(93) ? chance(50) : pick([0, 1, 2, -1, 'yes', '', null, [], {}]);
 }
 
+// A code page for a call, or nothing (the call names none): under a UTF-8
+// host mostly 65001; otherwise each page the module reads, whose bytes
+// the Shift-JIS texts may or may not be, and numbers it does not read.
+function codePage() {
+  if (utf8 ? chance(10) : chance(70)) return undefined;
+  if (utf8 && chance(85)) return 65001;
+  return pick([932, 1252, 65001, 65001, 0, 437, 1251, -1, '1252', 'x', null]);
+}
+
 function movingOption() {
   var option = [between(0, 40), between(-3, 8), integer(), integer(), integer(), integer(), integer(),
                 flag(), flag()];
   for (var i = 2; i < 7; ++i) if (chance(70)) option[i] = between(-200, 400);
+  var page = codePage();
+  if (page !== undefined) {
+    option.push(flag(), chance(80) ? 12 : pick([1, 30, 120]), page);
+    return option;
+  }
   if (chance(20)) option.push(flag());
   if (chance(10)) option.push(pick([1, 12, 30, 120, 0, -1, 'x']));
   if (chance(8)) option.length = below(9);
@@ -136,16 +171,22 @@ function source(name, args) {
 }
 
 function swfText(file) {
-  return [file, text(30), pick(faces), height(chance(10) ? 3300 : 120), colour(), colour()];
+  var args = [file, text(30), pick(faces), height(chance(10) ? 3300 : 120), colour(), colour()];
+  var page = codePage();
+  if (page !== undefined) args.push(page);
+  return args;
 }
 function swfMoving(file) {
   return [file, text(14), pick(faces), height(chance(10) ? 3300 : 80), colour(), colour(), movingOption()];
 }
 function swfGraph(file) {
   var columns = between(1, 7);
-  return [table(columns), chance(90) ? between(1, 900) : height(70000),
-          chance(90) ? between(1, 700) : height(70000), file, text(12),
-          chance(85) ? below(columns) : integer()];
+  var args = [table(columns), chance(90) ? between(1, 900) : height(70000),
+              chance(90) ? between(1, 700) : height(70000), file, text(12),
+              chance(85) ? below(columns) : integer()];
+  var page = codePage();
+  if (page !== undefined) args.push([flag(), flag(), flag(), flag(), between(0, 2), flag(), page]);
+  return args;
 }
 
 // Arguments dropped, added or replaced by another type.

@@ -148,6 +148,36 @@ TEST(ReadMovieTest, FontInfoGivesTheCodesAndTheTextDecodes) {
   EXPECT_EQ(TextOf(wide, *wide.Find<Text>(3)), "Aあ");
 }
 
+// The font info's flags say how its codes read: ShiftJIS, ANSI (CP1252),
+// and UCS-2 when neither is set, wide codes or not.
+TEST(ReadMovieTest, TheFontInfoFlagsSayHowTheCodesRead) {
+  struct Row {
+    const char* fontInfo;
+    Font::Encoding encoding;
+    const char* text;
+  };
+  const Row rows[] = {
+      {"4C 03 01 00 04 53 61 6E 73 11 41 00 A0 82", Font::Encoding::ShiftJis,
+       "Aあ"},
+      {"4A 03 01 00 04 53 61 6E 73 08 E9 80", Font::Encoding::Ansi, "é€"},
+      {"4A 03 01 00 04 53 61 6E 73 08 93 94", Font::Encoding::Ansi, "“”"},
+      {"4C 03 01 00 04 53 61 6E 73 01 16 04 00 AC", Font::Encoding::Ucs2,
+       "Ж가"},
+      {"4C 03 01 00 04 53 61 6E 73 01 E5 65 2C 67", Font::Encoding::Ucs2,
+       "日本"},
+      {"4A 03 01 00 04 53 61 6E 73 00 E9 41", Font::Encoding::Ucs2, "éA"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    const Movie movie =
+        Read(testing::Movie({kFont, Hex(row.fontInfo), kText, kShowFrame}));
+    const Font* font = movie.Find<Font>(1);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->encoding, row.encoding);
+    EXPECT_EQ(TextOf(movie, *movie.Find<Text>(3)), row.text);
+  }
+}
+
 TEST(ReadMovieTest, ReadsTextRunsWithTheirStyles) {
   const Movie movie =
       Read(testing::Movie({kFont, kFontInfo, kText, kShowFrame}));

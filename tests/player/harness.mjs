@@ -226,13 +226,20 @@ export function kanji(count, skip = 0) {
   }
   return out.slice(skip).join('');
 }
+// The text glyphs draw, each read as its font info's flags say: Shift-JIS
+// (0x10), ANSI, code page 1252 (0x08), or UCS-2 when neither is set.
+// Node reads "windows-1252" as Latin-1: its 0x80..0x9F by hand (U+FFFD
+// where the code page has no character).
+const CP1252_HIGH = '€\uFFFD‚ƒ„…†‡ˆ‰Š‹Œ\uFFFDŽ\uFFFD\uFFFD‘’“”•–—˜™š›œ\uFFFDžŸ';
+const cp1252 = (code) => (code >= 0x80 && code <= 0x9f ? CP1252_HIGH[code - 0x80] : String.fromCharCode(code));
 export function textOf(glyphs) {
-  const bytes = [];
+  let out = '';
   for (const g of glyphs) {
-    if (g.code > 0xff) bytes.push(g.code >> 8, g.code & 0xff);
-    else bytes.push(g.code);
+    if (g.flags & 0x10) out += sjis.decode(Uint8Array.from(g.code > 0xff ? [g.code >> 8, g.code & 0xff] : [g.code]));
+    else if (g.flags & 0x08) out += cp1252(g.code);
+    else out += String.fromCharCode(g.code);
   }
-  return sjis.decode(Uint8Array.from(bytes));
+  return out;
 }
 
 // Pixels that lie on the way from colour a to colour b (edges blend them).

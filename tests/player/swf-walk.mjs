@@ -495,6 +495,7 @@ export function layOutText(text, characters) {
       out.push({
         index: g.index,
         code: font.info?.codes[g.index],
+        flags: font.info?.flags,
         pen: x,
         y: record.y,
         advance: g.advance,

@@ -87,3 +87,47 @@ describe('SWFText in the player', () => {
     });
   }
 });
+
+// Texts beyond Shift-JIS: swfgen chooses code page 1252 or 65001 for them,
+// and each character is drawn from the face asked for, with its own glyph:
+// the curly quotes narrow, not Shift-JIS's full-width ones of the Japanese
+// face. "日本語" through UTF-8 in IPAGothic draws as it does through
+// Shift-JIS.
+describe('texts beyond Shift-JIS in the player', () => {
+  const CODE_PAGE_CASES = [
+    { name: 'é, € and typographic quotes in DejaVu Sans', text: 'Café 5 € “It’s here”', font: 'DejaVu Sans', flags: 0x08 },
+    { name: 'Cyrillic in DejaVu Sans', text: 'Привет, мир', font: 'DejaVu Sans', flags: 0x01 },
+    { name: 'all of them together in DejaVu Sans', text: '“Café” – Ж € ёлка', font: 'DejaVu Sans', flags: 0x01 },
+    { name: '日本語 in UTF-8 in IPAGothic', text: '日本語', font: 'IPAGothic', flags: 0x01, args: ['--code-page=65001'] },
+  ];
+  for (const c of CODE_PAGE_CASES) {
+    test(c.name, async () => {
+      const size = 40;
+      const bytes = await makeMovie(`code-page-${CODE_PAGE_CASES.indexOf(c)}.swf`, 'text', [
+        c.text, `--font=${c.font}`, `--size=${size}`, ...(c.args ?? []),
+      ]);
+      const { walk, player } = await loadChecked(bytes);
+      const info = walk.tags.find((t) => t.code === 13);  // its name is the face's
+      assert.equal(Buffer.from(info.name).toString(), c.font, "the face asked for");
+      assert.equal(info.flags, c.flags, "font info flags");
+      const { glyphs } = placedGlyphs(walk, 0, 1);
+      assert.equal(textOf(glyphs), c.text, 'the characters, read back by the flags');
+      const img = await player.pixels();
+      assert.deepEqual(glyphRunsWithoutInk(img, glyphs, [255, 255, 255], 1), [], 'glyphs without ink');
+      // A Latin face's quotes are narrow; Shift-JIS's come full-width.
+      for (const g of glyphs.filter((x) => '“”’'.includes(textOf([x])))) {
+        assert.ok(g.advance < size * 20 * 0.6, `${textOf([g])} is ${g.advance / 20} px wide`);
+      }
+    });
+  }
+
+  test('the same 日本語 through Shift-JIS and UTF-8', async () => {
+    const shiftJis = await makeMovie('japanese-932.swf', 'text', ['日本語', '--font=IPAGothic']);
+    const utf8 = await makeMovie('japanese-65001.swf', 'text', ['日本語', '--font=IPAGothic', '--code-page=65001']);
+    const a = await loadChecked(shiftJis), b = await loadChecked(utf8);
+    assert.deepEqual([b.walk.header.width, b.walk.header.height], [a.walk.header.width, a.walk.header.height]);
+    const pa = await a.player.pixels();
+    const pb = await b.player.pixels();
+    assert.equal(inkIn(pb, notColour([255, 255, 255])).count, inkIn(pa, notColour([255, 255, 255])).count);
+  });
+});

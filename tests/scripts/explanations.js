@@ -14,7 +14,7 @@ var font = 'IPAGothic';
 var option = [30, 3, 300, 100, 90, 10, 0, true, false];
 var cases = [
   [function () { SWFText('a.swf', 'AB', font, 24, '#000000'); },
-   'SWFText takes 6 arguments, not 5: SWFText(fileURL, text, fontName, height, color, bgcolor)'],
+   'SWFText takes 6 or 7 arguments, not 5: SWFText(fileURL, text, fontName, height, color, bgcolor[, codePage])'],
   [function () { SWFText('a.swf', 'smile \uD83D\uDE00', font, 24, '#000000', '#FFFFFF'); },
    "SWFText: text (argument 2, 'smile \uD83D\uDE00') cannot be passed to the module: " +
    "'\uD83D\uDE00' (U+1F600) cannot be written in Shift-JIS, the module's text encoding"],
@@ -58,7 +58,16 @@ var cases = [
    'SWFGraph: option (argument 7) cannot be passed to the module: it is a text, not a number or boolean'],
   [function () { SWFGraph([['n', 'A'], ['x', 1], ['y', 2]], 400, 300, 'a.swf', 'T', 0, [true, true, true, true, 3600]); },
    'SWFGraph: option (argument 7) is out of range: its seconds ([4]) are 0 to 3600, and its slides, ' +
-   '12 frames a second each, at most 65535 frames in all'],
+   '12 frames a second each, at most 65535 frames in all; its code page ([6]) is 932, 1252 or 65001'],
+  [function () { SWFText('a.swf', 'AB', font, 24, '#000000', '#FFFFFF', 437); },
+   'SWFText: codePage (argument 7, 437) is not a code page the module reads: ' +
+   '932 (Shift-JIS), 1252 (Western) or 65001 (UTF-8)'],
+  [function () {
+     SWFMoving('a.swf', 'AB', font, 24, '#000000', '#FFFFFF',
+               [30, 3, 300, 100, 90, 10, 0, true, false, true, 12, 5]);
+   },
+   'SWFMoving: option[11] (codePage) is not a code page the module reads: ' +
+   '932 (Shift-JIS), 1252 (Western) or 65001 (UTF-8)'],
   [function () { SWFGraph([['n', 'A'], ['x', null]], 400, 300, 'a.swf', 'T', 0); },
    'SWFGraph: a cell of record cannot be passed to the module: it is null, not a text, number or boolean'],
   [function () {

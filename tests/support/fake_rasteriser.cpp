@@ -162,8 +162,35 @@ uint32_t FakeRasteriser::GetGlyphOutlineA(HDC dc, uint32_t character,
                                           GLYPHMETRICS* metrics,
                                           uint32_t bufferSize, void* buffer,
                                           const MAT2* matrix) {
-  calls.push_back("GetGlyphOutlineA(" + NameOf(dc) + "," + Hex(character) +
-                  "," + std::to_string(format) + "," +
+  return Outline("GetGlyphOutlineA", dc, character, format, metrics, bufferSize,
+                 buffer, matrix);
+}
+
+uint32_t FakeRasteriser::GetGlyphOutlineW(HDC dc, uint32_t character,
+                                          uint32_t format,
+                                          GLYPHMETRICS* metrics,
+                                          uint32_t bufferSize, void* buffer,
+                                          const MAT2* matrix) {
+  return Outline("GetGlyphOutlineW", dc, character, format, metrics, bufferSize,
+                 buffer, matrix);
+}
+
+int FakeRasteriser::GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
+                                      ABC* widths) {
+  return Widths("GetCharABCWidthsA", dc, first, last, widths);
+}
+
+int FakeRasteriser::GetCharABCWidthsW(HDC dc, uint32_t first, uint32_t last,
+                                      ABC* widths) {
+  return Widths("GetCharABCWidthsW", dc, first, last, widths);
+}
+
+uint32_t FakeRasteriser::Outline(const char* name, HDC dc, uint32_t character,
+                                 uint32_t format, GLYPHMETRICS* metrics,
+                                 uint32_t bufferSize, void* buffer,
+                                 const MAT2* matrix) {
+  calls.push_back(name + ("(" + NameOf(dc)) + "," + Hex(character) + "," +
+                  std::to_string(format) + "," +
                   (buffer ? std::to_string(bufferSize) : std::string("null")) +
                   ")");
   if (matrix != nullptr) lastMatrix = *matrix;
@@ -180,9 +207,9 @@ uint32_t FakeRasteriser::GetGlyphOutlineA(HDC dc, uint32_t character,
   return size;
 }
 
-int FakeRasteriser::GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
-                                      ABC* widths) {
-  calls.push_back("GetCharABCWidthsA(" + NameOf(dc) + "," + Hex(first) + "," +
+int FakeRasteriser::Widths(const char* name, HDC dc, uint32_t first,
+                           uint32_t last, ABC* widths) {
+  calls.push_back(name + ("(" + NameOf(dc)) + "," + Hex(first) + "," +
                   Hex(last) + ")");
   if (widths == nullptr || Lookup(dc, first) == nullptr || last < first ||
       last > 0xFFFF)

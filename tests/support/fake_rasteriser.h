@@ -81,6 +81,11 @@ class FakeRasteriser final : public FontRasteriser {
                             void* buffer, const MAT2* matrix) override;
   int GetCharABCWidthsA(HDC dc, uint32_t first, uint32_t last,
                         ABC* widths) override;
+  uint32_t GetGlyphOutlineW(HDC dc, uint32_t character, uint32_t format,
+                            GLYPHMETRICS* metrics, uint32_t bufferSize,
+                            void* buffer, const MAT2* matrix) override;
+  int GetCharABCWidthsW(HDC dc, uint32_t first, uint32_t last,
+                        ABC* widths) override;
   uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
                                   OUTLINETEXTMETRICA* metrics) override;
   HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) override;
@@ -89,6 +94,12 @@ class FakeRasteriser final : public FontRasteriser {
   HGLOBAL GlobalFree(HGLOBAL memory) override;
 
  private:
+  // The ANSI and wide calls alike, recorded under name.
+  uint32_t Outline(const char* name, HDC dc, uint32_t character,
+                   uint32_t format, GLYPHMETRICS* metrics, uint32_t bufferSize,
+                   void* buffer, const MAT2* matrix);
+  int Widths(const char* name, HDC dc, uint32_t first, uint32_t last,
+             ABC* widths);
   void* MakeHandle(std::string name);
   std::string NameOf(const void* handle) const;
   bool IsLive(const void* handle, const char* kind) const;

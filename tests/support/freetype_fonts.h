@@ -87,17 +87,25 @@ class SelectedFont {
 
   std::string File() const { return r_.FaceFile(font); }
   // The GGO_NATIVE buffer of code through the size query and the fill;
-  // empty when there is no outline.
-  std::vector<uint8_t> Native(uint16_t code, const MAT2& matrix = Flip()) {
-    GLYPHMETRICS gm;
-    const uint32_t size =
-        r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, 0, nullptr, &matrix);
+  // empty when there is no outline. Wide: through GetGlyphOutlineW, code a
+  // UCS-2 character.
+  std::vector<uint8_t> Native(uint16_t code, const MAT2& matrix = Flip(),
+                              bool wide = false) {
+    const auto outline = [&](uint32_t size, void* buffer) {
+      GLYPHMETRICS gm;
+      return wide ? r_.GetGlyphOutlineW(dc, code, GGO_NATIVE, &gm, size, buffer,
+                                        &matrix)
+                  : r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, size, buffer,
+                                        &matrix);
+    };
+    const uint32_t size = outline(0, nullptr);
     if (size == GDI_ERROR) return {};
     std::vector<uint8_t> buffer(size);
-    EXPECT_EQ(r_.GetGlyphOutlineA(dc, code, GGO_NATIVE, &gm, size,
-                                  buffer.data(), &matrix),
-              size);
+    EXPECT_EQ(outline(size, buffer.data()), size);
     return buffer;
+  }
+  std::vector<uint8_t> NativeWide(uint16_t code) {
+    return Native(code, Flip(), true);
   }
 
   HDC dc = nullptr;

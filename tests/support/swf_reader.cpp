@@ -272,6 +272,7 @@ void Reader::DefineFontInfo(ReadTag& tag, BitReader& in) {
   for (unsigned i = 0; i < nameLength; ++i)
     tag.fontName.push_back(static_cast<char>(in.U8()));
   const uint8_t flags = in.U8();
+  tag.fontInfoFlags = flags;
   tag.wideCodes = flags & 0x01;
   while (!in.AtEnd() && !in.failed())
     tag.codes.push_back(tag.wideCodes ? in.U16() : in.U8());

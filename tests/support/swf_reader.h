@@ -86,6 +86,7 @@ struct ReadTag {
   std::vector<std::vector<ReadShapeRecord>> glyphs;
   std::string fontName;
   bool wideCodes = false;
+  uint8_t fontInfoFlags = 0;  // the whole flag byte
   std::vector<uint16_t> codes;
   // DefineButton2 and DoAction.
   std::vector<ReadButtonRecord> buttonRecords;

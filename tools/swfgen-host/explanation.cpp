@@ -29,7 +29,9 @@ const Signature kSignatures[] = {
       {Argument::FontName, "fontName"},
       {Argument::Height, "height"},
       {Argument::Color, "color"},
-      {Argument::BgColor, "bgcolor"}}},
+      {Argument::BgColor, "bgcolor"},
+      {Argument::CodePage, "codePage"}},
+     1},
     {"SWFMoving",
      {{Argument::FileUrl, "fileURL"},
       {Argument::Text, "text"},
@@ -62,6 +64,7 @@ const Parameter kElements[] = {
     {Argument::RightOrLeft, "option[8] (RightOrLeft)"},
     {Argument::Loop, "option[9] (loop)"},
     {Argument::FrameRate, "option[10] (frameRate)"},
+    {Argument::CodePage, "option[11] (codePage)"},
     {Argument::Record, "a row of record"},
     {Argument::Cell, "a cell of record"},
 };
@@ -95,10 +98,19 @@ const std::vector<Limit>& Limits() {
       {"", Argument::BgColor,
        "is not a colour: give '#' and six hexadecimal digits"},
       {"SWFText", Argument::Text,
-       "does not fit in one movie: its characters and outlines need more "
-       "than the movie's 16-bit ids and offsets hold"},
+       "holds bytes that its code page cannot read, or does not fit in one "
+       "movie: its characters and outlines need more than the movie's "
+       "16-bit ids and offsets hold"},
+      {"SWFGraph", Argument::Text,
+       "is what the title or a cell holds: bytes that the code page of "
+       "option[6] cannot read"},
+      {"", Argument::CodePage,
+       "is not a code page the module reads: 932 (Shift-JIS), 1252 "
+       "(Western) or 65001 (UTF-8)"},
       {"SWFMoving", Argument::Text,
-       "does not fit in one movie: at most " + N(kMaxMovingCharacters) +
+       "holds bytes that its code page cannot read, or does not fit in one "
+       "movie: at most " +
+           N(kMaxMovingCharacters) +
            " characters are placed, each advances at most " +
            N(kMaxGlyphAdvance) +
            " px, and the outlines must fit the movie's 16-bit ids and "
@@ -145,7 +157,9 @@ const std::vector<Limit>& Limits() {
        "is out of range: its seconds ([4]) are 0 to " +
            N(kMaxGraphSlideSeconds) + ", and its slides, " +
            N(kGraphFrameRate) + " frames a second each, at most " +
-           N(kMaxFrames) + " frames in all"},
+           N(kMaxFrames) +
+           " frames in all; its code page ([6]) is 932, "
+           "1252 or 65001"},
   };
   return kLimits;
 }
@@ -236,7 +250,43 @@ std::string ExplainRefusedCall(const RefusedCall& call) {
   return {};
 }
 
+namespace {
+
+// The words that name encoding in a problem.
+std::string CannotBeWritten(ScriptEncoding encoding) {
+  switch (encoding) {
+    case ScriptEncoding::Cp932:
+      break;
+    case ScriptEncoding::Cp1252:
+      return ") cannot be written in code page 1252, the host's text encoding";
+    case ScriptEncoding::Utf8:
+      return ") lies beyond U+FFFF, which the module's 16-bit codes cannot "
+             "name";
+  }
+  return ") cannot be written in Shift-JIS, the module's text encoding";
+}
+
+// One character of the engine's text in encoding.
+bool Converts(std::string_view character, char32_t c, ScriptEncoding encoding) {
+  switch (encoding) {
+    case ScriptEncoding::Cp932:
+      break;
+    case ScriptEncoding::Cp1252:
+      return Utf8ToCp1252(character).has_value();
+    case ScriptEncoding::Utf8:
+      return c <= 0xFFFF;
+  }
+  return Utf8ToCp932(character).has_value();
+}
+
+}  // namespace
+
 std::string ShiftJisProblem(std::string_view engineText) {
+  return EncodingProblem(engineText, ScriptEncoding::Cp932);
+}
+
+std::string EncodingProblem(std::string_view engineText,
+                            ScriptEncoding encoding) {
   for (size_t at = 0; at < engineText.size();) {
     const size_t start = at;
     std::optional<char32_t> c = DecodeUtf8(engineText, at, true);
@@ -248,8 +298,7 @@ std::string ShiftJisProblem(std::string_view engineText) {
         *low <= 0xDFFF) {
       const char32_t joined = 0x10000 + ((*c - 0xD800) << 10) + (*low - 0xDC00);
       return Quote(Utf8Text(engineText.substr(start, next - start))) + " (" +
-             CodePointName(joined) +
-             ") cannot be written in Shift-JIS, the module's text encoding";
+             CodePointName(joined) + CannotBeWritten(encoding);
     }
     if (*c >= 0xD800 && *c <= 0xDFFF)
       return "it holds a lone surrogate (" + CodePointName(*c) +
@@ -257,11 +306,32 @@ std::string ShiftJisProblem(std::string_view engineText) {
     if (*c == 0)
       return "it holds a NUL character, which would cut the text short";
     const std::string_view character = engineText.substr(start, at - start);
-    if (!Utf8ToCp932(character))
+    if (!Converts(character, *c, encoding))
       return Quote(character) + " (" + CodePointName(*c) +
-             ") cannot be written in Shift-JIS, the module's text encoding";
+             CannotBeWritten(encoding);
   }
-  return "it cannot be written in Shift-JIS, the module's text encoding";
+  return "it cannot be written in " +
+         std::string(encoding == ScriptEncoding::Cp932
+                         ? "Shift-JIS, the module's text encoding"
+                         : "the host's text encoding");
+}
+
+std::optional<std::string> ModuleText(std::string_view engineText,
+                                      ScriptEncoding encoding) {
+  switch (encoding) {
+    case ScriptEncoding::Cp932:
+      break;
+    case ScriptEncoding::Cp1252:
+      return Utf8ToCp1252(engineText);
+    case ScriptEncoding::Utf8:
+      for (size_t at = 0; at < engineText.size();) {
+        const std::optional<char32_t> c = DecodeUtf8(engineText, at, true);
+        if (!c || *c > 0xFFFF || (*c >= 0xD800 && *c <= 0xDFFF))
+          return std::nullopt;
+      }
+      return std::string(engineText);
+  }
+  return Utf8ToCp932(engineText);
 }
 
 }  // namespace swfgen::host

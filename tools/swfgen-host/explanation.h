@@ -4,9 +4,12 @@
 // this line goes after it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform.h"
 
 namespace swfgen::host {
 
@@ -29,5 +32,14 @@ std::string ExplainRefusedCall(const RefusedCall& call);
 // Why an engine text cannot be passed to the module as Shift-JIS (code page
 // 932) text: its first character without a form there.
 std::string ShiftJisProblem(std::string_view engineText);
+// The same in encoding.
+std::string EncodingProblem(std::string_view engineText,
+                            ScriptEncoding encoding);
+
+// An engine text as the module takes it in encoding; nothing when a
+// character has no form there (for UTF-8: a lone surrogate, or a character
+// beyond U+FFFF, which 16-bit codes cannot name).
+std::optional<std::string> ModuleText(std::string_view engineText,
+                                      ScriptEncoding encoding);
 
 }  // namespace swfgen::host

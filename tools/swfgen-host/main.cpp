@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <sstream>
 
@@ -19,6 +20,7 @@ struct Invocation {
   std::string module;
   std::string script;
   std::vector<std::string> scriptArgs;
+  ScriptEncoding encoding = ScriptEncoding::Cp932;
 };
 
 void AddOptions(CLI::App& app, Invocation& run) {
@@ -28,6 +30,21 @@ void AddOptions(CLI::App& app, Invocation& run) {
   app.set_version_flag("--version", [&run] {
     return VersionText("swfgen-host", ModulePath(run.module));
   });
+  static const std::map<std::string, ScriptEncoding> kEncodings = {
+      {"cp932", ScriptEncoding::Cp932},
+      {"cp1252", ScriptEncoding::Cp1252},
+      {"utf-8", ScriptEncoding::Utf8}};
+  app.add_option_function<std::string>(
+         "--text-encoding",
+         [&run](const std::string& name) {
+           run.encoding = kEncodings.at(name);
+         },
+         "what script texts reach the module as, as a host converts them to "
+         "its system's code page: cp932 (a Japanese system, the default), "
+         "cp1252 (a Western one) or utf-8; a script names the code page to "
+         "the functions itself")
+      ->check(CLI::IsMember({"cp932", "cp1252", "utf-8"}))
+      ->option_text("cp932|cp1252|utf-8");
   app.add_option("script", run.script, "the script to run")->required();
   app.add_option("args", run.scriptArgs, "strings for the script's scriptArgs");
   app.positionals_at_end();
@@ -53,6 +70,7 @@ int RunScript(const Invocation& run, const std::string& source) {
     return 1;
   }
   host->SetScriptArguments(run.scriptArgs);
+  host->SetTextEncoding(run.encoding);
   Outcome outcome = host->Evaluate(source, run.script);
   if (!outcome.ok) {
     std::cerr << run.script << ": " << outcome.error << "\n";

@@ -1,5 +1,6 @@
 // The platform services of the script host: loading the module and the
-// Shift-JIS (code page 932) conversions at the script boundary.
+// Shift-JIS (code page 932) and Western (code page 1252) conversions at the
+// script boundary.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,15 @@ namespace swfgen::host {
 
 using InitWrapperFn = int (*)(void* hostTable, uint32_t size);
 
+// What the host converts script texts to before the module gets them: the
+// code page of a Japanese system (the default), of a Western one, or UTF-8,
+// with the code page number the module is told for each.
+enum class ScriptEncoding : uint16_t {
+  Cp932 = 932,
+  Cp1252 = 1252,
+  Utf8 = 65001,
+};
+
 // The module's QX_InitWrapper; nothing with error set when the module or
 // the entry point cannot be found. The module stays loaded.
 [[nodiscard]] InitWrapperFn LoadModule(const std::string& path,
@@ -19,6 +29,8 @@ using InitWrapperFn = int (*)(void* hostTable, uint32_t size);
 // UTF-8 to code page 932; nothing when a character has no CP932 form or the
 // text is not valid UTF-8.
 [[nodiscard]] std::optional<std::string> Utf8ToCp932(std::string_view text);
+// The same for code page 1252.
+[[nodiscard]] std::optional<std::string> Utf8ToCp1252(std::string_view text);
 // Code page 932 to UTF-8; a byte that does not decode becomes U+FFFD.
 std::string Cp932ToUtf8(std::string_view text);
 

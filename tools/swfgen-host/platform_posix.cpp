@@ -84,19 +84,30 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-}  // namespace
-
 // iconv's CP932 also takes characters the code page has no form of, by a
 // near one (U+00A5 as 0x5C, U+2016 as 0x8161, U+2212 as 0x817C): Windows
 // converts exactly or not at all, and so does the host, keeping only a
 // conversion that decodes back to the text.
-std::optional<std::string> Utf8ToCp932(std::string_view text) {
+std::optional<std::string> Exactly(std::string_view text, Converter& to,
+                                   Converter& back) {
   if (IsAscii(text)) return std::string(text);
+  std::optional<std::string> bytes = to.Convert(text, false);
+  if (!bytes || back.Convert(*bytes, false) != text) return std::nullopt;
+  return bytes;
+}
+
+}  // namespace
+
+std::optional<std::string> Utf8ToCp932(std::string_view text) {
   thread_local Converter toCp932("CP932", "UTF-8");
   thread_local Converter back("UTF-8", "CP932");
-  std::optional<std::string> cp932 = toCp932.Convert(text, false);
-  if (!cp932 || back.Convert(*cp932, false) != text) return std::nullopt;
-  return cp932;
+  return Exactly(text, toCp932, back);
+}
+
+std::optional<std::string> Utf8ToCp1252(std::string_view text) {
+  thread_local Converter toCp1252("CP1252", "UTF-8");
+  thread_local Converter back("UTF-8", "CP1252");
+  return Exactly(text, toCp1252, back);
 }
 
 std::string Cp932ToUtf8(std::string_view text) {

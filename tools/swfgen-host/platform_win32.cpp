@@ -9,6 +9,7 @@ namespace swfgen::host {
 namespace {
 
 constexpr UINT kShiftJis = 932;
+constexpr UINT kWestern = 1252;
 
 std::string LastErrorText() {
   char* text = nullptr;
@@ -76,6 +77,12 @@ std::optional<std::string> Utf8ToCp932(std::string_view text) {
   const std::optional<std::wstring> wide = Widen(CP_UTF8, text);
   if (!wide) return std::nullopt;
   return Narrow(kShiftJis, *wide);
+}
+
+std::optional<std::string> Utf8ToCp1252(std::string_view text) {
+  const std::optional<std::wstring> wide = Widen(CP_UTF8, text);
+  if (!wide) return std::nullopt;
+  return Narrow(kWestern, *wide);
 }
 
 // Character by character, so that a byte that does not decode becomes one

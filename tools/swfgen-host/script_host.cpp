@@ -55,7 +55,7 @@ struct CallFrame {
   duk_context* ctx;
   duk_idx_t table;                // the value table's index in the call
   duk_uarridx_t tableBase;        // table length when the call began
-  std::deque<std::string> texts;  // CP932 texts handed to the module
+  std::deque<std::string> texts;  // texts handed to the module
   std::string message;            // decoded message of raiseMessage
   bool raised = false;
   std::vector<ScriptObject> madeArrays;  // arrays made for the module this call
@@ -82,6 +82,7 @@ CallFrame& Frame(ScriptContext context) {
 // for each.
 struct HeapState {
   void* valueTable = nullptr;
+  ScriptEncoding encoding = ScriptEncoding::Cp932;  // of the module's texts
   std::vector<NativeFunction> natives;
   std::vector<std::string> nativeNames;
 };
@@ -181,7 +182,7 @@ const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
   CallFrame& frame = Frame(context);
   duk_context* ctx = frame.ctx;
   PushValue(frame, value);
-  std::optional<std::string> cp932;
+  std::optional<std::string> converted;
   // Numbers and booleans become their text; no script code runs for these
   // types. Any other value is no text.
   const duk_int_t type = duk_get_type(ctx, -1);
@@ -192,17 +193,19 @@ const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
     duk_size_t size = 0;
     const char* bytes = duk_get_lstring(ctx, -1, &size);
     const std::string_view utf8(bytes, size);
+    const ScriptEncoding encoding = StateOf(ctx).encoding;
     // A NUL inside would cut the module's text short.
-    if (utf8.find('\0') == std::string_view::npos) cp932 = Utf8ToCp932(utf8);
-    if (!cp932) frame.Failed(ShiftJisProblem(utf8));
+    if (utf8.find('\0') == std::string_view::npos)
+      converted = ModuleText(utf8, encoding);
+    if (!converted) frame.Failed(EncodingProblem(utf8, encoding));
   } else {
     frame.Failed("it is " + TypeName(ctx, -1) +
                  ", not a text, number or boolean");
   }
   duk_pop(ctx);
-  if (!cp932) return nullptr;
-  if (length != nullptr) *length = static_cast<int32_t>(cp932->size());
-  return frame.texts.emplace_back(std::move(*cp932)).c_str();
+  if (!converted) return nullptr;
+  if (length != nullptr) *length = static_cast<int32_t>(converted->size());
+  return frame.texts.emplace_back(std::move(*converted)).c_str();
 }
 
 // A finite number within the 32-bit range, truncated toward zero; booleans
@@ -645,6 +648,10 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const std::string& modulePath,
     return nullptr;
   }
   return std::unique_ptr<ScriptHost>(new ScriptHost(std::move(engine)));
+}
+
+void ScriptHost::SetTextEncoding(ScriptEncoding encoding) {
+  engine_->heapState.encoding = encoding;
 }
 
 void ScriptHost::SetScriptArguments(const std::vector<std::string>& arguments) {

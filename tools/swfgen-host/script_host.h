@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform.h"
+
 namespace swfgen::host {
 
 // What evaluating script code came to.
@@ -40,6 +42,10 @@ class ScriptHost {
 
   // Sets the global scriptArgs to these strings.
   void SetScriptArguments(const std::vector<std::string>& arguments);
+
+  // What script texts are converted to for the module; code page 932
+  // unless set. The module's messages are Shift-JIS whatever it is.
+  void SetTextEncoding(ScriptEncoding encoding);
 
   struct Engine;
 

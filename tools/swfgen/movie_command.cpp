@@ -1,5 +1,7 @@
 #include "movie_command.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -68,10 +70,76 @@ bool LooksLikeFontFile(const std::string& font) {
 
 // -- Checks before the call -------------------------------------------------
 
+// True when the module draws the text with the Shift-JIS character set:
+// only a Shift-JIS text with a double-byte character or half-width katakana.
+bool DrawnAsJapanese(const TextOptions& o) {
+  return o.codePage.value_or(kShiftJis) == kShiftJis &&
+         NeedsJapaneseFont(o.text);
+}
+
+// The code page of a call's texts, unless --code-page names one: 932 when
+// they fit Shift-JIS and hold Japanese, or the face is Japanese; 1252 when
+// they fit it; otherwise UTF-8 (65001), which reaches every character up to
+// U+FFFF. So a Latin face keeps its own curly quotes and accents instead of
+// Shift-JIS's full-width ones from the Japanese face.
+int ChooseCodePage(std::optional<int> asked, std::string_view texts,
+                   bool japaneseFace) {
+  if (asked) return *asked;
+  if (!ShiftJisProblem(texts) && (japaneseFace || HoldsJapanese(texts)))
+    return kShiftJis;
+  if (!CodePageProblem(texts, kWestern)) return kWestern;
+  return kUtf8;
+}
+
+// True when the family the module draws family in covers Japanese.
+bool IsJapaneseFace(FontCatalogue& fonts, const std::string& family) {
+  const std::optional<FontCatalogue::Choice> used =
+      fonts.FamilyUsed(family, false);
+  if (!used) return false;
+  const std::vector<std::string> japanese = fonts.Families("ja");
+  return std::find(japanese.begin(), japanese.end(), used->family) !=
+         japanese.end();
+}
+
+// The module reads face names as Shift-JIS whatever the text's code page,
+// and the host converts every text of a call alike: a call in 1252 or
+// 65001 names its face by the face's English family name, which is ASCII
+// ("IPAゴシック" is "IPAGothic").
+void NameFaceInAscii(TextOptions& o, FontCatalogue& fonts) {
+  if (o.codePage == kShiftJis ||
+      std::all_of(o.font.begin(), o.font.end(),
+                  [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return;
+  const std::optional<FontCatalogue::Choice> used =
+      fonts.FamilyUsed(o.font, false);
+  if (used && used->asked) o.font = used->family;
+}
+
+// A warning naming the characters of the text that the face drawn lacks:
+// each shows as the face's missing glyph.
+void WarnOfMissingCharacters(const TextOptions& o, FontCatalogue& fonts,
+                             Warnings& warnings) {
+  const uint8_t charSet = o.codePage == kUtf8  ? 1    // DEFAULT_CHARSET
+                          : DrawnAsJapanese(o) ? 128  // SHIFTJIS_CHARSET
+                                               : 0;   // ANSI_CHARSET
+  const std::vector<char32_t> missing =
+      fonts.MissingCharacters(o.font, charSet, DistinctCharacters(o.text));
+  if (missing.empty()) return;
+  std::string names;
+  for (const char32_t c : missing) {
+    char name[16];
+    std::snprintf(name, sizeof name, "%sU+%04X", names.empty() ? "" : ", ",
+                  static_cast<unsigned>(c));
+    names += name;
+  }
+  warnings.Warn(Quote(o.font) + " has no glyph for " + names +
+                ": each is drawn as the face's missing glyph");
+}
+
 // A warning when the face drawn is not the one asked for.
 void WarnOfFontUsed(const TextOptions& o, FontCatalogue& fonts,
                     Warnings& warnings) {
-  const bool japanese = NeedsJapaneseFont(o.text);
+  const bool japanese = DrawnAsJapanese(o);
   std::optional<FontCatalogue::Choice> used =
       fonts.FamilyUsed(o.font, japanese);
   if (!used) {
@@ -106,7 +174,7 @@ std::string Joined(const std::vector<std::string>& words) {
 void WarnOfFullWidthPunctuation(const TextOptions& o, FontCatalogue& fonts,
                                 Warnings& warnings) {
   const std::vector<AsciiForm> marks = FullWidthPunctuation(o.text);
-  if (marks.empty() || !NeedsJapaneseFont(o.text) ||
+  if (marks.empty() || !DrawnAsJapanese(o) ||
       NeedsJapaneseFont(WithAsciiPunctuation(o.text)))
     return;
   std::vector<std::string> names, forms;
@@ -130,7 +198,7 @@ void WarnOfFullWidthPunctuation(const TextOptions& o, FontCatalogue& fonts,
 void WarnOfBackslash(const TextOptions& o, FontCatalogue& fonts,
                      Warnings& warnings) {
   if (o.text.find('\\') == std::string::npos) return;
-  const bool japanese = NeedsJapaneseFont(o.text);
+  const bool japanese = DrawnAsJapanese(o);
   if (!fonts.DrawsYenAt5C(o.font, japanese)) return;
   const std::optional<FontCatalogue::Choice> face =
       fonts.FamilyUsed(o.font, japanese);
@@ -155,12 +223,19 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
     if (!text) return speaker.Problem(error, kUsage);
     o.text = std::move(*text);
   }
-  if (std::optional<std::string> problem = LineProblem(o.text))
+  if (std::optional<std::string> problem = LineProblem(o.text, kUtf8))
     return speaker.Problem("the text: " + *problem, kUsage);
+  // A Japanese face for Japanese writing: curly quotes alone no longer need
+  // one, since the text then goes in code page 1252.
   if (o.font.empty() && !subcommand.count("--font"))
-    o.font = context.fonts.DefaultFamily(NeedsJapaneseFont(o.text));
+    o.font = context.fonts.DefaultFamily(HoldsJapanese(o.text));
   if (std::optional<std::string> problem = LineProblem(o.font))
     return speaker.Problem("--font: " + *problem, kUsage);
+  o.codePage =
+      ChooseCodePage(o.codePage, o.text, IsJapaneseFace(context.fonts, o.font));
+  if (std::optional<std::string> problem = LineProblem(o.text, *o.codePage))
+    return speaker.Problem("the text: " + *problem, kUsage);
+  NameFaceInAscii(o, context.fonts);
   if (o.text.empty())
     context.warnings.Warn(
         "the text is empty: the movie shows only its "
@@ -168,6 +243,7 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
   WarnOfFontUsed(o, context.fonts, context.warnings);
   WarnOfFullWidthPunctuation(o, context.fonts, context.warnings);
   WarnOfBackslash(o, context.fonts, context.warnings);
+  WarnOfMissingCharacters(o, context.fonts, context.warnings);
   return kSuccess;
 }
 
@@ -258,6 +334,12 @@ json TextArguments(const TextOptions& o) {
   return json::array({"", o.text, o.font, o.size, o.color, o.bgcolor});
 }
 
+// The code page a call passes: none for Shift-JIS, the module's own, so
+// that such a call stays what it always was.
+bool PassesCodePage(std::optional<int> codePage) {
+  return codePage.value_or(kShiftJis) != kShiftJis;
+}
+
 int PrepareTextJob(const CLI::App& subcommand, MovieOptions& options,
                    JobContext& context, MovieJob& job) {
   TextOptions& o = options.text;
@@ -268,18 +350,22 @@ int PrepareTextJob(const CLI::App& subcommand, MovieOptions& options,
   // height goes through the module's decimal-text reading, as a script's
   // "32" or "32px" would.
   job.arguments[3] = std::to_string(o.size);
+  if (PassesCodePage(o.codePage)) job.arguments.push_back(*o.codePage);
+  job.codePage = *o.codePage;
   job.values = {{"--size", std::to_string(o.size)}};
   return kSuccess;
 }
 
 // The option array: nine elements as scripts have always passed them; the
-// loop flag (and after it the frame rate) only when asked for, so that a
-// default call stays what it was.
-json MovingOptionArray(const MovingOptions& m) {
+// loop flag (and after it the frame rate, then the code page) only when
+// asked for, so that a default call stays what it was.
+json MovingOptionArray(const MovingOptions& m, std::optional<int> codePage) {
   json options = json::array({m.length, m.delay, m.glyphScale, m.alpha,
                               m.rotate, m.dx, m.dy, !m.hide, !m.fromRight});
-  if (m.noLoop || m.rate) options.push_back(!m.noLoop);
-  if (m.rate) options.push_back(*m.rate);
+  const bool page = PassesCodePage(codePage);
+  if (m.noLoop || m.rate || page) options.push_back(!m.noLoop);
+  if (m.rate || page) options.push_back(m.rate.value_or(12));  // the default
+  if (page) options.push_back(*codePage);
   return options;
 }
 
@@ -292,7 +378,8 @@ int PrepareMovingJob(const CLI::App& subcommand, MovieOptions& options,
   if (int code = PrepareText(subcommand, o, context)) return code;
   job.function = "SWFMoving";
   job.arguments = TextArguments(o);
-  job.arguments.push_back(MovingOptionArray(m));
+  job.arguments.push_back(MovingOptionArray(m, o.codePage));
+  job.codePage = *o.codePage;
   job.values = {{"--size", std::to_string(o.size)},
                 {"--length", std::to_string(m.length)},
                 {"--glyph-scale", std::to_string(m.glyphScale)},
@@ -308,13 +395,14 @@ GraphParts PartsOf(const GraphOptions& g) {
 }
 
 // SWFGraph's seventh argument: [legend, values, axis, buttons, seconds,
-// fit] up to the last part asked for; null when none is, so that the call
-// stays the six arguments it always was.
+// fit, codePage] up to the last part asked for; null when none is, so that
+// the call stays the six arguments it always was.
 json ReadableParts(const GraphOptions& g) {
   const GraphParts parts = PartsOf(g);
   json elements =
       json::array({parts.legend, parts.values, parts.axis, parts.buttons,
                    g.slideSeconds, g.fit || g.readable});
+  if (PassesCodePage(g.codePage)) elements.push_back(*g.codePage);
   while (!elements.empty() &&
          (elements.back() == false || elements.back() == 0))
     elements.erase(elements.size() - 1);
@@ -336,10 +424,19 @@ NumberReading ReadTableNumbers(json& records, const GraphOptions& g,
   return ReadSpreadsheetNumbers(records, static_cast<size_t>(*label), numbers);
 }
 
+// Every text of the chart, for the choice of its code page.
+std::string ChartTexts(const json& records, const std::string& title) {
+  std::string texts = title;
+  for (const json& record : records)
+    for (const json& cell : record)
+      if (cell.is_string()) texts += cell.get_ref<const std::string&>();
+  return texts;
+}
+
 // The chart's table, read and checked: its numbers made plain, its label
 // column found, what is wrong said or warned of; 0, or the exit code that
 // ends the command.
-int ReadGraphTable(const GraphOptions& g, JobContext& context, json& records,
+int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
                    int& label) {
   const Speaker& speaker = context.warnings.speaker();
   std::string error;
@@ -353,9 +450,11 @@ int ReadGraphTable(const GraphOptions& g, JobContext& context, json& records,
   const std::string source = g.input.empty() ? "the sample table" : g.input;
   const NumberReading numbers = ReadTableNumbers(
       records, g, g.input.empty() ? std::nullopt : read.delimiter);
-  const ChartCheck check = CheckChartRecords(records, g.label);
+  // The chart's face is Japanese: any texts that fit Shift-JIS stay in it.
+  g.codePage = ChooseCodePage(g.codePage, ChartTexts(records, g.title), true);
+  const ChartCheck check = CheckChartRecords(records, g.label, *g.codePage);
   if (check.error) return speaker.Problem(source + ": " + *check.error, kUsage);
-  if (std::optional<std::string> problem = LineProblem(g.title))
+  if (std::optional<std::string> problem = LineProblem(g.title, *g.codePage))
     return speaker.Problem("--title: " + *problem, kUsage);
   if (numbers.detected)
     context.warnings.Notice(source + ": " + *numbers.detected);
@@ -383,6 +482,7 @@ int PrepareGraphJob(const CLI::App&, MovieOptions& options, JobContext& context,
       json::array({std::move(records), g.width, g.height, "", g.title, label});
   if (json parts = ReadableParts(g); !parts.is_null())
     job.arguments.push_back(std::move(parts));
+  job.codePage = *g.codePage;
   job.fileArgument = 3;
   job.values = {{"--width", std::to_string(g.width)},
                 {"--height", std::to_string(g.height)},
@@ -457,6 +557,16 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
                  "a picture without the stage background");
 }
 
+void AddCodePageOption(CLI::App& command, std::optional<int>& codePage) {
+  command
+      .add_option("--code-page", codePage,
+                  "what the module reads the texts as: 932 (Shift-JIS), 1252 "
+                  "(Western) or 65001 (UTF-8); default: 932 for Japanese "
+                  "texts or faces, else 1252 when the texts fit it, else "
+                  "65001")
+      ->check(CLI::IsMember({kShiftJis, kWestern, kUtf8}));
+}
+
 void AddTextOptions(CLI::App& command, TextOptions& o) {
   CLI::Option* text =
       command.add_option("text", o.text,
@@ -484,6 +594,7 @@ void AddTextOptions(CLI::App& command, TextOptions& o) {
   command.add_option("--bgcolor", o.bgcolor, "background colour, as --color")
       ->capture_default_str()
       ->transform(ColourOption());
+  AddCodePageOption(command, o.codePage);
 }
 
 void AddMovingOptions(CLI::App& command, MovingOptions& m) {
@@ -677,6 +788,7 @@ void AddGraphCommandOptions(CLI::App& command, MovieOptions& options) {
       ->check(DelimiterOption());
   AddReadableOptions(command, g);
   AddGraphNumberOptions(command, g);
+  AddCodePageOption(command, g.codePage);
 }
 
 MovieOptionsAdder MovieCommandOptions(std::string_view command) {
@@ -722,6 +834,7 @@ std::string RunnableCallOf(const MovieJob& job, const std::string& path) {
 
 bool CallModule(const MovieJob& job, host::ScriptHost& host,
                 const std::string& call, const Speaker& speaker, int& code) {
+  host.SetTextEncoding(static_cast<host::ScriptEncoding>(job.codePage));
   const host::Outcome outcome = host.Evaluate(call, "swfgen");
   if (outcome.ok) return true;
   code = kFailed;

@@ -49,6 +49,7 @@ struct TextOptions {
   int size = 32;
   std::string color = "#000000";
   std::string bgcolor = "#FFFFFF";
+  std::optional<int> codePage;  // --code-page; chosen when not given
 };
 
 struct MovingOptions {
@@ -79,6 +80,7 @@ struct GraphOptions {
   bool fit = false, readable = false;
   int slideSeconds = 0;
   bool decimalComma = false, decimalPoint = false;
+  std::optional<int> codePage;  // --code-page; chosen when not given
 };
 
 // What the parser writes into, each subcommand's options apart.
@@ -103,6 +105,7 @@ struct MovieJob {
   std::string command;   // text, moving or graph
   std::string function;  // SWFText, SWFMoving or SWFGraph
   nlohmann::json arguments;
+  int codePage = 932;       // what the host converts the call's texts to
   size_t fileArgument = 0;  // the element of arguments that names the file
   OptionValues values;      // as given, for the explanation of a refusal
   MovieOutput output;

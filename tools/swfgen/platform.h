@@ -2,6 +2,7 @@
 // rasteriser finds them, and node for the render tools.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -43,6 +44,12 @@ class FontCatalogue {
   // True when that face draws the byte 0x5C as a yen sign, as Japanese
   // faces do (JIS X 0201 puts ¥ where ASCII has \).
   bool DrawsYenAt5C(const std::string& family, bool japanese);
+
+  // Those of characters that the face the module draws family in under
+  // charSet lacks: each comes out as the face's missing glyph.
+  std::vector<char32_t> MissingCharacters(
+      const std::string& family, uint8_t charSet,
+      const std::vector<char32_t>& characters);
 
  private:
   struct Impl;

@@ -272,6 +272,20 @@ bool FontCatalogue::DrawsYenAt5C(const std::string& family, bool japanese) {
   return known->second;
 }
 
+std::vector<char32_t> FontCatalogue::MissingCharacters(
+    const std::string& family, uint8_t charSet,
+    const std::vector<char32_t>& characters) {
+  const std::lock_guard lock(impl_->lock);
+  LOGFONTA request = impl_->Request(family, false);
+  request.lfCharSet = charSet;
+  Face* face = impl_->faces.Open(impl_->faces.Choose(request));
+  if (face == nullptr) return {};
+  std::vector<char32_t> missing;
+  for (const char32_t c : characters)
+    if (c > 0x20 && FT_Get_Char_Index(face->face, c) == 0) missing.push_back(c);
+  return missing;
+}
+
 int ExecRenderer(const std::string& renderer,
                  const std::vector<std::string>& args) {
   std::vector<std::string> words = NodeWords(renderer, args);

@@ -312,13 +312,14 @@ std::optional<std::string> LabelCellProblem(const RecordSet& records,
          " (" + Quoted(records[0][labelColumn]) + ")";
 }
 
-// Every text in Shift-JIS; a label, drawn in a title line, on one line.
+// Every text in the code page; a label, drawn in a title line, on one line.
 std::optional<std::string> TextProblem(const RecordSet& records, size_t row,
-                                       size_t column, size_t labelColumn) {
+                                       size_t column, size_t labelColumn,
+                                       int codePage) {
   const std::string& text = records[row][column].get_ref<const std::string&>();
   const bool drawn = row != 0 && column == labelColumn;
   std::optional<std::string> problem =
-      drawn ? LineProblem(text) : ShiftJisProblem(text);
+      drawn ? LineProblem(text, codePage) : CodePageProblem(text, codePage);
   if (!problem) return std::nullopt;
   return CellName(records, row, column) + ": " + *problem;
 }
@@ -336,12 +337,13 @@ std::optional<std::string> WideRowWarning(const RecordSet& records,
 
 // A problem in the row ends the check; its warnings join those before.
 void CheckRow(const RecordSet& records, size_t row, size_t labelColumn,
-              ChartCheck& check) {
+              int codePage, ChartCheck& check) {
   if ((check.error = LabelCellProblem(records, row, labelColumn))) return;
   const RecordSet& record = records[row];
   for (size_t j = 0; j < record.size(); ++j) {
     if (!record[j].is_string()) continue;
-    if ((check.error = TextProblem(records, row, j, labelColumn))) return;
+    if ((check.error = TextProblem(records, row, j, labelColumn, codePage)))
+      return;
   }
   if (auto warning = WideRowWarning(records, row))
     check.warnings.push_back(*warning);
@@ -349,8 +351,8 @@ void CheckRow(const RecordSet& records, size_t row, size_t labelColumn,
 
 }  // namespace
 
-ChartCheck CheckChartRecords(const RecordSet& records,
-                             const std::string& label) {
+ChartCheck CheckChartRecords(const RecordSet& records, const std::string& label,
+                             int codePage) {
   ChartCheck check;
   if ((check.error = ShapeProblem(records))) return check;
   std::string error;
@@ -361,7 +363,7 @@ ChartCheck CheckChartRecords(const RecordSet& records,
   }
   check.label = *index;
   for (size_t r = 0; r < records.size() && !check.error; ++r)
-    CheckRow(records, r, static_cast<size_t>(*index), check);
+    CheckRow(records, r, static_cast<size_t>(*index), codePage, check);
   return check;
 }
 

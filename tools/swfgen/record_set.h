@@ -100,11 +100,11 @@ struct ChartCheck {
 
 // What the rows of a chart come to, with its labels in the column that
 // label names (LabelIndex): a header with a label and at least one value
-// column, data rows below it, every text in Shift-JIS, labels on one line;
-// rows wider than the header are warned about (values that are not numbers
-// by ReadSpreadsheetNumbers).
-ChartCheck CheckChartRecords(const RecordSet& records,
-                             const std::string& label);
+// column, data rows below it, every text in the code page (Shift-JIS
+// unless said), labels on one line; rows wider than the header are warned
+// about (values that are not numbers by ReadSpreadsheetNumbers).
+ChartCheck CheckChartRecords(const RecordSet& records, const std::string& label,
+                             int codePage = 932);
 
 // Why the data rows of records do not fit one chart movie with parts and
 // slides of slideSeconds (0: untimed): the rows given and the most of them

@@ -46,6 +46,7 @@ _swfgen()
             return ;;
         --encoding) COMPREPLY=($(compgen -W 'auto utf-8 shift-jis' -- "$cur")); return ;;
         --delimiter) COMPREPLY=($(compgen -W ', ; tab' -- "$cur")); return ;;
+        --code-page) COMPREPLY=($(compgen -W '932 1252 65001' -- "$cur")); return ;;
         --quality) COMPREPLY=($(compgen -W 'low medium high' -- "$cur")); return ;;
         --format)
             local formats='swf svg html png gif apng webm'

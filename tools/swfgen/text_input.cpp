@@ -113,6 +113,22 @@ std::optional<std::string> EncodingProblem(const CodePoint& c) {
   return problem;
 }
 
+std::optional<std::string> WesternProblem(const CodePoint& c) {
+  if (c.value == 0) return "a NUL character cannot be passed to the module";
+  if (host::Utf8ToCp1252(c.bytes)) return std::nullopt;
+  return Quote(c.bytes) + " (" + CodePointName(c.value) +
+         ") cannot be written in code page 1252";
+}
+
+// The module's codes are 16 bits: UTF-8 reaches the Basic Multilingual
+// Plane.
+std::optional<std::string> Utf8Problem(const CodePoint& c) {
+  if (c.value == 0) return "a NUL character cannot be passed to the module";
+  if (c.value <= 0xFFFF) return std::nullopt;
+  return Quote(c.bytes) + " (" + CodePointName(c.value) +
+         ") lies beyond U+FFFF, which the module's 16-bit codes cannot name";
+}
+
 }  // namespace
 
 std::string AsciiLower(std::string_view text) {
@@ -144,9 +160,44 @@ std::optional<std::string> ShiftJisProblem(std::string_view utf8) {
   return EachCodePoint(utf8, EncodingProblem);
 }
 
-std::optional<std::string> LineProblem(std::string_view utf8) {
+std::optional<std::string> CodePageProblem(std::string_view utf8,
+                                           int codePage) {
+  if (codePage == kWestern) return EachCodePoint(utf8, WesternProblem);
+  if (codePage == kUtf8) return EachCodePoint(utf8, Utf8Problem);
+  return ShiftJisProblem(utf8);
+}
+
+std::optional<std::string> LineProblem(std::string_view utf8, int codePage) {
   std::optional<std::string> problem = EachCodePoint(utf8, ControlProblem);
-  return problem ? problem : ShiftJisProblem(utf8);
+  return problem ? problem : CodePageProblem(utf8, codePage);
+}
+
+bool HoldsJapanese(std::string_view utf8) {
+  // Punctuation and kana, the CJK ideographs, the compatibility ideographs
+  // and the full- and half-width forms.
+  constexpr std::pair<char32_t, char32_t> kRanges[] = {{0x3000, 0x30FF},
+                                                       {0x3400, 0x4DBF},
+                                                       {0x4E00, 0x9FFF},
+                                                       {0xF900, 0xFAFF},
+                                                       {0xFF00, 0xFFEF}};
+  bool japanese = false;
+  EachCodePoint(utf8, [&](const CodePoint& c) -> std::optional<std::string> {
+    for (const auto& [first, last] : kRanges)
+      if (c.value >= first && c.value <= last) japanese = true;
+    return std::nullopt;
+  });
+  return japanese;
+}
+
+std::vector<char32_t> DistinctCharacters(std::string_view utf8) {
+  std::vector<char32_t> characters;
+  EachCodePoint(utf8, [&](const CodePoint& c) -> std::optional<std::string> {
+    if (std::find(characters.begin(), characters.end(), c.value) ==
+        characters.end())
+      characters.push_back(c.value);
+    return std::nullopt;
+  });
+  return characters;
 }
 
 bool NeedsJapaneseFont(std::string_view utf8) {

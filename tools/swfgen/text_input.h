@@ -1,6 +1,7 @@
 // The texts of the command line as the module can take them: UTF-8 that
-// code page 932 (Shift-JIS, the module's text encoding) can hold, and for
-// anything drawn, one line.
+// the call's code page can hold (932, Shift-JIS, the module's own; 1252;
+// 65001, UTF-8, any character up to U+FFFF), and for anything drawn, one
+// line.
 #pragma once
 
 #include <optional>
@@ -19,12 +20,27 @@ std::string Quote(std::string_view text);
 // True when text is UTF-8 throughout (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view text);
 
+// The code pages the module reads texts in, by their numbers.
+inline constexpr int kShiftJis = 932;
+inline constexpr int kWestern = 1252;
+inline constexpr int kUtf8 = 65001;
+
 // Why utf8 cannot reach the module as Shift-JIS text, or nothing.
 std::optional<std::string> ShiftJisProblem(std::string_view utf8);
+// The same for codePage.
+std::optional<std::string> CodePageProblem(std::string_view utf8, int codePage);
 
 // The same, and also a line break, tab or other control character, which
 // the module would draw as an empty box.
-std::optional<std::string> LineProblem(std::string_view utf8);
+std::optional<std::string> LineProblem(std::string_view utf8,
+                                       int codePage = kShiftJis);
+
+// True when utf8 holds a character of Japanese writing: kana, ideographs,
+// Japanese punctuation or the full- and half-width forms.
+bool HoldsJapanese(std::string_view utf8);
+
+// The characters of utf8 in order, each once.
+std::vector<char32_t> DistinctCharacters(std::string_view utf8);
 
 // True when the module draws utf8 with the Shift-JIS character set: it
 // holds a double-byte character or a half-width katakana.

@@ -1,0 +1,69 @@
+// Calls in code pages 1252 and 65001 for both builds of the module, as a
+// Western host and a UTF-8 one pass them: scriptArgs[1] is the host's text
+// encoding, cp1252 or utf-8, which the run gives swfgen-host too. Latin with
+// accents, the curly quotes and the euro sign, Greek, Cyrillic, Hangul in a
+// face that has it, Japanese in UTF-8, a character the face lacks and the
+// refusals. Each call prints one line, its result or its message.
+// NanumGothic is left out: its hinted outlines come out a unit apart here
+// and under Wine.
+var encoding = scriptArgs[1];
+
+function report(name, call) {
+  var line;
+  try {
+    line = JSON.stringify(call());
+  } catch (e) {
+    line = 'error ' + JSON.stringify(e.message);
+  }
+  print(name + ': ' + line);
+}
+
+function text(name, string, face, height, page) {
+  report(name, function () {
+    return SWFText(name + '.swf', string, face, height, '#000000', '#FFFFFF', page);
+  });
+}
+
+// [totalFrame, textdelayFrame, textScale, textAlpha, textRotate, dx, dy,
+// ShowOrFalse, RightOrLeft, loop, frameRate, codePage]
+function moving(name, string, face, page) {
+  report(name, function () {
+    return SWFMoving(name + '.swf', string, face, 32, '#0000FF', '#FFFFEE',
+                     [24, 2, 200, 100, 45, 10, 0, true, true, true, 12, page]);
+  });
+}
+
+function graph(name, records, title, page) {
+  report(name, function () {
+    return SWFGraph(records, 400, 300, name + '.swf', title, 0,
+                    [true, true, true, false, 0, true, page]);
+  });
+}
+
+var accents = 'Àéîõü ÇÑ ß æø ¿¡ ©®';
+var quotes = 'It’s “here” – 5 € … ‰';
+
+if (encoding === 'cp1252') {
+  text('cp1252-accents', accents, 'DejaVu Sans', 32, 1252);
+  text('cp1252-quotes', quotes, 'DejaVu Serif', 32, 1252);
+  text('cp1252-liberation', accents + ' ' + quotes, 'Liberation Sans', 24, 1252);
+  text('cp1252-missing-face', quotes, 'Arial', 24, 1252);
+  moving('cp1252-moving', 'Café crème', 'Liberation Serif', 1252);
+  graph('cp1252-graph', [['ville', 'été', 'hiver'], ['Zürich', 20, -1], ['Besançon', 22, 2]],
+        'Températures', 1252);
+  text('cp1252-no-page', 'AB', 'DejaVu Sans', 24, 1251);
+} else {
+  text('utf8-accents', accents + ' ' + quotes, 'DejaVu Sans', 32, 65001);
+  text('utf8-greek', 'Ελληνικά αβγδ ΩΣΦ', 'DejaVu Sans', 32, 65001);
+  text('utf8-cyrillic', 'Привет, мир! ЖЩЯ', 'Liberation Serif', 32, 65001);
+  text('utf8-hangul', '한국어 텍스트 안녕하세요', 'NanumBarunGothic', 32, 65001);
+  text('utf8-hangul-myeongjo', '한글 명조체', 'NanumMyeongjo', 32, 65001);
+  text('utf8-japanese', '日本語のテキスト、カタカナ。', 'IPAGothic', 32, 65001);
+  text('utf8-ascii', 'Hello', 'DejaVu Sans', 24, 65001);
+  text('utf8-missing-glyph', 'A한B', 'DejaVu Sans', 24, 65001);
+  moving('utf8-moving-greek', 'Ωμέγα', 'DejaVu Serif', 65001);
+  moving('utf8-moving-hangul', '한글', 'NanumBarunGothic', 65001);
+  graph('utf8-graph', [['город', 'лето', 'зима'], ['Москва', 20, -8], ['Αθήνα', 28, 10]],
+        'Климат κλίμα', 65001);
+  text('utf8-beyond-the-plane', 'smile \uD83D\uDE00', 'DejaVu Sans', 24, 65001);
+}
