@@ -227,12 +227,25 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
     return speaker.Problem("the text: " + *problem, kUsage);
   // A Japanese face for Japanese writing: curly quotes alone no longer need
   // one, since the text then goes in code page 1252.
-  if (o.font.empty() && !subcommand.count("--font"))
-    o.font = context.fonts.DefaultFamily(HoldsJapanese(o.text));
+  const bool defaultFace = o.font.empty() && !subcommand.count("--font");
+  if (defaultFace) o.font = context.fonts.DefaultFamily(HoldsJapanese(o.text));
   if (std::optional<std::string> problem = LineProblem(o.font))
     return speaker.Problem("--font: " + *problem, kUsage);
-  o.codePage =
-      ChooseCodePage(o.codePage, o.text, IsJapaneseFace(context.fonts, o.font));
+  const std::optional<int> askedCodePage = o.codePage;
+  o.codePage = ChooseCodePage(askedCodePage, o.text,
+                              IsJapaneseFace(context.fonts, o.font));
+  // Hangul, say, in the default sans would be drawn as missing glyphs: with
+  // no face asked for, a sans that has every character draws it.
+  if (defaultFace && o.codePage == kUtf8 &&
+      !context.fonts.MissingCharacters(o.font, 1, DistinctCharacters(o.text))
+           .empty()) {
+    if (std::optional<std::string> covering =
+            context.fonts.FamilyCovering(DistinctCharacters(o.text))) {
+      o.font = *covering;
+      o.codePage = ChooseCodePage(askedCodePage, o.text,
+                                  IsJapaneseFace(context.fonts, o.font));
+    }
+  }
   if (std::optional<std::string> problem = LineProblem(o.text, *o.codePage))
     return speaker.Problem("the text: " + *problem, kUsage);
   NameFaceInAscii(o, context.fonts);
@@ -580,7 +593,8 @@ void AddTextOptions(CLI::App& command, TextOptions& o) {
   command.add_option("--font", o.font,
                      "font family name (swfgen fonts lists them; default: a "
                      "proportional sans-serif family, Japanese for a text "
-                     "with Japanese characters)");
+                     "with Japanese characters, else one with every "
+                     "character of the text)");
   command
       .add_option(
           "--size", o.size,

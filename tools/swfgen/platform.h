@@ -25,6 +25,11 @@ class FontCatalogue {
   // Japanese text.
   std::string DefaultFamily(bool japanese);
 
+  // The first proportional sans-serif family, in fontconfig's order, that
+  // has a glyph for every one of characters; nothing when none has.
+  std::optional<std::string> FamilyCovering(
+      const std::vector<char32_t>& characters);
+
   // The names of the outline families, sorted, each once (a family may
   // have several: IPAGothic and IPAゴシック); only those that cover lang
   // when it is not empty.

@@ -133,7 +133,7 @@ struct FontCatalogue::Impl {
     if (config != nullptr) FcConfigDestroy(config);
   }
 
-  std::string FirstProportional(bool japanese);
+  std::string FirstProportional(bool japanese, FcCharSet* covering = nullptr);
   LOGFONTA Request(const std::string& family, bool japanese);
 };
 
@@ -169,12 +169,15 @@ bool HasCrossBar(FT_Face face, FT_UInt glyph) {
 }  // namespace
 
 // The first proportional face of fontconfig's sans-serif list, with
-// Japanese characters when asked.
-std::string FontCatalogue::Impl::FirstProportional(bool japanese) {
+// Japanese characters when asked, and with all of covering when given.
+std::string FontCatalogue::Impl::FirstProportional(bool japanese,
+                                                   FcCharSet* covering) {
   if (config == nullptr) return {};
   Pattern pattern(
       FcNameParse(Fc(japanese ? "sans-serif:lang=ja" : "sans-serif")));
   if (pattern == nullptr) return {};
+  if (covering != nullptr)
+    FcPatternAddCharSet(pattern.get(), FC_CHARSET, covering);
   FcConfigSubstitute(config, pattern.get(), FcMatchPattern);
   FcDefaultSubstitute(pattern.get());
   FcResult result = FcResultNoMatch;
@@ -186,8 +189,12 @@ std::string FontCatalogue::Impl::FirstProportional(bool japanese) {
     FcPattern* font = sorted->fonts[i];
     FcBool outline = FcFalse;
     FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
+    FcCharSet* has = nullptr;
     if (!outline || !IsProportional(font) ||
-        (japanese && !CoversJapanese(font)))
+        (japanese && !CoversJapanese(font)) ||
+        (covering != nullptr &&
+         (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch ||
+          !FcCharSetIsSubset(covering, has))))
       continue;
     std::vector<std::string> names = FamilyNames(font);
     if (!names.empty()) family = names.front();
@@ -218,6 +225,19 @@ std::string FontCatalogue::DefaultFamily(bool japanese) {
   std::string family = impl_->FirstProportional(japanese);
   if (family.empty()) family = japanese ? "IPAPGothic" : "DejaVu Sans";
   return impl_->defaults[japanese] = family;
+}
+
+std::optional<std::string> FontCatalogue::FamilyCovering(
+    const std::vector<char32_t>& characters) {
+  const std::lock_guard lock(impl_->lock);
+  FcCharSet* needed = FcCharSetCreate();
+  if (needed == nullptr) return std::nullopt;
+  for (const char32_t c : characters)
+    if (c > 0x20) FcCharSetAddChar(needed, c);
+  std::string family = impl_->FirstProportional(false, needed);
+  FcCharSetDestroy(needed);
+  if (family.empty()) return std::nullopt;
+  return family;
 }
 
 std::vector<std::string> FontCatalogue::Families(const std::string& lang) {
