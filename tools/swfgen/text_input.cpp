@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "swfgen-host/platform.h"
+#include "swfgen-host/script_text.h"
 
 namespace swfgen::cli {
 namespace {
@@ -30,37 +31,13 @@ struct CodePoint {
 // The code point at the start of text, or nothing when the bytes there are
 // not UTF-8 (overlong forms and surrogates included).
 std::optional<CodePoint> DecodeOne(std::string_view text) {
-  const auto byte = [&](size_t i) {
-    return static_cast<unsigned char>(text[i]);
-  };
-  const unsigned char lead = byte(0);
   size_t length = 0;
-  char32_t value = 0, least = 0;
-  if (lead < 0x80) return CodePoint{lead, text.substr(0, 1)};
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, least = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, least = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, least = 0x10000;
-  } else {
-    return std::nullopt;
-  }
-  if (text.size() < length) return std::nullopt;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return std::nullopt;
-    value = value << 6 | (byte(i) & 0x3F);
-  }
-  if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-    return std::nullopt;
-  return CodePoint{value, text.substr(0, length)};
+  const std::optional<char32_t> value = host::DecodeUtf8(text, length);
+  if (!value) return std::nullopt;
+  return CodePoint{*value, text.substr(0, length)};
 }
 
-std::string CodePointName(char32_t value) {
-  char name[16];
-  std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(value));
-  return name;
-}
+using host::CodePointName;
 
 // Calls check for every code point; the first problem it names (or that
 // the text is not UTF-8) ends the walk.
@@ -136,16 +113,6 @@ std::string AsciiLower(std::string_view text) {
   for (char& c : lower)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return lower;
-}
-
-std::string Quote(std::string_view text) {
-  // Appended piece by piece: GCC 12 warns falsely about "'" + string.
-  std::string quoted;
-  quoted.reserve(text.size() + 2);
-  quoted += '\'';
-  quoted += text;
-  quoted += '\'';
-  return quoted;
 }
 
 bool IsUtf8(std::string_view text) {

@@ -9,13 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "swfgen-host/script_text.h"
+
 namespace swfgen::cli {
 
 // text with A to Z as a to z: names compared in either case.
 std::string AsciiLower(std::string_view text);
 
 // text in single quotes, as messages show a value.
-std::string Quote(std::string_view text);
+using host::Quote;
 
 // True when text is UTF-8 throughout (no overlong forms, no surrogates).
 bool IsUtf8(std::string_view text);
