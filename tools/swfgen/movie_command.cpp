@@ -236,11 +236,12 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
                               IsJapaneseFace(context.fonts, o.font));
   // Hangul, say, in the default sans would be drawn as missing glyphs: with
   // no face asked for, a sans that has every character draws it.
-  if (defaultFace && o.codePage == kUtf8 &&
-      !context.fonts.MissingCharacters(o.font, 1, DistinctCharacters(o.text))
-           .empty()) {
-    if (std::optional<std::string> covering =
-            context.fonts.FamilyCovering(DistinctCharacters(o.text))) {
+  if (defaultFace && o.codePage == kUtf8) {
+    const std::vector<char32_t> characters = DistinctCharacters(o.text);
+    std::optional<std::string> covering;
+    if (!context.fonts.MissingCharacters(o.font, 1, characters).empty())
+      covering = context.fonts.FamilyCovering(characters);
+    if (covering) {
       o.font = *covering;
       o.codePage = ChooseCodePage(askedCodePage, o.text,
                                   IsJapaneseFace(context.fonts, o.font));
