@@ -36,7 +36,11 @@ namespace swfgen::host {
 namespace {
 
 constexpr const char* kValueTable = "swfgenValues";
+// The hidden properties of a refusal's Error: that it is one, and what the
+// module refused (its kind and argument, when its message is the module's).
 #define SWFGEN_KEY_REFUSED DUK_HIDDEN_SYMBOL("swfgenRefused")
+#define SWFGEN_KEY_REFUSAL_KIND DUK_HIDDEN_SYMBOL("swfgenRefusalKind")
+#define SWFGEN_KEY_REFUSAL_ARGUMENT DUK_HIDDEN_SYMBOL("swfgenRefusalArgument")
 // The property of a refusal's Error that holds its English line.
 constexpr const char* kExplanation = "explanation";
 
@@ -53,19 +57,28 @@ struct CallFrame {
       : ctx(c), table(t), tableBase(base) {}
 
   duk_context* ctx;
-  duk_idx_t table;                // the value table's index in the call
-  duk_uarridx_t tableBase;        // table length when the call began
+  duk_idx_t table;          // the value table's index in the call
+  duk_uarridx_t tableBase;  // table length when the call began
+  std::optional<ScriptFunction> function;  // the module's function called
+  ScriptValue firstArgument = 0;
   std::deque<std::string> texts;  // texts handed to the module
   std::string message;            // decoded message of raiseMessage
   bool raised = false;
+  std::optional<Refusal> refusal;        // what the message says was refused
   std::vector<ScriptObject> madeArrays;  // arrays made for the module this call
   // Why the last conversion the module asked for failed, in English; a
-  // failed element read is kept for the conversion of what it gave.
+  // failed element read is kept for the conversion of what it gave, and so
+  // is a read past an array's end.
   std::string problem;
   std::string readFailure;
+  std::optional<ItemPastEnd> readPastEnd, failedPastEnd;
+  // The last record read from the first argument, and its index there.
+  ScriptValue lastRecord = 0;
+  uint32_t lastRecordIndex = 0;
 
   void Failed(std::string why) {
     problem = readFailure.empty() ? std::move(why) : readFailure;
+    failedPastEnd = readPastEnd;
   }
 };
 
@@ -330,6 +343,17 @@ int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
   duk_context* ctx = frame.ctx;
   *out = 0;
   PushValue(frame, ObjectValue(object));
+  // Past a genuine array's end (its length read without script code), for
+  // an explanation that names the index and the count.
+  frame.readPastEnd.reset();
+  if (IsGenuineArray(ctx, -1)) {
+    const auto count = static_cast<uint32_t>(duk_get_length(ctx, -1));
+    if (index >= count) {
+      frame.readPastEnd = ItemPastEnd{index, count, std::nullopt};
+      if (ObjectValue(object) == frame.lastRecord)
+        frame.readPastEnd->record = frame.lastRecordIndex;
+    }
+  }
   bool ok = Protected(ctx, 1, [&](duk_context* c) {
     duk_get_prop_index(c, -1, index);
     *out = TakeValue(c, PushTable(c), -2);
@@ -339,6 +363,10 @@ int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
       ok ? std::string()
          : "reading it failed: " + Utf8Text(duk_safe_to_string(ctx, -1));
   duk_pop(ctx);
+  if (ok && ObjectValue(object) == frame.firstArgument) {
+    frame.lastRecord = *out;
+    frame.lastRecordIndex = index;
+  }
   return ok;
 }
 
@@ -366,10 +394,14 @@ int WriteItem(ScriptContext context, ScriptObject object, uint32_t index,
   return ok;
 }
 
+// The message is told apart from the module's other messages by its bytes,
+// the one thing the interface gives.
 void RaiseMessage(ScriptContext context, const char* message, int) {
   CallFrame& frame = Frame(context);
   frame.message = message ? Cp932ToUtf8(message) : std::string();
   frame.raised = true;
+  if (message != nullptr && frame.function)
+    frame.refusal = RefusalRaised(*frame.function, message);
 }
 
 }  // namespace
@@ -393,42 +425,55 @@ void PushUtf8(duk_context* ctx, std::string_view utf8) {
 
 // The arguments at the bottom of the stack as they read in a script, for
 // the English line of a refusal: texts quoted (when short), numbers and
-// booleans as they are, nothing for the rest. No script code runs for these.
-std::vector<std::string> ArgumentValues(duk_context* ctx, duk_idx_t argc) {
-  std::vector<std::string> values;
+// booleans as they are, nothing for the rest; and the texts as they are.
+// No script code runs for these.
+void ReadArguments(duk_context* ctx, duk_idx_t argc, RefusedCall& call) {
   for (duk_idx_t i = 0; i < argc; ++i) {
     std::string value;
+    std::optional<std::string> text;
     if (duk_is_string(ctx, i)) {
       duk_size_t size = 0;
       const char* bytes = duk_get_lstring(ctx, i, &size);
-      const std::string text = Utf8Text(std::string_view(bytes, size));
-      const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+      text = Utf8Text(std::string_view(bytes, size));
+      const bool plain = std::none_of(text->begin(), text->end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20;
       });
-      if (plain && text.size() <= 40) value = Quote(text);
+      if (plain && text->size() <= 40) value = Quote(*text);
     } else if (duk_is_number(ctx, i) || duk_is_boolean(ctx, i)) {
       duk_dup(ctx, i);
       value = duk_safe_to_string(ctx, -1);
       duk_pop(ctx);
     }
-    values.push_back(std::move(value));
+    call.values.push_back(std::move(value));
+    call.texts.push_back(std::move(text));
   }
-  return values;
 }
 
 // Pushes the module's refusal: an Error with the module's message, marked
-// as a refusal, with its English line as the property explanation.
+// as a refusal with what was refused, and with its English line as the
+// property explanation.
 void PushRefusal(duk_context* ctx, const CallFrame& frame, duk_idx_t argc) {
   const HeapState& state = StateOf(ctx);
   const std::string message =
       frame.raised ? frame.message : std::string("module call failed");
-  const std::string explanation = ExplainRefusedCall(
-      {state.nativeNames[static_cast<size_t>(duk_get_current_magic(ctx))],
-       static_cast<int>(argc), message, frame.problem,
-       ArgumentValues(ctx, argc)});
+  RefusedCall call;
+  call.function =
+      state.nativeNames[static_cast<size_t>(duk_get_current_magic(ctx))];
+  call.argumentCount = static_cast<int>(argc);
+  call.refusal = frame.refusal;
+  call.problem = frame.problem;
+  call.pastEnd = frame.failedPastEnd;
+  ReadArguments(ctx, argc, call);
+  const std::string explanation = ExplainRefusedCall(call);
   duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
   duk_push_true(ctx);
   duk_put_prop_string(ctx, -2, SWFGEN_KEY_REFUSED);
+  if (frame.refusal) {
+    duk_push_uint(ctx, static_cast<duk_uint_t>(frame.refusal->kind));
+    duk_put_prop_string(ctx, -2, SWFGEN_KEY_REFUSAL_KIND);
+    duk_push_uint(ctx, static_cast<duk_uint_t>(frame.refusal->argument));
+    duk_put_prop_string(ctx, -2, SWFGEN_KEY_REFUSAL_ARGUMENT);
+  }
   if (!explanation.empty()) {
     PushUtf8(ctx, explanation);
     duk_put_prop_string(ctx, -2, kExplanation);
@@ -447,9 +492,13 @@ duk_ret_t CallNative(duk_context* ctx) {
     const duk_idx_t table = PushTable(ctx);
     CallFrame frame(ctx, table,
                     static_cast<duk_uarridx_t>(duk_get_length(ctx, table)));
+    frame.function = FunctionNamed(
+        StateOf(ctx)
+            .nativeNames[static_cast<size_t>(duk_get_current_magic(ctx))]);
     std::vector<ScriptValue> arguments(static_cast<size_t>(argc));
     for (duk_idx_t i = 0; i < argc; ++i)
       arguments[i] = TakeValue(ctx, table, i);
+    if (!arguments.empty()) frame.firstArgument = arguments[0];
     ScriptValue result = 0;
     ok = function(&frame, 0, static_cast<int>(argc), arguments.data(), &result);
     if (ok)
@@ -603,16 +652,37 @@ std::string ErrorText(duk_context* ctx) {
   return text;
 }
 
-// The English line of a refusal the script did not catch.
-std::string ExplanationOf(duk_context* ctx) {
-  std::string text;
+// What the thrown value on top of the stack says of a module's refusal:
+// whether it is one, what was refused and its English line. Read through
+// the protected path, as the value may be anything a script threw.
+void ReadRefusal(duk_context* ctx, Outcome& outcome) {
   duk_dup(ctx, -1);
-  Protected(ctx, 1, [&text](duk_context* c) {
+  Protected(ctx, 1, [&outcome](duk_context* c) {
+    if (!duk_is_object(c, -1)) return;
+    duk_get_prop_string(c, -1, SWFGEN_KEY_REFUSED);
+    outcome.refused = duk_to_boolean(c, -1);
+    duk_pop(c);
+    if (!outcome.refused) return;
+    duk_get_prop_string(c, -1, SWFGEN_KEY_REFUSAL_KIND);
+    duk_get_prop_string(c, -2, SWFGEN_KEY_REFUSAL_ARGUMENT);
+    if (duk_is_number(c, -2) && duk_is_number(c, -1) &&
+        duk_get_uint(c, -1) < kArgumentCount)
+      outcome.refusal = Refusal{static_cast<RefusalKind>(duk_get_uint(c, -2)),
+                                static_cast<Argument>(duk_get_uint(c, -1))};
+    duk_pop_2(c);
     duk_get_prop_string(c, -1, kExplanation);
-    if (duk_is_string(c, -1)) text = Utf8Text(duk_get_string(c, -1));
+    if (duk_is_string(c, -1))
+      outcome.explanation = Utf8Text(duk_get_string(c, -1));
   });
   duk_pop(ctx);
-  return text;
+}
+
+// The outcome of a call that threw the value on top of the stack.
+Outcome Thrown(duk_context* ctx) {
+  Outcome outcome;
+  outcome.error = ErrorText(ctx);
+  ReadRefusal(ctx, outcome);
+  return outcome;
 }
 
 }  // namespace
@@ -682,13 +752,7 @@ Outcome ScriptHost::Evaluate(std::string_view source,
       });
     }
   } else {
-    outcome.error = ErrorText(ctx);
-    if (duk_is_object(ctx, -1)) {
-      duk_get_prop_string(ctx, -1, SWFGEN_KEY_REFUSED);
-      outcome.refused = duk_to_boolean(ctx, -1);
-      duk_pop(ctx);
-      if (outcome.refused) outcome.explanation = ExplanationOf(ctx);
-    }
+    outcome = Thrown(ctx);
   }
   duk_set_top(ctx, top);
   return outcome;

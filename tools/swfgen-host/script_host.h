@@ -4,11 +4,13 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform.h"
+#include "swfgen/refusal.h"
 
 namespace swfgen::host {
 
@@ -21,6 +23,8 @@ struct Outcome {
   std::string error;
   // Set when the error is a module function's refusal (it returned 0).
   bool refused = false;
+  // What the module refused, when its message is one the module gives.
+  std::optional<Refusal> refusal;
   // For a refusal: one English line on what the call gave wrongly, in the
   // terms of the script (empty when the host has none).
   std::string explanation;

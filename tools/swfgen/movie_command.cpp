@@ -855,7 +855,7 @@ bool CallModule(const MovieJob& job, host::ScriptHost& host,
   code = kFailed;
   if (outcome.refused)
     speaker.say(speaker.name + ": " +
-                ExplainRefusal(job.command, outcome.error, job.values) +
+                ExplainRefusal(job.command, outcome.refusal, job.values) +
                 "\nmodule: " + outcome.error);
   else
     speaker.Problem(outcome.error, kFailed);
