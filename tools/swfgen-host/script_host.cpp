@@ -685,6 +685,96 @@ Outcome Thrown(duk_context* ctx) {
   return outcome;
 }
 
+// Pushes the values of a call: each array made, filled and placed as its
+// elements come, each other value placed as it is pushed. The engine's
+// stack holds the arguments and the arrays still open.
+class EngineWriter final : public ValueWriter {
+ public:
+  explicit EngineWriter(duk_context* ctx) : ctx_(ctx) {}
+
+  void Null() override {
+    if (!Room()) return;
+    duk_push_null(ctx_);
+    Place();
+  }
+  void Boolean(bool value) override {
+    if (!Room()) return;
+    duk_push_boolean(ctx_, value);
+    Place();
+  }
+  void Number(double value) override {
+    if (!Room()) return;
+    duk_push_number(ctx_, value);
+    Place();
+  }
+  void Text(std::string_view utf8) override {
+    if (!Room()) return;
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80;
+    });
+    if (ascii) {
+      duk_push_lstring(ctx_, utf8.data(), utf8.size());
+    } else {
+      size_t bad = 0;
+      const std::optional<std::string> text = EngineText(utf8, bad);
+      if (!text) {
+        problem_ = "an argument is not UTF-8 text";
+        return;
+      }
+      duk_push_lstring(ctx_, text->data(), text->size());
+    }
+    Place();
+  }
+  void BeginArray() override {
+    if (!Room()) return;
+    duk_push_array(ctx_);
+    open_.push_back({duk_get_top_index(ctx_), 0});
+  }
+  void EndArray() override {
+    if (open_.empty()) {
+      problem_ = "an array ends that never began";
+      return;
+    }
+    open_.pop_back();
+    Place();
+  }
+
+  // Why the values cannot be passed; empty when they can.
+  std::string Problem() const {
+    if (problem_.empty() && !open_.empty()) return "an array does not end";
+    return problem_;
+  }
+  duk_idx_t Arguments() const { return arguments_; }
+
+ private:
+  struct OpenArray {
+    duk_idx_t index;
+    duk_uarridx_t next;
+  };
+
+  bool Room() {
+    if (!problem_.empty()) return false;
+    if (duk_check_stack(ctx_, 1)) return true;
+    problem_ = "the arguments do not fit the engine's stack";
+    return false;
+  }
+  // The value on top becomes the open array's next element, or the next
+  // argument.
+  void Place() {
+    if (open_.empty()) {
+      ++arguments_;
+      return;
+    }
+    OpenArray& array = open_.back();
+    duk_put_prop_index(ctx_, array.index, array.next++);
+  }
+
+  duk_context* ctx_;
+  std::vector<OpenArray> open_;
+  duk_idx_t arguments_ = 0;
+  std::string problem_;
+};
+
 }  // namespace
 
 ScriptHost::ScriptHost(std::unique_ptr<Engine> engine)
@@ -753,6 +843,25 @@ Outcome ScriptHost::Evaluate(std::string_view source,
     }
   } else {
     outcome = Thrown(ctx);
+  }
+  duk_set_top(ctx, top);
+  return outcome;
+}
+
+Outcome ScriptHost::Call(std::string_view function,
+                         const std::function<void(ValueWriter&)>& arguments) {
+  duk_context* ctx = engine_->ctx;
+  const duk_idx_t top = duk_get_top(ctx);
+  Outcome outcome;
+  duk_get_global_lstring(ctx, function.data(), function.size());
+  EngineWriter writer(ctx);
+  arguments(writer);
+  outcome.error = writer.Problem();
+  if (outcome.error.empty()) {
+    if (duk_pcall(ctx, writer.Arguments()) == DUK_EXEC_SUCCESS)
+      outcome.ok = true;
+    else
+      outcome = Thrown(ctx);
   }
   duk_set_top(ctx, top);
   return outcome;

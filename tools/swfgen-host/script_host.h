@@ -3,6 +3,7 @@
 // QX_InitWrapper, and each registered function exposed as a global.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,21 @@ struct Outcome {
   std::string explanation;
 };
 
+// The values of a call as they go to the engine: each argument in turn, an
+// array as BeginArray, its elements and EndArray. Texts are UTF-8.
+class ValueWriter {
+ public:
+  virtual void Null() = 0;
+  virtual void Boolean(bool value) = 0;
+  virtual void Number(double value) = 0;
+  virtual void Text(std::string_view utf8) = 0;
+  virtual void BeginArray() = 0;
+  virtual void EndArray() = 0;
+
+ protected:
+  ~ValueWriter() = default;
+};
+
 class ScriptHost {
  public:
   // Loads the module and lets it register its functions; null with error
@@ -43,6 +59,14 @@ class ScriptHost {
   // Runs source (UTF-8) as global code; fileName names it in errors.
   [[nodiscard]] Outcome Evaluate(std::string_view source,
                                  const std::string& fileName);
+
+  // Calls the global function with the values arguments writes, each
+  // handed to the engine as it is written: no script source is made or
+  // compiled. The outcome as Evaluate gives it, without the result's JSON;
+  // a text that is not UTF-8 fails the call.
+  [[nodiscard]] Outcome Call(
+      std::string_view function,
+      const std::function<void(ValueWriter&)>& arguments);
 
   // Sets the global scriptArgs to these strings.
   void SetScriptArguments(const std::vector<std::string>& arguments);

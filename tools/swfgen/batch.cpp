@@ -261,7 +261,6 @@ struct JobResult {
   std::optional<MovieHeader> header;
   std::optional<uintmax_t> size;
   std::vector<std::string> renderArguments;  // a picture's, for the tools
-  std::string call;  // the script call that makes the movie
 };
 
 // What the jobs share while they run.
@@ -403,14 +402,13 @@ bool BatchRun::Prepare(size_t index) {
   JobContext context{warnings, fonts_, outputs_};
   result.code =
       PrepareMovieJob(*parser.command, parser.options, context, result.job);
-  if (result.code) return false;
-  result.call = RunnableCallOf(result.job, staging_->PathFor(index));
-  return true;
+  return result.code == 0;
 }
 
 void BatchRun::Call(size_t index, host::ScriptHost& host) {
   JobResult& result = results_[index];
-  CallModule(result.job, host, result.call, JobSpeaker(index), result.code);
+  CallModule(result.job, host, staging_->PathFor(index), JobSpeaker(index),
+             result.code);
 }
 
 void BatchRun::Finish(size_t index) {

@@ -1,6 +1,7 @@
 #include "movie_command.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,37 @@ json SampleRecords() {
 // A script value literal; non-ASCII as \u escapes, which the engine reads
 // whatever its source encoding.
 std::string Literal(const json& value) { return value.dump(-1, ' ', true); }
+
+// value as the engine gets it from a literal of it: numbers as doubles,
+// those that are not finite as null, as a literal writes them. The calls
+// hold no objects.
+void WriteValue(const json& value, host::ValueWriter& writer) {
+  switch (value.type()) {
+    case json::value_t::boolean:
+      writer.Boolean(value.get<bool>());
+      return;
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: {
+      const double number = value.get<double>();
+      if (std::isfinite(number))
+        writer.Number(number);
+      else
+        writer.Null();
+      return;
+    }
+    case json::value_t::string:
+      writer.Text(value.get_ref<const std::string&>());
+      return;
+    case json::value_t::array:
+      writer.BeginArray();
+      for (const json& element : value) WriteValue(element, writer);
+      writer.EndArray();
+      return;
+    default:
+      writer.Null();
+  }
+}
 
 // "a, b, c": the literals of arguments from the first-th on.
 std::string Literals(const json& arguments, size_t first = 0) {
@@ -836,21 +868,19 @@ std::string CallOf(const MovieJob& job, const std::string& path) {
   return job.function + "(" + Literals(arguments) + ")";
 }
 
-std::string RunnableCallOf(const MovieJob& job, const std::string& path) {
-  if (job.function != "SWFGraph") return CallOf(job, path);
-  // The records read by JSON.parse from one string, since a literal of a
-  // large table passes the script compiler's limit of constants.
-  json arguments = job.arguments;
-  arguments[job.fileArgument] = ModuleFileArgument(path);
-  const std::string records = Literal(json(Literal(arguments[0])));
-  return "SWFGraph(JSON.parse(" + records + "), " + Literals(arguments, 1) +
-         ")";
-}
-
 bool CallModule(const MovieJob& job, host::ScriptHost& host,
-                const std::string& call, const Speaker& speaker, int& code) {
+                const std::string& path, const Speaker& speaker, int& code) {
   host.SetTextEncoding(static_cast<host::ScriptEncoding>(job.codePage));
-  const host::Outcome outcome = host.Evaluate(call, "swfgen");
+  const std::string file = ModuleFileArgument(path);
+  const host::Outcome outcome =
+      host.Call(job.function, [&](host::ValueWriter& writer) {
+        for (size_t i = 0; i < job.arguments.size(); ++i) {
+          if (i == job.fileArgument)
+            writer.Text(file);
+          else
+            WriteValue(job.arguments[i], writer);
+        }
+      });
   if (outcome.ok) return true;
   code = kFailed;
   if (outcome.refused)
@@ -866,8 +896,7 @@ std::optional<std::string> MakeMovie(const MovieJob& job,
                                      host::ScriptHost& host,
                                      const std::string& path,
                                      const Speaker& speaker, int& code) {
-  if (!CallModule(job, host, RunnableCallOf(job, path), speaker, code))
-    return std::nullopt;
+  if (!CallModule(job, host, path, speaker, code)) return std::nullopt;
   std::optional<std::string> movie = MovieStaging::Take(path);
   if (!movie) code = Unavailable(speaker, "the module wrote no movie");
   return movie;

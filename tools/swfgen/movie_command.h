@@ -131,14 +131,12 @@ int PrepareMovieJob(const CLI::App& subcommand, MovieOptions& options,
 // The script call of job, its movie written at path, as a script would
 // write it (--print-call).
 std::string CallOf(const MovieJob& job, const std::string& path);
-// The same call as the CLI runs it: a chart's table given to JSON.parse as
-// one string, which holds any number of rows.
-std::string RunnableCallOf(const MovieJob& job, const std::string& path);
 
-// Has host make job's movie through call (CallOf); false, with the refusal
-// explained and code set, when the module refuses it.
+// Has host make job's movie at path, the job's arguments handed to the
+// engine as values; false, with the refusal explained and code set, when
+// the module refuses it.
 bool CallModule(const MovieJob& job, host::ScriptHost& host,
-                const std::string& call, const Speaker& speaker, int& code);
+                const std::string& path, const Speaker& speaker, int& code);
 // The module's movie for job, written at path through host; nothing, with
 // the refusal explained and code set, when the module refuses it.
 std::optional<std::string> MakeMovie(const MovieJob& job,
