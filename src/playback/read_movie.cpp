@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -79,6 +80,17 @@ Rgba ReadRgba(BitReader& in) {
 
 // ---- the reading of one movie ----
 
+// The header after the prefix: the frame's size, rate and count.
+void ReadFrameHeader(BitReader& in, Movie& movie) {
+  movie.frameSize = ReadRect(in);
+  movie.frameRate = in.U16() / 256.0;  // 8.8 fixed point
+  movie.frameCount = in.U16();
+}
+
+// The most the header takes: the prefix, a RECT of four 31-bit fields, the
+// rate and the count.
+constexpr size_t kMaxHeaderBytes = kFilePrefix + (5 + 4 * 31 + 7) / 8 + 4;
+
 // Where a tag stands: its frame, and the sprite it is in.
 struct Place {
   uint32_t frame = 1;   // of the main timeline
@@ -100,9 +112,7 @@ class MovieReader {
 
   void Read() {
     BitReader in(data_, kFilePrefix, data_.size());
-    movie_.frameSize = ReadRect(in);
-    movie_.frameRate = in.U16() / 256.0;  // 8.8 fixed point
-    movie_.frameCount = in.U16();
+    ReadFrameHeader(in, movie_);
     Place place;
     ReadTimeline(in, movie_.frames, place);
   }
@@ -776,13 +786,19 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> file, uint32_t length) {
 
 }  // namespace
 
-std::vector<uint8_t> UncompressedMovie(std::span<const uint8_t> file) {
+namespace {
+
+// The first most bytes of the uncompressed movie (all of them by default),
+// with the file's signature and length checked.
+std::vector<uint8_t> Uncompressed(std::span<const uint8_t> file,
+                                  size_t most = SIZE_MAX) {
   if (file.size() < kFilePrefix)
     ThrowMalformed(file.size(), "too short for an SWF header");
   const std::string signature(file.begin(), file.begin() + 3);
   const uint32_t length = file[4] | file[5] << 8 | file[6] << 16 |
                           static_cast<uint32_t>(file[7]) << 24;
-  if (signature == "CWS") return Inflate(file, length);
+  if (signature == "CWS")
+    return Inflate(file, static_cast<uint32_t>(std::min<size_t>(length, most)));
   if (signature == "ZWS")
     ThrowRefused("the header",
                  "LZMA-compressed movies (ZWS) cannot be exported");
@@ -792,18 +808,39 @@ std::vector<uint8_t> UncompressedMovie(std::span<const uint8_t> file) {
     ThrowMalformed(file.size(), "the file ends before the " +
                                     std::to_string(length) +
                                     " bytes its header gives");
-  return {file.begin(), file.begin() + std::max<size_t>(length, kFilePrefix)};
+  const size_t size = std::min(std::max<size_t>(length, kFilePrefix), most);
+  return {file.begin(), file.begin() + std::min(size, file.size())};
 }
 
-Movie ReadMovie(std::span<const uint8_t> file) {
-  const std::vector<uint8_t> data = UncompressedMovie(file);
+// The movie of the prefix's fields.
+Movie PrefixOf(std::span<const uint8_t> file) {
   Movie movie;
   movie.compressed = file[0] == 'C';
   movie.version = file[3];
   movie.fileLength = file[4] | file[5] << 8 | file[6] << 16 |
                      static_cast<uint32_t>(file[7]) << 24;
   if (movie.version == 0) ThrowMalformed(3, "SWF version 0");
+  return movie;
+}
+
+}  // namespace
+
+std::vector<uint8_t> UncompressedMovie(std::span<const uint8_t> file) {
+  return Uncompressed(file);
+}
+
+Movie ReadMovie(std::span<const uint8_t> file) {
+  const std::vector<uint8_t> data = Uncompressed(file);
+  Movie movie = PrefixOf(file);
   MovieReader(data, movie).Read();
+  return movie;
+}
+
+Movie ReadMovieHeader(std::span<const uint8_t> file) {
+  const std::vector<uint8_t> head = Uncompressed(file, kMaxHeaderBytes);
+  Movie movie = PrefixOf(file);
+  BitReader in(head, kFilePrefix, head.size());
+  ReadFrameHeader(in, movie);
   return movie;
 }
 

@@ -16,6 +16,10 @@ constexpr uint32_t kMaxMovieBytes = 256u << 20;
 
 Movie ReadMovie(std::span<const uint8_t> file);
 
+// The movie's header alone: signature, version, length, frame size, rate
+// and count, nothing of its tags read (a CWS file inflated only as far).
+Movie ReadMovieHeader(std::span<const uint8_t> file);
+
 // The uncompressed movie: the file itself for FWS, inflated for CWS.
 std::vector<uint8_t> UncompressedMovie(std::span<const uint8_t> file);
 

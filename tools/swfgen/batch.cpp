@@ -415,17 +415,19 @@ void BatchRun::Finish(size_t index) {
   JobResult& result = results_[index];
   const MovieJob& job = result.job;
   const Speaker speaker = JobSpeaker(index);
-  const std::optional<std::string> taken =
+  std::optional<std::string> taken =
       MovieStaging::Take(staging_->PathFor(index));
   if (!taken) {
     result.code = speaker.Problem("the module wrote no movie", kFailed);
     return;
   }
-  const std::string& movie = *taken;
-  result.header = ReadMovieHeader(movie);
+  const std::optional<MadeMovie> made =
+      ReadMadeMovie(job, std::move(*taken), speaker, result.code);
+  if (!made) return;
+  result.header = made->header;
   if (job.format.kind == OutputKind::Image) {
     const std::optional<std::string> staged = staging_->Place(
-        "line-" + std::to_string(jobs_[index].line) + ".swf", movie);
+        "line-" + std::to_string(jobs_[index].line) + ".swf", made->Bytes());
     if (!staged) {
       result.code = speaker.Problem(
           "cannot keep the movie for the render tools: the system's "
@@ -434,7 +436,7 @@ void BatchRun::Finish(size_t index) {
       return;
     }
     std::optional<std::vector<std::string>> args =
-        RenderArguments(job, movie, *staged, speaker);
+        RenderArguments(job, *made, *staged, speaker);
     if (!args) {
       result.code = kUsage;
       return;
@@ -442,7 +444,7 @@ void BatchRun::Finish(size_t index) {
     result.renderArguments.assign(args->begin() + 1, args->end());
   }
   uintmax_t size = 0;
-  result.code = WriteMovieOutputs(job, movie, outputs_, speaker, size);
+  result.code = WriteMovieOutputs(job, *made, outputs_, speaker, size);
   if (!result.code && job.format.kind != OutputKind::Image) result.size = size;
 }
 

@@ -748,16 +748,17 @@ void AddReadableOptions(CLI::App& command, GraphOptions& g) {
 // -- After the call -----------------------------------------------------
 
 // Renders the picture of job from movie; the exit code, the problem said.
-int RenderPicture(const MovieJob& job, const std::string& movie,
+int RenderPicture(const MovieJob& job, const MadeMovie& made,
                   const MovieStaging& staging, const Speaker& speaker) {
-  const std::optional<std::string> staged = staging.Place("render.swf", movie);
+  const std::optional<std::string> staged =
+      staging.Place("render.swf", made.Bytes());
   if (!staged)
     return speaker.Problem(
         "cannot hand the movie to the render tools: the "
         "system's temporary folder refused it",
         kFailed);
   std::optional<std::vector<std::string>> args =
-      RenderArguments(job, movie, *staged, speaker);
+      RenderArguments(job, made, *staged, speaker);
   if (!args) return kUsage;
   const std::string renderer = RendererPath();
   if (!std::filesystem::exists(renderer))
@@ -892,26 +893,51 @@ bool CallModule(const MovieJob& job, host::ScriptHost& host,
   return false;
 }
 
-std::optional<std::string> MakeMovie(const MovieJob& job,
-                                     host::ScriptHost& host,
-                                     const std::string& path,
-                                     const Speaker& speaker, int& code) {
-  if (!CallModule(job, host, path, speaker, code)) return std::nullopt;
-  std::optional<std::string> movie = MovieStaging::Take(path);
-  if (!movie) code = Unavailable(speaker, "the module wrote no movie");
-  return movie;
+std::optional<MadeMovie> ReadMadeMovie(const MovieJob& job, std::string movie,
+                                       const Speaker& speaker, int& code) {
+  MadeMovie made;
+  const bool readBack =
+      job.format.kind == OutputKind::Page || job.format.name == "png";
+  if (readBack) {
+    made.back = ReadBackMovie(speaker, job.movieName, std::move(movie));
+    if (!made.back) {
+      code = kUsage;
+      return std::nullopt;
+    }
+    made.header = HeaderOf(made.back->movie);
+    return made;
+  }
+  const std::optional<MovieHeader> header = ReadMovieHeader(movie);
+  if (!header) {
+    code = Unavailable(speaker, "the module wrote no SWF movie");
+    return std::nullopt;
+  }
+  made.header = *header;
+  made.bytes = std::move(movie);
+  return made;
 }
 
-int WriteMovieOutputs(const MovieJob& job, const std::string& movie,
+std::optional<MadeMovie> MakeMovie(const MovieJob& job, host::ScriptHost& host,
+                                   const std::string& path,
+                                   const Speaker& speaker, int& code) {
+  if (!CallModule(job, host, path, speaker, code)) return std::nullopt;
+  std::optional<std::string> movie = MovieStaging::Take(path);
+  if (!movie) {
+    code = Unavailable(speaker, "the module wrote no movie");
+    return std::nullopt;
+  }
+  return ReadMadeMovie(job, std::move(*movie), speaker, code);
+}
+
+int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
                       OutputSet& outputs, const Speaker& speaker,
                       uintmax_t& size) {
   const MovieOutput& o = job.output;
+  const std::string& movie = made.Bytes();
   std::string page;
   if (job.format.kind == OutputKind::Page) {
-    std::optional<ReadBack> back = ReadBackMovie(speaker, job.movieName, movie);
-    if (!back) return kUsage;
     std::optional<std::string> exported =
-        ExportPage(speaker, *back, std::string(job.format.name), o.web);
+        ExportPage(speaker, *made.back, std::string(job.format.name), o.web);
     if (!exported) return kUsage;
     page = std::move(*exported);
   }
@@ -927,7 +953,7 @@ int WriteMovieOutputs(const MovieJob& job, const std::string& movie,
 }
 
 std::optional<std::vector<std::string>> RenderArguments(
-    const MovieJob& job, const std::string& movie, const std::string& moviePath,
+    const MovieJob& job, const MadeMovie& made, const std::string& moviePath,
     const Speaker& speaker) {
   const MovieOutput& o = job.output;
   std::vector<std::string> args = {"render",      moviePath, "--name",
@@ -937,11 +963,9 @@ std::optional<std::vector<std::string>> RenderArguments(
   if (job.format.name == "png") {
     // The still a page would show: the frame the movie stops on, else the
     // last.
-    std::optional<ReadBack> back = ReadBackMovie(speaker, job.movieName, movie);
-    if (!back) return std::nullopt;
     std::string error;
     const std::optional<uint32_t> frame =
-        ChosenFrame(o.web.frame, back->playback, error);
+        ChosenFrame(o.web.frame, made.back->playback, error);
     if (!frame) {
       speaker.Problem(error, kUsage);
       return std::nullopt;
@@ -1016,11 +1040,9 @@ int RunMovieCommand(const CLI::App& subcommand, MovieOptions& options,
       host::ScriptHost::Create(host::ModulePath(module), error);
   if (!scriptHost) return Unavailable(speaker, error);
   int code = kSuccess;
-  const std::optional<std::string> movie =
+  const std::optional<MadeMovie> movie =
       MakeMovie(job, *scriptHost, staging->PathFor(0), speaker, code);
   if (!movie) return code;
-  const std::optional<MovieHeader> header = ReadMovieHeader(*movie);
-  if (!header) return Unavailable(speaker, "the module wrote no SWF movie");
   uintmax_t size = 0;
   if (job.format.kind == OutputKind::Image) {
     if ((code = RenderPicture(job, *movie, *staging, speaker))) return code;
@@ -1034,7 +1056,7 @@ int RunMovieCommand(const CLI::App& subcommand, MovieOptions& options,
     return speaker.Problem(*failure, kFailed);
   const bool sized =
       o.path != kStandardOutput || job.format.kind != OutputKind::Image;
-  ReportMovie(job, *header,
+  ReportMovie(job, movie->header,
               sized ? std::optional<uintmax_t>(size) : std::nullopt);
   return kSuccess;
 }
