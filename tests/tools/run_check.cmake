@@ -3,6 +3,9 @@
 #   -DWORK_DIR=dir          scratch directory (emptied first; the command's cwd)
 #   -DOLD_FILES=a|b         files made there first, each holding "old NAME"
 #   -DREAD_ONLY=a|b         of those, the ones made read-only
+#   -DFIFOS=a|b             named pipes made there first (POSIX)
+#   -DLARGE_FILES=a=N|b=M   sparse files of N, M bytes made there first
+#                           (POSIX)
 #   -DCOMMAND=a|b|c         the command and its arguments, separated by |
 #   -DINPUT=file            standard input (default: none)
 #   -DEXPECT_EXIT=n         expected exit code (default 0)
@@ -40,6 +43,18 @@ endforeach()
 split(read_only "${READ_ONLY}")
 foreach(name ${read_only})
   file(CHMOD "${WORK_DIR}/${name}" PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+endforeach()
+split(fifos "${FIFOS}")
+foreach(name ${fifos})
+  execute_process(COMMAND mkfifo "${WORK_DIR}/${name}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+split(large "${LARGE_FILES}")
+foreach(file ${large})
+  string(REPLACE "=" ";" file "${file}")
+  list(GET file 0 name)
+  list(GET file 1 size)
+  execute_process(COMMAND truncate -s "${size}" "${WORK_DIR}/${name}"
+    COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 split(command "${COMMAND}")
 set(input "")

@@ -1,5 +1,6 @@
-// LoadLibraryA for the module, the Windows code-page conversions for code
-// page 932. Both directions go through UTF-16, the system's own form.
+// LoadLibraryA for the module, CreateFileW for the files scripts read, the
+// Windows code-page conversions for code page 932. Both directions go
+// through UTF-16, the system's own form.
 #include <windows.h>
 
 #include "platform.h"
@@ -71,6 +72,62 @@ InitWrapperFn LoadModule(const std::string& path, std::string& error) {
     return nullptr;
   }
   return reinterpret_cast<InitWrapperFn>(reinterpret_cast<void*>(entry));
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path,
+                                           uint64_t limit,
+                                           std::string& problem) {
+  const std::optional<std::wstring> name = Widen(CP_UTF8, path);
+  if (!name) {
+    problem = "its name is not UTF-8";
+    return std::nullopt;
+  }
+  // Backup semantics open a folder too, so that it is told apart; a pipe or
+  // a device opens without waiting and is told by its type.
+  const HANDLE file =
+      CreateFileW(name->c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    problem = LastErrorText();
+    return std::nullopt;
+  }
+  struct Closer {
+    HANDLE file;
+    ~Closer() { CloseHandle(file); }
+  } closer{file};
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileType(file) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(file, &information)) {
+    problem = "it is a device or a pipe, not a regular file";
+    return std::nullopt;
+  }
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    problem = "it is a folder";
+    return std::nullopt;
+  }
+  const uint64_t size =
+      uint64_t{information.nFileSizeHigh} << 32 | information.nFileSizeLow;
+  if (size > limit) {
+    problem = TooLarge(limit);
+    return std::nullopt;
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(size));
+  char chunk[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+      problem = LastErrorText();
+      return std::nullopt;
+    }
+    if (got == 0) return bytes;
+    if (bytes.size() + got > limit) {
+      problem = TooLarge(limit);
+      return std::nullopt;
+    }
+    bytes.append(chunk, got);
+  }
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view text) {

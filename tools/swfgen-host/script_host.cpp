@@ -12,15 +12,12 @@
 #include <duktape.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,10 +92,27 @@ CallFrame& Frame(ScriptContext context) {
 // for each.
 struct HeapState {
   void* valueTable = nullptr;
+  // When the script being run must end, if it must; set once it has.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  bool timedOut = false;
   ScriptEncoding encoding = ScriptEncoding::Cp932;  // of the module's texts
   std::vector<NativeFunction> natives;
   std::vector<std::string> nativeNames;
 };
+
+}  // namespace
+
+// The engine's execution-timeout check, asked between instructions: true,
+// and ever after while the script unwinds, once the deadline has passed.
+extern "C" int swfgen_duk_exec_timeout(void* udata) {
+  auto* state = static_cast<HeapState*>(udata);
+  if (state == nullptr || !state->deadline) return 0;
+  if (!state->timedOut && std::chrono::steady_clock::now() >= *state->deadline)
+    state->timedOut = true;
+  return state->timedOut ? 1 : 0;
+}
+
+namespace {
 
 HeapState& StateOf(duk_context* ctx) {
   duk_memory_functions functions{};
@@ -409,6 +423,23 @@ void RaiseMessage(ScriptContext context, const char* message, int) {
 struct ScriptHost::Engine {
   HeapState heapState;
   duk_context* ctx = nullptr;
+  std::optional<std::chrono::duration<double>> timeLimit;
+
+  // The deadline of a run that starts now, if it has one.
+  void Start() {
+    heapState.timedOut = false;
+    heapState.deadline.reset();
+    if (timeLimit)
+      heapState.deadline =
+          std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              *timeLimit);
+  }
+  // Whether the run that ended timed out; the engine runs on unchecked.
+  bool Stop() {
+    heapState.deadline.reset();
+    return heapState.timedOut;
+  }
   ~Engine() {
     if (ctx != nullptr) duk_destroy_heap(ctx);
   }
@@ -546,32 +577,23 @@ duk_ret_t Print(duk_context* ctx) {
 }
 
 // The text of a UTF-8 file, as the engine keeps texts, without a leading
-// byte-order mark; nothing with problem set when it cannot be had.
+// byte-order mark; nothing with problem set when it cannot be had. Only a
+// regular file of kMaxReadTextBytes at most is read.
 std::optional<std::string> ReadUtf8File(const std::string& path,
                                         std::string& problem) noexcept try {
-  const std::filesystem::path file(std::u8string(
-      reinterpret_cast<const char8_t*>(path.data()), path.size()));
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) {
-    problem = "cannot read " + path + ": it is a folder";
+  std::optional<std::string> bytes =
+      ReadRegularFile(path, kMaxReadTextBytes, problem);
+  if (!bytes) {
+    problem = "cannot read " + path + ": " + problem;
     return std::nullopt;
   }
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problem = "cannot read " + path + ": " +
-              (errno ? std::strerror(errno) : "cannot open it");
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)),
-                    std::istreambuf_iterator<char>());
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  if (bytes->starts_with("\xEF\xBB\xBF")) bytes->erase(0, 3);
   size_t bad = 0;
-  std::optional<std::string> text = EngineText(bytes, bad);
+  std::optional<std::string> text = EngineText(*bytes, bad);
   if (!text) {
     char where[64];
     std::snprintf(where, sizeof where, " (byte 0x%02X at offset %zu)",
-                  static_cast<unsigned char>(bytes[bad]), bad);
+                  static_cast<unsigned char>((*bytes)[bad]), bad);
     problem = path + " is not UTF-8 text" + where;
   }
   return text;
@@ -810,6 +832,11 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const std::string& modulePath,
   return std::unique_ptr<ScriptHost>(new ScriptHost(std::move(engine)));
 }
 
+void ScriptHost::SetTimeLimit(
+    std::optional<std::chrono::duration<double>> limit) {
+  engine_->timeLimit = limit;
+}
+
 void ScriptHost::SetTextEncoding(ScriptEncoding encoding) {
   engine_->heapState.encoding = encoding;
 }
@@ -830,9 +857,11 @@ Outcome ScriptHost::Evaluate(std::string_view source,
   Outcome outcome;
   duk_idx_t top = duk_get_top(ctx);
   duk_push_lstring(ctx, fileName.data(), fileName.size());
+  engine_->Start();
   bool ok = duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, source.data(),
                                           source.size()) == 0 &&
             duk_pcall(ctx, 0) == DUK_EXEC_SUCCESS;
+  const bool timedOut = engine_->Stop();
   if (ok) {
     outcome.ok = true;
     if (!duk_is_undefined(ctx, -1)) {
@@ -843,6 +872,7 @@ Outcome ScriptHost::Evaluate(std::string_view source,
     }
   } else {
     outcome = Thrown(ctx);
+    outcome.timedOut = timedOut;
   }
   duk_set_top(ctx, top);
   return outcome;
@@ -858,10 +888,15 @@ Outcome ScriptHost::Call(std::string_view function,
   arguments(writer);
   outcome.error = writer.Problem();
   if (outcome.error.empty()) {
-    if (duk_pcall(ctx, writer.Arguments()) == DUK_EXEC_SUCCESS)
+    engine_->Start();
+    const bool ok = duk_pcall(ctx, writer.Arguments()) == DUK_EXEC_SUCCESS;
+    const bool timedOut = engine_->Stop();
+    if (ok) {
       outcome.ok = true;
-    else
+    } else {
       outcome = Thrown(ctx);
+      outcome.timedOut = timedOut;
+    }
   }
   duk_set_top(ctx, top);
   return outcome;

@@ -3,6 +3,8 @@
 // QX_InitWrapper, and each registered function exposed as a global.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +16,11 @@
 #include "swfgen/refusal.h"
 
 namespace swfgen::host {
+
+// The most a script's readText reads: a file of text far beyond any title,
+// and beyond the table of the largest chart (the same 64 MiB its cells may
+// hold).
+inline constexpr uint64_t kMaxReadTextBytes = uint64_t{64} << 20;
 
 // What evaluating script code came to.
 struct Outcome {
@@ -29,6 +36,8 @@ struct Outcome {
   // For a refusal: one English line on what the call gave wrongly, in the
   // terms of the script (empty when the host has none).
   std::string explanation;
+  // Set when the script was ended for running past its time limit.
+  bool timedOut = false;
 };
 
 // The values of a call as they go to the engine: each argument in turn, an
@@ -67,6 +76,12 @@ class ScriptHost {
   [[nodiscard]] Outcome Call(
       std::string_view function,
       const std::function<void(ValueWriter&)>& arguments);
+
+  // Ends what Evaluate or Call runs once it has run this long, between two
+  // of the script's instructions (a module call that has begun finishes
+  // first): the outcome is then an error with timedOut set. None unless
+  // set.
+  void SetTimeLimit(std::optional<std::chrono::duration<double>> limit);
 
   // Sets the global scriptArgs to these strings.
   void SetScriptArguments(const std::vector<std::string>& arguments);
