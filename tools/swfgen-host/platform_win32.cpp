@@ -12,20 +12,6 @@ namespace {
 constexpr UINT kShiftJis = 932;
 constexpr UINT kWestern = 1252;
 
-std::string LastErrorText() {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, GetLastError(), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length != 0 ? std::string(text, length)
-                                    : "error " + std::to_string(GetLastError());
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
-    message.pop_back();
-  return message;
-}
-
 // The UTF-16 form of bytes in code page; nothing when a byte sequence is not
 // valid there.
 std::optional<std::wstring> Widen(UINT codePage, std::string_view bytes) {
@@ -55,6 +41,25 @@ std::optional<std::string> Narrow(UINT codePage, std::wstring_view wide) {
   WideCharToMultiByte(codePage, flags, wide.data(), size, bytes.data(), length,
                       nullptr, nullptr);
   return bytes;
+}
+
+// The system's message for the last error, as UTF-8 (the ANSI form would be
+// in the system's code page).
+std::string LastErrorText() {
+  const DWORD error = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::optional<std::string> message;
+  if (length != 0) message = Narrow(CP_UTF8, std::wstring_view(text, length));
+  LocalFree(text);
+  if (!message) message = "error " + std::to_string(error);
+  while (!message->empty() &&
+         (message->back() == '\n' || message->back() == '\r'))
+    message->pop_back();
+  return *message;
 }
 
 }  // namespace
