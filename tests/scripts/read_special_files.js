@@ -5,25 +5,19 @@
 // readText reads regular files only, told before anything is read: a FIFO
 // is refused at once instead of waiting for a writer, a device instead of
 // reading without end, and a file past 64 MiB without reading it.
-function check(condition, what) {
-  if (!condition) throw new Error('check failed: ' + what);
-}
-function failure(call) {
+var cases = {
+  'fifo': 'it is a FIFO, not a regular file',
+  '/dev/zero': 'it is a device, not a regular file',
+  'large.txt': 'it holds more than 67108864 bytes, the most that is read',
+};
+Object.keys(cases).forEach(function (path) {
+  var message = null;
   try {
-    call();
+    readText(path);
   } catch (e) {
-    return e.message;
+    message = e.message;
   }
-  return null;
-}
-var cases = [
-  ['fifo', 'it is a FIFO, not a regular file'],
-  ['/dev/zero', 'it is a device, not a regular file'],
-  ['large.txt', 'it holds more than 67108864 bytes, the most that is read'],
-];
-for (var i = 0; i < cases.length; i++) {
-  var message = failure(function () { readText(cases[i][0]); });
-  check(message === 'readText: cannot read ' + cases[i][0] + ': ' + cases[i][1],
-        JSON.stringify(message));
-}
+  if (message !== 'readText: cannot read ' + path + ': ' + cases[path])
+    throw new Error(path + ': ' + JSON.stringify(message));
+});
 print('read_special_files ok');
