@@ -688,6 +688,7 @@ void ReadRefusal(duk_context* ctx, Outcome& outcome) {
     duk_get_prop_string(c, -1, SWFGEN_KEY_REFUSAL_KIND);
     duk_get_prop_string(c, -2, SWFGEN_KEY_REFUSAL_ARGUMENT);
     if (duk_is_number(c, -2) && duk_is_number(c, -1) &&
+        duk_get_uint(c, -2) <= static_cast<duk_uint_t>(RefusalKind::Write) &&
         duk_get_uint(c, -1) < kArgumentCount)
       outcome.refusal = Refusal{static_cast<RefusalKind>(duk_get_uint(c, -2)),
                                 static_cast<Argument>(duk_get_uint(c, -1))};
@@ -753,6 +754,7 @@ class EngineWriter final : public ValueWriter {
     open_.push_back({duk_get_top_index(ctx_), 0});
   }
   void EndArray() override {
+    if (!problem_.empty()) return;
     if (open_.empty()) {
       problem_ = "an array ends that never began";
       return;
