@@ -137,12 +137,12 @@ std::optional<std::vector<JobLine>> ReadJobs(const std::string& path,
   std::optional<std::string> text =
       DecodeText(*bytes, TextEncoding::Detect, error);
   if (!text) {
-    error = path + ": " + error;
+    error = ShownPath(path) + ": " + error;
     return std::nullopt;
   }
   if (IsJsonLines(path, *text)) return JsonLineJobs(*text);
   std::optional<std::vector<JobLine>> jobs = CsvJobs(*text, error);
-  if (!jobs) error = path + ": " + error;
+  if (!jobs) error = ShownPath(path) + ": " + error;
   return jobs;
 }
 
@@ -269,7 +269,7 @@ class BatchRun {
  public:
   BatchRun(const BatchCommand& command, std::vector<JobLine> jobs)
       : command_(command),
-        label_(command.jobs),
+        label_(ShownPath(command.jobs)),
         jobs_(std::move(jobs)),
         results_(jobs_.size()),
         outputs_(Durability::OncePerSet) {}
@@ -335,7 +335,7 @@ void BatchRun::RefuseSharedTargets() {
       const auto [first, added] = writers.emplace(key, job.line);
       if (!added && !job.problem)
         job.problem = "line " + std::to_string(first->second) + " writes " +
-                      path + " too";
+                      ShownPath(path) + " too";
     }
   }
 }

@@ -58,8 +58,9 @@ std::optional<std::string> ExportFormat(const std::string& output,
       web.format.empty() ? FormatOfPath(output) : FormatNamed(web.format);
   if (format && format->kind == OutputKind::Page)
     return std::string(format->name);
-  kExport.Problem("cannot tell the format of " + Quote(output) + ": name it " +
-                      ExtensionsOf({OutputKind::Page}) + ", or give --format",
+  kExport.Problem("cannot tell the format of " + Quote(ShownPath(output)) +
+                      ": name it " + ExtensionsOf({OutputKind::Page}) +
+                      ", or give --format",
                   kUsage);
   return std::nullopt;
 }
@@ -73,8 +74,9 @@ bool Reading(const Speaker& speaker, const std::string& name, Body body) {
     return true;
   } catch (const pb::MovieError& e) {
     const bool damaged = e.kind() == pb::MovieError::Kind::Malformed;
-    speaker.Problem(name + (damaged ? " is damaged: " : ": ") + e.what(),
-                    kUsage);
+    speaker.Problem(
+        ShownPath(name) + (damaged ? " is damaged: " : ": ") + e.what(),
+        kUsage);
     return false;
   }
 }

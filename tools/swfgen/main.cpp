@@ -20,6 +20,7 @@
 #include "platform.h"
 #include "script_host.h"
 #include "text_input.h"
+#include "warnings.h"
 
 namespace swfgen::cli {
 namespace {
@@ -78,9 +79,10 @@ int RunScript(const CLI::App&, Options& options) {
   scriptHost->SetScriptArguments(options.scriptArgs);
   const host::Outcome outcome = scriptHost->Evaluate(*source, script);
   if (outcome.ok) return kSuccess;
-  std::cerr << script << ": " << outcome.error << "\n";
+  const std::string shown = ShownPath(script);
+  std::cerr << shown << ": " << outcome.error << "\n";
   if (!outcome.explanation.empty())
-    std::cerr << script << ": " << outcome.explanation << "\n";
+    std::cerr << shown << ": " << outcome.explanation << "\n";
   return kFailed;
 }
 

@@ -6,6 +6,7 @@
 
 #include "swfgen-host/platform.h"
 #include "text_input.h"
+#include "warnings.h"
 
 namespace swfgen::cli {
 namespace {
@@ -259,7 +260,7 @@ std::optional<RecordSet> ReadRecordSet(const std::string& path,
     if (!options.delimiter) options.delimiter = DetectDelimiter(*text);
     records = ParseCsv(*text, error, CsvOptions{*options.delimiter});
   }
-  if (!records) error = path + ": " + error;
+  if (!records) error = ShownPath(path) + ": " + error;
   return records;
 }
 

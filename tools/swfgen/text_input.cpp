@@ -11,6 +11,7 @@
 
 #include "swfgen-host/platform.h"
 #include "swfgen-host/script_text.h"
+#include "warnings.h"
 
 namespace swfgen::cli {
 namespace {
@@ -205,13 +206,13 @@ std::optional<std::string> ReadFile(const std::string& path,
                        std::istreambuf_iterator<char>());
   std::error_code code;
   if (std::filesystem::is_directory(path, code)) {
-    error = "cannot read " + path + ": it is a folder";
+    error = "cannot read " + ShownPath(path) + ": it is a folder";
     return std::nullopt;
   }
   errno = 0;
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    error = "cannot read " + path + ": " +
+    error = "cannot read " + ShownPath(path) + ": " +
             (errno ? std::strerror(errno) : "cannot open it");
     return std::nullopt;
   }
