@@ -4,7 +4,11 @@
 #   -DOLD_FILES=a|b         files made there first, each holding "old NAME"
 #   -DREAD_ONLY=a|b         of those, the ones made read-only
 #   -DCOMMAND=a|b|c         the command and its arguments, separated by |
+#   -DFIFOS=a|b             FIFOs made there first, which nobody writes
+#   -DSPARSE=a=size|b=size  sparse files made there first, of size bytes
+#                           (truncate's sizes: 3G)
 #   -DINPUT=file            standard input (default: none)
+#   -DINPUT_COMMAND=a|b     a command whose output is piped to standard input
 #   -DEXPECT_EXIT=n         expected exit code (default 0)
 #   -DEXPECT_STDOUT=a|b     texts stdout must contain
 #   -DEXPECT_STDERR=a|b     texts stderr must contain
@@ -41,13 +45,28 @@ split(read_only "${READ_ONLY}")
 foreach(name ${read_only})
   file(CHMOD "${WORK_DIR}/${name}" PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
 endforeach()
+split(fifos "${FIFOS}")
+foreach(name ${fifos})
+  execute_process(COMMAND mkfifo "${WORK_DIR}/${name}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+split(sparse "${SPARSE}")
+foreach(file ${sparse})
+  string(REPLACE "=" ";" file "${file}")
+  list(GET file 0 name)
+  list(GET file 1 size)
+  execute_process(COMMAND truncate -s ${size} "${WORK_DIR}/${name}"
+    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
 split(command "${COMMAND}")
 set(input "")
 if(DEFINED INPUT)
   set(input INPUT_FILE "${INPUT}")
 endif()
-execute_process(COMMAND ${command}
-  ${input}
+if(DEFINED INPUT_COMMAND)
+  split(input_command "${INPUT_COMMAND}")
+  set(input COMMAND ${input_command})
+endif()
+execute_process(${input} COMMAND ${command}
   WORKING_DIRECTORY "${WORK_DIR}"
   RESULT_VARIABLE exit_code
   OUTPUT_VARIABLE stdout

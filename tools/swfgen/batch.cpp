@@ -15,6 +15,7 @@
 #include "arguments.h"
 #include "command_line.h"
 #include "export_command.h"
+#include "input_file.h"
 #include "movie_command.h"
 #include "movie_staging.h"
 #include "platform.h"
@@ -132,7 +133,7 @@ std::vector<JobLine> JsonLineJobs(std::string_view text) {
 
 std::optional<std::vector<JobLine>> ReadJobs(const std::string& path,
                                              std::string& error) {
-  std::optional<std::string> bytes = ReadFile(path, error);
+  std::optional<std::string> bytes = ReadInput(path, kJobInput, error);
   if (!bytes) return std::nullopt;
   std::optional<std::string> text =
       DecodeText(*bytes, TextEncoding::Detect, error);

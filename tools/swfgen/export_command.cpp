@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "input_file.h"
 #include "output_format.h"
 #include "playback/export.h"
 #include "playback/inspect.h"
@@ -217,10 +218,11 @@ int RunExportCommand(const ExportCommand& command) {
           outputs.Check(output, command.policy))
     return kExport.Problem(*refusal, kFailed);
   std::string error;
-  std::optional<std::string> bytes = ReadFile(command.input, error);
+  std::optional<std::string> bytes =
+      ReadInput(command.input, kMovieInput, error);
   if (!bytes) return kExport.Problem(error, kUsage);
   std::optional<ReadBack> back =
-      ReadBackMovie(kExport, command.input, std::move(*bytes));
+      ReadBackMovie(kExport, InputName(command.input), std::move(*bytes));
   if (!back) return kUsage;
   const std::optional<std::string> page =
       ExportPage(kExport, *back, *format, command.web);
@@ -232,10 +234,11 @@ int RunExportCommand(const ExportCommand& command) {
 
 int RunInspectCommand(const InspectCommand& command) {
   std::string error;
-  std::optional<std::string> bytes = ReadFile(command.input, error);
+  std::optional<std::string> bytes =
+      ReadInput(command.input, kMovieInput, error);
   if (!bytes) return kInspect.Problem(error, kUsage);
   pb::Movie movie;
-  if (!Reading(kInspect, command.input,
+  if (!Reading(kInspect, InputName(command.input),
                [&] { movie = pb::ReadMovie(Span(*bytes)); }))
     return kUsage;
   const nlohmann::ordered_json report = pb::Inspect(movie);

@@ -15,6 +15,7 @@
 #include "colour.h"
 #include "command_line.h"
 #include "export_command.h"
+#include "input_file.h"
 #include "install_layout.h"
 #include "movie_command.h"
 #include "platform.h"
@@ -65,7 +66,7 @@ void NoOptions(CLI::App&, Options&) {}
 int RunScript(const CLI::App&, Options& options) {
   const std::string& script = options.script;
   std::string error;
-  std::optional<std::string> source = ReadFile(script, error);
+  std::optional<std::string> source = ReadInput(script, kScriptInput, error);
   if (!source) {
     std::cerr << "swfgen run: " << error << "\n";
     return kUsage;

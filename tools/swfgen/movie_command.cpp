@@ -9,6 +9,7 @@
 
 #include "colour.h"
 #include "command_line.h"
+#include "input_file.h"
 #include "install_layout.h"
 #include "movie_staging.h"
 #include "record_set.h"
@@ -463,7 +464,7 @@ int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
   if (!table) return speaker.Problem(error, kUsage);
   records = std::move(*table);
   const std::string source =
-      g.input.empty() ? "the sample table" : ShownPath(g.input);
+      g.input.empty() ? "the sample table" : InputName(g.input);
   const NumberReading numbers = ReadTableNumbers(
       records, g, g.input.empty() ? std::nullopt : read.delimiter);
   // The chart's face is Japanese: any texts that fit Shift-JIS stay in it.

@@ -1,17 +1,11 @@
 #include "text_input.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 
+#include "input_file.h"
 #include "swfgen-host/platform.h"
 #include "swfgen-host/script_text.h"
-#include "warnings.h"
 
 namespace swfgen::cli {
 namespace {
@@ -199,30 +193,9 @@ std::string WithAsciiPunctuation(std::string_view utf8) {
   return text;
 }
 
-std::optional<std::string> ReadFile(const std::string& path,
-                                    std::string& error) {
-  if (path == "-")
-    return std::string(std::istreambuf_iterator<char>(std::cin),
-                       std::istreambuf_iterator<char>());
-  std::error_code code;
-  if (std::filesystem::is_directory(path, code)) {
-    error = "cannot read " + ShownPath(path) + ": it is a folder";
-    return std::nullopt;
-  }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + ShownPath(path) + ": " +
-            (errno ? std::strerror(errno) : "cannot open it");
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
-}
-
 std::optional<std::string> ReadTextFile(const std::string& path,
                                         std::string& error) {
-  std::optional<std::string> text = ReadFile(path, error);
+  std::optional<std::string> text = ReadInput(path, kTextInput, error);
   if (!text) return std::nullopt;
   if (text->starts_with(kByteOrderMark)) text->erase(0, kByteOrderMark.size());
   if (text->ends_with("\r\n"))
