@@ -5,10 +5,11 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, renameSync, statSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, renameSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { deflateSync } from 'node:zlib';
 import pngjs from 'pngjs';
 import { readOptions } from '../../tools/render/options.mjs';
 import * as H from './handmade.mjs';
@@ -189,6 +190,73 @@ describe('writing', () => {
       assert.equal(result.out, 'exit 1\nold\nfiller\nout.png\n');
       assert.equal(result.err, 'swfgen render: cannot write small/out.png: no space left on device\n');
     });
+});
+
+describe('inputs that are not files', () => {
+  // A device, a FIFO that nobody writes and a sparse file of 3 GiB are
+  // refused at once, in one line, with nothing written: /dev/zero was read
+  // until memory ran out, and the FIFO waited on for ever.
+  const sources = [
+    ['a device', () => '/dev/zero', '/dev/zero: it is a character device, not a regular file'],
+    ['a FIFO', (dir) => {
+      execFileSync('mkfifo', [join(dir, 'pipe.swf')]);
+      return 'pipe.swf';
+    }, 'pipe.swf: it is a FIFO (a named pipe), not a regular file (- reads standard input: redirect it there)'],
+    ['a sparse file', (dir) => {
+      writeFileSync(join(dir, 'big.swf'), '');
+      truncateSync(join(dir, 'big.swf'), 3 * 2 ** 30);
+      return 'big.swf';
+    }, 'big.swf: it is 3 GiB, more than the 256 MiB'],
+  ];
+  const readers = [
+    ['render', (source) => ['render', source, '-o', 'x.png'], 'a movie'],
+    ['preview', (source) => ['preview', source], 'a movie'],
+    ['render --job-file', (source) => ['render', '--job-file', source], 'a job file'],
+  ];
+  for (const [reader, args, noun] of readers) {
+    for (const [name, make, message] of sources) {
+      test(`${reader} refuses ${name} at once`, { timeout: 20_000 }, async () => {
+        const dir = folder();
+        const r = await render(args(make(dir)), { cwd: dir });
+        assert.equal(r.code, 2, r.stderr);
+        const reason = message.endsWith('MiB') ? `${message} ${noun} may be` : message;
+        assert.equal(r.stderr, `swfgen ${reader.split(' ')[0]}: cannot read ${reason}\n`);
+        assert.deepEqual(readdirSync(dir).filter((f) => f.endsWith('.png') || f.endsWith('.html')), []);
+      });
+    }
+  }
+
+  test('standard input is read up to the limit and no further', async () => {
+    const big = Buffer.alloc(256 * 2 ** 20 + 1);
+    big.write('FWS');
+    const r = await render(['render', '-', '-o', 'x.png'], { cwd: folder(), input: big });
+    assert.equal(r.code, 2);
+    assert.equal(r.stderr, 'swfgen render: cannot read standard input: it holds more than the 256 MiB a movie may be\n');
+  });
+
+  test('a CWS movie that inflates past the limit is refused before it is inflated', async () => {
+    const body = deflateSync(Buffer.alloc(257 * 2 ** 20));
+    const header = Buffer.from([0x43, 0x57, 0x53, 10, 0, 0, 0, 0x10]);  // CWS, version 10, 256 MiB + 8 bytes
+    const dir = folder({ 'bomb.swf': Buffer.concat([header, body]) });
+    const r = await render(['render', 'bomb.swf', '-o', 'x.png'], { cwd: dir });
+    assert.equal(r.code, 2);
+    assert.equal(r.stderr, 'swfgen render: bomb.swf: a CWS movie that inflates to more than 256 MiB\n');
+  });
+
+  // A name's control characters reach the terminal as escapes, as the
+  // command line writes them: a name can neither forge a line of its own
+  // nor drive the terminal.
+  test('messages show the control characters of a path as escapes', async () => {
+    const dir = folder({ 'movie.swf': square(RED) });
+    const missing = await render(['render', 'movie.swf', '-o', 'no\ndir/x.png'], { cwd: dir });
+    assert.equal(missing.stderr, 'swfgen render: cannot write no\\ndir/x.png: the folder no\\ndir does not exist\n');
+    const unreadable = await render(['render', '\x1bc\x07.swf', '-o', 'x.png'], { cwd: dir });
+    assert.equal(unreadable.stderr, 'swfgen render: cannot read \\x1bc\\x07.swf: no such file or directory\n');
+    const written = await render(['render', 'movie.swf', '-o', 'evil\nwrote fake.png'], { cwd: dir });
+    assert.equal(written.code, 0, written.stderr);
+    assert.equal(written.stdout.toString(), 'evil\\nwrote fake.png: 200 x 100 px, frame 1 of 1\n');
+    assert.ok(existsSync(join(dir, 'evil\nwrote fake.png')));
+  });
 });
 
 describe('standard input and output', () => {

@@ -12,8 +12,9 @@ import { mkdir, readdir, stat } from 'node:fs/promises';
 import { homedir } from 'node:os';
 import { basename, dirname, extname, isAbsolute, join, relative, resolve, sep } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { OutputError, OutputSet } from './output.mjs';
+import { OutputError, OutputSet, systemReason } from './output.mjs';
 import { RUFFLE_CONFIG, RUFFLE_DIR, readRuffleFile } from './player.mjs';
+import { shownPath } from './shown-path.mjs';
 import { readStageSize } from './swf-header.mjs';
 
 const PREVIEW_CONFIG = { ...RUFFLE_CONFIG, quality: 'high', logLevel: 'error' };
@@ -155,12 +156,13 @@ const PUBLISHED_PLAYER_DIR = 'ruffle';
 // The folder a published page goes to, made when missing (its parent must
 // exist); page names what the refusal is about.
 async function publishFolder(dir, page) {
+  const refuse = (reason) => new OutputError(`cannot write ${shownPath(page)}: ${shownPath(reason)}`);
   try {
     await mkdir(dir);
   } catch (err) {
-    if (err.code === 'ENOENT') throw new OutputError(`cannot write ${page}: the folder ${dirname(dir)} does not exist`);
-    if (err.code !== 'EEXIST') throw new OutputError(`cannot write ${page}: ${err.message}`);
-    if (!(await stat(dir)).isDirectory()) throw new OutputError(`cannot write ${page}: ${dir} is not a folder`);
+    if (err.code === 'ENOENT') throw refuse(`the folder ${dirname(dir)} does not exist`);
+    if (err.code !== 'EEXIST') throw refuse(systemReason(err));
+    if (!(await stat(dir)).isDirectory()) throw refuse(`${dir} is not a folder`);
   }
 }
 

@@ -525,6 +525,7 @@ void BatchRun::RunJobs(size_t first, size_t last, const std::string& module) {
 // is line 12 of the jobs.
 void BatchRun::RenderPictures(size_t first, size_t last) {
   std::string jobFile;
+  // By the output as the tools' lines show it ("PATH: 400 x 300 px, ...").
   std::map<std::string, size_t> byOutput;
   int lines = 0;
   for (size_t index = first; index < last; ++index) {
@@ -536,7 +537,7 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     for (; lines < line - 1; ++lines) jobFile += '\n';
     jobFile += json(result.renderArguments).dump() + '\n';
     ++lines;
-    byOutput[result.job.output.path] = index;
+    byOutput[ShownPath(result.job.output.path)] = index;
   }
   if (byOutput.empty()) return;
   const std::string renderer = RendererPath();
@@ -548,11 +549,15 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     run.args.insert(run.args.end(), {"-j", std::to_string(command_.workers)});
   run.input = std::move(jobFile);
   run.outputLine = [&](const std::string& text) {
-    const size_t colon = text.find(": ");
-    const auto found = byOutput.find(text.substr(0, colon));
-    if (found == byOutput.end()) return;
-    rendered.insert(found->second);
-    rendering.Advance();
+    // A name may hold ": " itself.
+    for (size_t colon = text.find(": "); colon != std::string::npos;
+         colon = text.find(": ", colon + 1)) {
+      const auto found = byOutput.find(text.substr(0, colon));
+      if (found == byOutput.end()) continue;
+      rendered.insert(found->second);
+      rendering.Advance();
+      return;
+    }
   };
   run.errorLine = [&](const std::string& text) {
     constexpr std::string_view kPrefix = "swfgen render: ";
@@ -579,11 +584,12 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
   const std::optional<int> code = RunRenderer(renderer, run, error);
   rendering.End();
   if (!code) Say(error);
-  for (const auto& [output, index] : byOutput) {
+  for (const auto& [shown, index] : byOutput) {
     JobResult& result = results_[index];
     if (rendered.contains(index)) {
       std::error_code sizeError;
-      result.size = std::filesystem::file_size(output, sizeError);
+      result.size =
+          std::filesystem::file_size(result.job.output.path, sizeError);
       continue;
     }
     if (!failed.contains(index))
