@@ -383,14 +383,14 @@ describe('preview --publish', () => {
     return { server, url: `http://127.0.0.1:${server.address().port}/` };
   }
 
-  // The background of the movie that base/movie.html plays, with nothing
-  // fetched from outside base.
-  async function plays(base) {
+  // The background of the movie that base/movie.html (or name) plays, with
+  // nothing fetched from outside base.
+  async function plays(base, name = 'movie.html') {
     const { page: rendererPage } = await player();
     const page = await rendererPage.context().newPage();
     try {
       await page.route((u) => !u.href.startsWith(base), (route) => route.abort());
-      await page.goto(base + 'movie.html');
+      await page.goto(base + encodeURIComponent(name));
       await page.waitForFunction(() => document.querySelector('#stage > *')?.ruffle?.().metadata, null, { timeout: 20_000 });
       return await page.evaluate(() => document.querySelector('#stage > *').ruffle().metadata.backgroundColor);
     } finally {
@@ -406,6 +406,9 @@ describe('preview --publish', () => {
     const html = readFileSync(join(dir, 'site/movie.html'), 'utf8');
     assert.doesNotMatch(html, /file:/);
     assert.match(html, /src="ruffle\/ruffle\.js"/);
+    // Of Ruffle's two wasm builds, the one the page loads: the one for
+    // WebAssembly's extensions (the page below would fetch the other in vain).
+    assert.equal(readdirSync(join(dir, 'site/ruffle')).filter((f) => f.endsWith('.wasm.js')).length, 1);
     renameSync(join(dir, 'site'), join(dir, 'uploaded'));
     assert.equal(await plays(pathToFileURL(join(dir, 'uploaded')).href + '/'), '#FFFFFF');
     const { server, url } = await host(join(dir, 'uploaded'));
@@ -414,6 +417,16 @@ describe('preview --publish', () => {
     } finally {
       server.close();
     }
+  });
+
+  // The name reaches the page's title, its caption and an inline script,
+  // where "<!--<script>" would have swallowed the rest of the page.
+  test('a movie named <!--<script>.swf plays in its page', async () => {
+    const name = '<!--<script>.swf';
+    const dir = folder({ [name]: square(RED) });
+    const r = await render(['preview', name, '--publish', 'site'], { cwd: dir });
+    assert.equal(r.code, 0, r.stderr);
+    assert.equal(await plays(pathToFileURL(join(dir, 'site')).href + '/', '<!--<script>.html'), '#FFFFFF');
   });
 
   test('publishing keeps the rules of every output', async () => {
