@@ -285,6 +285,14 @@ describe('standard input and output', () => {
     assert.match(r.stderr, /^swfgen render: standard input: not an SWF movie/);
   });
 
+  test('a stage without width or height makes no picture', async () => {
+    const dir = folder({ 'flat.swf': H.movie(200, 0, [H.showFrame()]) });
+    const r = await render(['render', 'flat.swf', '-o', 'flat.png'], { cwd: dir });
+    assert.equal(r.code, 2, r.stderr);
+    assert.match(r.stderr, /^swfgen render: flat\.swf has a stage of 200 x 0 px, and a picture needs at least 1 px each way/);
+    assert.deepEqual(readdirSync(dir), ['flat.swf']);
+  });
+
   test('--name is what messages call the movie, and what %n stands for', async () => {
     const broken = await render(['render', '-', '--name', 'title.swf', '-o', 'x.png'], { cwd: folder(), input: 'not a movie' });
     assert.match(broken.stderr, /^swfgen render: title\.swf: not an SWF movie/);

@@ -97,6 +97,12 @@ function checkAgainstMovie(job, header, bytes) {
   const frames = Math.max(1, header.frameCount);
   const { width, height } = header;
   const movie = label(job);
+  // A stage without width or height has no pixel to draw: a PNG of it
+  // would be a made-up 1 x 1 px.
+  if (!(width > 0 && height > 0)) {
+    throw new UsageError(`${movie} has a stage of ${width} x ${height} px, and a picture needs at least 1 px each way ` +
+      '(the movie itself, its SVG or its page can be written)');
+  }
   if (job.frame > frames) throw new UsageError(`--frame ${job.frame}: ${movie} has ${frames} frame(s)`);
   for (const [x, y] of job.clicks) {
     if (x < 0 || y < 0 || x >= width || y >= height) {
