@@ -858,8 +858,9 @@ void AddBatchOptions(CLI::App& command, BatchCommand& options) {
       "  command,text,output,size\n"
       "  text,Spring sale,out/spring.png,40\n"
       "  moving,Welcome,out/welcome.swf,\n"
-      "or JSON Lines: {\"command\": \"moving\", \"text\": \"Hi\", "
-      "\"output\": \"hi.gif\", \"hide\": true}");
+      "or JSON Lines:\n"
+      "  {\"command\": \"moving\", \"text\": \"Hi\", \"output\": \"hi.gif\", "
+      "\"hide\": true}");
   command
       .add_option("file", options.jobs,
                   "the jobs: a CSV file (a header row naming the columns) or "

@@ -15,6 +15,7 @@
 #include "colour.h"
 #include "command_line.h"
 #include "export_command.h"
+#include "help_format.h"
 #include "input_file.h"
 #include "install_layout.h"
 #include "movie_command.h"
@@ -190,6 +191,8 @@ constexpr Subcommand kSubcommands[] = {
 };
 
 void AddProgramOptions(CLI::App& app, Options& options) {
+  // Before the subcommands, which take the program's formatter.
+  app.formatter(std::make_shared<HelpFormatter>());
   // A repeated option takes its last value, as in ffmpeg and ImageMagick.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.require_subcommand(1);
