@@ -32,10 +32,14 @@ enum class ScriptEncoding : uint16_t {
 // that nothing blocks) or holds more than limit bytes.
 [[nodiscard]] std::optional<std::string> ReadRegularFile(
     const std::string& path, uint64_t limit, std::string& problem);
-// The problem of a file past limit, for both platforms' reading.
+// The problem of a file past limit, for both platforms' reading: "it is
+// more than the 64 MiB that is read".
 inline std::string TooLarge(uint64_t limit) {
-  return "it holds more than " + std::to_string(limit) +
-         " bytes, the most that is read";
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  const std::string most = limit % kMiB == 0
+                               ? std::to_string(limit / kMiB) + " MiB"
+                               : std::to_string(limit) + " bytes";
+  return "it is more than the " + most + " that is read";
 }
 
 // UTF-8 to code page 932; nothing when a character has no CP932 form or the

@@ -32,14 +32,15 @@ InitWrapperFn LoadModule(const std::string& path, std::string& error) {
 
 namespace {
 
-// What a file that is not a regular one is.
+// What a file that is not a regular one is, in the command line's words.
 std::string NotRegular(mode_t mode) {
   if (S_ISDIR(mode)) return "it is a folder";
-  if (S_ISFIFO(mode)) return "it is a FIFO, not a regular file";
-  if (S_ISCHR(mode) || S_ISBLK(mode))
-    return "it is a device, not a regular file";
-  if (S_ISSOCK(mode)) return "it is a socket, not a regular file";
-  return "it is not a regular file";
+  const char* type = S_ISCHR(mode)    ? "a character device"
+                     : S_ISBLK(mode)  ? "a block device"
+                     : S_ISFIFO(mode) ? "a FIFO (a named pipe)"
+                     : S_ISSOCK(mode) ? "a socket"
+                                      : "something else";
+  return std::string("it is ") + type + ", not a regular file";
 }
 
 }  // namespace
