@@ -49,11 +49,17 @@ std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
   bool fits = height == 0 || TextHeightFits(height);
   measured.runs.resize(1);
   measured.runs.back().fontId = fonts.FirstFontId();
+  const double scale = height * kEmUnitsToTwips;
   ForEachCode(text, font.page(), [&](const CodeUnit& unit) {
-    const double width = AdvanceTwips(font, unit.code, height);
     const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
+    const SelectedFont& face =
+        glyph && glyph->face != nullptr ? *glyph->face : font;
+    const double width = AdvanceTwips(face, unit.code, height);
     if (!glyph) return;  // not in the font: drawn as nothing
     const int64_t advance = TruncToInt64(width);
+    if (glyph->ink != nullptr)
+      AddInk(measured.ink, *glyph->ink, scale,
+             static_cast<double>(measured.advance));
     if (!AdvanceFits(advance)) fits = false;
     const auto entryAdvance = static_cast<uint16_t>(advance);
     GlyphRun& run = measured.runs.back();
