@@ -5,8 +5,10 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 
+#include "builders/moving_text_movie.h"
 #include "builders/text_movie.h"
 #include "font/glyph_ink.h"
 #include "font/setup_font.h"
@@ -173,6 +175,59 @@ TEST_F(FaceListTest, FitMovesTextWhoseInkStartsLeftOfTheStage) {
   EXPECT_EQ(place.matrix->translateX, 120);
   EXPECT_EQ(movie.frame.xMax, 120 + 26 * 20 + 20 * 20);
   EXPECT_EQ(fitted->width, 6 + 26 + 20);
+}
+
+// Every placement and step of a fitted animation keeps the character's ink
+// inside the stage, with the margin, at each scale and rotation.
+TEST_F(FaceListTest, FitHoldsAnAnimationsInkAtEveryStep) {
+  GiveOutline('A', -700);
+  GiveOutline(0xD55C, -600);
+  fake.lacks["Latin"] = {0xD55C};
+  for (const double rotate : {0.0, 45.0, 90.0}) {
+    MovingTextOptions o;
+    o.totalFrame = 12;
+    o.textScale = 300;
+    o.textRotate = rotate;
+    o.dx = -30;
+    o.codePage = TextCodePage::Utf8;
+    o.fit = true;
+    const std::string name = "moving" + std::to_string(int(rotate)) + ".swf";
+    const BuildResult built = BuildMovingTextMovie(
+        dir.File(name).c_str(), "A한", "Latin, Hangul", 20, 0, 0xFFFFFF, o);
+    ASSERT_TRUE(built);
+    const ReadMovie movie = ReadBack(dir.File(name));
+    EXPECT_EQ(movie.TagsOf(code::kDefineFont).size(), 2u);
+    EXPECT_EQ(built->width * 20, movie.frame.xMax);
+    EXPECT_EQ(built->height * 20, movie.frame.yMax);
+    // The box of each outline: x 100..600, y -700..0 (or -600) at the em.
+    const double em = 20 * 0.01953125;
+    size_t checked = 0;
+    std::map<int32_t, double> topOfDepth;
+    for (const ReadTag* place : movie.TagsOf(code::kPlaceObject2)) {
+      if (place->characterId >= 0) {
+        const ReadTag* text = nullptr;
+        for (const ReadTag* t : movie.TagsOf(code::kDefineText2))
+          if (t->id == place->characterId) text = t;
+        ASSERT_NE(text, nullptr);
+        topOfDepth[place->depth] =
+            text->textRecords[0].fontId == 1 ? -700 : -600;
+      }
+      const testing::ReadMatrix& m = *place->matrix;
+      const double k = m.scaleX / 65536.0, t = m.rotateSkew0 / 65536.0;
+      for (const double x : {100.0, 600.0}) {
+        for (const double y : {topOfDepth[place->depth], 0.0}) {
+          const double px = k * x * em - t * y * em + m.translateX;
+          const double py = t * x * em + k * y * em + m.translateY;
+          EXPECT_GE(px, 20 - 0.5) << rotate;
+          EXPECT_GE(py, 20 - 0.5) << rotate;
+          EXPECT_LE(px, movie.frame.xMax - 20 + 0.5) << rotate;
+          EXPECT_LE(py, movie.frame.yMax - 20 + 0.5) << rotate;
+        }
+      }
+      ++checked;
+    }
+    EXPECT_GT(checked, 10u);
+  }
 }
 
 }  // namespace
