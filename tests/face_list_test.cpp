@@ -10,6 +10,7 @@
 
 #include "builders/moving_text_movie.h"
 #include "builders/text_movie.h"
+#include "font/face_coverage.h"
 #include "font/glyph_ink.h"
 #include "font/setup_font.h"
 #include "support/builder_fixture.h"
@@ -175,6 +176,46 @@ TEST_F(FaceListTest, FitMovesTextWhoseInkStartsLeftOfTheStage) {
   EXPECT_EQ(place.matrix->translateX, 120);
   EXPECT_EQ(movie.frame.xMax, 120 + 26 * 20 + 20 * 20);
   EXPECT_EQ(fitted->width, 6 + 26 + 20);
+}
+
+// What a face answers before a text is drawn: the codes it lacks (spaces
+// never count), and whether its 0x5C has a bar across it.
+TEST_F(FaceListTest, AFaceAnswersCoverageAndTheYenAt5C) {
+  fake.lacks["Face"] = {'B', 0x20, 0x3000};
+  const std::vector<uint16_t> codes = {'A', 'B', 0x20, 0x3000, 0xD55C};
+  const SelectedFont font("Face", codes, TextCodePage::Utf8);
+  EXPECT_EQ(MissingCodes(font, codes), (std::vector<uint16_t>{'B'}));
+
+  const struct {
+    const char* what;
+    std::vector<std::pair<double, double>> points;  // after (100, 0)
+    bool yen;
+  } kGlyphs[] = {
+      // A stroke from the bottom left to the top right, 60 units wide.
+      {"backslash", {{160, 0}, {560, -700}, {500, -700}}, false},
+      // A stem with a bar across at mid height.
+      {"yen",
+       {{300, 0},
+        {300, -300},
+        {600, -300},
+        {600, -360},
+        {300, -360},
+        {300, -700},
+        {240, -700},
+        {240, -360},
+        {0, -360},
+        {0, -300},
+        {240, -300},
+        {240, 0}},
+       true},
+  };
+  for (const auto& glyph : kGlyphs) {
+    testing::OutlineBuilder outline;
+    outline.Contour(100, 0).Line(glyph.points);
+    fake.glyphs[0x5C].outline = outline.Build();
+    const SelectedFont face("Face", codes, TextCodePage::ShiftJis);
+    EXPECT_EQ(DrawsYenAt5C(face), glyph.yen) << glyph.what;
+  }
 }
 
 // Every placement and step of a fitted animation keeps the character's ink

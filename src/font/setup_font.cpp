@@ -23,34 +23,6 @@ constexpr uint8_t kClipStroke = 2;        // CLIP_STROKE_PRECIS
 constexpr uint8_t kDraftQuality = 1;      // DRAFT_QUALITY
 constexpr uint8_t kVariableSwiss = 0x22;  // VARIABLE_PITCH | FF_SWISS
 
-// Double-byte characters need the Shift-JIS character set, and so do the
-// half-width katakana: under ANSI_CHARSET the rasteriser reads 0xA1..0xDF
-// through the Western code page and draws Latin symbols.
-uint8_t CharSetFor(std::span<const uint16_t> codes, TextCodePage page) {
-  if (page == TextCodePage::Western) return ANSI_CHARSET;
-  if (page == TextCodePage::Utf8) return DEFAULT_CHARSET;
-  const bool japanese =
-      std::any_of(codes.begin(), codes.end(), [](uint16_t code) {
-        return IsLeadByte(static_cast<uint8_t>(code >> 8)) ||
-               IsHalfWidthKatakana(code);
-      });
-  return japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-}
-
-LOGFONTA FontDescription(std::string_view faceName,
-                         std::span<const uint16_t> codes, TextCodePage page) {
-  LOGFONTA logFont{};
-  logFont.lfPitchAndFamily = kVariableSwiss;
-  logFont.lfCharSet = CharSetFor(codes, page);
-  logFont.lfOutPrecision = kStrokePrecision;
-  logFont.lfQuality = kDraftQuality;
-  logFont.lfWeight = FW_NORMAL;
-  logFont.lfClipPrecision = kClipStroke;
-  CopyFaceName(faceName, logFont.lfFaceName);
-  logFont.lfHeight = -kEmHeight;  // the em square is 1024 pixels
-  return logFont;
-}
-
 FontEncoding EncodingOf(TextCodePage page) {
   switch (page) {
     case TextCodePage::Western:
@@ -125,12 +97,44 @@ std::vector<size_t> FontStarts(const SWFDefineFont& whole) {
 
 }  // namespace
 
+// Double-byte characters need the Shift-JIS character set, and so do the
+// half-width katakana: under ANSI_CHARSET the rasteriser reads 0xA1..0xDF
+// through the Western code page and draws Latin symbols.
+uint8_t CharSetFor(std::span<const uint16_t> codes, TextCodePage page) {
+  if (page == TextCodePage::Western) return ANSI_CHARSET;
+  if (page == TextCodePage::Utf8) return DEFAULT_CHARSET;
+  const bool japanese =
+      std::any_of(codes.begin(), codes.end(), [](uint16_t code) {
+        return IsLeadByte(static_cast<uint8_t>(code >> 8)) ||
+               IsHalfWidthKatakana(code);
+      });
+  return japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+}
+
+LOGFONTA FontRequest(std::string_view faceName, uint8_t charSet) {
+  LOGFONTA logFont{};
+  logFont.lfPitchAndFamily = kVariableSwiss;
+  logFont.lfCharSet = charSet;
+  logFont.lfOutPrecision = kStrokePrecision;
+  logFont.lfQuality = kDraftQuality;
+  logFont.lfWeight = FW_NORMAL;
+  logFont.lfClipPrecision = kClipStroke;
+  CopyFaceName(faceName, logFont.lfFaceName);
+  logFont.lfHeight = -kEmHeight;  // the em square is 1024 pixels
+  return logFont;
+}
+
 SelectedFont::SelectedFont(std::string_view faceName,
                            std::span<const uint16_t> codes, TextCodePage page)
+    : SelectedFont(FontRequest(faceName, CharSetFor(codes, page)), faceName,
+                   page) {}
+
+SelectedFont::SelectedFont(const LOGFONTA& request, std::string_view faceName,
+                           TextCodePage page)
     : rasteriser_(Rasteriser()),
       page_(page),
       faceName_(faceName),
-      logFont_(FontDescription(faceName, codes, page)) {
+      logFont_(request) {
   dc_ = rasteriser_.CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
   font_ = rasteriser_.CreateFontIndirectA(&logFont_);
   previousObject_ = rasteriser_.SelectObject(dc_, font_);

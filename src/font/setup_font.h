@@ -34,6 +34,9 @@ class SelectedFont {
  public:
   SelectedFont(std::string_view faceName, std::span<const uint16_t> codes,
                TextCodePage page = TextCodePage::ShiftJis);
+  // The face of request, its codes read in page.
+  SelectedFont(const LOGFONTA& request, std::string_view faceName,
+               TextCodePage page);
   ~SelectedFont();
   SelectedFont(const SelectedFont&) = delete;
   SelectedFont& operator=(const SelectedFont&) = delete;
@@ -67,6 +70,15 @@ class SelectedFont {
   HFONT font_ = nullptr;
   HGDIOBJ previousObject_ = nullptr;
 };
+
+// The character set a font for codes needs: SHIFTJIS_CHARSET for a
+// Shift-JIS list with a double-byte character or a half-width katakana,
+// DEFAULT_CHARSET for UCS-2 codes (the face mapped by its name alone),
+// ANSI_CHARSET otherwise.
+uint8_t CharSetFor(std::span<const uint16_t> codes, TextCodePage page);
+// The request font setup makes for faceName (Shift-JIS bytes) under
+// charSet: the 1024 em, normal weight, upright, VARIABLE_PITCH | FF_SWISS.
+LOGFONTA FontRequest(std::string_view faceName, uint8_t charSet);
 
 // Adds DefineFont and DefineFontInfo for codes, drawn in font, to movie and
 // returns the font's character id.
