@@ -54,10 +54,10 @@ std::vector<std::string> FamilyNames(FcPattern* pattern) {
   return ascii;
 }
 
-bool CoversJapanese(FcPattern* pattern) {
+bool CoversLang(FcPattern* pattern, const std::string& lang) {
   FcLangSet* langs = nullptr;
   return FcPatternGetLangSet(pattern, FC_LANG, 0, &langs) == FcResultMatch &&
-         FcLangSetHasLang(langs, Fc("ja")) != FcLangDifferentLang;
+         FcLangSetHasLang(langs, Fc(lang.c_str())) != FcLangDifferentLang;
 }
 
 // node, the renderer and its arguments.
@@ -127,14 +127,15 @@ struct FontCatalogue::Impl {
   // The module's face mapping, for the face a text is drawn in.
   FaceLibrary faces;
   std::mutex lock;
-  std::map<bool, std::string> defaults;
+  std::map<std::string, std::string> defaults;
   std::map<std::pair<std::string, bool>, std::optional<Choice>> used;
   std::map<std::pair<std::string, bool>, bool> yen;
   ~Impl() {
     if (config != nullptr) FcConfigDestroy(config);
   }
 
-  std::string FirstProportional(bool japanese, FcCharSet* covering = nullptr);
+  std::string FirstProportional(const std::string& lang,
+                                FcCharSet* covering = nullptr);
   LOGFONTA Request(const std::string& family, bool japanese);
 };
 
@@ -150,13 +151,14 @@ bool IsProportional(FcPattern* pattern) {
 
 }  // namespace
 
-// The first proportional face of fontconfig's sans-serif list, with
-// Japanese characters when asked, and with all of covering when given.
-std::string FontCatalogue::Impl::FirstProportional(bool japanese,
+// The first proportional face of fontconfig's sans-serif list for lang,
+// covering lang when one is given, and with all of covering when given.
+std::string FontCatalogue::Impl::FirstProportional(const std::string& lang,
                                                    FcCharSet* covering) {
   if (config == nullptr) return {};
-  Pattern pattern(
-      FcNameParse(Fc(japanese ? "sans-serif:lang=ja" : "sans-serif")));
+  const std::string name =
+      lang.empty() ? "sans-serif" : "sans-serif:lang=" + lang;
+  Pattern pattern(FcNameParse(Fc(name.c_str())));
   if (pattern == nullptr) return {};
   if (covering != nullptr)
     FcPatternAddCharSet(pattern.get(), FC_CHARSET, covering);
@@ -173,7 +175,7 @@ std::string FontCatalogue::Impl::FirstProportional(bool japanese,
     FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
     FcCharSet* has = nullptr;
     if (!outline || !IsProportional(font) ||
-        (japanese && !CoversJapanese(font)) ||
+        (!lang.empty() && covering == nullptr && !CoversLang(font, lang)) ||
         (covering != nullptr &&
          (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch ||
           !FcCharSetIsSubset(covering, has))))
@@ -196,22 +198,30 @@ FontCatalogue::FontCatalogue() : impl_(std::make_unique<Impl>()) {}
 FontCatalogue::~FontCatalogue() = default;
 
 std::string FontCatalogue::DefaultFamily(bool japanese) {
+  return DefaultFamily(std::string(japanese ? "ja" : ""));
+}
+
+std::string FontCatalogue::DefaultFamily(const std::string& lang) {
   const std::lock_guard lock(impl_->lock);
-  auto found = impl_->defaults.find(japanese);
+  auto found = impl_->defaults.find(lang);
   if (found != impl_->defaults.end()) return found->second;
-  std::string family = impl_->FirstProportional(japanese);
-  if (family.empty()) family = japanese ? "IPAPGothic" : "DejaVu Sans";
-  return impl_->defaults[japanese] = family;
+  std::string family = impl_->FirstProportional(lang);
+  if (family.empty())
+    family = lang == "ja"   ? "IPAPGothic"
+             : lang.empty() ? "DejaVu Sans"
+                            : impl_->FirstProportional("");
+  if (family.empty()) family = "DejaVu Sans";
+  return impl_->defaults[lang] = family;
 }
 
 std::optional<std::string> FontCatalogue::FamilyCovering(
-    const std::vector<char32_t>& characters) {
+    const std::vector<char32_t>& characters, const std::string& lang) {
   const std::lock_guard lock(impl_->lock);
   FcCharSet* needed = FcCharSetCreate();
   if (needed == nullptr) return std::nullopt;
   for (const char32_t c : characters)
     if (c > 0x20) FcCharSetAddChar(needed, c);
-  std::string family = impl_->FirstProportional(false, needed);
+  std::string family = impl_->FirstProportional(lang, needed);
   FcCharSetDestroy(needed);
   if (family.empty()) return std::nullopt;
   return family;
