@@ -93,6 +93,18 @@ if(SWFGEN_LINUX_BUILD)
     endforeach()
   endforeach()
 
+  # Right-to-left lines as the Linux host reorders and joins them, passed
+  # as they stand by both hosts.
+  compare_environment(C.UTF-8 environment)
+  add_test(NAME windows.bidi_as_linux
+    COMMAND ${CMAKE_COMMAND}
+      -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/compare/bidi.js
+      -DWORK_DIR=${CMAKE_CURRENT_BINARY_DIR}/bidi
+      "-DLINUX_COMMAND=${SWFGEN_LINUX_BUILD}/tools/swfgen-host/swfgen-host|--text-encoding|utf-8|--no-bidi"
+      "-DWINDOWS_COMMAND=${SWFGEN_RUN_PREFIX}$<TARGET_FILE:swfgen-host>|--text-encoding|utf-8|--no-bidi"
+      "-DENVIRONMENT=${environment}"
+      -P ${CMAKE_CURRENT_SOURCE_DIR}/tools/compare_platforms.cmake)
+
   # Random calls, valid and invalid, in the C locale: the same results,
   # messages and movies (tools/differential.cmake chooses the seed).
   compare_environment(C.UTF-8 environment)

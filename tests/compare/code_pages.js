@@ -18,18 +18,21 @@ function report(name, call) {
   print(name + ': ' + line);
 }
 
-function text(name, string, face, height, page) {
+function text(name, string, face, height, page, fit) {
   report(name, function () {
-    return SWFText(name + '.swf', string, face, height, '#000000', '#FFFFFF', page);
+    if (fit === undefined)
+      return SWFText(name + '.swf', string, face, height, '#000000', '#FFFFFF', page);
+    return SWFText(name + '.swf', string, face, height, '#000000', '#FFFFFF', page, fit);
   });
 }
 
 // [totalFrame, textdelayFrame, textScale, textAlpha, textRotate, dx, dy,
-// ShowOrFalse, RightOrLeft, loop, frameRate, codePage]
-function moving(name, string, face, page) {
+// ShowOrFalse, RightOrLeft, loop, frameRate, codePage, fit]
+function moving(name, string, face, page, fit) {
+  var option = [24, 2, 200, 100, 45, 10, 0, true, true, true, 12, page];
+  if (fit !== undefined) option.push(fit);
   report(name, function () {
-    return SWFMoving(name + '.swf', string, face, 32, '#0000FF', '#FFFFEE',
-                     [24, 2, 200, 100, 45, 10, 0, true, true, true, 12, page]);
+    return SWFMoving(name + '.swf', string, face, 32, '#0000FF', '#FFFFEE', option);
   });
 }
 
@@ -41,6 +44,11 @@ function graph(name, records, title, page) {
 }
 
 var accents = 'Àéîõü ÇÑ ß æø ¿¡ ©®';
+// Accents above capitals and descenders below the line: what a fitted
+// stage grows to hold, in six faces of the four packages.
+var inked = 'ÉÀÔÅ Hgjpqy Ça ÿ ÑÜ§';
+var inkedFaces = ['DejaVu Sans', 'DejaVu Serif', 'Liberation Sans', 'Liberation Serif',
+                  'IPAPGothic', 'NanumBarunGothic'];
 var quotes = 'It’s “here” – 5 € … ‰';
 
 if (encoding === 'cp1252') {
@@ -52,6 +60,7 @@ if (encoding === 'cp1252') {
   graph('cp1252-graph', [['ville', 'été', 'hiver'], ['Zürich', 20, -1], ['Besançon', 22, 2]],
         'Températures', 1252);
   text('cp1252-no-page', 'AB', 'DejaVu Sans', 24, 1251);
+  text('cp1252-fit', inked, 'Liberation Serif', 40, 1252, 1);
 } else {
   text('utf8-accents', accents + ' ' + quotes, 'DejaVu Sans', 32, 65001);
   text('utf8-greek', 'Ελληνικά αβγδ ΩΣΦ', 'DejaVu Sans', 32, 65001);
@@ -66,4 +75,13 @@ if (encoding === 'cp1252') {
   graph('utf8-graph', [['город', 'лето', 'зима'], ['Москва', 20, -8], ['Αθήνα', 28, 10]],
         'Климат κλίμα', 65001);
   text('utf8-beyond-the-plane', 'smile \uD83D\uDE00', 'DejaVu Sans', 24, 65001);
+  for (var i = 0; i < inkedFaces.length; ++i) {
+    var slug = inkedFaces[i].replace(/ /g, '-');
+    text('utf8-fit-' + slug, inked, inkedFaces[i], 48, 65001, 1);
+    moving('utf8-fit-moving-' + slug, inked, inkedFaces[i], 65001, 1);
+  }
+  // Font lists: each character from the first face that has it.
+  text('utf8-list-three', 'Aé 한국 あ日本', 'DejaVu Sans, NanumBarunGothic, IPAGothic', 32, 65001);
+  text('utf8-list-fit', 'Ελληνικά 日本語', 'DejaVu Serif, IPAPGothic', 32, 65001, 1);
+  moving('utf8-list-moving', 'Hi 한글', 'Liberation Sans, NanumBarunGothic', 65001, 1);
 }
