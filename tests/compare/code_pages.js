@@ -3,7 +3,8 @@
 // encoding, cp1252 or utf-8, which the run gives swfgen-host too. Latin with
 // accents, the curly quotes and the euro sign, Greek, Cyrillic, Hangul in a
 // face that has it, Japanese in UTF-8, a character the face lacks and the
-// refusals. Each call prints one line, its result or its message.
+// refusals, fitted stages, font lists and right-to-left lines. Each call
+// prints one line, its result or its message.
 // NanumGothic is left out: its hinted outlines come out a unit apart here
 // and under Wine.
 var encoding = scriptArgs[1];
@@ -84,4 +85,25 @@ if (encoding === 'cp1252') {
   text('utf8-list-three', 'Aé 한국 あ日本', 'DejaVu Sans, NanumBarunGothic, IPAGothic', 32, 65001);
   text('utf8-list-fit', 'Ελληνικά 日本語', 'DejaVu Serif, IPAPGothic', 32, 65001, 1);
   moving('utf8-list-moving', 'Hi 한글', 'Liberation Sans, NanumBarunGothic', 65001, 1);
+  // Right-to-left lines after the Linux host's bidirectional reordering
+  // and Arabic joining, written in that visual order, which both hosts
+  // pass as it stands under --no-bidi.
+  // 'שלום עולם'
+  var hebrew = '\u05DD\u05DC\u05D5\u05E2 \u05DD\u05D5\u05DC\u05E9';
+  // 'مرحبا بكم' ('مرحبا بالعالم' is left out: the hinted outline of its medial
+  // ain, U+FECC, comes out a unit apart here and under Wine)
+  var arabic = '\uFEE2\uFEDC\uFE91 \uFE8E\uFE92\uFEA3\uFEAE\uFEE3';
+  // 'سلام عليكم', with lam and alef as one, U+FEFC
+  var ligature = '\uFEE2\uFEDC\uFEF4\uFEE0\uFECB \uFEE1\uFEFC\uFEB3';
+  // 'Price: 10 € مرحبا'
+  var mixed = 'Price: 10 \u20AC \uFE8E\uFE92\uFEA3\uFEAE\uFEE3';
+  // 'עברית (123) English'
+  var hebrewFirst = 'English (123) \u05EA\u05D9\u05E8\u05D1\u05E2';
+
+  text('bidi-hebrew', hebrew, 'DejaVu Sans', 40, 65001, 0);
+  text('bidi-arabic', arabic, 'DejaVu Sans', 40, 65001, 0);
+  text('bidi-ligature', ligature, 'DejaVu Sans', 40, 65001, 1);
+  text('bidi-mixed', mixed, 'DejaVu Sans', 40, 65001, 1);
+  text('bidi-hebrew-first', hebrewFirst, 'DejaVu Sans, Liberation Sans', 40, 65001, 1);
+  moving('bidi-moving', arabic, 'DejaVu Sans', 65001, 1);
 }
