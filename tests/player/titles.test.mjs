@@ -85,7 +85,7 @@ async function chromiumLine(text, face, size) {
   const context = await renderer.browser.newContext({ viewport: { width: 1600, height: 4 * size }, deviceScaleFactor: 1 });
   const page = await context.newPage();
   await page.setContent(`<!DOCTYPE html><html><body style="margin:0;background:#fff">
-    <span id="line" style="display:inline-block;padding:${size}px;font:${size}px '${face}';color:#000;white-space:pre">${text}</span>
+    <span id="line" dir="auto" style="display:inline-block;padding:${size}px;font:${size}px '${face}';color:#000;white-space:pre">${text}</span>
     </body></html>`);
   await page.evaluate(() => document.fonts.ready);
   const png = await page.locator('#line').screenshot();
@@ -145,14 +145,49 @@ describe('a line of many scripts', () => {
     assert.equal(names.length, 2, `faces ${names.join(', ')}`);
     const { glyphs } = placedGlyphs(walk, 0, 1);
     assert.equal(textOf(glyphs), text);
-    // A missing glyph is one shape for every character: each font's
-    // glyphs are distinct.
-    for (const font of walk.tags.filter((t) => t.code === 10)) {
-      const shapes = font.glyphs.filter((g) => g.segments.length).map((g) => JSON.stringify(g.segments));
-      assert.equal(new Set(shapes).size, shapes.length, 'two characters drawn as the same shape');
+    // No glyph is its face's missing glyph, the shape a private-use
+    // character gets.
+    for (const info of infos) {
+      const face = Buffer.from(info.name).toString();
+      const missing = walkSwf(await makeMovie(`missing-${infos.indexOf(info)}.swf`, 'text', ['\uE000', `--font=${face}`]))
+        .tags.find((t) => t.code === 10).glyphs[0];
+      const font = walk.tags.find((t) => t.code === 10 && t.id === info.fontId);
+      const same = font.glyphs.filter((g) => g.segments.length && JSON.stringify(g.segments) === JSON.stringify(missing.segments));
+      assert.equal(same.length, 0, `${face} draws ${same.length} characters as its missing glyph`);
     }
     for (const [where, img] of [['Ruffle', ruffle], ['the export', svg]]) {
       assert.deepEqual(glyphRunsWithoutInk(img, glyphs, WHITE, 1), [], `${where}: glyphs without ink`);
+    }
+  });
+});
+
+// The chart's texts, with every readable part: title, legend, values and
+// axis numbers keep their ink on the stage, in every frame.
+describe('a readable chart', () => {
+  test('keeps the ink of its texts inside the stage', async () => {
+    const { writeFileSync } = await import('node:fs');
+    const table = scratch('accents.csv');
+    writeFileSync(table, 'ville,Été,Hiver\nÅlesund,12,-3\nQuébec,25,-12\nÑuñoa,28,9\n');
+    const output = scratch('chart.swf');
+    const made = await run(swfgenBinary(), ['graph', table, '--readable', '--title', 'ÉCOLE Ågjpq', '-o', output]);
+    assert.equal(made.code, 0, made.stderr);
+    const { readFileSync } = await import('node:fs');
+    const bytes = readFileSync(output);
+    const walk = walkSwf(bytes);
+    const { width, height } = walk.header;
+    const { frames } = await renderer.movieFrames(bytes);
+    for (const [f, img] of frames) {
+      for (const [depth, entry] of walk.frames[f - 1]) {
+        if (walk.characters.get(entry.characterId)?.code !== 33) continue;
+        const { extent } = placedGlyphs(walk, f - 1, depth);
+        if (!extent) continue;
+        assert.ok(extent.xMin >= 0 && extent.yMin >= 0 && extent.xMax <= width && extent.yMax <= height,
+          `frame ${f}, depth ${depth}: outlines at ${JSON.stringify(extent)}`);
+      }
+      // Nothing drawn on the stage's outermost pixels.
+      const edges = [{ x0: 0, x1: width, y0: 0, y1: 1 }, { x0: 0, x1: width, y0: height - 1, y1: height },
+        { x0: 0, x1: 1, y0: 0, y1: height }, { x0: width - 1, x1: width, y0: 0, y1: height }];
+      for (const edge of edges) assert.equal(inkIn(img, notColour(WHITE), edge).count, 0, `frame ${f}: ink on the edge`);
     }
   });
 });
