@@ -282,7 +282,8 @@ InkBox MovingInk(const MovingLine& line, const FontSet& fonts, int32_t size,
   const double scale = size * kEmUnitsToTwips;
   for (const MovingCharacter& c : line.characters) {
     const std::optional<FontSet::Glyph> glyph = fonts.Find(c.code);
-    if (!glyph || glyph->ink == nullptr) continue;
+    const GlyphInk* ink = glyph ? fonts.InkOf(*glyph) : nullptr;
+    if (ink == nullptr) continue;
     const int64_t last =
         c.startFrame < plan.frames
             ? std::clamp<int64_t>(plan.frames - 1 - c.startFrame, 0,
@@ -293,7 +294,7 @@ InkBox MovingInk(const MovingLine& line, const FontSet& fonts, int32_t size,
           StepMatrix(c, plan.anim, static_cast<double>(rel), 0, 0, ignored);
       const double k = m.Scale->ScaleX / double{kFixedOne};
       const double t = m.Rotate->RotateSkew0 / double{kFixedOne};
-      AddInk(box, *glyph->ink, scale, 0,
+      AddInk(box, *ink, scale, 0,
              {.a = k,
               .b = t,
               .c = -t,

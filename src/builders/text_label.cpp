@@ -56,7 +56,7 @@ std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
 std::optional<InkBox> LabelInk(const SelectedFont& font, std::string_view text,
                                int32_t height, const FontSet& fonts) {
   std::optional<MeasuredGlyphs> glyphs =
-      MeasureGlyphs(font, text, height, fonts);
+      MeasureGlyphs(font, text, height, fonts, true);
   if (!glyphs) return std::nullopt;
   InkBox ink = glyphs->ink;
   if (!ink.empty) {

@@ -40,7 +40,7 @@ BuildResult BuildTextMovie(const MovieTarget& target, std::string_view text,
   // record would name a font the movie does not embed.
   std::optional<MeasuredGlyphs> glyphs;
   if (codes.size() != 0) {
-    glyphs = MeasureGlyphs(font, text, height, *fonts);
+    glyphs = MeasureGlyphs(font, text, height, *fonts, fit);
     if (!glyphs) return ValueRefused(Argument::Text);
   }
   const int64_t width =

@@ -42,7 +42,8 @@ SWFTextStyleRecord StyleRecord(uint16_t fontId, int32_t height, uint32_t color,
 std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
                                             std::string_view text,
                                             int32_t height,
-                                            const FontSet& fonts) {
+                                            const FontSet& fonts,
+                                            bool withInk) {
   MeasuredGlyphs measured;
   measured.height = height;
   // A height of 0 draws nothing but can be written.
@@ -57,9 +58,8 @@ std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
     const double width = AdvanceTwips(face, unit.code, height);
     if (!glyph) return;  // not in the font: drawn as nothing
     const int64_t advance = TruncToInt64(width);
-    if (glyph->ink != nullptr)
-      AddInk(measured.ink, *glyph->ink, scale,
-             static_cast<double>(measured.advance));
+    if (const GlyphInk* ink = withInk ? fonts.InkOf(*glyph) : nullptr)
+      AddInk(measured.ink, *ink, scale, static_cast<double>(measured.advance));
     if (!AdvanceFits(advance)) fits = false;
     const auto entryAdvance = static_cast<uint16_t>(advance);
     GlyphRun& run = measured.runs.back();

@@ -30,7 +30,8 @@ struct MeasuredGlyphs {
   int32_t height = 0;
   int64_t advance = 0;  // the pen after the last glyph, twips
   // Where the glyphs put ink, in the text's twips: x from the first pen
-  // position, y from the baseline (down). Empty for a text without ink.
+  // position, y from the baseline (down), when asked for. Empty for a text
+  // without ink.
   InkBox ink;
 };
 
@@ -63,7 +64,8 @@ inline int64_t LineHeightTwips(const OUTLINETEXTMETRICA& metrics,
 std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
                                             std::string_view text,
                                             int32_t height,
-                                            const FontSet& fonts);
+                                            const FontSet& fonts,
+                                            bool withInk = false);
 
 // The DefineText2 of glyphs in color, with an identity matrix, bounds of one
 // height around the line, and a style record before each glyph record.

@@ -215,11 +215,20 @@ std::optional<FontSet::Glyph> FontSet::Find(uint16_t code) const {
         part.fonts.begin(), part.fonts.end(), position,
         [](size_t p, const Font& f) { return p < f.firstCode; });
     --font;
-    return Glyph{font->id, static_cast<uint16_t>(position - font->firstCode),
-                 part.face,
-                 position < part.inks.size() ? &part.inks[position] : nullptr};
+    const auto glyph = static_cast<uint16_t>(position - font->firstCode);
+    const SWFShape* shape = nullptr;
+    if (font->tag != nullptr && glyph < font->tag->GlyphCount())
+      shape = &font->tag->GlyphShapeTable()[glyph];
+    return Glyph{font->id, glyph, part.face, shape};
   }
   return std::nullopt;
+}
+
+const GlyphInk* FontSet::InkOf(const Glyph& glyph) const {
+  if (glyph.shape == nullptr) return nullptr;
+  auto [ink, added] = inks_.try_emplace(glyph.shape);
+  if (added) ink->second = swfgen::InkOf(*glyph.shape);
+  return &ink->second;
 }
 
 uint16_t FontSet::FirstFontId() const {
@@ -237,15 +246,13 @@ std::optional<FontSet> SetupFonts(SWFMovie& movie, const SelectedFont& font,
                                   const CodeList& codes) {
   const std::span<const uint16_t> all(codes.codes());
   FontTags whole = MakeFontTags(font, all);
-  std::vector<GlyphInk> inks;
-  inks.reserve(all.size());
-  for (const SWFShape& glyph : whole.font->GlyphShapeTable())
-    inks.push_back(InkOf(glyph));
-  const auto withInks = [&](std::vector<FontSet::Font> fonts) {
-    return FontSet({FontSet::Part{&codes, std::move(fonts), std::move(inks)}});
+  const auto set = [&](std::vector<FontSet::Font> fonts) {
+    return FontSet({FontSet::Part{&codes, std::move(fonts)}});
   };
-  if (whole.font->OffsetsFit())
-    return withInks({{AddFontTags(movie, std::move(whole)), 0}});
+  if (whole.font->OffsetsFit()) {
+    const SWFDefineFont* tag = whole.font.get();
+    return set({{AddFontTags(movie, std::move(whole)), 0, tag}});
+  }
 
   // Too many glyph bytes for one font: the list is split where the offsets
   // run out and each part drawn again into a font of its own.
@@ -262,9 +269,10 @@ std::optional<FontSet> SetupFonts(SWFMovie& movie, const SelectedFont& font,
     if (!part.font->OffsetsFit()) return std::nullopt;
     std::optional<uint16_t> id;
     if (j > 0) id = static_cast<uint16_t>(*later + 2 * (j - 1));
-    fonts.push_back({AddFontTags(movie, std::move(part), id), starts[j]});
+    const SWFDefineFont* tag = part.font.get();
+    fonts.push_back({AddFontTags(movie, std::move(part), id), starts[j], tag});
   }
-  return withInks(std::move(fonts));
+  return set(std::move(fonts));
 }
 
 std::vector<std::string> FaceNames(std::string_view fontName) {

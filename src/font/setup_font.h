@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "font/char_codes.h"
@@ -96,21 +97,22 @@ class FontSet {
   struct Font {
     uint16_t id;
     size_t firstCode;  // position in the code list of its glyph 0
+    // The tag, owned by the movie, when the set made it.
+    const SWFDefineFont* tag = nullptr;
   };
   // Where a character is drawn from: a font and the glyph's index in it,
   // the face it is measured in (null: the one the builder selected) and
-  // its ink (null when unknown).
+  // its shape (null when the set did not make the font).
   struct Glyph {
     uint16_t fontId;
     uint16_t index;
     const SelectedFont* face = nullptr;
-    const GlyphInk* ink = nullptr;
+    const SWFShape* shape = nullptr;
   };
   // The fonts of one code list, drawn in face.
   struct Part {
     const CodeList* codes;
-    std::vector<Font> fonts;     // in code-list order
-    std::vector<GlyphInk> inks;  // by code-list position; may be empty
+    std::vector<Font> fonts;  // in code-list order
     const SelectedFont* face = nullptr;
   };
 
@@ -121,6 +123,9 @@ class FontSet {
 
   // The glyph of code; nullopt when code is in no list.
   std::optional<Glyph> Find(uint16_t code) const;
+  // Where glyph puts ink, worked out once for the set; null without its
+  // shape.
+  const GlyphInk* InkOf(const Glyph& glyph) const;
   // The font of the first part's glyph 0 (0 without fonts): the one a text
   // without glyphs names.
   uint16_t FirstFontId() const;
@@ -129,6 +134,7 @@ class FontSet {
 
  private:
   std::vector<Part> parts_;
+  mutable std::unordered_map<const SWFShape*, GlyphInk> inks_;
 };
 
 // Embeds codes in as many DefineFont + DefineFontInfo pairs as their glyphs
