@@ -310,23 +310,27 @@ std::vector<std::string> FaceNames(std::string_view fontName) {
 FaceSet::FaceSet(std::string_view fontName, const CodeList& codes) {
   const std::vector<std::string> names = FaceNames(fontName);
   const std::span<const uint16_t> all(codes.codes());
-  std::vector<std::unique_ptr<SelectedFont>> selected;
-  for (const std::string& name : names)
-    selected.push_back(std::make_unique<SelectedFont>(name, all, codes.page()));
-  std::vector<CodeList> drawn(selected.size(), CodeList(codes.page()));
-  if (selected.size() == 1) {
-    drawn.front() = codes;
-  } else {
-    for (const uint16_t code : all) {
-      size_t face = 0;
-      while (face < selected.size() && !selected[face]->HasGlyph(code)) ++face;
-      drawn[face < selected.size() ? face : 0].Add(code);
-    }
+  if (names.size() == 1) {
+    faces_.push_back(
+        {std::make_unique<SelectedFont>(names.front(), all, codes.page()),
+         &codes, nullptr});
+    return;
   }
-  for (size_t i = 0; i < selected.size(); ++i) {
-    if (i > 0 && drawn[i].size() == 0) continue;
-    faces_.push_back({std::move(selected[i]), std::move(drawn[i])});
+  std::vector<Face> listed;
+  for (const std::string& name : names) {
+    auto own = std::make_unique<CodeList>(codes.page());
+    const CodeList* list = own.get();
+    listed.push_back({std::make_unique<SelectedFont>(name, all, codes.page()),
+                      list, std::move(own)});
   }
+  for (const uint16_t code : all) {
+    size_t face = 0;
+    while (face < listed.size() && !listed[face].font->HasGlyph(code)) ++face;
+    listed[face < listed.size() ? face : 0].own->Add(code);
+  }
+  for (size_t i = 0; i < listed.size(); ++i)
+    if (i == 0 || listed[i].codes->size() != 0)
+      faces_.push_back(std::move(listed[i]));
 }
 
 OUTLINETEXTMETRICA FaceSet::LineMetrics() const {
@@ -342,15 +346,15 @@ OUTLINETEXTMETRICA FaceSet::LineMetrics() const {
 std::optional<FontSet> SetupFaceFonts(SWFMovie& movie, const FaceSet& faces) {
   std::vector<FontSet::Part> parts;
   for (const FaceSet::Face& face : faces.Faces()) {
-    if (face.codes.size() == 0) continue;
-    std::optional<FontSet> fonts = SetupFonts(movie, *face.font, face.codes);
+    if (face.codes->size() == 0) continue;
+    std::optional<FontSet> fonts = SetupFonts(movie, *face.font, *face.codes);
     if (!fonts) return std::nullopt;
     FontSet::Part part = fonts->Parts().front();
     part.face = face.font.get();
     parts.push_back(std::move(part));
   }
   if (parts.empty())
-    return FontSet(faces.Faces().front().codes, std::vector<FontSet::Font>{});
+    return FontSet(*faces.Faces().front().codes, std::vector<FontSet::Font>{});
   return FontSet(std::move(parts));
 }
 

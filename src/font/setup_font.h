@@ -165,7 +165,10 @@ class FaceSet {
 
   struct Face {
     std::unique_ptr<SelectedFont> font;
-    CodeList codes;  // the characters it draws, in order of first use
+    // The characters it draws, in order of first use: the whole list for
+    // a single face, else those it holds.
+    const CodeList* codes;
+    std::unique_ptr<CodeList> own;
   };
   // At least one: the first face of the list.
   const std::vector<Face>& Faces() const { return faces_; }
