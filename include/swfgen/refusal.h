@@ -56,7 +56,9 @@ namespace swfgen {
   X(Title, "title", "")                                             \
   X(Sub, "szSub", "")                                               \
   /* SWFText's seventh argument, SWFMoving's option element 11 */   \
-  X(CodePage, "codePage", "option[11] (codePage)")
+  X(CodePage, "codePage", "option[11] (codePage)")                  \
+  /* SWFText's eighth argument, SWFMoving's option element 12 */    \
+  X(Fit, "fit", "option[12] (fit)")
 
 enum class Argument : uint8_t {
 #define SWFGEN_ARGUMENT_ENUMERATOR(argument, message, element) argument,
@@ -178,7 +180,7 @@ inline constexpr Parameter kTextParameters[] = {
     {Argument::FileUrl, "fileURL"},   {Argument::Text, "text"},
     {Argument::FontName, "fontName"}, {Argument::Height, "height"},
     {Argument::Color, "color"},       {Argument::BgColor, "bgcolor"},
-    {Argument::CodePage, "codePage"},
+    {Argument::CodePage, "codePage"}, {Argument::Fit, "fit"},
 };
 inline constexpr Parameter kMovingParameters[] = {
     {Argument::FileUrl, "fileURL"},   {Argument::Text, "text"},
@@ -196,7 +198,7 @@ inline constexpr Parameter kGraphParameters[] = {
 inline constexpr FunctionForm kFunctionForms[] = {
     {ScriptFunction::Text, "SWFText",
      "SWFText( fileURL, fontName, height, text, color, bgcolor )",
-     kTextParameters, 1},
+     kTextParameters, 2},
     {ScriptFunction::Moving, "SWFMoving",
      "SWFMoving( filename, text font, size, color, bgcolor, option )",
      kMovingParameters, 0},
@@ -338,6 +340,10 @@ inline constexpr RefusalReason kRefusalReasons[] = {
     {RefusalKind::Value, std::nullopt, Argument::CodePage, "--code-page",
      "is not a code page the module reads",
      "932 (Shift-JIS), 1252 (Western) or 65001 (UTF-8)"},
+    {RefusalKind::Value, std::nullopt, Argument::Fit, "--exact-size",
+     "is not 0 or 1",
+     "1 grows the stage to hold the ink of every glyph, 0 keeps the stage the "
+     "text's advances and line height"},
     {RefusalKind::Value,
      std::nullopt,
      Argument::TotalFrame,

@@ -40,12 +40,13 @@ std::string CallForm(const FunctionForm& form) {
   return text + (form.optional ? "])" : ")");
 }
 
-// "6", or "6 or 7" when the last may be left out.
+// "6", "6 or 7" when the last may be left out, "6 to 8" for more.
 std::string ArgumentCounts(const FunctionForm& form) {
   const size_t most = form.parameters.size();
   const std::string counts = N(static_cast<int64_t>(most - form.optional));
-  return form.optional ? counts + " or " + N(static_cast<int64_t>(most))
-                       : counts;
+  if (form.optional == 0) return counts;
+  return counts + (form.optional == 1 ? " or " : " to ") +
+         N(static_cast<int64_t>(most));
 }
 
 // The position of argument among the parameters of form, if it is one.

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "bidi.h"
 #include "command_line.h"
 #include "install_layout.h"
 #include "script_host.h"
@@ -24,6 +25,7 @@ struct Invocation {
   std::vector<std::string> scriptArgs;
   ScriptEncoding encoding = ScriptEncoding::Cp932;
   std::optional<double> timeout;  // seconds
+  bool logicalOrder = false;
 };
 
 void AddOptions(CLI::App& app, Invocation& run) {
@@ -63,6 +65,15 @@ void AddOptions(CLI::App& app, Invocation& run) {
           },
           "SECONDS"))
       ->option_text("SECONDS");
+  app.add_flag("--no-bidi", run.logicalOrder,
+               std::string("under utf-8, pass the texts drawn in the order "
+                           "the script gives them; by default right-to-left "
+                           "runs are reordered and Arabic letters joined, so "
+                           "that the module draws them left to right") +
+                   (VisualOrderAvailable()
+                        ? ""
+                        : " (this build has no bidirectional algorithm: "
+                          "always so)"));
   app.add_option("script", run.script, "the script to run")->required();
   app.add_option("args", run.scriptArgs, "strings for the script's scriptArgs");
   app.positionals_at_end();
@@ -92,6 +103,7 @@ int RunScript(const Invocation& run, const std::string& source) {
   host->SetTextEncoding(run.encoding);
   if (run.timeout)
     host->SetTimeLimit(std::chrono::duration<double>(*run.timeout));
+  host->SetVisualOrder(!run.logicalOrder);
   Outcome outcome = host->Evaluate(source, run.script);
   if (outcome.timedOut) {
     std::ostringstream seconds;
