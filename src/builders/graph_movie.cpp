@@ -8,7 +8,6 @@
 
 #include "builders/builder_support.h"
 #include "builders/graph_axis.h"
-#include "builders/leading_integer.h"
 #include "builders/text_label.h"
 #include "font/char_codes.h"
 #include "font/setup_font.h"
@@ -101,9 +100,8 @@ double ValueScale(int32_t plotHeight, double largest) {
 
 // trunc(value x scale) pixels, cut at the stage's height so that its edges
 // fit.
-int64_t BarHeight(const std::string& cell, double scale, int32_t height) {
-  return Clamp64(TruncToInt64(LeadingDecimal(cell) * scale), -int64_t{height},
-                 height);
+int64_t BarHeight(double value, double scale, int32_t height) {
+  return Clamp64(TruncToInt64(value * scale), -int64_t{height}, height);
 }
 
 size_t BarCount(const GraphRow& row) {
@@ -268,6 +266,7 @@ struct GraphPlan {
   int32_t textWidth = 0;            // what a fitted text may take
   double largest = 0;               // as the table's count found them
   size_t mostBars = 0;
+  GraphValues values;  // the table's, read once
 };
 
 // The slide show's steps. Untimed, the buttons step a frame; from the last
@@ -295,14 +294,11 @@ Step FirstNextStep(const GraphPlan& plan) {
   return plan.options.seconds == 0 ? Step{} : NextStep(plan, 0);
 }
 
-// What the data rows take: ids and depths, the room of the widest, and the
-// range of the values.
+// What the data rows take: ids and depths, and the room of the widest.
 struct TableCount {
   int64_t objects = 0;  // title lines, bars and values
   int64_t ids = 0;      // those and the timed slides' buttons
   size_t mostBars = 0;
-  double largest = -1000;  // the largest value, or -1000 when all are below
-  double smallest = 0;     // the smallest value, or 0 when none is below
 };
 
 TableCount CountTable(const GraphTable& table, const GraphParts& parts) {
@@ -313,22 +309,17 @@ TableCount CountTable(const GraphTable& table, const GraphParts& parts) {
     count.objects += GraphRowObjects(parts, bars);
     count.ids += GraphRowIds(parts, bars);
     count.mostBars = std::max(count.mostBars, BarCount(row));
-    for (size_t i = 1; i < row.size(); ++i) {
-      const double value = LeadingDecimal(row[i]);
-      count.largest = std::max(count.largest, value);
-      count.smallest = std::min(count.smallest, value);
-    }
   }
   return count;
 }
 
 // A bar is cut at the stage's height; on a stage taller than one edge can
 // span, a bar that still needs a longer edge cannot be written.
-bool BarsFit(const GraphTable& table, double scale, int32_t height) {
+bool BarsFit(const GraphValues& values, double scale, int32_t height) {
   if (TwipsFromPixels(height) <= kEdgeDeltaMax) return true;
-  for (size_t r = 1; r < table.size(); ++r) {
-    for (size_t i = 1; i < table[r].size(); ++i) {
-      const int64_t h = BarHeight(table[r][i], scale, height);
+  for (const std::vector<double>& row : values.rows) {
+    for (const double value : row) {
+      const int64_t h = BarHeight(value, scale, height);
       if (TwipsFromPixels(std::abs(h)) > kEdgeDeltaMax) return false;
     }
   }
@@ -362,12 +353,14 @@ std::optional<Argument> TableRefusal(const GraphTable& table, int32_t height,
   plan.framesPerSlide =
       std::max<int64_t>(1, int64_t{plan.options.seconds} * kGraphFrameRate);
   if (plan.slides * plan.framesPerSlide > kMaxFrames) return Argument::Option;
-  plan.largest = count.largest;
+  plan.values = ReadGraphValues(table);
+  plan.largest = plan.values.largest;
   plan.mostBars = count.mostBars;
-  plan.scale = ValueScale(plan.layout.plotHeight, count.largest);
+  plan.scale = ValueScale(plan.layout.plotHeight, plan.largest);
   plan.baseY = plan.layout.bottom;
-  if (!BarsFit(table, plan.scale, height)) return Argument::RecordSet;
-  if (plan.options.axis) plan.ticks = TicksFor(count.smallest, count.largest);
+  if (!BarsFit(plan.values, plan.scale, height)) return Argument::RecordSet;
+  if (plan.options.axis)
+    plan.ticks = TicksFor(plan.values.smallest, plan.largest);
   return std::nullopt;
 }
 
@@ -716,13 +709,14 @@ bool AddValue(Drawing& d, std::string_view cell, int32_t x1, int32_t x2,
 
 // A bar per value, left to right, each on the next depth, its value after
 // it when the values are drawn.
-bool AddBars(Drawing& d, const GraphRow& row) {
+bool AddBars(Drawing& d, const GraphRow& row,
+             const std::vector<double>& values) {
   const GraphPlan& plan = d.plan;
   const GraphLayout& layout = plan.layout;
   int32_t x = layout.left + 5;
   int64_t colour = 0;
   for (size_t i = 1; i < row.size(); ++i) {
-    const int64_t h = BarHeight(row[i], plan.scale, d.height);
+    const int64_t h = BarHeight(values[i - 1], plan.scale, d.height);
     const SWFRGB fill =
         RGBFromValue(kGraphPalette[static_cast<size_t>(colour % 26)]);
     const auto top = static_cast<int32_t>(plan.baseY - h);
@@ -784,7 +778,8 @@ std::optional<Argument> AddSlide(Drawing& d, std::string_view title,
   if (!height ||
       !AddLabel(d, titleLine, *height, d.plan.layout.marginX, kTitleY))
     return TitleLineBlame(d, title);
-  if (!AddBars(d, row)) return Argument::RecordSet;
+  if (!AddBars(d, row, d.plan.values.Row(static_cast<size_t>(slide))))
+    return Argument::RecordSet;
   EndSlide(d, slide);
   return std::nullopt;
 }

@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "builders/build_result.h"
+#include "builders/graph_table.h"
 #include "font/char_codes.h"
 #include "swfgen/limits.h"
 
 namespace swfgen {
-
-// Rows of cells; cell 0 of a row is its label, row 0 the header.
-using GraphRow = std::vector<std::string>;
-using GraphTable = std::vector<GraphRow>;
 
 // What makes a chart readable on its own, each part asked for apart. None
 // asked for gives the chart as it has always been drawn.
