@@ -181,6 +181,23 @@ TEST_F(GraphOptionsTest, ValuesAsTheirCellsReadAboveOrBelowTheirBars) {
   EXPECT_EQ(PlacedAt(wide, 16).first, (400 - 272) * 20);
 }
 
+TEST_F(GraphOptionsTest,
+       NumbersAsWrittenStandAtTheirValuesAndAreDrawnAsWritten) {
+  options.values = true;
+  options.numbers = NumberNotation::Comma;
+  options.codePage = TextCodePage::Western;
+  // 1234.5 the largest: the exact scale 184 / 1234.5; "(617,25)" is
+  // -617.25, half as tall, hanging. "n/a" reads as its leading number, 0.
+  const ReadMovie movie = BuildAndRead(
+      {{"city", "a", "b", "c"}, {"Oslo", "1.234,50 \x80", "(617,25)", "n/a"}});
+  EXPECT_EQ(Texts(movie),
+            (std::vector<std::string>{"Sales (Oslo)", "1.234,50 \x80",
+                                      "(617,25)", "n/a"}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 11)), (Corners{25, 81, 128, 265}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 13)), (Corners{133, 357, 236, 265}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 15)), (Corners{241, 265, 344, 265}));
+}
+
 TEST_F(GraphOptionsTest, AxisTicksStandAtTheirValues) {
   options.axis = true;
   // Values from -10 to 50: ticks -20 to 60 by 20. The widest number, "-20",

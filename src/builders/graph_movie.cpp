@@ -353,7 +353,8 @@ std::optional<Argument> TableRefusal(const GraphTable& table, int32_t height,
   plan.framesPerSlide =
       std::max<int64_t>(1, int64_t{plan.options.seconds} * kGraphFrameRate);
   if (plan.slides * plan.framesPerSlide > kMaxFrames) return Argument::Option;
-  plan.values = ReadGraphValues(table);
+  plan.values =
+      ReadGraphValues(table, plan.options.numbers, plan.options.codePage);
   plan.largest = plan.values.largest;
   plan.mostBars = count.mostBars;
   plan.scale = ValueScale(plan.layout.plotHeight, plan.largest);

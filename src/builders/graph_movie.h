@@ -24,6 +24,9 @@ struct GraphOptions {
   bool fit = false;      // texts too wide for the stage drawn smaller
   // How the title's and the cells' bytes are read.
   TextCodePage codePage = TextCodePage::ShiftJis;
+  // How the value cells write their numbers; a value drawn is its cell as
+  // written, whatever the notation.
+  NumberNotation numbers = NumberNotation::Leading;
 
   GraphParts Parts() const {
     return {legend, values, axis, buttons, seconds > 0};
