@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +36,59 @@ struct GraphOptions {
     return legend || values || axis || buttons || seconds > 0 || fit;
   }
 };
+
+// The one condition a chart fails, in the terms of what the table, the
+// stage or the options ask for.
+enum class GraphLimit : uint8_t {
+  Texts,         // a text holds bytes its code page cannot read
+  Table,         // no header with a value column, or no data row
+  StageWidth,    // the horizontal axis is longer than one shape edge
+  StageHeight,   // the vertical axis is
+  SlideFrames,   // the timed slides' frames pass the frame count
+  CharacterIds,  // the rows' characters pass the 16-bit ids
+  Depths,        // the rows' objects pass the 16-bit depths
+  RowBars,       // a row's bars pass the shapes' coordinates
+  BarHeight,     // a bar is taller than one shape edge
+  LegendRoom,    // the legend leaves no room for the plot
+  PlotWidth,     // the stage is too narrow for a plot (and its numbers)
+  PlotHeight,    // the stage is too low for a plot (and its legend)
+  LegendName,    // a legend name is wider than the stage, even fitted
+  ValueText,     // a value is wider than the stage, even fitted
+  TitleLine,     // a title line is wider than the stage, even fitted, or
+                 // passes what its records hold
+  FontIds,       // the texts' characters need more fonts than ids are left
+};
+
+// given is what was asked for and bound the value beyond which it would
+// pass, in the limit's unit:
+// - CharacterIds, Depths: data rows, and the most that fit;
+// - SlideFrames: frames, and the most slides that fit;
+// - RowBars: the widest row's bars, and the most that fit;
+// - LegendRoom: value columns, and the most whose legend leaves room;
+// - BarHeight: pixels, and the tallest bar that one edge draws;
+// - StageWidth, StageHeight: pixels, and the largest side;
+// - PlotWidth, PlotHeight: pixels, and the least side that holds a plot;
+// - LegendName, ValueText, TitleLine: the text's width at the least fitted
+//   height (or its own), and the width between the stage's margins;
+// - FontIds: the distinct characters of the texts.
+// cell is the cell concerned (row 0 the header); the title is row and cell
+// SIZE_MAX.
+struct GraphProblem {
+  GraphLimit limit;
+  Argument argument;  // what the module's message names
+  int64_t given = 0;
+  int64_t bound = 0;
+  CellPosition cell{};
+  bool operator==(const GraphProblem&) const = default;
+};
+
+// Why BuildGraphMovie would refuse the chart, measured in its font as it
+// would be drawn; nothing when it would be written (should its file be
+// writable).
+std::optional<GraphProblem> CheckGraphMovie(const GraphTable& table,
+                                            int32_t width, int32_t height,
+                                            std::string_view title,
+                                            const GraphOptions& options = {});
 
 BuildResult BuildGraphMovie(const GraphTable& table, int32_t width,
                             int32_t height, const MovieTarget& target,
