@@ -60,6 +60,9 @@ TEST_P(GraphCheckTest, NamesTheOneConditionAndItsBound) {
 TEST_F(GraphTest, ACheckedChartThatFitsHasNoProblem) {
   EXPECT_EQ(CheckGraphMovie(example, 400, 300, "Sales", {}), std::nullopt);
   EXPECT_EQ(CheckGraphMovie(example, 400, 300, "Sales", Every()), std::nullopt);
+  EXPECT_EQ(CheckGraphMovie(Table(1, 60, 1), 400, 300, "Sales",
+                            {.layout = GraphLayoutKind::Grouped}),
+            std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(path));
 }
 
@@ -193,6 +196,14 @@ const Case kCases[] = {
      400,
      300,
      {GraphLimit::TitleLine, Argument::Sub, 362, 360, {2, 0}}},
+    // Sixty groups of a bar and its gap take 3 pixels each of the 360;
+    // one more does not fit.
+    {"GroupedBars",
+     [] { return Table(1, 61, 1); },
+     {.layout = GraphLayoutKind::Grouped},
+     400,
+     300,
+     {GraphLimit::GroupedBars, Argument::RecordSet, 61, 60}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Limits, GraphCheckTest, ::testing::ValuesIn(kCases),

@@ -815,10 +815,14 @@ TEST_F(HostTest, SWFGraphReadsTheReadablePartsOfItsSeventhArgument) {
       {"every part",
        {one, one, one, one, ScriptInteger(3600), one},
        {true, true, true, true, 3600, true}},
-      // Element 6 is the code page; 7 on is not read.
-      {"elements past the seventh",
-       {one, zero, zero, zero, zero, zero, ScriptInteger(932),
-        host.Unconvertible()},
+      // Element 6 is the code page, 7 the layout; 12 on is not read.
+      {"grouped",
+       {kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue,
+        one},
+       {.layout = GraphLayoutKind::Grouped}},
+      {"elements past the last",
+       {one, zero, zero, zero, zero, zero, ScriptInteger(932), zero, kNoValue,
+        kNoValue, kNoValue, kNoValue, host.Unconvertible()},
        {.legend = true}},
   };
   const GraphTable table = {{"name", "A", "B"}, {"Tokyo", "10", "20"}};
@@ -873,6 +877,16 @@ TEST_F(HostTest, SWFGraphsSeventhArgumentFailsAsJsOption) {
        0,
        {kNoValue, kNoValue, kNoValue, kNoValue, ScriptInteger(3600)},
        Refused("jsOption")},
+      {"a layout past grouped",
+       0,
+       {kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue,
+        ScriptInteger(2)},
+       Refused("jsOption")},
+      {"a layout that does not convert",
+       0,
+       {kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue, kNoValue,
+        host.Unconvertible()},
+       Conversion("jsOption")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

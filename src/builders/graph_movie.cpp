@@ -285,13 +285,34 @@ void PlaceBackButton(Drawing& d) {
   AddStepButton(d, d.backDepth, d.plan.backX, d.leftTriangle, d.back);
 }
 
-// A text at (x, y), the top of its line; false when its records cannot
-// carry it.
+// A text at (x, y), the top of its line, at depth; false when its records
+// cannot carry it.
+bool AddLabelAt(Drawing& d, std::string_view text, int32_t height, int32_t x,
+                int32_t y, uint16_t depth) {
+  return AddTextLabel(d.movie, d.font, text, height, 0x000000, x, y, depth,
+                      d.fonts)
+      .has_value();
+}
+// The same at the next depth.
 bool AddLabel(Drawing& d, std::string_view text, int32_t height, int32_t x,
               int32_t y) {
-  return AddTextLabel(d.movie, d.font, text, height, 0x000000, x, y,
-                      d.NextDepth(), d.fonts)
-      .has_value();
+  return AddLabelAt(d, text, height, x, y, d.NextDepth());
+}
+
+// A grouped chart's title, alone, at the depth of a slide show's next
+// button.
+std::optional<GraphProblem> AddGroupedTitle(Drawing& d,
+                                            std::string_view title) {
+  const std::optional<int32_t> height =
+      FittedHeight(d.font, d.plan, title, kGraphTitleHeight);
+  if (height && AddLabelAt(d, title, *height, d.plan.layout.marginX,
+                           kGraphTitleY, kButtonDepth))
+    return std::nullopt;
+  return GraphProblem{
+      GraphLimit::TitleLine, Argument::Title,
+      TextWidth(d.font, title,
+                d.plan.options.fit ? kMinGraphFitHeight : kGraphTitleHeight),
+      d.plan.textWidth, CellPosition{SIZE_MAX, SIZE_MAX}};
 }
 
 // A text that its records cannot carry, at the height it was to be drawn.
@@ -346,9 +367,22 @@ void AddAxis(Drawing& d) {
   }
 }
 
+// The legend and the axis, drawn once; the rows' objects come after them.
+std::optional<GraphProblem> AddReadableParts(Drawing& d,
+                                             const GraphRow& header) {
+  if (d.plan.options.legend) {
+    if (auto problem = AddLegend(d, header)) return problem;
+  }
+  if (d.plan.ticks) AddAxis(d);
+  d.firstDepthOfFrame = d.depth;
+  return std::nullopt;
+}
+
 // What stays from the first frame on: the stop (unless timed), the axes,
-// the buttons, then the readable parts drawn once.
-std::optional<GraphProblem> AddFixedParts(Drawing& d, const GraphRow& header) {
+// the buttons (a grouped chart's title instead), then the readable parts
+// drawn once.
+std::optional<GraphProblem> AddFixedParts(Drawing& d, const GraphRow& header,
+                                          std::string_view title) {
   const GraphPlan& plan = d.plan;
   const GraphLayout& layout = plan.layout;
   if (plan.options.seconds == 0)
@@ -357,6 +391,10 @@ std::optional<GraphProblem> AddFixedParts(Drawing& d, const GraphRow& header) {
                layout.bottom, kBlack, kBlack);
   AddRectangle(d.movie, 2, layout.left, layout.bottom, layout.right,
                layout.bottom + 1, kBlack, kBlack);
+  if (plan.options.Grouped()) {
+    if (auto problem = AddGroupedTitle(d, title)) return problem;
+    return AddReadableParts(d, header);
+  }
   if (d.DrawnButtons()) {
     d.face = AddButtonStateShape(d.movie, kButtonGrey, kButtonBounds);
     if (plan.options.buttons) {
@@ -371,12 +409,7 @@ std::optional<GraphProblem> AddFixedParts(Drawing& d, const GraphRow& header) {
     d.backDepth = d.NextDepth();
     PlaceBackButton(d);
   }
-  if (plan.options.legend) {
-    if (auto problem = AddLegend(d, header)) return problem;
-  }
-  if (plan.ticks) AddAxis(d);
-  d.firstDepthOfFrame = d.depth;
-  return std::nullopt;
+  return AddReadableParts(d, header);
 }
 
 // The value above its bar (below it, for a bar that hangs), centred on it
@@ -386,11 +419,16 @@ std::optional<GraphProblem> AddValue(Drawing& d, std::string_view cell,
                                      int32_t x2, int32_t barTop,
                                      int32_t barBottom, bool hangs) {
   const std::string_view text = Trimmed(cell);
-  const std::optional<int32_t> height =
+  std::optional<int32_t> height =
       FittedHeight(d.font, d.plan, text, kGraphLabelHeight);
   if (!height)
     return Uncarried(d, GraphLimit::ValueText, text, kMinGraphFitHeight,
                      position);
+  // A grouped chart's bars are narrow: with fit, a value takes its bar's
+  // room if it can, or else is drawn at the least height.
+  if (d.plan.options.Grouped() && d.plan.options.fit)
+    height = HeightWithin(d.font, text, *height, kMinGraphFitHeight,
+                          d.plan.groups.ValueRoom());
   const int64_t width = TextWidth(d.font, text, *height);
   const int64_t x = Clamp64((int64_t{x1} + x2 - width) / 2, 0,
                             std::max<int64_t>(0, d.width - width));
@@ -485,6 +523,44 @@ std::optional<GraphProblem> AddSlide(Drawing& d, std::string_view title,
   return std::nullopt;
 }
 
+// A grouped row: its bars side by side in its group, with their values,
+// and its label centred under the group (unless the labels are thinned
+// out), kept on the stage.
+std::optional<GraphProblem> AddGroup(Drawing& d, const GraphRow& row,
+                                     size_t r) {
+  const GraphPlan& plan = d.plan;
+  const GroupLayout& groups = plan.groups;
+  const int64_t x0 = groups.GroupX(r - 1);
+  if ((r - 1) % static_cast<size_t>(groups.labelStep) == 0) {
+    const std::string_view label = Label(row);
+    const int64_t width = TextWidth(d.font, label, groups.labelHeight);
+    const int64_t x = Clamp64(x0 + (groups.places * groups.pitch - width) / 2,
+                              0, std::max<int64_t>(0, d.width - width));
+    if (!AddLabel(d, label, groups.labelHeight, static_cast<int32_t>(x),
+                  groups.labelY))
+      return GraphProblem{GraphLimit::TitleLine, Argument::Sub, width,
+                          d.plan.textWidth, CellPosition{r, 0}};
+  }
+  const std::vector<double>& values = plan.values.Row(r - 1);
+  for (size_t i = 1; i < row.size(); ++i) {
+    const auto x1 =
+        static_cast<int32_t>(x0 + static_cast<int64_t>(i - 1) * groups.pitch);
+    const int32_t x2 = x1 + groups.pitch - 1;
+    const int64_t h = BarHeight(values[i - 1], plan.scale, d.height);
+    const auto top = static_cast<int32_t>(plan.baseY - h);
+    AddRectangle(
+        d.movie, d.NextDepth(), x1, top, x2, plan.baseY, kBlack,
+        BarColour(static_cast<int64_t>(i - 1), plan.layout.colourStep));
+    if (plan.options.values) {
+      if (auto problem =
+              AddValue(d, row[i], {r, i}, x1, x2, std::min(top, plan.baseY),
+                       std::max(top, plan.baseY), h < 0))
+        return problem;
+    }
+  }
+  return std::nullopt;
+}
+
 // The whole movie but for its file.
 std::optional<GraphProblem> Draw(SWFMovie& movie, const PreparedGraph& chart,
                                  const GraphTable& table,
@@ -505,7 +581,13 @@ std::optional<GraphProblem> Draw(SWFMovie& movie, const PreparedGraph& chart,
                   width,
                   height,
                   font.OutlineTextMetrics().otmAscent};
-  if (auto problem = AddFixedParts(drawing, table[0])) return problem;
+  if (auto problem = AddFixedParts(drawing, table[0], title)) return problem;
+  if (chart.plan.options.Grouped()) {
+    for (size_t r = 1; r < table.size(); ++r)
+      if (auto problem = AddGroup(drawing, table[r], r)) return problem;
+    movie.Add<SWFShowFrame>();
+    return std::nullopt;
+  }
   for (size_t r = 1; r < table.size(); ++r)
     if (auto problem = AddSlide(drawing, title, table[r], r)) return problem;
   return std::nullopt;

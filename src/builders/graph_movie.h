@@ -14,6 +14,10 @@
 
 namespace swfgen {
 
+// How the rows are shown: a slide each, or every row in one frame, a group
+// of bars each, side by side.
+enum class GraphLayoutKind : uint8_t { Slides = 0, Grouped = 1 };
+
 // What makes a chart readable on its own, each part asked for apart. None
 // asked for gives the chart as it has always been drawn.
 struct GraphOptions {
@@ -28,9 +32,17 @@ struct GraphOptions {
   // How the value cells write their numbers; a value drawn is its cell as
   // written, whatever the notation.
   NumberNotation numbers = NumberNotation::Leading;
+  // Grouped, the chart has one frame: no buttons and no timer.
+  GraphLayoutKind layout = GraphLayoutKind::Slides;
 
+  bool Grouped() const { return layout == GraphLayoutKind::Grouped; }
   GraphParts Parts() const {
-    return {legend, values, axis, buttons, seconds > 0};
+    return {legend,
+            values,
+            axis,
+            buttons && !Grouped(),
+            seconds > 0 && !Grouped(),
+            Grouped()};
   }
   bool Readable() const {
     return legend || values || axis || buttons || seconds > 0 || fit;
@@ -57,6 +69,7 @@ enum class GraphLimit : uint8_t {
   TitleLine,     // a title line is wider than the stage, even fitted, or
                  // passes what its records hold
   FontIds,       // the texts' characters need more fonts than ids are left
+  GroupedBars,   // a grouped chart's bars are too many for the plot's width
 };
 
 // given is what was asked for and bound the value beyond which it would
@@ -70,7 +83,8 @@ enum class GraphLimit : uint8_t {
 // - PlotWidth, PlotHeight: pixels, and the least side that holds a plot;
 // - LegendName, ValueText, TitleLine: the text's width at the least fitted
 //   height (or its own), and the width between the stage's margins;
-// - FontIds: the distinct characters of the texts.
+// - FontIds: the distinct characters of the texts;
+// - GroupedBars: data rows, and the most whose groups fit the plot.
 // cell is the cell concerned (row 0 the header); the title is row and cell
 // SIZE_MAX.
 struct GraphProblem {

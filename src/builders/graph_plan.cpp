@@ -105,6 +105,7 @@ int64_t MostRowBars(const GraphLayout& layout) {
 }
 
 std::optional<GraphProblem> RowBarsProblem(const GraphPlan& plan) {
+  if (plan.options.Grouped()) return std::nullopt;  // its groups are checked
   const auto bars = static_cast<int64_t>(plan.mostBars);
   const int64_t most = MostRowBars(plan.layout);
   if (bars <= most) return std::nullopt;
@@ -350,7 +351,6 @@ std::optional<GraphProblem> LayOutReadableParts(const SelectedFont& font,
                                                 int32_t width, int32_t height,
                                                 GraphPlan& plan) {
   GraphLayout& layout = plan.layout;
-  plan.textWidth = width - 2 * layout.marginX;
   plan.backX = layout.buttonX - 66;
   if (plan.options.legend) {
     if (auto problem = LayOutLegendOf(font, table[0], width, plan))
@@ -373,17 +373,62 @@ std::optional<GraphProblem> LayOutReadableParts(const SelectedFont& font,
   return std::nullopt;
 }
 
+// The rows' groups along the plot, the gap of a bar after each, what
+// pitch fits; their labels at the height at which the widest fits under
+// its group (with fit, down to kMinGraphFitHeight), every labelStep-th
+// drawn where the widest still does not.
+std::optional<GraphProblem> LayOutGroups(const SelectedFont& font,
+                                         const GraphTable& table,
+                                         GraphPlan& plan) {
+  const GraphLayout& layout = plan.layout;
+  GroupLayout& groups = plan.groups;
+  const int64_t rows = plan.slides;
+  groups.places =
+      std::max(ValueColumns(table), static_cast<int64_t>(plan.mostBars));
+  const int64_t places = rows * (groups.places + 1);
+  const int64_t pitch = layout.plotWidth / places;
+  if (pitch < kMinGroupedBarPitch) {
+    return Problem(
+        GraphLimit::GroupedBars, Argument::RecordSet, rows,
+        layout.plotWidth / (kMinGroupedBarPitch * (groups.places + 1)));
+  }
+  groups.pitch = static_cast<int32_t>(pitch);
+  groups.start = static_cast<int32_t>(
+      layout.left + (layout.plotWidth - places * pitch) / 2 + pitch / 2);
+  groups.labelY = layout.bottom + 3;
+  const auto widest = [&](int32_t height) {
+    int64_t most = 0;
+    for (size_t r = 1; r < table.size(); ++r)
+      most = std::max(most, TextWidth(font, Label(table[r]), height));
+    return most;
+  };
+  const int32_t room = groups.LabelRoom();
+  groups.labelHeight = kGraphLabelHeight;
+  if (plan.options.fit) {
+    while (groups.labelHeight > kMinGraphFitHeight &&
+           widest(groups.labelHeight) > room)
+      --groups.labelHeight;
+  }
+  const int64_t width = widest(groups.labelHeight);
+  const int64_t groupWidth = (groups.places + 1) * pitch;
+  groups.labelStep =
+      width <= room ? 1 : (width + 2 + groupWidth - 1) / groupWidth;
+  return std::nullopt;
+}
+
 // The title with the parentheses of its lines, then the row labels: the
 // title's codes come first. A readable chart's texts follow: the space of
-// its title lines, the legend's names, the values and the tick numbers.
+// its title lines, the legend's names, the values and the tick numbers. A
+// grouped chart's title stands alone.
 CodeList GraphCodes(const GraphTable& table, std::string_view title,
                     const GraphPlan& plan) {
   CodeList codes(plan.options.codePage);
-  codes.AddText(std::string(title) + "()");
-  for (size_t r = 1; r < table.size(); ++r) codes.AddText(Label(table[r]));
   const GraphOptions& options = plan.options;
+  codes.AddText(options.Grouped() ? std::string(title)
+                                  : std::string(title) + "()");
+  for (size_t r = 1; r < table.size(); ++r) codes.AddText(Label(table[r]));
   if (!options.Readable()) return codes;
-  codes.AddText(" ");
+  if (!options.Grouped()) codes.AddText(" ");
   if (options.legend)
     for (size_t i = 1; i < table[0].size(); ++i) codes.AddText(table[0][i]);
   if (options.values) {
@@ -407,14 +452,24 @@ std::variant<PreparedGraph, GraphProblem> PrepareGraph(
   PreparedGraph prepared{{}, CodeList(options.codePage), nullptr};
   GraphPlan& plan = prepared.plan;
   plan.options = options;
+  // One frame: nothing to step to, nothing to time.
+  if (options.Grouped()) {
+    plan.options.buttons = false;
+    plan.options.seconds = 0;
+  }
   if (auto problem = StageAndTableProblem(table, width, height, plan))
     return *problem;
   prepared.codes = GraphCodes(table, title, plan);
   prepared.font = std::make_unique<SelectedFont>(
       kGraphFaceName, prepared.codes.codes(), options.codePage);
+  plan.textWidth = width - 2 * plan.layout.marginX;
   if (options.Readable()) {
     if (auto problem =
             LayOutReadableParts(*prepared.font, table, width, height, plan))
+      return *problem;
+  }
+  if (options.Grouped()) {
+    if (auto problem = LayOutGroups(*prepared.font, table, plan))
       return *problem;
   }
   return prepared;
@@ -436,6 +491,13 @@ std::optional<int32_t> FittedHeight(const SelectedFont& font,
   for (int32_t h = height; h >= kMinGraphFitHeight; --h)
     if (TextWidth(font, text, h) <= plan.textWidth) return h;
   return std::nullopt;
+}
+
+int32_t HeightWithin(const SelectedFont& font, std::string_view text,
+                     int32_t height, int32_t least, int64_t width) {
+  for (int32_t h = height; h > least; --h)
+    if (TextWidth(font, text, h) <= width) return h;
+  return least;
 }
 
 int32_t AscentPixels(int32_t ascent, int32_t height) {

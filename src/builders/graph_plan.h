@@ -44,6 +44,29 @@ struct LegendEntry {
   int32_t x, y, height;
 };
 
+// A grouped chart's places: groups of bars side by side along the plot, a
+// place's gap after each, and each row's label under its group.
+struct GroupLayout {
+  int32_t start = 0;   // the left of the first bar
+  int32_t pitch = 0;   // between neighbouring bars: a bar and a pixel apart
+  int64_t places = 1;  // a group's bars: the header's, or the widest row's
+  int32_t labelHeight = 0;
+  int64_t labelStep =
+      1;  // every labelStep-th row from the first has its label drawn
+  int32_t labelY = 0;  // the top of the labels' line
+
+  int64_t GroupX(size_t group) const {
+    return start + static_cast<int64_t>(group) * (places + 1) * pitch;
+  }
+  // What a text above one bar, or under one group, may take.
+  int32_t ValueRoom() const { return places == 1 ? 2 * pitch - 2 : pitch - 1; }
+  int32_t LabelRoom() const {
+    return static_cast<int32_t>((places + 1) * pitch - 2);
+  }
+};
+// The narrowest place of a bar: its two pixels of outline and one between.
+inline constexpr int32_t kMinGroupedBarPitch = 3;
+
 // What the check works out and the drawing draws with.
 struct GraphPlan {
   GraphLayout layout{};
@@ -59,6 +82,7 @@ struct GraphPlan {
   int32_t textWidth = 0;            // what a fitted text may take
   size_t mostBars = 0;              // in the widest data row
   GraphValues values;               // the table's, read once
+  GroupLayout groups;               // when grouped
 };
 
 // A chart ready to draw: its plan, its characters, and the face they are
@@ -85,6 +109,11 @@ int64_t TextWidth(const SelectedFont& font, std::string_view text,
 std::optional<int32_t> FittedHeight(const SelectedFont& font,
                                     const GraphPlan& plan,
                                     std::string_view text, int32_t height);
+
+// The largest height from height down to least at which text takes at
+// most width pixels; least when none does.
+int32_t HeightWithin(const SelectedFont& font, std::string_view text,
+                     int32_t height, int32_t least, int64_t width);
 
 // An ascent of the 1024 em at height pixels: where a label's baseline lies
 // below the top it is placed at.

@@ -425,21 +425,69 @@ BuildResult MovingCall(const ScriptCall& call, int argumentCount,
   });
 }
 
-// The elements of SWFGraph's jsOption, read in this order; element 7 and
-// later are not read. The one with neither member is the code page.
-struct GraphOptionElement {
-  bool GraphOptions::*flag;       // set for toFlag elements
-  int32_t GraphOptions::*number;  // set for the toInt32 element
-};
+// A choice among the values 0 to most of an enum, read with toInt32.
+template <class Enum>
+Result<Enum> Choice(const ScriptCall& call, ScriptValue value, int32_t most) {
+  const Result<int32_t> number = call.Int32(value, Argument::Option);
+  if (!number) return number.refusal();
+  if (*number < 0 || *number > most) return ValueRefused(Argument::Option);
+  return static_cast<Enum>(*number);
+}
 
-constexpr GraphOptionElement kGraphOptionElements[] = {
-    {&GraphOptions::legend, nullptr},
-    {&GraphOptions::values, nullptr},
-    {&GraphOptions::axis, nullptr},
-    {&GraphOptions::buttons, nullptr},
-    {nullptr, &GraphOptions::seconds},
-    {&GraphOptions::fit, nullptr},
-    {nullptr, nullptr},
+// The elements of SWFGraph's jsOption, read in this order, each into its
+// field of the options; elements past the last are not read.
+using GraphOptionReader = std::optional<Refusal> (*)(const ScriptCall&,
+                                                     ScriptValue,
+                                                     GraphOptions&);
+
+template <bool GraphOptions::*flag>
+std::optional<Refusal> ReadGraphFlag(const ScriptCall& call, ScriptValue value,
+                                     GraphOptions& options) {
+  const Result<bool> read = call.Flag(value, Argument::Option);
+  if (!read) return read.refusal();
+  options.*flag = *read;
+  return std::nullopt;
+}
+
+std::optional<Refusal> ReadGraphSeconds(const ScriptCall& call,
+                                        ScriptValue value,
+                                        GraphOptions& options) {
+  const Result<int32_t> number = call.Int32(value, Argument::Option);
+  if (!number) return number.refusal();
+  if (*number < 0 || *number > kMaxGraphSlideSeconds)
+    return ValueRefused(Argument::Option);
+  options.seconds = *number;
+  return std::nullopt;
+}
+
+std::optional<Refusal> ReadGraphCodePage(const ScriptCall& call,
+                                         ScriptValue value,
+                                         GraphOptions& options) {
+  const Result<TextCodePage> page = call.CodePage(value, Argument::Option);
+  if (!page) return page.refusal();
+  options.codePage = *page;
+  return std::nullopt;
+}
+
+std::optional<Refusal> ReadGraphLayout(const ScriptCall& call,
+                                       ScriptValue value,
+                                       GraphOptions& options) {
+  const Result<GraphLayoutKind> layout =
+      Choice<GraphLayoutKind>(call, value, 1);
+  if (!layout) return layout.refusal();
+  options.layout = *layout;
+  return std::nullopt;
+}
+
+constexpr GraphOptionReader kGraphOptionElements[] = {
+    ReadGraphFlag<&GraphOptions::legend>,   // [0]
+    ReadGraphFlag<&GraphOptions::values>,   // [1]
+    ReadGraphFlag<&GraphOptions::axis>,     // [2]
+    ReadGraphFlag<&GraphOptions::buttons>,  // [3]
+    ReadGraphSeconds,                       // [4]
+    ReadGraphFlag<&GraphOptions::fit>,      // [5]
+    ReadGraphCodePage,                      // [6]
+    ReadGraphLayout,                        // [7] 0 slides, 1 grouped
 };
 
 // Every element is optional: one past the array's end, or one the host
@@ -455,28 +503,12 @@ Result<GraphOptions> ReadGraphOptions(const ScriptCall& call,
       call.CountOr(*option, 0),
       static_cast<uint32_t>(std::size(kGraphOptionElements)));
   for (uint32_t index = 0; index < count; ++index) {
-    const GraphOptionElement& element = kGraphOptionElements[index];
     const Result<ScriptValue> value =
         call.Item(*option, index, Argument::Option);
     if (!value) return value.refusal();
     if (*value == kNoValue) continue;
-    if (element.flag != nullptr) {
-      const Result<bool> flag = call.Flag(*value, Argument::Option);
-      if (!flag) return flag.refusal();
-      options.*element.flag = *flag;
-      continue;
-    }
-    if (element.number == nullptr) {
-      const Result<TextCodePage> page = call.CodePage(*value, Argument::Option);
-      if (!page) return page.refusal();
-      options.codePage = *page;
-      continue;
-    }
-    const Result<int32_t> number = call.Int32(*value, Argument::Option);
-    if (!number) return number.refusal();
-    if (*number < 0 || *number > kMaxGraphSlideSeconds)
-      return ValueRefused(Argument::Option);
-    options.*element.number = *number;
+    if (auto refused = kGraphOptionElements[index](call, *value, options))
+      return *refused;
   }
   return options;
 }
