@@ -361,6 +361,42 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
       18 * 20);
 }
 
+// The safe palette and colours given: each bar the next colour, each round
+// past the last in a shade of its own (lighter by half, then darker by a
+// third), the legend's swatches with them.
+TEST_F(GraphOptionsTest, TheSafePaletteAndColoursGivenRepeatInShades) {
+  GraphRow header(18, "c"), row(18, "1");
+  header[0] = row[0] = "r";
+  options.palette = GraphPalette::Safe;
+  ReadMovie movie = BuildAndRead({header, row});
+  // Ids: row 1's title line 10, its bars from 11.
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], kSafePalette[i])
+        << i;
+  EXPECT_EQ(Defined(movie, 19).shape.fillColours[0], 0xF2CF7Fu);
+  EXPECT_EQ(Defined(movie, 20).shape.fillColours[0], 0xAAD9F4u);
+  EXPECT_EQ(Defined(movie, 27).shape.fillColours[0], 0x966800u);
+
+  options.colours = {0x112233, 0x445566};
+  options.legend = true;
+  movie = BuildAndRead({{"h", "a", "b", "c", "d"}, {"r", "1", "1", "1", "1"}});
+  const uint32_t given[] = {0x112233, 0x445566, 0x889099, 0xA1AAB2};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Defined(movie, 10 + 2 * i).shape.fillColours[0], given[i]);
+    EXPECT_EQ(Defined(movie, 19 + i).shape.fillColours[0], given[i]);
+  }
+}
+
+TEST_F(GraphOptionsTest, TheTextsInTheFaceGiven) {
+  options.faceName = "DejaVu Sans";
+  EXPECT_EQ(BuildAndRead(example).TagsOf(testing::kDefineFontInfo)[0]->fontName,
+            "DejaVu Sans");
+  options.faceName.clear();
+  EXPECT_EQ(BuildAndRead(example).TagsOf(testing::kDefineFontInfo)[0]->fontName,
+            "Kadenza-Gothic-W6-JP");
+}
+
 // Grouped: one frame, a group of bars per row side by side, each row's
 // label under its group, the title once at depth 3 and no button.
 TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {

@@ -3,6 +3,7 @@
 // and the command line's help and its explanations of a refusal quote them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace swfgen {
@@ -164,6 +165,8 @@ inline constexpr int64_t kMaxGraphDataRows = kMaxFrames;
 inline constexpr int32_t kGraphFrameRate = 12;
 // A slide shows for at most an hour; 0 waits for a click.
 inline constexpr int32_t kMaxGraphSlideSeconds = 3600;
+// The most colours a chart's bars may be given in place of its palette.
+inline constexpr size_t kMaxGraphColours = 256;
 // A text drawn smaller to fit the stage is drawn at this height at least.
 inline constexpr int32_t kMinGraphFitHeight = 8;
 // The most title lines and bars that any chart holds, whatever its parts: a

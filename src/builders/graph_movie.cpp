@@ -22,14 +22,6 @@ namespace swfgen {
 
 namespace {
 
-// The 26-colour wheel of the bars, 0xRRGGBB.
-constexpr std::array<uint32_t, 26> kGraphPalette = {
-    0xFF0000, 0xFF0035, 0xFF006A, 0xFF009F, 0xFF00CF, 0xF502FF, 0xC00AFF,
-    0x9012FF, 0x5B1BFF, 0x561CFF, 0x2624FF, 0x003CEA, 0x0068B5, 0x009480,
-    0x00C04B, 0x00E81B, 0x1FFF00, 0x54FF00, 0x8AFF00, 0xB9FF00, 0xEFFF00,
-    0xFFDA00, 0xFFA000, 0xFF7000, 0xFF3B00, 0xFF0600,
-};
-
 constexpr uint16_t kButtonDepth = 3;
 constexpr uint16_t kFirstFrameDepth = 4;
 constexpr SWFRGB kBlack{0, 0, 0};
@@ -52,9 +44,10 @@ void AddEdge(SWFShapeWithStyle& shape, int64_t dx, int64_t dy) {
       static_cast<int32_t>(Clamp64(dy, -kEdgeDeltaMax, kEdgeDeltaMax))});
 }
 
-SWFRGB BarColour(int64_t column, int32_t colourStep) {
-  return RGBFromValue(
-      kGraphPalette[static_cast<size_t>(column * colourStep % 26)]);
+// The fill of value column column's bars and legend swatch.
+SWFRGB FillOf(const GraphPlan& plan, int64_t column) {
+  return RGBFromValue(BarColour(plan.options.palette, plan.options.colours,
+                                plan.layout.colourStep, column));
 }
 
 // An axis-aligned rectangle shape placed at depth; pixels. A missing colour
@@ -331,7 +324,7 @@ std::optional<GraphProblem> AddLegend(Drawing& d, const GraphRow& header) {
     const int32_t swatchTop = entry.y + 2;
     AddRectangle(d.movie, d.NextDepth(), entry.x, swatchTop,
                  entry.x + kSwatchSize, swatchTop + kSwatchSize, kBlack,
-                 BarColour(static_cast<int64_t>(i), plan.layout.colourStep));
+                 FillOf(plan, static_cast<int64_t>(i)));
     if (!AddLabel(d, header[i + 1], entry.height,
                   entry.x + kSwatchSize + kSwatchGap,
                   entry.y + (kGraphLabelHeight - entry.height) / 2))
@@ -446,21 +439,17 @@ std::optional<GraphProblem> AddBars(Drawing& d, const GraphRow& row, size_t r) {
   const GraphLayout& layout = plan.layout;
   const std::vector<double>& values = plan.values.Row(r - 1);
   int32_t x = layout.left + 5;
-  int64_t colour = 0;
   for (size_t i = 1; i < row.size(); ++i) {
     const int64_t h = BarHeight(values[i - 1], plan.scale, d.height);
-    const SWFRGB fill =
-        RGBFromValue(kGraphPalette[static_cast<size_t>(colour % 26)]);
     const auto top = static_cast<int32_t>(plan.baseY - h);
     AddRectangle(d.movie, d.NextDepth(), x, top, x + layout.barWidth - 5,
-                 plan.baseY, kBlack, fill);
+                 plan.baseY, kBlack, FillOf(plan, static_cast<int64_t>(i - 1)));
     if (plan.options.values) {
       if (auto problem = AddValue(d, row[i], {r, i}, x, x + layout.barWidth - 5,
                                   std::min(top, plan.baseY),
                                   std::max(top, plan.baseY), h < 0))
         return problem;
     }
-    colour += layout.colourStep;
     x += layout.barWidth;
   }
   return std::nullopt;
@@ -548,9 +537,8 @@ std::optional<GraphProblem> AddGroup(Drawing& d, const GraphRow& row,
     const int32_t x2 = x1 + groups.pitch - 1;
     const int64_t h = BarHeight(values[i - 1], plan.scale, d.height);
     const auto top = static_cast<int32_t>(plan.baseY - h);
-    AddRectangle(
-        d.movie, d.NextDepth(), x1, top, x2, plan.baseY, kBlack,
-        BarColour(static_cast<int64_t>(i - 1), plan.layout.colourStep));
+    AddRectangle(d.movie, d.NextDepth(), x1, top, x2, plan.baseY, kBlack,
+                 FillOf(plan, static_cast<int64_t>(i - 1)));
     if (plan.options.values) {
       if (auto problem =
               AddValue(d, row[i], {r, i}, x1, x2, std::min(top, plan.baseY),

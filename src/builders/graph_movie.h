@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "builders/build_result.h"
+#include "builders/graph_palette.h"
 #include "builders/graph_table.h"
 #include "font/char_codes.h"
 #include "swfgen/limits.h"
@@ -34,6 +35,11 @@ struct GraphOptions {
   NumberNotation numbers = NumberNotation::Leading;
   // Grouped, the chart has one frame: no buttons and no timer.
   GraphLayoutKind layout = GraphLayoutKind::Slides;
+  // The bars' colours: the palette's, or these (0xRRGGBB) when given.
+  GraphPalette palette = GraphPalette::Wheel;
+  std::vector<uint32_t> colours;
+  // The face of the chart's texts; empty: the chart's own.
+  std::string faceName;
 
   bool Grouped() const { return layout == GraphLayoutKind::Grouped; }
   GraphParts Parts() const {

@@ -461,7 +461,9 @@ std::variant<PreparedGraph, GraphProblem> PrepareGraph(
     return *problem;
   prepared.codes = GraphCodes(table, title, plan);
   prepared.font = std::make_unique<SelectedFont>(
-      kGraphFaceName, prepared.codes.codes(), options.codePage);
+      options.faceName.empty() ? std::string_view(kGraphFaceName)
+                               : std::string_view(options.faceName),
+      prepared.codes.codes(), options.codePage);
   plan.textWidth = width - 2 * plan.layout.marginX;
   if (options.Readable()) {
     if (auto problem =

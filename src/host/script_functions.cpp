@@ -479,6 +479,57 @@ std::optional<Refusal> ReadGraphLayout(const ScriptCall& call,
   return std::nullopt;
 }
 
+std::optional<Refusal> ReadGraphPalette(const ScriptCall& call,
+                                        ScriptValue value,
+                                        GraphOptions& options) {
+  const Result<GraphPalette> palette = Choice<GraphPalette>(call, value, 1);
+  if (!palette) return palette.refusal();
+  options.palette = *palette;
+  return std::nullopt;
+}
+
+std::optional<Refusal> ReadGraphNumbers(const ScriptCall& call,
+                                        ScriptValue value,
+                                        GraphOptions& options) {
+  const Result<NumberNotation> numbers = Choice<NumberNotation>(call, value, 2);
+  if (!numbers) return numbers.refusal();
+  options.numbers = *numbers;
+  return std::nullopt;
+}
+
+// "#RRGGBB,#RRGGBB": colours apart by commas, blanks around them; an empty
+// text gives none.
+std::optional<Refusal> ReadGraphColours(const ScriptCall& call,
+                                        ScriptValue value,
+                                        GraphOptions& options) {
+  const Result<const char*> text = call.Text(value, Argument::Option);
+  if (!text) return text.refusal();
+  std::string_view list(*text);
+  options.colours.clear();
+  while (list.find_first_not_of(" \t") != std::string_view::npos) {
+    const size_t comma = std::min(list.find(','), list.size());
+    std::string_view item = list.substr(0, comma);
+    list.remove_prefix(std::min(comma + 1, list.size()));
+    item.remove_prefix(std::min(item.find_first_not_of(" \t"), item.size()));
+    item = item.substr(0, item.find_last_not_of(" \t") + 1);
+    const std::optional<uint32_t> colour = item.size() == 7 && item[0] == '#'
+                                               ? ParseHexColor(item.substr(1))
+                                               : std::nullopt;
+    if (!colour || options.colours.size() == kMaxGraphColours)
+      return ValueRefused(Argument::Option);
+    options.colours.push_back(*colour);
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> ReadGraphFace(const ScriptCall& call, ScriptValue value,
+                                     GraphOptions& options) {
+  const Result<const char*> text = call.Text(value, Argument::Option);
+  if (!text) return text.refusal();
+  options.faceName = *text;
+  return std::nullopt;
+}
+
 constexpr GraphOptionReader kGraphOptionElements[] = {
     ReadGraphFlag<&GraphOptions::legend>,   // [0]
     ReadGraphFlag<&GraphOptions::values>,   // [1]
@@ -488,6 +539,10 @@ constexpr GraphOptionReader kGraphOptionElements[] = {
     ReadGraphFlag<&GraphOptions::fit>,      // [5]
     ReadGraphCodePage,                      // [6]
     ReadGraphLayout,                        // [7] 0 slides, 1 grouped
+    ReadGraphPalette,                       // [8] 0 the wheel, 1 safe
+    ReadGraphNumbers,                       // [9] 0 leading, 1 point, 2 comma
+    ReadGraphColours,                       // [10] "#RRGGBB,..."
+    ReadGraphFace,                          // [11] the texts' face name
 };
 
 // Every element is optional: one past the array's end, or one the host
