@@ -165,6 +165,9 @@ inline constexpr int64_t kMaxGraphDataRows = kMaxFrames;
 inline constexpr int32_t kGraphFrameRate = 12;
 // A slide shows for at most an hour; 0 waits for a click.
 inline constexpr int32_t kMaxGraphSlideSeconds = 3600;
+// A grouped chart's narrowest bar, pixels: its two pixels of outline, and
+// one between it and the next.
+inline constexpr int32_t kMinGroupedBarPitch = 3;
 // The most colours a chart's bars may be given in place of its palette.
 inline constexpr size_t kMaxGraphColours = 256;
 // A text drawn smaller to fit the stage is drawn at this height at least.

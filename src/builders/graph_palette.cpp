@@ -19,9 +19,8 @@ uint32_t Shaded(uint32_t rgb, int32_t share) {
   uint32_t shaded = 0;
   for (int shift = 16; shift >= 0; shift -= 8) {
     const auto channel = static_cast<int32_t>(rgb >> shift & 0xFF);
-    const int32_t moved =
-        share >= 0 ? channel + (255 - channel) * share / 100
-                   : channel - channel * -share / 100;
+    const int32_t moved = share >= 0 ? channel + (255 - channel) * share / 100
+                                     : channel - channel * -share / 100;
     shaded |= static_cast<uint32_t>(moved) << shift;
   }
   return shaded;

@@ -64,8 +64,6 @@ struct GroupLayout {
     return static_cast<int32_t>((places + 1) * pitch - 2);
   }
 };
-// The narrowest place of a bar: its two pixels of outline and one between.
-inline constexpr int32_t kMinGroupedBarPitch = 3;
 
 // What the check works out and the drawing draws with.
 struct GraphPlan {
