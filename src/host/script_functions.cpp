@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "builders/build_result.h"
 #include "builders/graph_movie.h"
@@ -425,15 +426,6 @@ BuildResult MovingCall(const ScriptCall& call, int argumentCount,
   });
 }
 
-// A choice among the values 0 to most of an enum, read with toInt32.
-template <class Enum>
-Result<Enum> Choice(const ScriptCall& call, ScriptValue value, int32_t most) {
-  const Result<int32_t> number = call.Int32(value, Argument::Option);
-  if (!number) return number.refusal();
-  if (*number < 0 || *number > most) return ValueRefused(Argument::Option);
-  return static_cast<Enum>(*number);
-}
-
 // The elements of SWFGraph's jsOption, read in this order, each into its
 // field of the options; elements past the last are not read.
 using GraphOptionReader = std::optional<Refusal> (*)(const ScriptCall&,
@@ -449,14 +441,17 @@ std::optional<Refusal> ReadGraphFlag(const ScriptCall& call, ScriptValue value,
   return std::nullopt;
 }
 
-std::optional<Refusal> ReadGraphSeconds(const ScriptCall& call,
-                                        ScriptValue value,
-                                        GraphOptions& options) {
+// A number from 0 to most, read with toInt32: a count, or the value of an
+// enum.
+template <auto field, int32_t most>
+std::optional<Refusal> ReadGraphNumber(const ScriptCall& call,
+                                       ScriptValue value,
+                                       GraphOptions& options) {
+  using Field = std::remove_reference_t<decltype(options.*field)>;
   const Result<int32_t> number = call.Int32(value, Argument::Option);
   if (!number) return number.refusal();
-  if (*number < 0 || *number > kMaxGraphSlideSeconds)
-    return ValueRefused(Argument::Option);
-  options.seconds = *number;
+  if (*number < 0 || *number > most) return ValueRefused(Argument::Option);
+  options.*field = static_cast<Field>(*number);
   return std::nullopt;
 }
 
@@ -466,34 +461,6 @@ std::optional<Refusal> ReadGraphCodePage(const ScriptCall& call,
   const Result<TextCodePage> page = call.CodePage(value, Argument::Option);
   if (!page) return page.refusal();
   options.codePage = *page;
-  return std::nullopt;
-}
-
-std::optional<Refusal> ReadGraphLayout(const ScriptCall& call,
-                                       ScriptValue value,
-                                       GraphOptions& options) {
-  const Result<GraphLayoutKind> layout =
-      Choice<GraphLayoutKind>(call, value, 1);
-  if (!layout) return layout.refusal();
-  options.layout = *layout;
-  return std::nullopt;
-}
-
-std::optional<Refusal> ReadGraphPalette(const ScriptCall& call,
-                                        ScriptValue value,
-                                        GraphOptions& options) {
-  const Result<GraphPalette> palette = Choice<GraphPalette>(call, value, 1);
-  if (!palette) return palette.refusal();
-  options.palette = *palette;
-  return std::nullopt;
-}
-
-std::optional<Refusal> ReadGraphNumbers(const ScriptCall& call,
-                                        ScriptValue value,
-                                        GraphOptions& options) {
-  const Result<NumberNotation> numbers = Choice<NumberNotation>(call, value, 2);
-  if (!numbers) return numbers.refusal();
-  options.numbers = *numbers;
   return std::nullopt;
 }
 
@@ -531,18 +498,20 @@ std::optional<Refusal> ReadGraphFace(const ScriptCall& call, ScriptValue value,
 }
 
 constexpr GraphOptionReader kGraphOptionElements[] = {
-    ReadGraphFlag<&GraphOptions::legend>,   // [0]
-    ReadGraphFlag<&GraphOptions::values>,   // [1]
-    ReadGraphFlag<&GraphOptions::axis>,     // [2]
-    ReadGraphFlag<&GraphOptions::buttons>,  // [3]
-    ReadGraphSeconds,                       // [4]
-    ReadGraphFlag<&GraphOptions::fit>,      // [5]
-    ReadGraphCodePage,                      // [6]
-    ReadGraphLayout,                        // [7] 0 slides, 1 grouped
-    ReadGraphPalette,                       // [8] 0 the wheel, 1 safe
-    ReadGraphNumbers,                       // [9] 0 leading, 1 point, 2 comma
-    ReadGraphColours,                       // [10] "#RRGGBB,..."
-    ReadGraphFace,                          // [11] the texts' face name
+    ReadGraphFlag<&GraphOptions::legend>,                            // [0]
+    ReadGraphFlag<&GraphOptions::values>,                            // [1]
+    ReadGraphFlag<&GraphOptions::axis>,                              // [2]
+    ReadGraphFlag<&GraphOptions::buttons>,                           // [3]
+    ReadGraphNumber<&GraphOptions::seconds, kMaxGraphSlideSeconds>,  // [4]
+    ReadGraphFlag<&GraphOptions::fit>,                               // [5]
+    ReadGraphCodePage,                                               // [6]
+    // [7] 0 slides, 1 grouped; [8] 0 the wheel, 1 safe; [9] 0 leading,
+    // 1 decimal points, 2 decimal commas
+    ReadGraphNumber<&GraphOptions::layout, 1>,
+    ReadGraphNumber<&GraphOptions::palette, 1>,
+    ReadGraphNumber<&GraphOptions::numbers, 2>,
+    ReadGraphColours,  // [10] "#RRGGBB,..."
+    ReadGraphFace,     // [11] the texts' face name
 };
 
 // Every element is optional: one past the array's end, or one the host
