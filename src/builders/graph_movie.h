@@ -1,4 +1,5 @@
-// A bar-chart slide show: one frame per data row, next/back buttons.
+// A bar chart of a table: a slide show of one frame per data row with next/back
+// buttons, or every row in one frame, a group of bars each.
 #pragma once
 
 #include <cstdint>
