@@ -415,9 +415,12 @@ inline constexpr RefusalReason kRefusalReasons[] = {
      Argument::Option,
      "--slide-seconds",
      "is out of range",
-     "a slide shows for 0 to {} seconds, {} frames a second, and the slides "
-     "make at most {} frames in all; a code page is 932, 1252 or 65001",
-     {kMaxGraphSlideSeconds, kGraphFrameRate, kMaxFrames}},
+     "its seconds ([4]) are 0 to {}, and its slides, {} frames a second "
+     "each, at most {} frames in all; its code page ([6]) is 932, 1252 or "
+     "65001; its layout ([7]) 0 or 1, its palette ([8]) 0 or 1, its notation "
+     "([9]) 0, 1 or 2; its colours ([10]) at most {} of '#RRGGBB', apart by "
+     "commas",
+     {kMaxGraphSlideSeconds, kGraphFrameRate, kMaxFrames, kMaxGraphColours}},
     {RefusalKind::Path,
      std::nullopt,
      Argument::FileUrl,
