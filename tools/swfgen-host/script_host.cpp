@@ -20,6 +20,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "bidi.h"
@@ -76,8 +77,10 @@ struct CallFrame {
   // The values whose texts are drawn (a line, a title, a chart's cells),
   // and the arrays whose elements are: under UTF-8 these reach the module
   // in the order they are drawn.
-  std::vector<ScriptValue> drawn;
-  std::vector<ScriptObject> drawnArrays;
+  // Sets: a chart's table adds each of its rows and cells, and each is
+  // looked up when it is read or converted.
+  std::unordered_set<ScriptValue> drawn;
+  std::unordered_set<ScriptObject> drawnArrays;
   // The call's function and the code page it names for its texts.
   std::string function;
   int codePage = 932;
@@ -264,8 +267,7 @@ const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
     std::string_view utf8(bytes, size);
     const ScriptEncoding encoding = StateOf(ctx).encoding;
     std::string visual;
-    const bool drawn = std::find(frame.drawn.begin(), frame.drawn.end(),
-                                 value) != frame.drawn.end();
+    const bool drawn = frame.drawn.count(value) != 0;
     if (encoding == ScriptEncoding::Utf8 && drawn)
       WarnOfMisreadText(frame, utf8);
     if (encoding == ScriptEncoding::Utf8 && StateOf(ctx).visualOrder && drawn) {
@@ -426,10 +428,9 @@ int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
   // An element of an array whose texts are drawn is drawn, and so are its
   // own elements (a chart's rows and their cells).
   if (ok && *out != 0 && (*out & 1) == 0 &&
-      std::find(frame.drawnArrays.begin(), frame.drawnArrays.end(), object) !=
-          frame.drawnArrays.end()) {
-    frame.drawn.push_back(*out);
-    frame.drawnArrays.push_back(reinterpret_cast<ScriptObject>(*out));
+      frame.drawnArrays.count(object) != 0) {
+    frame.drawn.insert(*out);
+    frame.drawnArrays.insert(reinterpret_cast<ScriptObject>(*out));
   }
   // The protected call left what it threw.
   frame.readFailure =
@@ -594,17 +595,19 @@ int CallCodePage(duk_context* ctx, const std::string& function,
 }
 
 // The arguments whose texts are drawn: SWFText's and SWFMoving's text,
-// SWFGraph's title and every cell of its record set.
+// SWFGraph's title and every cell of its record set. Only UTF-8 texts are
+// reordered or warned of, so only they are marked.
 void MarkDrawn(CallFrame& frame, const std::string& function,
                const std::vector<ScriptValue>& arguments) {
   frame.function = function;
+  if (StateOf(frame.ctx).encoding != ScriptEncoding::Utf8) return;
   const auto mark = [&](size_t i) {
-    if (i < arguments.size()) frame.drawn.push_back(arguments[i]);
+    if (i < arguments.size()) frame.drawn.insert(arguments[i]);
   };
   if (function == "SWFGraph") {
     mark(4);
     if (!arguments.empty())
-      frame.drawnArrays.push_back(reinterpret_cast<ScriptObject>(arguments[0]));
+      frame.drawnArrays.insert(reinterpret_cast<ScriptObject>(arguments[0]));
   } else {
     mark(1);
   }
