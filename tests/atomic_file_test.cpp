@@ -22,6 +22,7 @@
 #include "io/save_steps.h"
 #include "support/bytes.h"
 #include "support/fixtures.h"
+#include "support/save_faults.h"
 #include "swf/display_list.h"
 #include "swf/movie.h"
 
@@ -31,32 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using testing::FileBytes;
+using testing::ScriptedFaults;
 using testing::WriteFileBytes;
-
-// Faults by step and by the attempt at it (0 for the first), or for every
-// attempt at a step; records the steps as they are asked for.
-class ScriptedFaults final : public SaveFaults {
- public:
-  ScriptedFaults() : previous_(SetSaveFaults(this)) {}
-  ~ScriptedFaults() { SetSaveFaults(previous_); }
-
-  StepFault Before(SaveStep step) override {
-    steps.push_back(step);
-    const int attempt = attempts_[step]++;
-    if (auto it = once.find({step, attempt}); it != once.end())
-      return it->second;
-    if (auto it = always.find(step); it != always.end()) return it->second;
-    return {};
-  }
-
-  std::map<std::pair<SaveStep, int>, StepFault> once;
-  std::map<SaveStep, StepFault> always;
-  std::vector<SaveStep> steps;
-
- private:
-  SaveFaults* previous_;
-  std::map<SaveStep, int> attempts_;
-};
 
 // The steps of a clean save, and the error codes the table injects: errno
 // values on POSIX, Win32 error codes on Windows.

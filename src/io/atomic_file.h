@@ -51,6 +51,12 @@ class AtomicFile final : public ByteSink {
   // Writes all size bytes, going on after interrupted and short writes;
   // false on a failure, after which Commit fails too.
   [[nodiscard]] bool Write(const uint8_t* data, size_t size) override;
+#if !defined(_WIN32)
+  // The temporary's data to the device ahead of Commit, which then syncs
+  // it no more: a caller committing several files syncs them all before it
+  // puts the first in place.
+  [[nodiscard]] bool Sync();
+#endif
   // Syncs the temporary, keeps it, renames it over the target, closes it
   // and syncs the folder. Until the rename any failure removes the temporary
   // and leaves the target as it was; a failed close or folder sync is
@@ -81,6 +87,7 @@ class AtomicFile final : public ByteSink {
   std::optional<SaveTarget> owned_;  // the module's own target and folder
   SaveRules rules_;
   bool device_ = false;
+  bool synced_ = false;
   bool namedFromCreation_ = false;
   int error_ = 0;
   SaveStep failedStep_ = SaveStep::Create;

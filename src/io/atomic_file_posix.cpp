@@ -298,6 +298,20 @@ bool AtomicFile::PutInPlace() {
   return true;
 }
 
+bool AtomicFile::Sync() {
+  if (file_ == kNone || failed_) return false;
+  if (synced_ || device_ || rules_.sync == SaveRules::Sync::ByCaller)
+    return true;
+  // An O_DSYNC temporary's writes were synced as they went: the step makes
+  // no call of its own then.
+  const bool each = rules_.sync == SaveRules::Sync::OnCommit;
+  const int fd = static_cast<int>(file_);
+  synced_ = RunStep(SaveStep::Sync, [&](const StepFault&) {
+              return each ? fsync(fd) : 0;
+            }) == 0;
+  return synced_ || Fail(SaveStep::Sync);
+}
+
 bool AtomicFile::Commit() {
   if (file_ == kNone) return false;
   const int fd = static_cast<int>(file_);
@@ -307,15 +321,7 @@ bool AtomicFile::Commit() {
     Discard();
     return closed;
   }
-  bool ok = !failed_;
-  if (ok && rules_.sync != SaveRules::Sync::ByCaller) {
-    // An O_DSYNC temporary's writes were synced as they went: the step
-    // makes no call of its own then.
-    const bool each = rules_.sync == SaveRules::Sync::OnCommit;
-    ok = RunStep(SaveStep::Sync,
-                 [&](const StepFault&) { return each ? fsync(fd) : 0; }) == 0 ||
-         Fail(SaveStep::Sync);
-  }
+  const bool ok = !failed_ && Sync();
   // The temporary stays open until it has replaced the target.
   if (!(ok && PutInPlace())) {
     Discard();
@@ -347,6 +353,7 @@ void AtomicFile::Discard() {
   failed_ = false;
   unnamed_ = false;
   device_ = false;
+  synced_ = false;
 }
 
 }  // namespace swfgen
