@@ -6,7 +6,7 @@
 // refuse fetch() on file: URLs, so Ruffle's wasm is stored as a script that
 // hands its bytes to a small fetch stand-in. Every file goes through an
 // OutputSet.
-import { readFileSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { mkdir, readdir, stat } from 'node:fs/promises';
 import { homedir } from 'node:os';
@@ -97,18 +97,61 @@ function isPlayerFolder(dir) {
 // fetch stand-in.
 const wasmScript = (name, wasm) => `window.__swfgenWasm(${JSON.stringify(name)}, "${wasm.toString('base64')}");\n`;
 
-// Fills dir (made with its parents when missing) with Ruffle's scripts,
-// the wasm files as scripts, through an OutputSet of policy; the stamp is
-// put in place last. Returns dir.
-export async function writePlayerFolder(dir, policy) {
-  await mkdir(dir, { recursive: true });
-  const outputs = new OutputSet(policy);
+// The files of a player folder by name, each with a function that gives
+// its contents: Ruffle's scripts, its wasm files as scripts, and the stamp
+// last.
+export async function playerFiles() {
   const files = [];
   for (const name of await readdir(RUFFLE_DIR)) {
     if (name.endsWith('.js') || name.startsWith('LICENSE')) files.push([name, async () => readRuffleFile(name)]);
     else if (name.endsWith('.wasm')) files.push([`${name}.js`, async () => wasmScript(name, await readRuffleFile(name))]);
   }
   files.push([STAMP, async () => JSON.stringify({ ruffle: RUFFLE_VERSION }) + '\n']);
+  return files;
+}
+
+// The system's words for a failed call: libuv's "CODE: text, call 'path'"
+// without the code, the call and the path.
+function systemReason(err) {
+  const m = /^[A-Z0-9_]+: ([^,]*)/.exec(err?.message ?? '');
+  return m ? m[1] : err?.code ?? String(err);
+}
+
+// The file that stands where dir or one of its folders should be.
+function fileInTheWay(dir) {
+  for (let path = dir; ; path = dirname(path)) {
+    try {
+      if (!statSync(path).isDirectory()) return path;
+    } catch {
+      // not there: a folder above may be the file
+    }
+    if (dirname(path) === path) return dir;
+  }
+}
+
+// Makes dir with its parents when missing; what names the file the
+// refusal is about, given how the user spelt dir (relative or not).
+async function makeFolder(dir, what, given) {
+  const spelt = (path) => (isAbsolute(given) ? path : relative(process.cwd(), path) || '.');
+  try {
+    await mkdir(dir, { recursive: true });
+  } catch (err) {
+    if (err.code === 'EEXIST' || err.code === 'ENOTDIR') {
+      throw new OutputError(`cannot write ${what}: ${spelt(fileInTheWay(dir))} is a file, not a folder`);
+    }
+    throw new OutputError(`cannot write ${what}: ${systemReason(err)} (the folder ${spelt(dir)})`);
+  }
+}
+
+// Fills dir (made with its parents when missing) with Ruffle's scripts,
+// the wasm files as scripts, through an OutputSet of policy; the stamp is
+// put in place last. Returns dir. what names the file that refusals are
+// about (the page a folder is made for), given the folder as the user
+// spelt it.
+export async function writePlayerFolder(dir, policy, what = dir, given = dir) {
+  await makeFolder(resolve(dir), what, given);
+  const outputs = new OutputSet(policy);
+  const files = await playerFiles();
   for (const [name] of files) await outputs.check(join(dir, name));
   try {
     for (const [name, contents] of files) await outputs.write(join(dir, name), await contents());
@@ -131,10 +174,10 @@ function cachePlayerDir() {
 // The player folder that previews use: explicit (made when it is not one
 // yet, its files under the user's policy), else the installed one, else
 // one in the user's cache.
-export async function playerFolder(explicit, policy) {
+export async function playerFolder(explicit, policy, what) {
   if (!explicit && isPlayerFolder(INSTALLED_PLAYER_DIR)) return INSTALLED_PLAYER_DIR;
   const dir = resolve(explicit || cachePlayerDir());
-  if (!isPlayerFolder(dir)) await writePlayerFolder(dir, explicit ? policy : {});
+  if (!isPlayerFolder(dir)) await writePlayerFolder(dir, explicit ? policy : {}, what ?? explicit ?? dir, explicit ?? dir);
   return dir;
 }
 
@@ -176,7 +219,7 @@ export async function writePreview(moviePath, bytes, { publish, playerDir, polic
   // The page is checked before the player folder is made for it.
   const outputs = new OutputSet(policy);
   await outputs.check(page);
-  const dir = await playerFolder(publish ? join(publish, PUBLISHED_PLAYER_DIR) : playerDir, policy);
+  const dir = await playerFolder(publish ? join(publish, PUBLISHED_PLAYER_DIR) : playerDir, policy, publish ? page : undefined);
   const url = folderUrl(page, dir, Boolean(publish || playerDir));
   try {
     await outputs.write(page, previewPage(basename(moviePath), bytes, url));

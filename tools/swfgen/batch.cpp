@@ -20,6 +20,7 @@
 #include "platform.h"
 #include "progress.h"
 #include "record_set.h"
+#include "render_outputs.h"
 #include "text_input.h"
 
 namespace swfgen::cli {
@@ -538,7 +539,6 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     byOutput[result.job.output.path] = index;
   }
   if (byOutput.empty()) return;
-  const std::string renderer = RendererPath();
   Progress rendering(byOutput.size(), "rendering");
   std::set<size_t> rendered, failed;
   RendererRun run;
@@ -575,7 +575,8 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     }
   };
   std::string error;
-  const std::optional<int> code = RunRenderer(renderer, run, error);
+  const std::optional<int> code =
+      RunRenderTools(std::move(run), *staging_, error);
   rendering.End();
   if (!code) Say(error);
   for (const auto& [output, index] : byOutput) {
