@@ -321,8 +321,13 @@ void BatchRun::Notice(const std::string& notice) {
 }
 
 // Two jobs that would write one file: the later ones fail before any work.
+// Paths are told apart by the file the kernel finds for them (through
+// links to files or folders, hard links and ".."); one that cannot be
+// resolved is refused by its job's own check, and until then is taken as
+// it is spelt.
 void BatchRun::RefuseSharedTargets() {
-  std::map<std::filesystem::path, int> writers;
+  using Key = std::pair<std::optional<FileIdentity>, std::filesystem::path>;
+  std::map<Key, int> writers;
   for (JobLine& job : jobs_) {
     if (job.problem) continue;
     const std::string command = CommandOf(job);
@@ -330,10 +335,16 @@ void BatchRun::RefuseSharedTargets() {
     for (const std::string& path :
          {output.empty() ? command + ".swf" : output, FieldOf(job, {"swf"})}) {
       if (path.empty()) continue;
-      std::error_code error;  // no working folder: the path as given
-      std::filesystem::path key = std::filesystem::absolute(path, error);
-      key = (error ? std::filesystem::path(path) : key).lexically_normal();
-      const auto [first, added] = writers.emplace(key, job.line);
+      OutputFile file = OutputIdentity(path);
+      if (file.device) continue;
+      Key key{std::move(file.identity), {}};
+      if (!key.first) {
+        std::error_code error;  // no working folder: the path as given
+        key.second = std::filesystem::absolute(path, error);
+        key.second = (error ? std::filesystem::path(path) : key.second)
+                         .lexically_normal();
+      }
+      const auto [first, added] = writers.emplace(std::move(key), job.line);
       if (!added && !job.problem)
         job.problem = "line " + std::to_string(first->second) + " writes " +
                       path + " too";
