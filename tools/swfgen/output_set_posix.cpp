@@ -253,7 +253,8 @@ std::optional<std::string> OutputSet::Commit() {
   // or each file system once.
   std::set<dev_t> synced;
   for (Target* target : written) {
-    if (target->standardOutput) continue;
+    // Standard output and devices are written straight, nothing to sync.
+    if (target->standardOutput || target->resolved->IsDevice()) continue;
     bool ok = true;
     if (durability_ == Durability::EachFile) {
       ok = target->file->Sync();
@@ -286,7 +287,7 @@ std::optional<std::string> OutputSet::Commit() {
       failure = ToStandardOutput(*target);
     } else if (!target->file->Commit()) {
       failure = target->Failure();
-    } else {
+    } else if (!target->resolved->IsDevice()) {
       Folder& folder = folders[target->resolved->folder->get()];
       folder.path = target->resolved->folderPath;
       folder.names.insert(target->resolved->name);
