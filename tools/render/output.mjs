@@ -73,6 +73,13 @@ async function ask(request) {
 // A new file of the staging folder.
 const stagedPath = () => join(process.env.SWFGEN_STAGING, `render-${process.pid}-${randomBytes(6).toString('hex')}`);
 
+// The system's words for a failed call: libuv's "CODE: text, call 'path'"
+// without the code, the call and the path.
+export function systemReason(err) {
+  const m = /^[A-Z0-9_]+: ([^,]*)/.exec(err?.message ?? '');
+  return m ? m[1] : err?.code ?? String(err);
+}
+
 async function removeQuietly(path) {
   try {
     await unlink(path);

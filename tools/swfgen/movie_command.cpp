@@ -9,6 +9,7 @@
 
 #include "colour.h"
 #include "command_line.h"
+#include "input_file.h"
 #include "install_layout.h"
 #include "movie_staging.h"
 #include "record_set.h"
@@ -296,7 +297,7 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
                                     : "--fragment") +
            " is for a page: -o needs " + ExtensionsOf({OutputKind::Page});
   if (image && o.path.find('%') != std::string::npos)
-    return "-o " + o.path +
+    return "-o " + ShownPath(o.path) +
            ": a numbered series of frames comes from swfgen render --frames";
   return std::nullopt;
 }
@@ -318,7 +319,8 @@ int PrepareOutput(const MovieOutput& o, const std::string& defaultName,
   if (!format)
     return speaker.Problem(
         o.format.empty()
-            ? "cannot tell the format of " + Quote(o.path) + ": name it " +
+            ? "cannot tell the format of " + Quote(ShownPath(o.path)) +
+                  ": name it " +
                   ExtensionsOf({OutputKind::Movie, OutputKind::Page,
                                 OutputKind::Image}) +
                   ", or give --format"
@@ -462,7 +464,8 @@ int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
       g.input.empty() ? SampleRecords() : ReadRecordSet(g.input, read, error);
   if (!table) return speaker.Problem(error, kUsage);
   records = std::move(*table);
-  const std::string source = g.input.empty() ? "the sample table" : g.input;
+  const std::string source =
+      g.input.empty() ? "the sample table" : InputName(g.input);
   const NumberReading numbers = ReadTableNumbers(
       records, g, g.input.empty() ? std::nullopt : read.delimiter);
   // The chart's face is Japanese: any texts that fit Shift-JIS stay in it.
@@ -951,9 +954,10 @@ void ReportMovie(const MovieJob& job, const MovieHeader& header,
         << "\n";
     return;
   }
-  if (!o.keepSwf.empty()) out << "wrote " << o.keepSwf << "\n";
+  if (!o.keepSwf.empty()) out << "wrote " << ShownPath(o.keepSwf) << "\n";
   std::ostringstream line;
-  line << "wrote " << (o.path == kStandardOutput ? "standard output" : o.path)
+  line << "wrote "
+       << (o.path == kStandardOutput ? "standard output" : ShownPath(o.path))
        << ": " << header.width << " x " << header.height << " px, " << frames
        << (frames == 1 ? " frame" : " frames");
   if (isMovie) line << " at " << header.frameRate << " fps";

@@ -15,6 +15,7 @@
 #include "io/atomic_file.h"
 #include "io/save_orphans.h"
 #include "output_set.h"
+#include "warnings.h"
 
 namespace swfgen::cli {
 namespace {
@@ -23,7 +24,7 @@ namespace {
 constexpr size_t kCopyChunk = 1 << 20;
 
 std::string Refusal(const std::string& path, const std::string& reason) {
-  return "cannot write " + path + ": " + reason;
+  return "cannot write " + ShownPath(path) + ": " + ShownPath(reason);
 }
 
 // The system's words for errno, as the render tools give them: "no space
@@ -306,7 +307,7 @@ std::optional<std::string> OutputSet::Commit() {
   std::optional<std::string> failure;
   for (const auto& [fd, folder] : folders) {
     if (!failure && !SyncFolder(fd))
-      failure = "cannot sync the folder " + folder.path + ": " +
+      failure = "cannot sync the folder " + ShownPath(folder.path) + ": " +
                 SystemReason(errno) + " (its new files are in place)";
     if (folder.named) RemoveOrphans(fd, folder.names);
   }

@@ -4,8 +4,10 @@
 #include <array>
 #include <map>
 
+#include "input_file.h"
 #include "swfgen-host/platform.h"
 #include "text_input.h"
+#include "warnings.h"
 
 namespace swfgen::cli {
 namespace {
@@ -247,7 +249,7 @@ std::optional<std::string> DecodeText(std::string_view bytes,
 std::optional<RecordSet> ReadRecordSet(const std::string& path,
                                        ReadOptions& options,
                                        std::string& error) {
-  std::optional<std::string> bytes = ReadFile(path, error);
+  std::optional<std::string> bytes = ReadInput(path, kRecordInput, error);
   if (!bytes) return std::nullopt;
   std::optional<std::string> text = DecodeText(*bytes, options.encoding, error);
   std::optional<RecordSet> records;
@@ -259,7 +261,7 @@ std::optional<RecordSet> ReadRecordSet(const std::string& path,
     if (!options.delimiter) options.delimiter = DetectDelimiter(*text);
     records = ParseCsv(*text, error, CsvOptions{*options.delimiter});
   }
-  if (!records) error = path + ": " + error;
+  if (!records) error = InputName(path) + ": " + error;
   return records;
 }
 
