@@ -48,9 +48,9 @@ void BM_SaveInFolder(benchmark::State& state) {
       state.SkipWithError("save failed");
       break;
     }
-    saves.push_back(std::chrono::duration<double>(
-                        std::chrono::steady_clock::now() - start)
-                        .count());
+    saves.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+            .count());
     state.SetIterationTime(saves.back());
   }
   state.counters["files"] = static_cast<double>(others);

@@ -95,15 +95,16 @@ class OutputSetTest : public ::testing::Test {
 TEST_F(OutputSetTest, EachFileIsWrittenThenAllArePutInPlace) {
   ScriptedFaults faults;
   ASSERT_EQ(WriteAll(Durability::EachFile), std::nullopt);
-  EXPECT_EQ(
-      faults.steps, (std::vector<SaveStep>{
-                        S::Create,     S::Write,     S::Create, S::Write,
-                        S::Create,     S::Write,     S::Sync,   S::Sync,
-                        S::Sync,  // every file before any is placed
-                        S::Keep,       S::Rename,    S::Close,  // a/one.swf
-                        S::Keep,       S::Rename,    S::Close,  // a/two.swf
-                        S::Keep,       S::Rename,    S::Close,  // b/three.swf
-                        S::FolderSync, S::FolderSync}));
+  // Each file written; every file synced before the first is put in
+  // place; each put in place; each folder synced once.
+  std::vector<SaveStep> expected;
+  for (int file = 0; file < 3; ++file)
+    expected.insert(expected.end(), {S::Create, S::Write});
+  expected.insert(expected.end(), 3, S::Sync);
+  for (int file = 0; file < 3; ++file)
+    expected.insert(expected.end(), {S::Keep, S::Rename, S::Close});
+  expected.insert(expected.end(), 2, S::FolderSync);  // a/ and b/
+  EXPECT_EQ(faults.steps, expected);
   EXPECT_EQ(Replaced(), (std::vector<bool>{true, true, true}));
   EXPECT_EQ(Entries(), 3u);
 }
