@@ -62,6 +62,14 @@ class TimedRasteriser final : public FontRasteriser {
   int GetCharABCWidthsW(HDC dc, uint32_t a, uint32_t b, ABC* w) override {
     return Timed([&] { return inner_.GetCharABCWidthsW(dc, a, b, w); });
   }
+  uint32_t GetGlyphIndicesA(HDC dc, const char* t, int n, uint16_t* i,
+                            uint32_t f) override {
+    return Timed([&] { return inner_.GetGlyphIndicesA(dc, t, n, i, f); });
+  }
+  uint32_t GetGlyphIndicesW(HDC dc, const uint16_t* t, int n, uint16_t* i,
+                            uint32_t f) override {
+    return Timed([&] { return inner_.GetGlyphIndicesW(dc, t, n, i, f); });
+  }
   uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t n,
                                   OUTLINETEXTMETRICA* m) override {
     return Timed([&] { return inner_.GetOutlineTextMetricsA(dc, n, m); });

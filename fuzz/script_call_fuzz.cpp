@@ -242,11 +242,11 @@ class Draw {
     return Or(ScriptInteger(in_.PickValueInArray({932, 1252, 65001, 437})));
   }
 
-  // Nine elements, or fewer or more; element 11 is a code page.
+  // Nine elements, or fewer or more; element 11 is a code page, 12 fit.
   ScriptValue Options() {
     size_t count = 9;
     if (in_.ConsumeIntegralInRange(0, 7) == 0)
-      count = in_.ConsumeIntegralInRange(0, 12);
+      count = in_.ConsumeIntegralInRange(0, 13);
     const int32_t ranges[9][2] = {{0, 300},    {-20, 50},   {-500, 500},
                                   {-200, 200}, {-720, 720}, {-200, 200},
                                   {-200, 200}, {0, 2},      {0, 2}};
@@ -317,6 +317,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  draw.Colour(),
                  draw.Colour()};
     if (in.ConsumeBool()) arguments.push_back(draw.CodePage());
+    // fit: 0, 1, or a value refused.
+    if (arguments.size() == 7 && in.ConsumeBool())
+      arguments.push_back(draw.Int(0, 2));
   } else if (which == 1) {
     arguments = {draw.Records(), draw.Int(1, 1200), draw.Int(1, 1000),
                  draw.Url(),     draw.Text(300),    draw.Int(-1, 4)};

@@ -325,7 +325,7 @@ TEST_F(HostTest, AWrongArgumentCountGivesTheUsageMessage) {
   const Row rows[] = {
       {"SWFText", 5,
        usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
-      {"SWFText", 8,
+      {"SWFText", 9,
        usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
       {"SWFMoving", 6,
        usage +
@@ -650,9 +650,9 @@ TEST_F(HostTest, SWFMovingReadsLoopAndFrameRateWhenTheArrayHoldsThem) {
       {{ScriptInteger(2)}, false, 12},  // a flag is true only when it is 1
       {{ScriptInteger(0), ScriptInteger(24)}, false, 24},
       {{ScriptInteger(1), ScriptInteger(120)}, true, 120},
-      // Element 11 is the code page; 12 on is not read.
+      // Element 11 is the code page, 12 fit; 13 on is not read.
       {{ScriptInteger(1), ScriptInteger(1), ScriptInteger(932),
-        host.Unconvertible()},
+        ScriptInteger(0), host.Unconvertible()},
        true,
        1},
       // A host without arrayCount: nine elements, as before.
@@ -787,6 +787,62 @@ TEST_F(HostTest, TheCodePageReachesEveryBuilder) {
           row.page == unconvertible ? Conversion(name) : Refused(name);
       EXPECT_EQ(host.messages, std::vector<std::string>{message});
       EXPECT_FALSE(fs::exists(Path("out.swf")));
+    }
+  }
+}
+
+// fit: SWFText's eighth argument, SWFMoving's option element 12. 0 is the
+// call without it, byte for byte; 1 the builder's fitted movie; anything
+// else is refused by its name.
+TEST_F(HostTest, FitReachesTheTextBuilders) {
+  const struct Row {
+    ScriptValue fit;
+    std::optional<bool> built;  // nothing: refused
+  } rows[] = {
+      {ScriptInteger(0), false},
+      {ScriptInteger(1), true},
+      {ScriptInteger(2), std::nullopt},
+      {host.Unconvertible(), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    for (const std::string function : {"SWFText", "SWFMoving"}) {
+      SCOPED_TRACE(function);
+      host.messages.clear();
+      std::vector<ScriptValue> arguments = Arguments(function, "out.swf");
+      const std::string direct = Path("direct.swf");
+      if (function == "SWFText") {
+        arguments.push_back(ScriptInteger(932));
+        arguments.push_back(row.fit);
+        if (row.built) {
+          ASSERT_TRUE(BuildTextMovie(direct.c_str(), "AB", kFace, 24, 0xFF8000,
+                                     0xFFFFFF, TextCodePage::ShiftJis,
+                                     *row.built));
+        }
+      } else {
+        auto& items = host.At(arguments[6]).items;
+        for (const ScriptValue item :
+             {ScriptInteger(1), ScriptInteger(12), ScriptInteger(932), row.fit})
+          items.push_back(item);
+        MovingTextOptions moving = MovingOptions();
+        moving.fit = row.built.value_or(false);
+        if (row.built) {
+          ASSERT_TRUE(BuildMovingTextMovie(direct.c_str(), "AB", kFace, 24, 0,
+                                           0xFFFFFF, moving));
+        }
+      }
+      ScriptValue result = 77;
+      const int called = host.Call(function, arguments, &result);
+      if (row.built) {
+        ASSERT_EQ(called, 1) << (host.messages.empty() ? "" : host.messages[0]);
+        EXPECT_EQ(ReadFile(Path("out.swf")), ReadFile(direct));
+        fs::remove(Path("out.swf"));
+        continue;
+      }
+      EXPECT_EQ(called, 0);
+      EXPECT_EQ(host.messages,
+                std::vector<std::string>{row.fit == ScriptInteger(2)
+                                             ? Refused("fit")
+                                             : Conversion("fit")});
     }
   }
 }

@@ -117,6 +117,15 @@ class ScriptCall {
     return path;
   }
 
+  // A switch: 0 or 1 (false or true); any other value is refused.
+  Result<bool> Switch(ScriptValue value, Argument argument) const {
+    const Result<int32_t> flag =
+        Scalar(host_.Get<ToFlagFn>(host_slot::kToFlag), value, argument);
+    if (!flag) return flag.refusal();
+    if (*flag != 0 && *flag != 1) return ValueRefused(argument);
+    return *flag == 1;
+  }
+
   // A code page by its number: 932, 1252 or 65001.
   Result<TextCodePage> CodePage(ScriptValue value, Argument argument) const {
     const Result<int32_t> number = Int32(value, argument);
@@ -220,28 +229,36 @@ int RunScriptCall(ScriptContext context, std::string_view usage,
   }
 }
 
-// The elements of SWFMoving's option array, read in this order; the one
-// with neither member is the code page.
+// The elements of SWFMoving's option array, read in this order, and how
+// each converts.
 struct OptionElement {
+  enum Kind : uint8_t { Number, Flag, CodePage, Switch };
   Argument argument;
-  double MovingTextOptions::*number;  // set for toInt32 elements
-  bool MovingTextOptions::*flag;      // set for toFlag elements
+  Kind kind;
+  double MovingTextOptions::*number = nullptr;  // Number
+  bool MovingTextOptions::*flag = nullptr;      // Flag and Switch
 };
 
 constexpr OptionElement kOptionElements[] = {
-    {Argument::TotalFrame, &MovingTextOptions::totalFrame, nullptr},
-    {Argument::TextDelayFrame, &MovingTextOptions::textdelayFrame, nullptr},
-    {Argument::TextScale, &MovingTextOptions::textScale, nullptr},
-    {Argument::TextAlpha, &MovingTextOptions::textAlpha, nullptr},
-    {Argument::TextRotate, &MovingTextOptions::textRotate, nullptr},
-    {Argument::Dx, &MovingTextOptions::dx, nullptr},
-    {Argument::Dy, &MovingTextOptions::dy, nullptr},
-    {Argument::ShowOrFalse, nullptr, &MovingTextOptions::showOrFalse},
-    {Argument::RightOrLeft, nullptr, &MovingTextOptions::rightOrLeft},
+    {Argument::TotalFrame, OptionElement::Number,
+     &MovingTextOptions::totalFrame},
+    {Argument::TextDelayFrame, OptionElement::Number,
+     &MovingTextOptions::textdelayFrame},
+    {Argument::TextScale, OptionElement::Number, &MovingTextOptions::textScale},
+    {Argument::TextAlpha, OptionElement::Number, &MovingTextOptions::textAlpha},
+    {Argument::TextRotate, OptionElement::Number,
+     &MovingTextOptions::textRotate},
+    {Argument::Dx, OptionElement::Number, &MovingTextOptions::dx},
+    {Argument::Dy, OptionElement::Number, &MovingTextOptions::dy},
+    {Argument::ShowOrFalse, OptionElement::Flag, nullptr,
+     &MovingTextOptions::showOrFalse},
+    {Argument::RightOrLeft, OptionElement::Flag, nullptr,
+     &MovingTextOptions::rightOrLeft},
     // Read only when the array holds them.
-    {Argument::Loop, nullptr, &MovingTextOptions::loop},
-    {Argument::FrameRate, &MovingTextOptions::frameRate, nullptr},
-    {Argument::CodePage, nullptr, nullptr},
+    {Argument::Loop, OptionElement::Flag, nullptr, &MovingTextOptions::loop},
+    {Argument::FrameRate, OptionElement::Number, &MovingTextOptions::frameRate},
+    {Argument::CodePage, OptionElement::CodePage},
+    {Argument::Fit, OptionElement::Switch, nullptr, &MovingTextOptions::fit},
 };
 // The first nine are always read, even from a shorter array.
 constexpr uint32_t kRequiredOptions = 9;
@@ -257,18 +274,29 @@ Result<MovingTextOptions> ReadOptions(const ScriptCall& call,
     const Result<ScriptValue> value =
         call.Item(option, index, element.argument);
     if (!value) return value.refusal();
-    if (element.number != nullptr) {
-      const Result<int32_t> number = call.Int32(*value, element.argument);
-      if (!number) return number.refusal();
-      options.*element.number = *number;
-    } else if (element.flag == nullptr) {
-      const Result<TextCodePage> page = call.CodePage(*value, element.argument);
-      if (!page) return page.refusal();
-      options.codePage = *page;
-    } else {
-      const Result<bool> flag = call.Flag(*value, element.argument);
-      if (!flag) return flag.refusal();
-      options.*element.flag = *flag;
+    switch (element.kind) {
+      case OptionElement::Number: {
+        const Result<int32_t> number = call.Int32(*value, element.argument);
+        if (!number) return number.refusal();
+        options.*element.number = *number;
+        break;
+      }
+      case OptionElement::CodePage: {
+        const Result<TextCodePage> page =
+            call.CodePage(*value, element.argument);
+        if (!page) return page.refusal();
+        options.codePage = *page;
+        break;
+      }
+      case OptionElement::Flag:
+      case OptionElement::Switch: {
+        const Result<bool> flag = element.kind == OptionElement::Flag
+                                      ? call.Flag(*value, element.argument)
+                                      : call.Switch(*value, element.argument);
+        if (!flag) return flag.refusal();
+        options.*element.flag = *flag;
+        break;
+      }
     }
   }
   return options;
@@ -385,7 +413,7 @@ Result<Colours> ReadColours(const ScriptCall& call,
 
 BuildResult TextCall(const ScriptCall& call, int argumentCount,
                      ScriptValue* arguments) {
-  if ((argumentCount != 6 && argumentCount != 7) || arguments == nullptr)
+  if (argumentCount < 6 || argumentCount > 8 || arguments == nullptr)
     return kUsage;
   const Result<TextArguments> text = ReadTextArguments(call, arguments);
   if (!text) return text.refusal();
@@ -394,13 +422,17 @@ BuildResult TextCall(const ScriptCall& call, int argumentCount,
   const Result<Colours> colours = ReadColours(call, arguments);
   if (!colours) return colours.refusal();
   const Result<TextCodePage> page =
-      argumentCount == 7 ? call.CodePage(arguments[6], Argument::CodePage)
+      argumentCount >= 7 ? call.CodePage(arguments[6], Argument::CodePage)
                          : Result<TextCodePage>(TextCodePage::ShiftJis);
   if (!page) return page.refusal();
+  const Result<bool> fit = argumentCount == 8
+                               ? call.Switch(arguments[7], Argument::Fit)
+                               : Result<bool>(false);
+  if (!fit) return fit.refusal();
   return call.Build([&] {
     return BuildTextMovie({text->path.bytes, Module().carriedIds}, text->text,
                           text->fontName, LeadingInteger(*height),
-                          colours->color, colours->bgcolor, *page);
+                          colours->color, colours->bgcolor, *page, *fit);
   });
 }
 

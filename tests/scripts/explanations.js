@@ -14,7 +14,15 @@ var font = 'IPAGothic';
 var option = [30, 3, 300, 100, 90, 10, 0, true, false];
 var cases = [
   [function () { SWFText('a.swf', 'AB', font, 24, '#000000'); },
-   'SWFText takes 6 or 7 arguments, not 5: SWFText(fileURL, text, fontName, height, color, bgcolor[, codePage])'],
+   'SWFText takes 6 to 8 arguments, not 5: SWFText(fileURL, text, fontName, height, color, bgcolor[, codePage, fit])'],
+  [function () { SWFText('a.swf', 'AB', font, 24, '#000000', '#FFFFFF', 932, 2); },
+   'SWFText: fit (argument 8, 2) is not 0 or 1: 1 grows the stage to hold the ink of every glyph, ' +
+   "0 keeps the stage the text's advances and line height"],
+  [function () {
+     SWFMoving('a.swf', 'AB', font, 24, '#000000', '#FFFFFF',
+               [30, 3, 300, 100, 90, 10, 0, true, false, true, 12, 932, 'yes']);
+   },
+   'SWFMoving: option[12] (fit) cannot be passed to the module: it is a text, not a number or boolean'],
   [function () { SWFText('a.swf', 'smile \uD83D\uDE00', font, 24, '#000000', '#FFFFFF'); },
    "SWFText: text (argument 2, 'smile \uD83D\uDE00') cannot be passed to the module: " +
    "'\uD83D\uDE00' (U+1F600) cannot be written in Shift-JIS, the module's text encoding"],

@@ -5,15 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "colour.h"
 #include "command_line.h"
+#include "font/setup_font.h"
 #include "input_file.h"
 #include "install_layout.h"
 #include "movie_staging.h"
 #include "record_set.h"
 #include "render_outputs.h"
+#include "swfgen-host/bidi.h"
 #include "swfgen/limits.h"
 #include "text_input.h"
 
@@ -103,6 +106,14 @@ bool IsJapaneseFace(FontCatalogue& fonts, const std::string& family) {
          japanese.end();
 }
 
+// "A, B, C": a face list as the module reads one.
+std::string FaceList(const std::vector<std::string>& faces) {
+  std::string list;
+  for (const std::string& face : faces)
+    list += (list.empty() ? "" : ", ") + face;
+  return list;
+}
+
 // The module reads face names as Shift-JIS whatever the text's code page,
 // and the host converts every text of a call alike: a call in 1252 or
 // 65001 names its face by the face's English family name, which is ASCII
@@ -112,20 +123,26 @@ void NameFaceInAscii(TextOptions& o, FontCatalogue& fonts) {
       std::all_of(o.font.begin(), o.font.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return;
-  const std::optional<FontCatalogue::Choice> used =
-      fonts.FamilyUsed(o.font, false);
-  if (used && used->asked) o.font = used->family;
+  std::vector<std::string> names = FaceNames(o.font);
+  for (std::string& name : names) {
+    const std::optional<FontCatalogue::Choice> used =
+        fonts.FamilyUsed(name, false);
+    if (used && used->asked) name = used->family;
+  }
+  o.font = names.size() == 1 ? names.front() : FaceList(names);
 }
 
-// A warning naming the characters of the text that the face drawn lacks:
-// each shows as the face's missing glyph.
+// A warning naming the characters of the text that no face drawn has:
+// each shows as the first face's missing glyph.
 void WarnOfMissingCharacters(const TextOptions& o, FontCatalogue& fonts,
                              Warnings& warnings) {
   const uint8_t charSet = o.codePage == kUtf8  ? 1    // DEFAULT_CHARSET
                           : DrawnAsJapanese(o) ? 128  // SHIFTJIS_CHARSET
                                                : 0;   // ANSI_CHARSET
-  const std::vector<char32_t> missing =
-      fonts.MissingCharacters(o.font, charSet, DistinctCharacters(o.text));
+  std::vector<char32_t> missing = DistinctCharacters(host::VisualOrder(o.text));
+  for (const std::string& face : FaceNames(o.font))
+    if (!missing.empty())
+      missing = fonts.MissingCharacters(face, charSet, missing);
   if (missing.empty()) return;
   std::string names;
   for (const char32_t c : missing) {
@@ -138,28 +155,34 @@ void WarnOfMissingCharacters(const TextOptions& o, FontCatalogue& fonts,
                 ": each is drawn as the face's missing glyph");
 }
 
-// A warning when the face drawn is not the one asked for.
-void WarnOfFontUsed(const TextOptions& o, FontCatalogue& fonts,
-                    Warnings& warnings) {
+// A warning when the face drawn for name is not the one asked for.
+void WarnOfFaceUsed(const TextOptions& o, const std::string& name,
+                    FontCatalogue& fonts, Warnings& warnings) {
   const bool japanese = DrawnAsJapanese(o);
-  std::optional<FontCatalogue::Choice> used =
-      fonts.FamilyUsed(o.font, japanese);
+  std::optional<FontCatalogue::Choice> used = fonts.FamilyUsed(name, japanese);
   if (!used) {
-    warnings.Warn("no font answers for " + Quote(o.font) +
+    warnings.Warn("no font answers for " + Quote(name) +
                   ": the characters stay empty");
   } else if (used->lacksCharacters) {
-    warnings.Warn(Quote(o.font) + " has no " +
+    warnings.Warn(Quote(name) + " has no " +
                   (japanese ? "Japanese" : "Western") +
                   " characters; the text is drawn in " + Quote(used->family) +
                   " (swfgen fonts" + (japanese ? " --lang ja" : "") +
                   " lists the families)");
   } else if (!used->asked) {
-    warnings.Warn((LooksLikeFontFile(o.font)
+    warnings.Warn((LooksLikeFontFile(name)
                        ? "--font takes a family name, not a file"
-                       : "no font family " + Quote(o.font) + " is installed") +
+                       : "no font family " + Quote(name) + " is installed") +
                   "; the text is drawn in " + Quote(used->family) +
                   " (swfgen fonts lists the families)");
   }
+}
+
+// A warning for each face of the list drawn that is not the one asked for.
+void WarnOfFontUsed(const TextOptions& o, FontCatalogue& fonts,
+                    Warnings& warnings) {
+  for (const std::string& face : FaceNames(o.font))
+    WarnOfFaceUsed(o, face, fonts, warnings);
 }
 
 // "a, b and c".
@@ -201,14 +224,98 @@ void WarnOfBackslash(const TextOptions& o, FontCatalogue& fonts,
                      Warnings& warnings) {
   if (o.text.find('\\') == std::string::npos) return;
   const bool japanese = DrawnAsJapanese(o);
-  if (!fonts.DrawsYenAt5C(o.font, japanese)) return;
+  // The first face of the list that has the character draws it.
+  const std::vector<std::string> names = FaceNames(o.font);
+  std::string drawing = names.front();
+  for (const std::string& name : names) {
+    if (fonts.MissingCharacters(name, 1, {U'\\'}).empty()) {
+      drawing = name;
+      break;
+    }
+  }
+  if (!fonts.DrawsYenAt5C(drawing, japanese)) return;
   const std::optional<FontCatalogue::Choice> face =
-      fonts.FamilyUsed(o.font, japanese);
+      fonts.FamilyUsed(drawing, japanese);
   warnings.Warn("'\\' is drawn as '¥' in " +
-                Quote(face ? face->family : o.font) +
+                Quote(face ? face->family : drawing) +
                 ", which puts the yen sign at 0x5C as Japanese faces do; "
                 "write '＼' (U+FF3C) for a backslash there, or use a Western "
                 "face for a line without Japanese");
+}
+
+// The language whose faces fontconfig orders for c: "ja", "ko", "ar",
+// "he", "th", "hi"; "" for the Latin, Greek and Cyrillic of the default
+// sans, and for the rest.
+std::string LangOf(char32_t c) {
+  constexpr struct {
+    char32_t first, last;
+    const char* lang;
+  } kRanges[] = {
+      {0x0590, 0x05FF, "he"}, {0xFB1D, 0xFB4F, "he"}, {0x0600, 0x06FF, "ar"},
+      {0x0750, 0x077F, "ar"}, {0xFB50, 0xFDFF, "ar"}, {0xFE70, 0xFEFF, "ar"},
+      {0x0900, 0x097F, "hi"}, {0x0E00, 0x0E7F, "th"}, {0x1100, 0x11FF, "ko"},
+      {0x3130, 0x318F, "ko"}, {0xAC00, 0xD7AF, "ko"}, {0x3000, 0x30FF, "ja"},
+      {0x3400, 0x4DBF, "ja"}, {0x4E00, 0x9FFF, "ja"}, {0xF900, 0xFAFF, "ja"},
+      {0xFF00, 0xFFEF, "ja"},
+  };
+  for (const auto& range : kRanges)
+    if (c >= range.first && c <= range.last) return range.lang;
+  return "";
+}
+
+// The faces of a text drawn without --font: the default face of its main
+// script (the one most of its letters are in) first, and for each
+// character that no face before has, the first proportional face for that
+// character's script that has it. A Japanese face draws Japanese only: the
+// Latin, Greek and Cyrillic of a Japanese text take the default sans,
+// which comes before it. A face that would draw no character but spaces is
+// left out, so that a text of one script is drawn in one face as always.
+std::vector<std::string> DefaultFaces(FontCatalogue& fonts,
+                                      std::string_view drawn) {
+  std::map<std::string, size_t> letters;
+  std::vector<char32_t> characters;
+  for (const char32_t c : DistinctCharacters(drawn)) {
+    if (c == 0x20 || c == 0x3000) continue;
+    characters.push_back(c);
+    ++letters[LangOf(c)];
+  }
+  std::string main;
+  size_t most = 0;
+  for (const auto& [lang, count] : letters)
+    if (count > most) most = count, main = lang;
+  std::vector<std::string> candidates;
+  if (letters.count("ja") != 0) {
+    candidates.push_back(fonts.DefaultFamily(std::string()));
+    candidates.push_back(fonts.DefaultFamily(std::string("ja")));
+  } else {
+    candidates.push_back(fonts.DefaultFamily(main));
+  }
+  // Each face takes what the faces before it lack.
+  std::vector<std::string> faces;
+  std::vector<char32_t> lacking = characters;
+  const auto take = [&](const std::string& face) {
+    if (std::find(faces.begin(), faces.end(), face) != faces.end()) return;
+    std::vector<char32_t> still = fonts.MissingCharacters(face, 1, lacking);
+    if (still.size() < lacking.size() || (faces.empty() && lacking.empty()))
+      faces.push_back(face);
+    lacking = std::move(still);
+  };
+  for (const std::string& face : candidates) take(face);
+  while (!lacking.empty()) {
+    const char32_t c = lacking.front();
+    const std::string lang = LangOf(c);
+    // The default face of the character's language, else the first that
+    // has it.
+    std::optional<std::string> face = fonts.DefaultFamily(lang);
+    if (!fonts.MissingCharacters(*face, 1, {c}).empty())
+      face = fonts.FamilyCovering({c}, lang);
+    const size_t before = lacking.size();
+    if (face) take(*face);
+    // None has it: it stays the first face's missing glyph.
+    if (lacking.size() == before) lacking.erase(lacking.begin());
+  }
+  if (faces.empty()) faces.push_back(candidates.back());
+  return faces;
 }
 
 // The text and font of a text subcommand, checked: the text from its file
@@ -227,28 +334,24 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
   }
   if (std::optional<std::string> problem = LineProblem(o.text, kUtf8))
     return speaker.Problem("the text: " + *problem, kUsage);
-  // A Japanese face for Japanese writing: curly quotes alone no longer need
-  // one, since the text then goes in code page 1252.
+  // Without --font each character is drawn in a face of its script: a
+  // Japanese face for Japanese writing, the default sans for the rest, and
+  // for a character neither has (Hangul, say) the first face that has it.
   const bool defaultFace = o.font.empty() && !subcommand.count("--font");
-  if (defaultFace) o.font = context.fonts.DefaultFamily(HoldsJapanese(o.text));
+  std::vector<std::string> faces;
+  if (defaultFace) {
+    faces = DefaultFaces(context.fonts, host::VisualOrder(o.text));
+    o.font = FaceList(faces);
+  }
   if (std::optional<std::string> problem = LineProblem(o.font))
     return speaker.Problem("--font: " + *problem, kUsage);
-  const std::optional<int> askedCodePage = o.codePage;
-  o.codePage = ChooseCodePage(askedCodePage, o.text,
-                              IsJapaneseFace(context.fonts, o.font));
-  // Hangul, say, in the default sans would be drawn as missing glyphs: with
-  // no face asked for, a sans that has every character draws it.
-  if (defaultFace && o.codePage == kUtf8) {
-    const std::vector<char32_t> characters = DistinctCharacters(o.text);
-    std::optional<std::string> covering;
-    if (!context.fonts.MissingCharacters(o.font, 1, characters).empty())
-      covering = context.fonts.FamilyCovering(characters);
-    if (covering) {
-      o.font = *covering;
-      o.codePage = ChooseCodePage(askedCodePage, o.text,
-                                  IsJapaneseFace(context.fonts, o.font));
-    }
-  }
+  // Faces of a list are mapped by their names alone, as UTF-8 calls map
+  // them.
+  if (faces.size() > 1)
+    o.codePage = o.codePage.value_or(kUtf8);
+  else
+    o.codePage = ChooseCodePage(o.codePage, o.text,
+                                IsJapaneseFace(context.fonts, o.font));
   if (std::optional<std::string> problem = LineProblem(o.text, *o.codePage))
     return speaker.Problem("the text: " + *problem, kUsage);
   NameFaceInAscii(o, context.fonts);
@@ -260,6 +363,11 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
   WarnOfFullWidthPunctuation(o, context.fonts, context.warnings);
   WarnOfBackslash(o, context.fonts, context.warnings);
   WarnOfMissingCharacters(o, context.fonts, context.warnings);
+  for (const std::string& script : host::ScriptsNeedingShaping(o.text))
+    context.warnings.Warn(
+        "the text holds " + script +
+        ", which needs shaping swfgen does not do: its letters are drawn "
+        "one by one, left to right, without their marks placed or joined");
   return kSuccess;
 }
 
@@ -367,22 +475,26 @@ int PrepareTextJob(const CLI::App& subcommand, MovieOptions& options,
   // height goes through the module's decimal-text reading, as a script's
   // "32" or "32px" would.
   job.arguments[3] = std::to_string(o.size);
-  if (PassesCodePage(o.codePage)) job.arguments.push_back(*o.codePage);
+  if (PassesCodePage(o.codePage) || !o.exactSize)
+    job.arguments.push_back(*o.codePage);
+  if (!o.exactSize) job.arguments.push_back(1);  // fit
   job.codePage = *o.codePage;
   job.values = {{"--size", std::to_string(o.size)}};
   return kSuccess;
 }
 
 // The option array: nine elements as scripts have always passed them; the
-// loop flag (and after it the frame rate, then the code page) only when
-// asked for, so that a default call stays what it was.
-json MovingOptionArray(const MovingOptions& m, std::optional<int> codePage) {
+// loop flag (and after it the frame rate, the code page, then fit) only when
+// asked for, so that a call with --exact-size stays what it was.
+json MovingOptionArray(const MovingOptions& m, const TextOptions& o) {
   json options = json::array({m.length, m.delay, m.glyphScale, m.alpha,
                               m.rotate, m.dx, m.dy, !m.hide, !m.fromRight});
-  const bool page = PassesCodePage(codePage);
+  const bool fit = !o.exactSize;
+  const bool page = PassesCodePage(o.codePage) || fit;
   if (m.noLoop || m.rate || page) options.push_back(!m.noLoop);
   if (m.rate || page) options.push_back(m.rate.value_or(12));  // the default
-  if (page) options.push_back(*codePage);
+  if (page) options.push_back(o.codePage.value_or(kShiftJis));
+  if (fit) options.push_back(1);
   return options;
 }
 
@@ -395,7 +507,7 @@ int PrepareMovingJob(const CLI::App& subcommand, MovieOptions& options,
   if (int code = PrepareText(subcommand, o, context)) return code;
   job.function = "SWFMoving";
   job.arguments = TextArguments(o);
-  job.arguments.push_back(MovingOptionArray(m, o.codePage));
+  job.arguments.push_back(MovingOptionArray(m, o));
   job.codePage = *o.codePage;
   job.values = {{"--size", std::to_string(o.size)},
                 {"--length", std::to_string(m.length)},
@@ -614,6 +726,12 @@ void AddTextOptions(CLI::App& command, TextOptions& o) {
       ->capture_default_str()
       ->transform(ColourOption());
   AddCodePageOption(command, o.codePage);
+  command.add_flag("--exact-size", o.exactSize,
+                   "the stage the module gives by default: the text's advances "
+                   "and one text height wide, its line high, which accents, "
+                   "descenders and animated characters may leave (default: "
+                   "the stage grows until all the ink lies inside, with a "
+                   "margin of a sixteenth of --size)");
 }
 
 void AddMovingOptions(CLI::App& command, MovingOptions& m) {

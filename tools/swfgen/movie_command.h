@@ -50,6 +50,9 @@ struct TextOptions {
   std::string color = "#000000";
   std::string bgcolor = "#FFFFFF";
   std::optional<int> codePage;  // --code-page; chosen when not given
+  // --exact-size: the module's stage of the text's advances and line
+  // height, which ink may leave; otherwise the stage holds all the ink.
+  bool exactSize = false;
 };
 
 struct MovingOptions {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "font/char_codes.h"
+#include "font/setup_font.h"
 #include "input_file.h"
 #include "swfgen-host/platform.h"
 #include "swfgen-host/script_text.h"
@@ -189,12 +191,10 @@ std::vector<char32_t> DistinctCharacters(std::string_view utf8) {
 bool NeedsJapaneseFont(std::string_view utf8) {
   const std::optional<std::string> bytes = host::Utf8ToCp932(utf8);
   if (!bytes) return false;
-  // Lead bytes of double-byte characters, and the half-width katakana.
-  return std::any_of(bytes->begin(), bytes->end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ||
-           (b >= 0xA1 && b <= 0xDF);
-  });
+  // The module's own rule, on the codes it would read.
+  CodeList codes(TextCodePage::ShiftJis);
+  codes.AddText(*bytes);
+  return CharSetFor(codes.codes(), TextCodePage::ShiftJis) == SHIFTJIS_CHARSET;
 }
 
 std::vector<AsciiForm> FullWidthPunctuation(std::string_view utf8) {
