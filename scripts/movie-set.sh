@@ -79,7 +79,7 @@ movie moving-japanese moving "日本語のテキスト" --font IPAPGothic --size
 movie graph-sample graph
 movie graph-csv graph "$data/temperatures.csv" --label city --title 気温 --width 640 --height 480
 movie graph-json graph -i "$data/sales.json" --label 2
-movie graph-semicolon graph "$data/semicolon.csv"
+movie graph-semicolon graph "$data/semicolon.csv" --lenient
 movie graph-tabs graph "$data/tabs.tsv"
 movie graph-shift-jis graph "$data/shift-jis.csv"
 {

@@ -850,6 +850,17 @@ TEST_F(HostTest, FitReachesTheTextBuilders) {
 // SWFGraph's seventh argument, element by element: absent elements (past
 // the end, or no value) keep the chart of six arguments; flags count when
 // they are 1, seconds from 0 to 3600.
+// A jsOption array of the elements given, by index; the others are holes.
+std::vector<ScriptValue> OptionElements(
+    std::initializer_list<std::pair<size_t, ScriptValue>> elements) {
+  std::vector<ScriptValue> array;
+  for (const auto& [index, value] : elements) {
+    if (array.size() <= index) array.resize(index + 1, kNoValue);
+    array[index] = value;
+  }
+  return array;
+}
+
 TEST_F(HostTest, SWFGraphReadsTheReadablePartsOfItsSeventhArgument) {
   struct Row {
     const char* what;
@@ -871,10 +882,22 @@ TEST_F(HostTest, SWFGraphReadsTheReadablePartsOfItsSeventhArgument) {
       {"every part",
        {one, one, one, one, ScriptInteger(3600), one},
        {true, true, true, true, 3600, true}},
-      // Element 6 is the code page; 7 on is not read.
-      {"elements past the seventh",
-       {one, zero, zero, zero, zero, zero, ScriptInteger(932),
-        host.Unconvertible()},
+      // Element 6 is the code page, 7 the layout, 8 the palette, 9 the
+      // numbers' notation, 10 the colours, 11 the face; 12 on is not read.
+      {"grouped",
+       OptionElements({{7, one}}),
+       {.layout = GraphLayoutKind::Grouped}},
+      {"the safe palette, numbers with decimal commas",
+       OptionElements({{8, one}, {9, ScriptInteger(2)}}),
+       {.numbers = NumberNotation::Comma, .palette = GraphPalette::Safe}},
+      {"colours and a face",
+       OptionElements(
+           {{10, host.Text(" #112233 ,#aabbcc")}, {11, host.Text(kFace)}}),
+       {.colours = {0x112233, 0xAABBCC}, .faceName = kFace}},
+      {"no colours", OptionElements({{10, host.Text("")}}), {}},
+      {"elements past the last",
+       {one, zero, zero, zero, zero, zero, ScriptInteger(932), zero, kNoValue,
+        kNoValue, kNoValue, kNoValue, host.Unconvertible()},
        {.legend = true}},
   };
   const GraphTable table = {{"name", "A", "B"}, {"Tokyo", "10", "20"}};
@@ -929,6 +952,23 @@ TEST_F(HostTest, SWFGraphsSeventhArgumentFailsAsJsOption) {
        0,
        {kNoValue, kNoValue, kNoValue, kNoValue, ScriptInteger(3600)},
        Refused("jsOption")},
+      {"a layout past grouped", 0, OptionElements({{7, ScriptInteger(2)}}),
+       Refused("jsOption")},
+      {"a layout that does not convert", 0,
+       OptionElements({{7, host.Unconvertible()}}), Conversion("jsOption")},
+      {"a palette past the safe one", 0,
+       OptionElements({{8, ScriptInteger(2)}}), Refused("jsOption")},
+      {"a notation past decimal commas", 0,
+       OptionElements({{9, ScriptInteger(3)}}), Refused("jsOption")},
+      {"an empty colour between two", 0,
+       OptionElements({{10, host.Text("#112233,,#445566")}}),
+       Refused("jsOption")},
+      {"a colour of five digits", 0,
+       OptionElements({{10, host.Text("#12345")}}), Refused("jsOption")},
+      {"a colour without its #", 0, OptionElements({{10, host.Text("112233")}}),
+       Refused("jsOption")},
+      {"a face that does not convert", 0,
+       OptionElements({{11, host.Unconvertible()}}), Conversion("jsOption")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

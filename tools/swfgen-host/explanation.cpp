@@ -164,7 +164,9 @@ const std::vector<Limit>& Limits() {
            N(kGraphFrameRate) + " frames a second each, at most " +
            N(kMaxFrames) +
            " frames in all; its code page ([6]) is 932, "
-           "1252 or 65001"},
+           "1252 or 65001; its layout ([7]) 0 or 1, its palette ([8]) 0 or "
+           "1, its notation ([9]) 0, 1 or 2; its colours ([10]) at most " +
+           N(kMaxGraphColours) + " of '#RRGGBB', apart by commas"},
   };
   return kLimits;
 }

@@ -10,6 +10,7 @@
 
 #include "colour.h"
 #include "command_line.h"
+#include "explanation.h"
 #include "font/setup_font.h"
 #include "input_file.h"
 #include "install_layout.h"
@@ -518,42 +519,48 @@ int PrepareMovingJob(const CLI::App& subcommand, MovieOptions& options,
   return kSuccess;
 }
 
-GraphParts PartsOf(const GraphOptions& g) {
-  return {g.legend || g.readable, g.values || g.readable, g.axis || g.readable,
-          g.buttons || g.readable, g.slideSeconds > 0};
+// The chart's parts as --readable and each part's option ask for them.
+void AskParts(const GraphOptions& g, swfgen::GraphOptions& m) {
+  m.legend = g.legend || g.readable;
+  m.values = g.values || g.readable;
+  m.axis = g.axis || g.readable;
+  m.buttons = g.buttons || g.readable;
+  m.seconds = g.slideSeconds;
+  m.fit = g.fit || g.readable;
+  m.layout = g.layout == "grouped" ? GraphLayoutKind::Grouped
+                                   : GraphLayoutKind::Slides;
+  m.palette = g.palette == "safe" ? GraphPalette::Safe : GraphPalette::Wheel;
+}
+
+// "#112233,#AABBCC".
+std::string ColourList(const std::vector<uint32_t>& colours) {
+  std::string list;
+  for (const uint32_t colour : colours) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(colour));
+    list += (list.empty() ? "" : ",") + std::string(text);
+  }
+  return list;
 }
 
 // SWFGraph's seventh argument: [legend, values, axis, buttons, seconds,
-// fit, codePage] up to the last part asked for; null when none is, so that
-// the call stays the six arguments it always was.
-json ReadableParts(const GraphOptions& g) {
-  const GraphParts parts = PartsOf(g);
+// fit, codePage, layout, palette, numbers, colours, face] up to the last
+// that is not the module's default; null when none is, so that the call
+// stays the six arguments it always was.
+json OptionArray(const swfgen::GraphOptions& m) {
   json elements =
-      json::array({parts.legend, parts.values, parts.axis, parts.buttons,
-                   g.slideSeconds, g.fit || g.readable});
-  if (PassesCodePage(g.codePage)) elements.push_back(*g.codePage);
-  while (!elements.empty() &&
-         (elements.back() == false || elements.back() == 0))
+      json::array({m.legend, m.values, m.axis, m.buttons, m.seconds, m.fit,
+                   static_cast<int>(m.codePage), static_cast<int>(m.layout),
+                   static_cast<int>(m.palette), static_cast<int>(m.numbers),
+                   ColourList(m.colours), m.faceName});
+  const json defaults = json::array(
+      {false, false, false, false, 0, false, kShiftJis, 0, 0, 0, "", ""});
+  while (!elements.empty() && elements.back() == defaults[elements.size() - 1])
     elements.erase(elements.size() - 1);
   return elements.empty() ? json() : elements;
 }
 
-// The table's numbers as a spreadsheet writes them, read in place: the
-// decimal mark asked for, or the one the file's cells show.
-NumberReading ReadTableNumbers(json& records, const GraphOptions& g,
-                               std::optional<char> delimiter) {
-  std::string error;
-  const std::optional<int> label =
-      records.empty() ? std::nullopt : LabelIndex(records, g.label, error);
-  if (!label) return {};  // the chart check says why
-  NumberOptions numbers;
-  numbers.delimiter = delimiter;
-  if (g.decimalComma) numbers.mark = DecimalMark::Comma;
-  if (g.decimalPoint) numbers.mark = DecimalMark::Point;
-  return ReadSpreadsheetNumbers(records, static_cast<size_t>(*label), numbers);
-}
-
-// Every text of the chart, for the choice of its code page.
+// Every text of the chart, for the choice of its code page and face.
 std::string ChartTexts(const json& records, const std::string& title) {
   std::string texts = title;
   for (const json& record : records)
@@ -562,11 +569,120 @@ std::string ChartTexts(const json& records, const std::string& title) {
   return texts;
 }
 
-// The chart's table, read and checked: its numbers made plain, its label
-// column found, what is wrong said or warned of; 0, or the exit code that
-// ends the command.
+// --colors: colours as --color takes them, apart by commas.
+int ReadColours(const GraphOptions& g, const Speaker& speaker,
+                swfgen::GraphOptions& m) {
+  std::string_view list = g.colors;
+  while (!list.empty()) {
+    const size_t comma = std::min(list.find(','), list.size());
+    std::string item(list.substr(0, comma));
+    list.remove_prefix(std::min(comma + 1, list.size()));
+    item.erase(0, std::min(item.find_first_not_of(' '), item.size()));
+    item.erase(item.find_last_not_of(' ') + 1);
+    const std::optional<std::string> colour = ModuleColour(item);
+    if (!colour)
+      return speaker.Problem("--colors: " + ColourProblem(item), kUsage);
+    if (m.colours.size() == kMaxGraphColours)
+      return speaker.Problem(
+          "--colors: at most " + std::to_string(kMaxGraphColours) + " colours",
+          kUsage);
+    m.colours.push_back(
+        static_cast<uint32_t>(std::stoul(colour->substr(1), nullptr, 16)));
+  }
+  return kSuccess;
+}
+
+// The chart's face and the code page of its texts: --font, or the default
+// family for its texts (a Japanese one for Japanese writing), which draws
+// digits and Latin letters in proportion; warned of as the text's face is.
+int ChooseChartFace(const std::string& texts, GraphOptions& g,
+                    JobContext& context, swfgen::GraphOptions& m) {
+  const Speaker& speaker = context.warnings.speaker();
+  TextOptions face;
+  face.text = texts;
+  face.font = g.font.empty() ? context.fonts.DefaultFamily(HoldsJapanese(texts))
+                             : g.font;
+  if (std::optional<std::string> problem = LineProblem(face.font))
+    return speaker.Problem("--font: " + *problem, kUsage);
+  face.codePage = ChooseCodePage(g.codePage, texts,
+                                 IsJapaneseFace(context.fonts, face.font));
+  // Hangul, say, in the default sans would be drawn as missing glyphs: a
+  // sans that has every character draws it.
+  const std::vector<char32_t> characters = DistinctCharacters(texts);
+  if (g.font.empty() && face.codePage == kUtf8 &&
+      !context.fonts.MissingCharacters(face.font, 1, characters).empty()) {
+    if (std::optional<std::string> covering =
+            context.fonts.FamilyCovering(characters))
+      face.font = *covering;
+  }
+  NameFaceInAscii(face, context.fonts);
+  if (!g.font.empty()) WarnOfFontUsed(face, context.fonts, context.warnings);
+  WarnOfMissingCharacters(face, context.fonts, context.warnings);
+  g.codePage = face.codePage;
+  m.codePage = static_cast<TextCodePage>(*face.codePage);
+  m.faceName = face.font;
+  return kSuccess;
+}
+
+// The table's numbers as people write them: the decimal mark asked for,
+// or the one the file's cells show; a cell that is no number ends the
+// command, unless --lenient reads it as charts always did.
+int ReadTableNumbers(const json& records, size_t label, const GraphOptions& g,
+                     std::optional<char> delimiter, const std::string& source,
+                     JobContext& context, swfgen::GraphOptions& m) {
+  NumberOptions options;
+  options.delimiter = delimiter;
+  options.lenient = g.lenient;
+  if (g.decimalComma) options.mark = DecimalMark::Comma;
+  if (g.decimalPoint) options.mark = DecimalMark::Point;
+  const NumberReading numbers = ReadChartNumbers(records, label, options);
+  if (numbers.detected)
+    context.warnings.Notice(source + ": " + *numbers.detected);
+  if (!numbers.notNumbers.empty() && !g.lenient) {
+    const size_t more = numbers.notNumbers.size() - 1;
+    return context.warnings.speaker().Problem(
+        source + ": " + numbers.notNumbers[0] +
+            (more == 0 ? ""
+                       : " (and " + std::to_string(more) + " more cell" +
+                             (more == 1 ? "" : "s")) +
+            (more == 0 ? "" : ")") +
+            "; --lenient reads a cell that is no number as its leading "
+            "number, 0 when there is none",
+        kUsage);
+  }
+  WarnOfTable(source, numbers.notNumbers, context.warnings);
+  if (numbers.asWritten) m.numbers = numbers.notation;
+  return kSuccess;
+}
+
+// What the module would refuse of the chart, in the user's words, for the
+// limits its own message does not name an option for; 0, or the exit code
+// with the problem said.
+int CheckChart(const json& records, size_t label, const GraphOptions& g,
+               const swfgen::GraphOptions& m, const std::string& source,
+               const Speaker& speaker) {
+  const auto encoding = static_cast<host::ScriptEncoding>(*g.codePage);
+  const std::optional<GraphTable> table = ModuleTable(
+      records, label,
+      [&](std::string_view text) { return host::ModuleText(text, encoding); });
+  const std::optional<std::string> title = host::ModuleText(g.title, encoding);
+  if (!table || !title) return kSuccess;  // the module says which text
+  const std::optional<GraphProblem> problem =
+      CheckGraphMovie(*table, g.width, g.height, *title, m);
+  if (!problem || (problem->argument != Argument::RecordSet &&
+                   problem->argument != Argument::Option))
+    return kSuccess;
+  return speaker.Problem(
+      source + ": " +
+          ChartProblemSentence(*problem, records, label, m, g.width, g.height),
+      kFailed);
+}
+
+// The chart's table, read and checked: its label column found, its numbers
+// read, its face and code page chosen, what is wrong said or warned of; 0,
+// or the exit code that ends the command.
 int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
-                   int& label) {
+                   int& label, swfgen::GraphOptions& m) {
   const Speaker& speaker = context.warnings.speaker();
   std::string error;
   ReadOptions read;
@@ -578,40 +694,46 @@ int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
   records = std::move(*table);
   const std::string source =
       g.input.empty() ? "the sample table" : InputName(g.input);
-  const NumberReading numbers = ReadTableNumbers(
-      records, g, g.input.empty() ? std::nullopt : read.delimiter);
-  // The chart's face is Japanese: any texts that fit Shift-JIS stay in it.
-  g.codePage = ChooseCodePage(g.codePage, ChartTexts(records, g.title), true);
+  AskParts(g, m);
+  if (int code = ReadColours(g, speaker, m)) return code;
+  if (int code = ChooseChartFace(ChartTexts(records, g.title), g, context, m))
+    return code;
   const ChartCheck check = CheckChartRecords(records, g.label, *g.codePage);
   if (check.error) return speaker.Problem(source + ": " + *check.error, kUsage);
   if (std::optional<std::string> problem = LineProblem(g.title, *g.codePage))
     return speaker.Problem("--title: " + *problem, kUsage);
-  if (numbers.detected)
-    context.warnings.Notice(source + ": " + *numbers.detected);
-  std::vector<std::string> tableWarnings = numbers.warnings;
-  tableWarnings.insert(tableWarnings.end(), check.warnings.begin(),
-                       check.warnings.end());
-  WarnOfTable(source, tableWarnings, context.warnings);
   label = check.label;
-  if (std::optional<std::string> problem = RowLimitProblem(
-          records, static_cast<size_t>(label), PartsOf(g), g.slideSeconds))
-    return speaker.Problem(source + ": " + *problem, kFailed);
-  return kSuccess;
+  const auto labelColumn = static_cast<size_t>(label);
+  if (int code = ReadTableNumbers(
+          records, labelColumn, g,
+          g.input.empty() ? std::nullopt : read.delimiter, source, context, m))
+    return code;
+  WarnOfTable(source, check.warnings, context.warnings);
+  return CheckChart(records, labelColumn, g, m, source, speaker);
 }
 
-int PrepareGraphJob(const CLI::App&, MovieOptions& options, JobContext& context,
-                    MovieJob& job) {
+int PrepareGraphJob(const CLI::App& subcommand, MovieOptions& options,
+                    JobContext& context, MovieJob& job) {
   GraphOptions& g = options.graph;
   if (int code = PrepareOutput(g.output, "graph.swf", context, job))
     return code;
+  const Speaker& speaker = context.warnings.speaker();
+  if (g.layout == "grouped" && g.slideSeconds > 0)
+    return speaker.Problem(
+        "--slide-seconds is for slides: a grouped chart is one frame", kUsage);
+  if (g.layout == "grouped" && subcommand.count("--buttons") != 0)
+    context.warnings.Warn(
+        "--buttons: a grouped chart is one frame, with nothing to step to");
   json records;
   int label = 0;
-  if (int code = ReadGraphTable(g, context, records, label)) return code;
+  swfgen::GraphOptions module;
+  if (int code = ReadGraphTable(g, context, records, label, module))
+    return code;
   job.function = "SWFGraph";
   job.arguments =
       json::array({std::move(records), g.width, g.height, "", g.title, label});
-  if (json parts = ReadableParts(g); !parts.is_null())
-    job.arguments.push_back(std::move(parts));
+  if (json elements = OptionArray(module); !elements.is_null())
+    job.arguments.push_back(std::move(elements));
   job.codePage = *g.codePage;
   job.fileArgument = 3;
   job.values = {{"--width", std::to_string(g.width)},
@@ -803,9 +925,40 @@ void AddGraphNumberOptions(CLI::App& command, GraphOptions& g) {
       "whose value cells all read so)");
   command
       .add_flag("--decimal-point", g.decimalPoint,
-                "numbers are written 1,234.5 (the default otherwise), with "
-                "any thousands separator but the delimiter")
+                "numbers are written 1,234.5 (the default otherwise)")
       ->excludes(comma);
+  command.add_flag(
+      "--lenient", g.lenient,
+      "a value cell that is no number (as written: thousands apart by , . "
+      "or spaces, a currency sign or code, %, a minus of either kind, "
+      "(1,234) for -1234) is warned about and read as its leading number, "
+      "0 when it has none, instead of ending the command");
+}
+
+void AddGraphLookOptions(CLI::App& command, GraphOptions& g) {
+  command
+      .add_option("--layout", g.layout,
+                  "slides: a frame per data row, stepped through by a button; "
+                  "grouped: every row in one frame, a group of bars each, "
+                  "its label under it")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"slides", "grouped"}));
+  CLI::Option* palette =
+      command
+          .add_option("--palette", g.palette,
+                      "the bars' colours: default (a wheel of 26), or safe: "
+                      "Okabe and Ito's eight, which people with colour-vision "
+                      "deficiencies tell apart, lighter and darker beyond 8")
+          ->capture_default_str()
+          ->check(CLI::IsMember({"default", "safe"}));
+  command
+      .add_option("--colors", g.colors,
+                  "the bars' colours, '#RRGGBB' or names apart by commas, in "
+                  "turn (lighter and darker when the columns outnumber them)")
+      ->excludes(palette);
+  command.add_option("--font", g.font,
+                     "the face of the chart's texts (default: a proportional "
+                     "sans, Japanese for Japanese texts)");
 }
 
 void AddReadableOptions(CLI::App& command, GraphOptions& g) {
@@ -920,6 +1073,7 @@ void AddGraphCommandOptions(CLI::App& command, MovieOptions& options) {
           "the CSV's delimiter: , ; or tab (default: the one the header uses)")
       ->check(DelimiterOption());
   AddReadableOptions(command, g);
+  AddGraphLookOptions(command, g);
   AddGraphNumberOptions(command, g);
   AddCodePageOption(command, g.codePage);
 }

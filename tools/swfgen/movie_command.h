@@ -83,6 +83,11 @@ struct GraphOptions {
   bool fit = false, readable = false;
   int slideSeconds = 0;
   bool decimalComma = false, decimalPoint = false;
+  bool lenient = false;  // cells that are no number read as their leading one
+  std::string layout = "slides";    // or grouped
+  std::string palette = "default";  // or safe
+  std::string colors;               // "#RRGGBB,..." or names, in place of it
+  std::string font;  // the chart's face; chosen for its texts when empty
   std::optional<int> codePage;  // --code-page; chosen when not given
 };
 
