@@ -22,6 +22,7 @@
 #include "platform.h"
 #include "progress.h"
 #include "record_set.h"
+#include "render_outputs.h"
 #include "text_input.h"
 
 namespace swfgen::cli {
@@ -403,8 +404,13 @@ void BatchRun::Notice(const std::string& notice) {
 }
 
 // Two jobs that would write one file: the later ones fail before any work.
+// Paths are told apart by the file the kernel finds for them (through
+// links to files or folders, hard links and ".."); one that cannot be
+// resolved is refused by its job's own check, and until then is taken as
+// it is spelt.
 void BatchRun::RefuseSharedTargets() {
-  std::map<std::filesystem::path, int> writers;
+  using Key = std::pair<std::optional<FileIdentity>, std::filesystem::path>;
+  std::map<Key, int> writers;
   for (JobLine& job : jobs_) {
     if (job.problem) continue;
     const std::string command = CommandOf(job);
@@ -412,10 +418,16 @@ void BatchRun::RefuseSharedTargets() {
     for (const std::string& path :
          {output.empty() ? command + ".swf" : output, FieldOf(job, {"swf"})}) {
       if (path.empty()) continue;
-      std::error_code error;  // no working folder: the path as given
-      std::filesystem::path key = std::filesystem::absolute(path, error);
-      key = (error ? std::filesystem::path(path) : key).lexically_normal();
-      const auto [first, added] = writers.emplace(key, job.line);
+      OutputFile file = OutputIdentity(path);
+      if (file.device) continue;
+      Key key{std::move(file.identity), {}};
+      if (!key.first) {
+        std::error_code error;  // no working folder: the path as given
+        key.second = std::filesystem::absolute(path, error);
+        key.second = (error ? std::filesystem::path(path) : key.second)
+                         .lexically_normal();
+      }
+      const auto [first, added] = writers.emplace(std::move(key), job.line);
       if (!added && !job.problem)
         job.problem = "line " + std::to_string(first->second) + " writes " +
                       ShownPath(path) + " too";
@@ -684,7 +696,6 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     if (telling) lines_.Done(*telling);
     telling.reset();
   };
-  const std::string renderer = RendererPath();
   Progress rendering(byOutput.size(), "rendering");
   std::set<size_t> rendered, failed;
   RendererRun run;
@@ -731,7 +742,8 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     }
   };
   std::string error;
-  const std::optional<int> code = RunRenderer(renderer, run, error);
+  const std::optional<int> code =
+      RunRenderTools(std::move(run), *staging_, error);
   told();
   rendering.End();
   if (!code) Say(error);

@@ -17,6 +17,7 @@
 #include "install_layout.h"
 #include "movie_staging.h"
 #include "record_set.h"
+#include "render_outputs.h"
 #include "swfgen-host/bidi.h"
 #include "swfgen/limits.h"
 #include "text_input.h"
@@ -1034,16 +1035,12 @@ int RenderPicture(const MovieJob& job, const MadeMovie& made,
   std::optional<std::vector<std::string>> args =
       RenderArguments(job, made, *staged, speaker);
   if (!args) return kUsage;
-  const std::string renderer = RendererPath();
-  if (!std::filesystem::exists(renderer))
-    return speaker.Problem("the render tools are missing: no " + renderer +
-                               " (SWFGEN_RENDERER names another)",
-                           kFailed);
   RendererRun run;
   run.args = std::move(*args);
   run.keepOutput = job.output.path == kStandardOutput;
   std::string error;
-  const std::optional<int> code = RunRenderer(renderer, run, error);
+  const std::optional<int> code =
+      RunRenderTools(std::move(run), staging, error);
   if (!code) return speaker.Problem(error, kFailed);
   return *code;
 }
