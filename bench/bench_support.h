@@ -1,21 +1,28 @@
 // What several benches share: a folder on tmpfs for the movies, Shift-JIS
 // texts from UTF-8 literals, thread CPU time, the median of a run's
-// samples, and FreeType's own load and decompose of a set of glyphs as the
-// yardstick for our glyph work.
+// samples, the run time of a program as a whole process, and FreeType's own
+// load and decompose of a set of glyphs as the yardstick for our glyph
+// work.
 #pragma once
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include <fcntl.h>
 #include <iconv.h>
+#include <spawn.h>
 #include <sys/statfs.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 #ifndef TMPFS_MAGIC
 #define TMPFS_MAGIC 0x01021994
@@ -68,6 +75,32 @@ inline double Median(std::vector<double> values) {
   std::nth_element(values.begin(), values.begin() + values.size() / 2,
                    values.end());
   return values[values.size() / 2];
+}
+
+// Runs words[0] with words as its arguments, its standard output thrown
+// away; its wall time in seconds, or a negative value when it could not run
+// or failed.
+inline double ProcessSeconds(const std::vector<std::string>& words) {
+  std::vector<char*> argv;
+  for (const std::string& word : words)
+    argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null",
+                                   O_WRONLY, 0);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned =
+      posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0)
+    return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+      .count();
 }
 
 // One iconv conversion of a whole text; empty when it fails.

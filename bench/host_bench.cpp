@@ -9,8 +9,6 @@
 //   run time of a host process with one call less that of one without.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <filesystem>
@@ -25,8 +23,6 @@
 #include "bench_support.h"
 #include "host/host_environment.h"
 #include "script_host.h"
-
-extern char** environ;
 
 namespace swfgen {
 namespace {
@@ -236,19 +232,7 @@ std::string GraphScript(int64_t rows, int calls, const std::string& path) {
 // Runs swfgen-host on script; its wall time in seconds, or a negative value
 // when it could not run or failed.
 double HostProcessSeconds(const std::string& script) {
-  const std::string program = SWFGEN_HOST_PROGRAM;
-  std::vector<char*> argv = {const_cast<char*>(program.c_str()),
-                             const_cast<char*>(script.c_str()), nullptr};
-  const auto start = Clock::now();
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(),
-                  environ) != 0)
-    return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0)
-    return -1;
-  return Seconds(start);
+  return bench::ProcessSeconds({SWFGEN_HOST_PROGRAM, script});
 }
 
 // Runs swfgen-host on scripts a and b by turns, once each per iteration;
