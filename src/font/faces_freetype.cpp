@@ -293,11 +293,15 @@ struct FaceLibrary::Request {
 // The outline faces fontconfig knows, with the names it keeps for them:
 // enough to find a name's candidates without opening every file. Only the
 // configuration's font folders count, never its language or the locale.
+// The configuration is the process's own, loaded on its first use and
+// shared by everything in the process that asks fontconfig (the command
+// line's checks and the module it loads): reading it costs more than a
+// whole movie of a short text.
 void FaceLibrary::Start() {
   if (initialised_) return;
   initialised_ = true;
   if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-  FcConfig* config = FcInitLoadConfigAndFonts();
+  FcConfig* config = FcConfigReference(nullptr);
   if (config == nullptr) return;
   ++fontQueries_;
   FcPattern* pattern = FcPatternCreate();

@@ -561,6 +561,8 @@ std::string FreeTypeRasteriser::FaceFile(HFONT font) const {
   return it->second->face->file;
 }
 
+FaceLibrary& FreeTypeRasteriser::Faces() { return impl_->faces; }
+
 FontRasteriser& DefaultRasteriser() {
   static FreeTypeRasteriser rasteriser;
   return rasteriser;

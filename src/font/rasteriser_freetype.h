@@ -13,6 +13,8 @@
 
 namespace swfgen {
 
+class FaceLibrary;
+
 class FreeTypeRasteriser final : public FontRasteriser {
  public:
   // Work done so far, for checking that the caches hold.
@@ -65,6 +67,9 @@ class FreeTypeRasteriser final : public FontRasteriser {
   // The file of the face that font was matched to; empty when no face could
   // be found.
   std::string FaceFile(HFONT font) const;
+  // The face mapping this rasteriser's fonts are matched by: which face a
+  // request draws in, asked without making a font.
+  FaceLibrary& Faces();
 
  private:
   struct Impl;

@@ -23,6 +23,7 @@
 
 #include "font/face_coverage.h"
 #include "font/faces_freetype.h"
+#include "font/rasteriser_freetype.h"
 #include "font/setup_font.h"
 #include "platform.h"
 #include "swfgen-host/platform.h"
@@ -123,11 +124,14 @@ using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 }  // namespace
 
 struct FontCatalogue::Impl {
-  // A configuration of our own, destroyed with the catalogue, rather than
-  // the library's process-wide default that is never freed.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  // The module's face mapping, for the face a text is drawn in.
-  FaceLibrary faces;
+  // The process's configuration, which the module's face mapping shares:
+  // loaded once, held while the catalogue lives.
+  FcConfig* config = FcConfigReference(nullptr);
+  // The module's face mapping, for the face a text is drawn in: that of
+  // the fonts the checks make, so that the faces are listed and their
+  // names read once.
+  FaceLibrary& faces =
+      static_cast<FreeTypeRasteriser&>(DefaultRasteriser()).Faces();
   std::mutex lock;
   std::map<std::string, std::string> defaults;
   std::map<std::pair<std::string, bool>, std::optional<Choice>> used;
