@@ -687,34 +687,39 @@ int ReadTableNumbers(const json& records, size_t label, const GraphOptions& g,
   return kSuccess;
 }
 
-// What the module would refuse of the chart, in the user's words, for the
-// limits its own message does not name an option for; 0, or the exit code
-// with the problem said.
-int CheckChart(const json& records, size_t label, const GraphOptions& g,
-               const swfgen::GraphOptions& m, const std::string& source,
-               const Speaker& speaker) {
-  const auto encoding = static_cast<host::ScriptEncoding>(*g.codePage);
+// What the module refuses of a chart call, in the user's words, for the
+// limits its own message does not name an option for; nothing when the
+// module would write the movie, or its message says which argument. The
+// check draws the whole movie, as the module does: it is made once the
+// module has refused, and before any call only where a call comes too late
+// to tell (--print-call, and a refusal under --strict, which this one
+// comes before).
+std::optional<std::string> ChartRefusal(const json& records,
+                                        const ChartCall& call) {
+  const auto encoding =
+      static_cast<host::ScriptEncoding>(call.options.codePage);
   const std::optional<GraphTable> table = ModuleTable(
-      records, label,
+      records, call.label,
       [&](std::string_view text) { return host::ModuleText(text, encoding); });
-  const std::optional<std::string> title = host::ModuleText(g.title, encoding);
-  if (!table || !title) return kSuccess;  // the module says which text
+  const std::optional<std::string> title =
+      host::ModuleText(call.title, encoding);
+  if (!table || !title) return std::nullopt;  // the module says which text
+  const std::unique_lock held = HoldModuleFonts();
   const std::optional<GraphProblem> problem =
-      CheckGraphMovie(*table, g.width, g.height, *title, m);
+      CheckGraphMovie(*table, call.width, call.height, *title, call.options);
   if (!problem || (problem->argument != Argument::RecordSet &&
                    problem->argument != Argument::Option))
-    return kSuccess;
-  return speaker.Problem(
-      source + ": " +
-          ChartProblemSentence(*problem, records, label, m, g.width, g.height),
-      kFailed);
+    return std::nullopt;
+  return call.source + ": " +
+         ChartProblemSentence(*problem, records, call.label, call.options,
+                              call.width, call.height);
 }
 
 // The chart's table, read and checked: its label column found, its numbers
 // read, its face and code page chosen, what is wrong said or warned of; 0,
 // or the exit code that ends the command.
 int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
-                   int& label, swfgen::GraphOptions& m) {
+                   int& label, swfgen::GraphOptions& m, std::string& source) {
   const Speaker& speaker = context.warnings.speaker();
   std::string error;
   ReadOptions read;
@@ -724,8 +729,7 @@ int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
       g.input.empty() ? SampleRecords() : ReadRecordSet(g.input, read, error);
   if (!table) return speaker.Problem(error, kUsage);
   records = std::move(*table);
-  const std::string source =
-      g.input.empty() ? "the sample table" : InputName(g.input);
+  source = g.input.empty() ? "the sample table" : InputName(g.input);
   AskParts(g, m);
   if (int code = ReadColours(g, speaker, m)) return code;
   if (int code = ChooseChartFace(ChartTexts(records, g.title), g, context, m))
@@ -741,7 +745,7 @@ int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
           g.input.empty() ? std::nullopt : read.delimiter, source, context, m))
     return code;
   WarnOfTable(source, check.warnings, context.warnings);
-  return CheckChart(records, labelColumn, g, m, source, speaker);
+  return kSuccess;
 }
 
 int PrepareGraphJob(const CLI::App& subcommand, MovieOptions& options,
@@ -759,8 +763,14 @@ int PrepareGraphJob(const CLI::App& subcommand, MovieOptions& options,
   json records;
   int label = 0;
   swfgen::GraphOptions module;
-  if (int code = ReadGraphTable(g, context, records, label, module))
+  std::string source;
+  if (int code = ReadGraphTable(g, context, records, label, module, source))
     return code;
+  job.chart = ChartCall{
+      static_cast<size_t>(label), g.width, g.height, g.title, module, source};
+  if (g.output.printCall || context.warnings.Refuses())
+    if (std::optional<std::string> refusal = ChartRefusal(records, *job.chart))
+      return speaker.Problem(*refusal, kFailed);
   job.function = "SWFGraph";
   job.arguments =
       json::array({std::move(records), g.width, g.height, "", g.title, label});
@@ -1156,6 +1166,13 @@ bool CallModule(const MovieJob& job, host::ScriptHost& host,
       });
   if (outcome.ok) return true;
   code = kFailed;
+  if (outcome.refused && job.chart) {
+    if (std::optional<std::string> refusal =
+            ChartRefusal(job.arguments[0], *job.chart)) {
+      speaker.Problem(*refusal, kFailed);
+      return false;
+    }
+  }
   if (outcome.refused)
     speaker.say(speaker.name + ": " +
                 ExplainRefusal(job.command, outcome.refusal, job.values) +

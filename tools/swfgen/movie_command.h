@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "builders/graph_movie.h"
 #include "export_command.h"
 #include "movie_file.h"
 #include "output_format.h"
@@ -108,6 +109,16 @@ MovieOptionsAdder MovieCommandOptions(std::string_view command);
 // The output of the subcommand named command.
 MovieOutput& OutputOf(MovieOptions& options, std::string_view command);
 
+// What a chart's call asks of the module beside its records: enough to
+// say why the module refuses it in the user's words (ChartRefusal).
+struct ChartCall {
+  size_t label = 0;  // the label column of the records
+  int32_t width = 0, height = 0;
+  std::string title;
+  swfgen::GraphOptions options;  // as the call passes them
+  std::string source;            // the table, as messages name it
+};
+
 // One movie: the module call that makes it and where it goes.
 struct MovieJob {
   std::string command;   // text, moving or graph
@@ -121,6 +132,8 @@ struct MovieJob {
   // What messages call the movie: --swf FILE, the output's name, or what
   // the subcommand makes by default.
   std::string movieName;
+  // A chart's, whose refusal by the module is explained from it.
+  std::optional<ChartCall> chart;
 };
 
 // What preparing a job needs of the run.
@@ -142,7 +155,8 @@ std::string CallOf(const MovieJob& job, const std::string& path);
 
 // Has host make job's movie at path, the job's arguments handed to the
 // engine as values; false, with the refusal explained and code set, when
-// the module refuses it.
+// the module refuses it (a chart's refusal in the terms of its table and
+// options, when its limits are what refuse it).
 bool CallModule(const MovieJob& job, host::ScriptHost& host,
                 const std::string& path, const Speaker& speaker, int& code);
 // The movie the module made and what the command line reads of it: the

@@ -5,12 +5,18 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace swfgen::cli {
+
+// The module's font code that the command line links (its rasteriser, the
+// face mapping and their caches) serves one thread at a time: a user of it
+// holds this while it measures, FontCatalogue's calls hold it themselves.
+std::unique_lock<std::mutex> HoldModuleFonts();
 
 // The system's font families, through one font configuration for the run.
 // Its answers are kept, and it may be asked from several threads.

@@ -132,7 +132,6 @@ struct FontCatalogue::Impl {
   // names read once.
   FaceLibrary& faces =
       static_cast<FreeTypeRasteriser&>(DefaultRasteriser()).Faces();
-  std::mutex lock;
   std::map<std::string, std::string> defaults;
   std::map<std::pair<std::string, bool>, std::optional<Choice>> used;
   std::map<std::pair<std::string, bool>, bool> yen;
@@ -200,6 +199,11 @@ LOGFONTA FontCatalogue::Impl::Request(const std::string& family,
                      japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET);
 }
 
+std::unique_lock<std::mutex> HoldModuleFonts() {
+  static std::mutex fonts;
+  return std::unique_lock(fonts);
+}
+
 FontCatalogue::FontCatalogue() : impl_(std::make_unique<Impl>()) {}
 FontCatalogue::~FontCatalogue() = default;
 
@@ -208,7 +212,7 @@ std::string FontCatalogue::DefaultFamily(bool japanese) {
 }
 
 std::string FontCatalogue::DefaultFamily(const std::string& lang) {
-  const std::lock_guard lock(impl_->lock);
+  const std::unique_lock held = HoldModuleFonts();
   auto found = impl_->defaults.find(lang);
   if (found != impl_->defaults.end()) return found->second;
   std::string family = impl_->FirstProportional(lang);
@@ -222,7 +226,7 @@ std::string FontCatalogue::DefaultFamily(const std::string& lang) {
 
 std::optional<std::string> FontCatalogue::FamilyCovering(
     const std::vector<char32_t>& characters, const std::string& lang) {
-  const std::lock_guard lock(impl_->lock);
+  const std::unique_lock held = HoldModuleFonts();
   FcCharSet* needed = FcCharSetCreate();
   if (needed == nullptr) return std::nullopt;
   for (const char32_t c : characters)
@@ -234,7 +238,7 @@ std::optional<std::string> FontCatalogue::FamilyCovering(
 }
 
 std::vector<std::string> FontCatalogue::Families(const std::string& lang) {
-  const std::lock_guard lock(impl_->lock);
+  const std::unique_lock held = HoldModuleFonts();
   std::set<std::string> names;
   if (impl_->config == nullptr) return {};
   Pattern pattern(FcPatternCreate());
@@ -258,7 +262,7 @@ std::vector<std::string> FontCatalogue::Families(const std::string& lang) {
 
 std::optional<FontCatalogue::Choice> FontCatalogue::FamilyUsed(
     const std::string& family, bool japanese) {
-  const std::lock_guard lock(impl_->lock);
+  const std::unique_lock held = HoldModuleFonts();
   auto [known, added] = impl_->used.try_emplace({family, japanese});
   if (!added) return known->second;
   const FaceChoice used = impl_->faces.Choose(impl_->Request(family, japanese));
@@ -271,7 +275,7 @@ std::optional<FontCatalogue::Choice> FontCatalogue::FamilyUsed(
 }
 
 bool FontCatalogue::DrawsYenAt5C(const std::string& family, bool japanese) {
-  const std::lock_guard lock(impl_->lock);
+  const std::unique_lock held = HoldModuleFonts();
   auto [known, added] = impl_->yen.try_emplace({family, japanese}, false);
   if (!added) return known->second;
   const SelectedFont font(impl_->Request(family, japanese), family,
@@ -282,7 +286,7 @@ bool FontCatalogue::DrawsYenAt5C(const std::string& family, bool japanese) {
 std::vector<char32_t> FontCatalogue::MissingCharacters(
     const std::string& family, uint8_t charSet,
     const std::vector<char32_t>& characters) {
-  const std::lock_guard lock(impl_->lock);
+  const std::unique_lock held = HoldModuleFonts();
   LOGFONTA request = impl_->Request(family, false);
   request.lfCharSet = charSet;
   // Asked by code point, as the wide calls name a character.

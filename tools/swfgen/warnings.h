@@ -48,6 +48,8 @@ class Warnings {
   // Once every check is done: 0, or under --strict after a warning the
   // usage exit code, with the warnings said as one error.
   int Settle();
+  // True when Settle will refuse.
+  bool Refuses() const { return !kept_.empty(); }
 
   const Speaker& speaker() const { return speaker_; }
 
