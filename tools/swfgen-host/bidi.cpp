@@ -52,9 +52,16 @@ constexpr ScriptRange kComplex[] = {
 constexpr std::pair<char32_t, char32_t> kRightToLeft[] = {
     {0x0590, 0x08FF}, {0xFB1D, 0xFDFF}, {0xFE70, 0xFEFF}};
 
+// Calls visit for each character of utf8 beyond ASCII, which none of the
+// ranges above holds: ASCII bytes, most of a chart's texts, are passed
+// over undecoded, and so is a byte that is not UTF-8.
 template <class Visit>
-void EachCharacter(std::string_view utf8, Visit visit) {
+void EachCharacterBeyondAscii(std::string_view utf8, Visit visit) {
   for (size_t at = 0; at < utf8.size();) {
+    if (static_cast<unsigned char>(utf8[at]) < 0x80) {
+      ++at;
+      continue;
+    }
     const std::optional<char32_t> c = DecodeUtf8(utf8, at);
     if (!c) {
       ++at;
@@ -68,7 +75,7 @@ void EachCharacter(std::string_view utf8, Visit visit) {
 
 bool HoldsRightToLeft(std::string_view utf8) {
   bool found = false;
-  EachCharacter(utf8, [&](char32_t c) {
+  EachCharacterBeyondAscii(utf8, [&](char32_t c) {
     for (const auto& [first, last] : kRightToLeft)
       if (c >= first && c <= last) found = true;
   });
@@ -77,7 +84,7 @@ bool HoldsRightToLeft(std::string_view utf8) {
 
 std::vector<std::string> ScriptsNeedingShaping(std::string_view utf8) {
   std::vector<std::string> scripts;
-  EachCharacter(utf8, [&](char32_t c) {
+  EachCharacterBeyondAscii(utf8, [&](char32_t c) {
     for (const ScriptRange& range : kComplex) {
       if (c < range.first || c > range.last) continue;
       if (std::find(scripts.begin(), scripts.end(), range.name) ==

@@ -1,6 +1,7 @@
 #include "text_input.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 
 #include "font/char_codes.h"
@@ -25,32 +26,43 @@ struct CodePoint {
   std::string_view bytes;
 };
 
-// The code point at the start of text, or nothing when the bytes there are
-// not UTF-8 (overlong forms and surrogates included).
-std::optional<CodePoint> DecodeOne(std::string_view text) {
-  size_t length = 0;
-  const std::optional<char32_t> value = host::DecodeUtf8(text, length);
-  if (!value) return std::nullopt;
-  return CodePoint{*value, text.substr(0, length)};
+using host::CodePointName;
+
+// True when every byte of text is printable ASCII (space to tilde): such a
+// text is UTF-8, one line, and passes every code page as it is. Most texts
+// of a chart are numbers and names like these.
+bool IsPrintableAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return c >= 0x20 && c < 0x7F; });
 }
 
-using host::CodePointName;
+// The code point at text[at], with at moved past it, or nothing at the end
+// of the text or at bytes that are not UTF-8 (overlong forms and
+// surrogates included); ASCII, by far the most common, without the
+// decoder.
+std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at) {
+  if (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
+    return static_cast<char32_t>(text[at++]);
+  return host::DecodeUtf8(text, at);
+}
 
 // Calls check for every code point; the first problem it names (or that
 // the text is not UTF-8) ends the walk.
 template <class Check>
 std::optional<std::string> EachCodePoint(std::string_view text, Check check) {
   for (size_t at = 0; at < text.size();) {
-    std::optional<CodePoint> c = DecodeOne(text.substr(at));
-    if (!c) {
+    const size_t start = at;
+    const std::optional<char32_t> value = NextCodePoint(text, at);
+    if (!value) {
       char problem[64];
       std::snprintf(problem, sizeof problem,
                     "not UTF-8 text (byte 0x%02X at offset %zu)",
                     static_cast<unsigned char>(text[at]), at);
       return problem;
     }
-    if (std::optional<std::string> problem = check(*c)) return problem;
-    at += c->bytes.size();
+    if (std::optional<std::string> problem =
+            check(CodePoint{*value, text.substr(start, at - start)}))
+      return problem;
   }
   return std::nullopt;
 }
@@ -136,26 +148,28 @@ bool IsUtf8(std::string_view text) {
 }
 
 std::optional<std::string> ShiftJisProblem(std::string_view utf8) {
-  // One conversion of the whole text settles the usual case (Shift-JIS
-  // holds neither U+FFFE nor U+FFFF).
-  if (std::none_of(utf8.begin(), utf8.end(),
-                   [](char c) {
-                     return c == 0 ||
-                            IsForbiddenControl(static_cast<unsigned char>(c));
-                   }) &&
-      host::Utf8ToCp932(utf8))
-    return std::nullopt;
-  return EachCodePoint(utf8, EncodingProblem);
+  return CodePageProblem(utf8, kShiftJis);
 }
 
 std::optional<std::string> CodePageProblem(std::string_view utf8,
                                            int codePage) {
-  if (codePage == kWestern) return EachCodePoint(utf8, WesternProblem);
+  if (IsPrintableAscii(utf8)) return std::nullopt;
   if (codePage == kUtf8) return EachCodePoint(utf8, Utf8Problem);
-  return ShiftJisProblem(utf8);
+  const bool western = codePage == kWestern;
+  // One conversion of the whole text settles the usual case: the code
+  // pages convert a character at a time, and neither holds U+FFFE or
+  // U+FFFF, so only the forbidden controls pass it.
+  const bool passable = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+    return c == 0 || IsForbiddenControl(static_cast<unsigned char>(c));
+  });
+  if (passable &&
+      (western ? host::Utf8ToCp1252(utf8) : host::Utf8ToCp932(utf8)))
+    return std::nullopt;
+  return EachCodePoint(utf8, western ? WesternProblem : EncodingProblem);
 }
 
 std::optional<std::string> LineProblem(std::string_view utf8, int codePage) {
+  if (IsPrintableAscii(utf8)) return std::nullopt;
   std::optional<std::string> problem = EachCodePoint(utf8, ControlProblem);
   return problem ? problem : CodePageProblem(utf8, codePage);
 }
@@ -168,23 +182,30 @@ bool HoldsJapanese(std::string_view utf8) {
                                                        {0x4E00, 0x9FFF},
                                                        {0xF900, 0xFAFF},
                                                        {0xFF00, 0xFFEF}};
-  bool japanese = false;
-  EachCodePoint(utf8, [&](const CodePoint& c) -> std::optional<std::string> {
+  // Up to the first byte that is not UTF-8, as a walk of the text ends.
+  size_t at = 0;
+  for (std::optional<char32_t> c; (c = NextCodePoint(utf8, at));) {
     for (const auto& [first, last] : kRanges)
-      if (c.value >= first && c.value <= last) japanese = true;
-    return std::nullopt;
-  });
-  return japanese;
+      if (*c >= first && *c <= last) return true;
+  }
+  return false;
 }
 
 std::vector<char32_t> DistinctCharacters(std::string_view utf8) {
   std::vector<char32_t> characters;
-  EachCodePoint(utf8, [&](const CodePoint& c) -> std::optional<std::string> {
-    if (std::find(characters.begin(), characters.end(), c.value) ==
-        characters.end())
-      characters.push_back(c.value);
-    return std::nullopt;
-  });
+  // Those of the Basic Multilingual Plane (nearly all) found by a bit each;
+  // the few beyond it are searched for.
+  std::bitset<0x10000> seen;
+  size_t at = 0;
+  for (std::optional<char32_t> c; (c = NextCodePoint(utf8, at));) {
+    const bool known = *c < seen.size()
+                           ? seen.test(*c)
+                           : std::find(characters.begin(), characters.end(),
+                                       *c) != characters.end();
+    if (known) continue;
+    if (*c < seen.size()) seen.set(*c);
+    characters.push_back(*c);
+  }
   return characters;
 }
 
