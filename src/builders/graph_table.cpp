@@ -68,6 +68,7 @@ char32_t Narrowed(char32_t c) {
 
 std::u32string CharactersOf(std::string_view cell, TextCodePage page) {
   std::u32string characters;
+  characters.reserve(cell.size());
   ForEachCode(cell, page, [&](const CodeUnit& unit) {
     const char32_t c =
         page == TextCodePage::ShiftJis  ? ShiftJisCharacter(unit.code)
@@ -107,6 +108,9 @@ void TrimBlanks(std::u32string_view& text) {
 // Takes a currency sign off the front (atEnd: the back) of text, and the
 // blanks after it; true when there was one.
 bool TakeCurrency(std::u32string_view& text, bool atEnd) {
+  // No sign or code starts or ends with a digit: an amount's own digits
+  // end the search at once.
+  if (text.empty() || IsDigit(atEnd ? text.back() : text.front())) return false;
   const auto take = [&](size_t length) {
     if (atEnd) {
       text.remove_suffix(length);
@@ -144,6 +148,7 @@ int TakeSign(std::u32string_view& text) {
 std::optional<std::string> PlainDigits(std::u32string_view text, char32_t point,
                                        char32_t thousands) {
   std::string plain;
+  plain.reserve(text.size());
   size_t i = 0, whole = 0;
   const auto digits = [&] {
     const size_t start = i;
