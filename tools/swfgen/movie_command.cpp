@@ -116,15 +116,14 @@ bool DrawnAsJapanese(const TextOptions& o) {
 }
 
 // The code page of a call's texts, unless --code-page names one: 932 when
-// they fit Shift-JIS and hold Japanese, or the face is Japanese; 1252 when
-// they fit it; otherwise UTF-8 (65001), which reaches every character up to
-// U+FFFF. So a Latin face keeps its own curly quotes and accents instead of
-// Shift-JIS's full-width ones from the Japanese face.
+// they fit Shift-JIS and are Japanese (they hold Japanese, or the face is
+// Japanese); 1252 when they fit it; otherwise UTF-8 (65001), which reaches
+// every character up to U+FFFF. So a Latin face keeps its own curly quotes
+// and accents instead of Shift-JIS's full-width ones from the Japanese face.
 int ChooseCodePage(std::optional<int> asked, std::string_view texts,
-                   bool japaneseFace) {
+                   bool japanese) {
   if (asked) return *asked;
-  if (!ShiftJisProblem(texts) && (japaneseFace || HoldsJapanese(texts)))
-    return kShiftJis;
+  if (!ShiftJisProblem(texts) && japanese) return kShiftJis;
   if (!CodePageProblem(texts, kWestern)) return kWestern;
   return kUtf8;
 }
@@ -165,14 +164,15 @@ void NameFaceInAscii(TextOptions& o, FontCatalogue& fonts) {
   o.font = names.size() == 1 ? names.front() : FaceList(names);
 }
 
-// A warning naming the characters of the text that no face drawn has:
+// A warning naming those of drawn, the characters of the text as they are
+// seen (DistinctCharacters of its VisualOrder), that no face drawn has:
 // each shows as the first face's missing glyph.
-void WarnOfMissingCharacters(const TextOptions& o, FontCatalogue& fonts,
-                             Warnings& warnings) {
+void WarnOfMissingCharacters(const TextOptions& o, std::vector<char32_t> drawn,
+                             FontCatalogue& fonts, Warnings& warnings) {
   const uint8_t charSet = o.codePage == kUtf8  ? 1    // DEFAULT_CHARSET
                           : DrawnAsJapanese(o) ? 128  // SHIFTJIS_CHARSET
                                                : 0;   // ANSI_CHARSET
-  std::vector<char32_t> missing = DistinctCharacters(host::VisualOrder(o.text));
+  std::vector<char32_t> missing = std::move(drawn);
   for (const std::string& face : FaceNames(o.font))
     if (!missing.empty())
       missing = fonts.MissingCharacters(face, charSet, missing);
@@ -383,8 +383,9 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
   if (faces.size() > 1)
     o.codePage = o.codePage.value_or(kUtf8);
   else
-    o.codePage = ChooseCodePage(o.codePage, o.text,
-                                IsJapaneseFace(context.fonts, o.font));
+    o.codePage = ChooseCodePage(
+        o.codePage, o.text,
+        IsJapaneseFace(context.fonts, o.font) || HoldsJapanese(o.text));
   if (std::optional<std::string> problem = LineProblem(o.text, *o.codePage))
     return speaker.Problem("the text: " + *problem, kUsage);
   NameFaceInAscii(o, context.fonts);
@@ -395,7 +396,8 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
   WarnOfFontUsed(o, context.fonts, context.warnings);
   WarnOfFullWidthPunctuation(o, context.fonts, context.warnings);
   WarnOfBackslash(o, context.fonts, context.warnings);
-  WarnOfMissingCharacters(o, context.fonts, context.warnings);
+  WarnOfMissingCharacters(o, DistinctCharacters(host::VisualOrder(o.text)),
+                          context.fonts, context.warnings);
   for (const std::string& script : host::ScriptsNeedingShaping(o.text))
     context.warnings.Warn(
         "the text holds " + script +
@@ -627,20 +629,23 @@ int ReadColours(const GraphOptions& g, const Speaker& speaker,
 // The chart's face and the code page of its texts: --font, or the default
 // family for its texts (a Japanese one for Japanese writing), which draws
 // digits and Latin letters in proportion; warned of as the text's face is.
-int ChooseChartFace(const std::string& texts, GraphOptions& g,
-                    JobContext& context, swfgen::GraphOptions& m) {
+// The texts are those of the whole table: each question of them is asked
+// once.
+int ChooseChartFace(std::string texts, GraphOptions& g, JobContext& context,
+                    swfgen::GraphOptions& m) {
   const Speaker& speaker = context.warnings.speaker();
   TextOptions face;
-  face.text = texts;
-  face.font = g.font.empty() ? context.fonts.DefaultFamily(HoldsJapanese(texts))
-                             : g.font;
+  face.text = std::move(texts);
+  const bool japanese = HoldsJapanese(face.text);
+  face.font = g.font.empty() ? context.fonts.DefaultFamily(japanese) : g.font;
   if (std::optional<std::string> problem = LineProblem(face.font))
     return speaker.Problem("--font: " + *problem, kUsage);
-  face.codePage = ChooseCodePage(g.codePage, texts,
-                                 IsJapaneseFace(context.fonts, face.font));
+  face.codePage =
+      ChooseCodePage(g.codePage, face.text,
+                     IsJapaneseFace(context.fonts, face.font) || japanese);
   // Hangul, say, in the default sans would be drawn as missing glyphs: a
   // sans that has every character draws it.
-  const std::vector<char32_t> characters = DistinctCharacters(texts);
+  const std::vector<char32_t> characters = DistinctCharacters(face.text);
   if (g.font.empty() && face.codePage == kUtf8 &&
       !context.fonts.MissingCharacters(face.font, 1, characters).empty()) {
     if (std::optional<std::string> covering =
@@ -649,7 +654,12 @@ int ChooseChartFace(const std::string& texts, GraphOptions& g,
   }
   NameFaceInAscii(face, context.fonts);
   if (!g.font.empty()) WarnOfFontUsed(face, context.fonts, context.warnings);
-  WarnOfMissingCharacters(face, context.fonts, context.warnings);
+  // Seen as drawn, the characters are those of the texts unless a
+  // right-to-left run was reordered or joined.
+  const std::string visual = host::VisualOrder(face.text);
+  WarnOfMissingCharacters(
+      face, visual == face.text ? characters : DistinctCharacters(visual),
+      context.fonts, context.warnings);
   g.codePage = face.codePage;
   m.codePage = static_cast<TextCodePage>(*face.codePage);
   m.faceName = face.font;
