@@ -16,9 +16,10 @@ struct TextCase {
   const char* name;
   std::string text;
   int codePage;
-  // What LineProblem and CodePageProblem say; "" for nothing.
+  // What LineProblem says, "" for nothing, and CodePageProblem where it
+  // says otherwise.
   const char* line;
-  const char* page;
+  const char* page = nullptr;
 };
 
 std::string Said(const std::optional<std::string>& problem) {
@@ -30,21 +31,24 @@ class TextProblemTest : public testing::TestWithParam<TextCase> {};
 TEST_P(TextProblemTest, SaysTheFirstProblem) {
   const TextCase& c = GetParam();
   EXPECT_EQ(Said(LineProblem(c.text, c.codePage)), c.line);
-  EXPECT_EQ(Said(CodePageProblem(c.text, c.codePage)), c.page);
+  EXPECT_EQ(Said(CodePageProblem(c.text, c.codePage)),
+            c.page != nullptr ? c.page : c.line);
 }
 
-constexpr const char* kTab =
-    "a tab cannot be drawn (it would show as an empty box): use spaces";
+// Printable ASCII, the backslash and tilde among it.
+constexpr const char* kAscii = "Sales 2024: $1,234.50 (~\\)";
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextProblemTest,
     testing::Values(
-        TextCase{"AsciiInEveryPage", "Sales 2024: $1,234.50 (~\\)", 932, "",
+        TextCase{"AsciiInEveryPage", kAscii, 932, ""},
+        TextCase{"AsciiWestern", kAscii, 1252, ""},
+        TextCase{"AsciiUtf8", kAscii, 65001, ""},
+        TextCase{"Empty", "", 1252, ""},
+        TextCase{"Tab", "a\tb", 1252,
+                 "a tab cannot be drawn (it would show as an empty box): use "
+                 "spaces",
                  ""},
-        TextCase{"AsciiWestern", "Sales 2024: $1,234.50 (~\\)", 1252, "", ""},
-        TextCase{"AsciiUtf8", "Sales 2024: $1,234.50 (~\\)", 65001, "", ""},
-        TextCase{"Empty", "", 1252, "", ""},
-        TextCase{"Tab", "a\tb", 1252, kTab, ""},
         TextCase{"Delete", "a\x7F", 932,
                  "the control character U+007F cannot be drawn", ""},
         TextCase{"NulAfterAscii", std::string("ab\0c", 4), 1252,
@@ -55,26 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
                  "U+0001 is a character that XML forbids: no SVG or HTML page "
                  "of the movie could hold it"},
         TextCase{"NotUtf8AfterAscii", "abc\xC3(", 1252,
-                 "not UTF-8 text (byte 0xC3 at offset 3)",
                  "not UTF-8 text (byte 0xC3 at offset 3)"},
-        TextCase{"LatinInWestern", "Café crème", 1252, "", ""},
+        TextCase{"LatinInWestern", "Café crème", 1252, ""},
         TextCase{"LatinInShiftJis", "Café", 932,
-                 "'é' (U+00E9) cannot be written in Shift-JIS, the module's "
-                 "text encoding",
                  "'é' (U+00E9) cannot be written in Shift-JIS, the module's "
                  "text encoding"},
         TextCase{"FirstOfSeveralInWestern", "é Ж ω", 1252,
-                 "'Ж' (U+0416) cannot be written in code page 1252",
                  "'Ж' (U+0416) cannot be written in code page 1252"},
-        TextCase{"KanjiInShiftJis", "気温 (℃)", 932, "", ""},
+        TextCase{"KanjiInShiftJis", "気温 (℃)", 932, ""},
         TextCase{"NoncharacterInWestern", "é\uFFFE", 1252,
-                 "U+FFFE is a character that XML forbids: no SVG or HTML page "
-                 "of the movie could hold it",
                  "U+FFFE is a character that XML forbids: no SVG or HTML page "
                  "of the movie could hold it"},
         TextCase{"EmojiInUtf8", "ok 🎉", 65001,
-                 "'🎉' (U+1F389) lies beyond U+FFFF, which the module's 16-bit "
-                 "codes cannot name",
                  "'🎉' (U+1F389) lies beyond U+FFFF, which the module's 16-bit "
                  "codes cannot name"}),
     [](const testing::TestParamInfo<TextCase>& info) {
