@@ -267,6 +267,7 @@ std::optional<std::string> Conversion::Convert(std::string_view bytes) {
 }
 
 FaceLibrary::~FaceLibrary() {
+  if (configuration_ != nullptr) FcConfigDestroy(configuration_);
   for (auto& [key, face] : faces_) {
     if (face->face != nullptr) FT_Done_Face(face->face);
   }
@@ -290,18 +291,25 @@ struct FaceLibrary::Request {
   uint8_t pitchAndFamily = 0;
 };
 
+void FaceLibrary::ListFrom(FcConfig* config) {
+  if (initialised_ || config == nullptr) return;
+  if (configuration_ != nullptr) FcConfigDestroy(configuration_);
+  configuration_ = FcConfigReference(config);
+}
+
 // The outline faces fontconfig knows, with the names it keeps for them:
 // enough to find a name's candidates without opening every file. Only the
 // configuration's font folders count, never its language or the locale.
-// The configuration is the process's own, loaded on its first use and
-// shared by everything in the process that asks fontconfig (the command
-// line's checks and the module it loads): reading it costs more than a
-// whole movie of a short text.
+// The configuration is one of our own (ListFrom's, or one loaded here),
+// released once the faces are listed, rather than the library's
+// process-wide default, which is never freed.
 void FaceLibrary::Start() {
   if (initialised_) return;
   initialised_ = true;
   if (FT_Init_FreeType(&library_) != 0) library_ = nullptr;
-  FcConfig* config = FcConfigReference(nullptr);
+  FcConfig* config = configuration_ != nullptr
+                         ? std::exchange(configuration_, nullptr)
+                         : FcInitLoadConfigAndFonts();
   if (config == nullptr) return;
   ++fontQueries_;
   FcPattern* pattern = FcPatternCreate();

@@ -8,6 +8,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
+#include <fontconfig/fontconfig.h>
 #include <iconv.h>
 
 #include <array>
@@ -105,6 +106,11 @@ class FaceLibrary {
   // The installed face GDI maps logFont to, and why. Starts FreeType and
   // fontconfig on the first request.
   FaceChoice Choose(const LOGFONTA& logFont);
+  // Lists the faces of config, which its owner shares, at the first
+  // request instead of loading a configuration of its own: loading one
+  // costs more than a movie of a short text. Nothing once a request was
+  // made.
+  void ListFrom(FcConfig* config);
   // The chosen face, opened on first use; nullptr when there is none or it
   // does not open.
   Face* Open(const FaceChoice& choice);
@@ -130,6 +136,7 @@ class FaceLibrary {
   std::optional<char32_t> CharacterOf(CodePage page, uint16_t code);
 
   bool initialised_ = false;
+  FcConfig* configuration_ = nullptr;  // ListFrom's, held until listed
   FT_Library library_ = nullptr;
   std::vector<InstalledFace> installed_;  // by file and index
   bool allRead_ = false;

@@ -124,12 +124,12 @@ using Pattern = std::unique_ptr<FcPattern, PatternDeleter>;
 }  // namespace
 
 struct FontCatalogue::Impl {
-  // The process's configuration, which the module's face mapping shares:
-  // loaded once, held while the catalogue lives.
-  FcConfig* config = FcConfigReference(nullptr);
+  // A configuration of our own, destroyed with the catalogue, rather than
+  // the library's process-wide default that is never freed.
+  FcConfig* config = FcInitLoadConfigAndFonts();
   // The module's face mapping, for the face a text is drawn in: that of
   // the fonts the checks make, so that the faces are listed and their
-  // names read once.
+  // names read once, from the catalogue's configuration.
   FaceLibrary& faces =
       static_cast<FreeTypeRasteriser&>(DefaultRasteriser()).Faces();
   std::map<std::string, std::string> defaults;
@@ -204,7 +204,10 @@ std::unique_lock<std::mutex> HoldModuleFonts() {
   return std::unique_lock(fonts);
 }
 
-FontCatalogue::FontCatalogue() : impl_(std::make_unique<Impl>()) {}
+FontCatalogue::FontCatalogue() : impl_(std::make_unique<Impl>()) {
+  const std::unique_lock held = HoldModuleFonts();
+  impl_->faces.ListFrom(impl_->config);
+}
 FontCatalogue::~FontCatalogue() = default;
 
 std::string FontCatalogue::DefaultFamily(bool japanese) {
