@@ -1,8 +1,8 @@
-// What several benches share: a folder on tmpfs for the movies, Shift-JIS
-// texts from UTF-8 literals, thread CPU time, the median of a run's
-// samples, the run time of a program as a whole process, and FreeType's own
-// load and decompose of a set of glyphs as the yardstick for our glyph
-// work.
+// What several benches share: the module to load, a folder on tmpfs for the
+// movies, Shift-JIS texts from UTF-8 literals, thread CPU time, the median
+// of a run's samples, the run time of a program as a whole process, and
+// FreeType's own load and decompose of a set of glyphs as the yardstick for
+// our glyph work.
 #pragma once
 
 #include <ft2build.h>
@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,13 @@ inline const std::string& TmpfsDir() {
     return base + "/swfgen-bench-" + std::to_string(getpid());
   }();
   return dir;
+}
+
+// The module the benches load: SWFGEN_MODULE's when it names one (another
+// build's, for a comparison), else this build's.
+inline std::string ModulePath() {
+  const char* other = std::getenv("SWFGEN_MODULE");
+  return other != nullptr && *other != '\0' ? other : SWFGEN_BENCH_MODULE;
 }
 
 // The two texts of the warm-call goals: a face, and the text as UTF-8.

@@ -27,7 +27,7 @@ std::vector<uint8_t> MovieOf(const std::string& call, const std::string& name) {
   std::filesystem::create_directories(bench::TmpfsDir());
   const std::string path = bench::TmpfsDir() + "/" + name;
   std::string error;
-  auto scriptHost = host::ScriptHost::Create(host::ModulePath(""), error);
+  auto scriptHost = host::ScriptHost::Create(bench::ModulePath(), error);
   if (!scriptHost) return {};
   const std::string source = "var path = '" + path + "';\n" + call;
   if (!scriptHost->Evaluate(source, name).ok) return {};

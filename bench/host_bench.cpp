@@ -41,7 +41,7 @@ using bench::TextCase;
 host::ScriptHost* Host() {
   static std::unique_ptr<host::ScriptHost> scriptHost = [] {
     std::string error;
-    return host::ScriptHost::Create(host::ModulePath(""), error);
+    return host::ScriptHost::Create(bench::ModulePath(), error);
   }();
   return scriptHost.get();
 }
@@ -62,7 +62,7 @@ class BareHost {
   BareHost() {
     const std::string copy = bench::TmpfsDir() + "/bare-module.so";
     std::filesystem::copy_file(
-        host::ModulePath(""), copy,
+        bench::ModulePath(), copy,
         std::filesystem::copy_options::overwrite_existing);
     module_ = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module_ == nullptr) return;
