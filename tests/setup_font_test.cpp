@@ -260,6 +260,14 @@ TEST_F(SetupFontTest, MetricsComeFromTheSelectedFontAndAreZeroWithout) {
   EXPECT_EQ(font_->OutlineTextMetrics().otmDescent, -123);
   EXPECT_EQ(fake_.calls.back(), "GetOutlineTextMetricsA(dc1,212)");
 
+  // Each code's widths are asked of the rasteriser once, and kept apart.
+  fake_.glyphs['B'].abc = ABC{1, 300, 2};
+  fake_.calls.clear();
+  EXPECT_EQ(font_->CharAdvance('B'), 303);
+  EXPECT_EQ(font_->CharAdvance('A'), 512);
+  EXPECT_EQ(font_->CharABCWidths('B').abcB, 300u);
+  EXPECT_EQ(fake_.calls, Records{"GetCharABCWidthsA(dc1,0x0042,0x0042)"});
+
   // A DC without an outline font answers nothing.
   fake_.noFonts = true;
   Select("Sans", std::vector<uint16_t>{'A'});

@@ -148,13 +148,14 @@ SelectedFont::~SelectedFont() {
 }
 
 ABC SelectedFont::CharABCWidths(uint16_t code) const {
+  auto [known, added] = widths_.try_emplace(code);
+  if (!added) return known->second;
   ABC widths{};
   const int done =
       page_ == TextCodePage::Utf8
           ? rasteriser_.GetCharABCWidthsW(dc_, code, code, &widths)
           : rasteriser_.GetCharABCWidthsA(dc_, code, code, &widths);
-  if (done == 0) return ABC{};
-  return widths;
+  return known->second = done == 0 ? ABC{} : widths;
 }
 
 int32_t SelectedFont::CharAdvance(uint16_t code) const {

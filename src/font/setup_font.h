@@ -42,7 +42,8 @@ class SelectedFont {
   SelectedFont(const SelectedFont&) = delete;
   SelectedFont& operator=(const SelectedFont&) = delete;
 
-  // The ABC widths of code at the 1024 em; zero when the rasteriser has none.
+  // The ABC widths of code at the 1024 em, asked of the rasteriser once;
+  // zero when it has none.
   ABC CharABCWidths(uint16_t code) const;
   // Advance at the 1024 em: abcA + abcB + abcC.
   int32_t CharAdvance(uint16_t code) const;
@@ -70,6 +71,9 @@ class SelectedFont {
   HDC dc_ = nullptr;
   HFONT font_ = nullptr;
   HGDIOBJ previousObject_ = nullptr;
+  // The widths asked so far: a chart measures the same digits and letters
+  // in thousands of labels.
+  mutable std::unordered_map<uint16_t, ABC> widths_;
 };
 
 // The character set a font for codes needs: SHIFTJIS_CHARSET for a
