@@ -10,7 +10,7 @@
 
 #include "support/bytes.h"
 #include "support/fixtures.h"
-#include "support/swf_reader.h"
+#include "support/read_back.h"
 #include "swf/font_tags.h"
 #include "swf/movie.h"
 
@@ -19,7 +19,6 @@ namespace {
 
 using testing::Hex;
 using testing::ReadMovie;
-using testing::ReadTag;
 using testing::TagBytes;
 
 SWFTextStyleRecord Style(std::optional<int16_t> xOffset = std::nullopt) {
@@ -128,8 +127,6 @@ ReadMovie ReadInMovie(std::unique_ptr<SWFDefineFont> font,
   return testing::ReadSwf(stream.Bytes());
 }
 
-using GlyphEntries = std::vector<std::pair<uint32_t, int32_t>>;
-
 TEST_F(DefineText2Test, SeveralPairsAlignAfterEachGlyphRecord) {
   auto font = FourGlyphFont();
   auto tag = LabelTag();
@@ -148,38 +145,25 @@ TEST_F(DefineText2Test, SeveralPairsAlignAfterEachGlyphRecord) {
   // The second style record starts on the next byte, with its x offset.
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 26, bytes.begin() + 37),
             Hex("8D 01 00 11 22 33 FF E8 03 90 01"));
+  EXPECT_EQ(bytes[14], 0x8C);  // the first style record
 
+  // Read the way players read it, each TEXTRECORD from a byte boundary up
+  // to the end flag: the two pairs of a style record and its glyph record
+  // as written.
+  const std::vector<SWFTextRecord> written = tag->TextRecords;
   const ReadMovie movie = ReadInMovie(std::move(font), std::move(tag));
   ASSERT_TRUE(movie.ok()) << movie.ErrorText();
-  const ReadTag& text = *movie.TagsOf(testing::kDefineText2).at(0);
-  EXPECT_EQ(text.textRecordsEnd, text.length);
-  // Two pairs of a style record and its glyph record.
-  const auto& records = text.textRecords;
-  ASSERT_EQ(records.size(), 4u);
-  EXPECT_TRUE(records[0].isStyle);
-  EXPECT_EQ(records[0].flags, 0x8C);
-  EXPECT_FALSE(records[1].isStyle);
-  EXPECT_EQ(records[1].glyphs, (GlyphEntries{{0, 533}}));
-  EXPECT_TRUE(records[2].isStyle);
-  EXPECT_EQ(records[2].flags, 0x8D);
-  EXPECT_TRUE(records[2].hasX);
-  EXPECT_EQ(records[2].xOffset, 1000);
-  EXPECT_FALSE(records[3].isStyle);
-  EXPECT_EQ(records[3].glyphs, (GlyphEntries{{2, 10}, {3, 20}}));
+  EXPECT_EQ(movie.TagsOf<SWFDefineText2>().at(0)->TextRecords, written);
 }
 
 TEST_F(DefineText2Test, SinglePairReadsBackAsOneRecord) {
   auto font = FourGlyphFont();
   auto tag = LabelTag();
   tag->TextRecords = {Style(), Glyphs({{0, 533}, {1, 533}})};
+  const std::vector<SWFTextRecord> written = tag->TextRecords;
   const ReadMovie movie = ReadInMovie(std::move(font), std::move(tag));
   ASSERT_TRUE(movie.ok()) << movie.ErrorText();
-  const ReadTag& text = *movie.TagsOf(testing::kDefineText2).at(0);
-  EXPECT_EQ(text.textRecordsEnd, text.length);
-  const auto& records = text.textRecords;
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_TRUE(records[0].isStyle);
-  EXPECT_EQ(records[1].glyphs.size(), 2u);
+  EXPECT_EQ(movie.TagsOf<SWFDefineText2>().at(0)->TextRecords, written);
 }
 
 }  // namespace

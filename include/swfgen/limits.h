@@ -173,4 +173,42 @@ inline constexpr int64_t kMaxGraphTableBytes = int64_t{64} << 20;
 // The host's buffer for a file URL's local path, its NUL included.
 inline constexpr uint32_t kLocalPathSize = 260;
 
+// ---- Reading a movie back: export, inspect and the pages ----
+// What the reader and playback take on of any movie, whoever wrote it.
+// Each bound is checked as the work reaches it, so that a movie beyond one
+// is refused (naming the byte of the tag that passes it) before the memory
+// or the time is spent.
+
+// The largest uncompressed movie read: a CWS header may claim 4 GiB.
+inline constexpr uint32_t kMaxReadMovieBytes = 256u << 20;
+// What reading a movie may keep of it (its tags and records): twice its
+// uncompressed size, or this much for a small one. With the bytes
+// themselves and what playing holds, reading and exporting stay within
+// 64 MiB or four times the uncompressed size, beside what is written.
+inline constexpr uint64_t kMinReadModelBytes = uint64_t{32} << 20;
+inline constexpr uint64_t kReadModelBytesPerByte = 2;
+constexpr uint64_t ReadModelBytes(uint64_t movieBytes) {
+  return movieBytes * kReadModelBytesPerByte > kMinReadModelBytes
+             ? movieBytes * kReadModelBytesPerByte
+             : kMinReadModelBytes;
+}
+// Frames of one timeline, the movie's or a sprite's: as many as the 16-bit
+// FrameCount counts.
+inline constexpr int64_t kMaxReadFrames = kMaxFrames;
+// Sprites inside sprites (and buttons), at most this deep; no sprite may
+// hold itself, directly or through others.
+inline constexpr int64_t kMaxSpriteNesting = 256;
+// The objects one frame draws, sprites and buttons resolved: each shape or
+// text, each button state and each object a clip layer masks counts.
+inline constexpr int64_t kMaxFrameEntries = int64_t{1} << 16;
+// The objects on the display lists of a movie at one time, every sprite's
+// included.
+inline constexpr int64_t kMaxLiveObjects = kMaxFrameEntries;
+// The work of playing a movie: every change a display list takes and every
+// object a frame draws counts one, over all the frames played and drawn.
+inline constexpr int64_t kMaxPlaybackSteps = int64_t{1} << 26;
+// Frame actions that go from frame to frame in one tick without showing
+// one: more is a loop that never ends.
+inline constexpr int kMaxJumpsPerTick = 64;
+
 }  // namespace swfgen

@@ -1,9 +1,9 @@
 #include "playback/inspect.h"
 
+#include <cstdio>
 #include <sstream>
 
 #include "playback/svg_format.h"
-#include "playback/tag_table.h"
 #include "playback/text_decoding.h"
 
 namespace swfgen::playback {
@@ -11,11 +11,11 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json Pixels(const Rect& r) {
-  return {{"xMin", r.xMin / 20.0},
-          {"xMax", r.xMax / 20.0},
-          {"yMin", r.yMin / 20.0},
-          {"yMax", r.yMax / 20.0}};
+json Pixels(const SWFRect& r) {
+  return {{"xMin", r.Xmin / 20.0},
+          {"xMax", r.Xmax / 20.0},
+          {"yMin", r.Ymin / 20.0},
+          {"yMax", r.Ymax / 20.0}};
 }
 
 json Actions(const std::vector<Action>& actions) {
@@ -38,10 +38,10 @@ json Placements(const Frame& frame) {
     }
     json entry = {{"tag", p.move ? "move" : "place"}, {"depth", p.depth}};
     if (p.characterId) entry["character"] = *p.characterId;
-    if (p.matrix) entry["matrix"] = MatrixText(*p.matrix);
+    if (p.matrix) entry["matrix"] = MatrixText(MatrixOf(*p.matrix));
     if (p.cxform) {
-      const ColourTransform& c = *p.cxform;
-      entry["colourTransform"] = {
+      const ColorTransform c = ColorTransformOf(*p.cxform);
+      entry["colorTransform"] = {
           {"mult", {c.mult[0], c.mult[1], c.mult[2], c.mult[3]}},
           {"add", {c.add[0], c.add[1], c.add[2], c.add[3]}}};
     }
@@ -81,45 +81,54 @@ json CharacterReport(const Movie& movie, uint16_t id,
                      const Character& character) {
   json out = {{"id", id}};
   if (auto d = movie.definedBy.find(id); d != movie.definedBy.end()) {
-    out["tag"] = LookUpTag(d->second.tag).name;
+    out["tag"] = TagName(d->second.tag);
     out["frame"] = d->second.frame + 1;
   }
-  if (const Shape* shape = std::get_if<Shape>(&character)) {
-    out["bounds"] = Pixels(shape->bounds);
-    out["fillStyles"] = shape->styles.front().fills.size();
-    out["lineStyles"] = shape->styles.front().lines.size();
-    out["records"] = shape->records.size();
-  } else if (const Text* text = std::get_if<Text>(&character)) {
-    out["bounds"] = Pixels(text->bounds);
-    out["text"] = TextOf(movie, *text);
+  if (const auto* const* shapeTag =
+          std::get_if<const SWFDefineShape*>(&character)) {
+    const SWFDefineShape& shape = **shapeTag;
+    const SWFShapeRecords& records = shape.Shapes.ShapeRecords;
+    out["bounds"] = Pixels(shape.ShapeBounds);
+    out["fillStyles"] = shape.Shapes.FillStyles.size();
+    out["lineStyles"] = shape.Shapes.LineStyles.size();
+    // The end record is not counted.
+    out["records"] = std::count_if(
+        records.begin(), records.end(), [](const SWFShapeRecord& r) {
+          return !std::holds_alternative<SWFEndShapeRecord>(r);
+        });
+  } else if (const auto* const* textTag =
+                 std::get_if<const SWFDefineText2*>(&character)) {
+    const SWFDefineText2& text = **textTag;
+    out["bounds"] = Pixels(text.TextBounds);
+    out["text"] = TextOf(movie, text);
     json fonts = json::array();
-    for (const TextRun& run : text->runs)
+    for (const TextRun& run : TextRuns(text))
       fonts.push_back({{"font", run.fontId},
                        {"height", run.height / 20.0},
-                       {"colour", HexColour(run.colour)},
+                       {"color", HexColor(run.color.RGB())},
                        {"glyphs", run.glyphs.size()}});
     out["runs"] = fonts;
   } else if (const Font* font = std::get_if<Font>(&character)) {
     out["name"] = FontName(movie, *font);
-    out["glyphs"] = font->glyphs.size();
+    out["glyphs"] = font->GlyphCount();
     out["encoding"] = EncodingName(font->encoding);
     out["text"] = DecodeCodes(font->codes, font->encoding);
   } else if (const Button* button = std::get_if<Button>(&character)) {
     json records = json::array();
-    for (const ButtonRecord& r : button->records) {
+    for (const SWFButtonRecord& r : button->records) {
       std::string states;
-      for (auto [on, name] : {std::pair{r.up, "up"},
-                              {r.over, "over"},
-                              {r.down, "down"},
-                              {r.hitTest, "hit"}})
+      for (auto [on, name] : {std::pair{r.ButtonStateUp, "up"},
+                              {r.ButtonStateOver, "over"},
+                              {r.ButtonStateDown, "down"},
+                              {r.ButtonStateHitTest, "hit"}})
         if (on) {
           if (!states.empty()) states += ',';
           states += name;
         }
-      records.push_back({{"character", r.characterId},
-                         {"depth", r.depth},
+      records.push_back({{"character", r.CharacterID},
+                         {"depth", r.PlaceDepth},
                          {"states", states},
-                         {"matrix", MatrixText(r.matrix)}});
+                         {"matrix", MatrixText(MatrixOf(r.PlaceMatrix))}});
     }
     out["records"] = records;
     out["releaseActions"] = Actions(button->releaseActions);
@@ -138,7 +147,7 @@ json Inspect(const Movie& movie) {
                  {"stage", Pixels(movie.frameSize)},
                  {"frameRate", movie.frameRate},
                  {"frameCount", movie.frameCount}};
-  if (movie.background) header["background"] = HexColour(*movie.background);
+  if (movie.background) header["background"] = HexColor(*movie.background);
   json characters = json::array(), fonts = json::array();
   for (const auto& [id, character] : movie.characters) {
     json entry = CharacterReport(movie, id, character);
@@ -153,8 +162,40 @@ json Inspect(const Movie& movie) {
 
 namespace {
 
+// Text read from the movie as a terminal shows it safely: a control
+// character (an escape sequence's start, a newline that would forge a
+// line) and a byte that is no UTF-8 character are written as escapes.
+std::string Escaped(const std::string& text) {
+  std::string out;
+  char hex[8];
+  for (size_t at = 0; at < text.size();) {
+    const CodePoint c = NextCodePoint(text, at);
+    if (!c.value) {
+      std::snprintf(hex, sizeof hex, "\\x%02x",
+                    static_cast<unsigned char>(text[at]));
+      out += hex;
+    } else if (*c.value == '\n') {
+      out += "\\n";
+    } else if (*c.value == '\t') {
+      out += "\\t";
+    } else if (*c.value == '\r') {
+      out += "\\r";
+    } else if (*c.value < 0x20 || *c.value == 0x7F) {
+      std::snprintf(hex, sizeof hex, "\\x%02x", *c.value);
+      out += hex;
+    } else if (*c.value >= 0x80 && *c.value < 0xA0) {
+      std::snprintf(hex, sizeof hex, "\\u%04x", *c.value);
+      out += hex;
+    } else {
+      out.append(text, at, c.length);
+    }
+    at += c.length;
+  }
+  return out;
+}
+
 std::string Scalar(const json& value) {
-  return value.is_string() ? value.get<std::string>() : value.dump();
+  return value.is_string() ? Escaped(value.get<std::string>()) : value.dump();
 }
 
 // A value of one line: a scalar, a list of scalars, or an object of them.

@@ -6,15 +6,12 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <type_traits>
 #include <vector>
 
 namespace swfgen {
 
 template <class T, size_t N>
 class InlineVector {
-  static_assert(std::is_trivially_copyable_v<T>);
-
  public:
   InlineVector() = default;
   InlineVector(std::initializer_list<T> elements) {
@@ -44,6 +41,15 @@ class InlineVector {
   const T* end() const { return data() + size(); }
   const T& operator[](size_t i) const { return data()[i]; }
   const T& back() const { return data()[size() - 1]; }
+  T* data() { return onHeap_ ? heap_.data() : inline_.data(); }
+  T* begin() { return data(); }
+  T* end() { return data() + size(); }
+  T& operator[](size_t i) { return data()[i]; }
+  T& back() { return data()[size() - 1]; }
+
+  friend bool operator==(const InlineVector& a, const InlineVector& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
 
  private:
   void MoveToHeap(size_t capacity) {

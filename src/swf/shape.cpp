@@ -42,7 +42,7 @@ uint32_t NumBits(const SWFCurvedEdgeRecord& edge) {
 void WriteStyleChangeRecord(BitPacker& bits, const SWFStyleChangeRecord& record,
                             unsigned numFillBits, unsigned numLineBits) {
   bits.Add(0, 1);  // TypeFlag: non-edge record
-  bits.Add(0, 1);  // StateNewStyles
+  bits.Add(record.StateNewStyles ? 1 : 0, 1);
   bits.Add(record.LineStyle ? 1 : 0, 1);
   bits.Add(record.FillStyle1 ? 1 : 0, 1);
   bits.Add(record.FillStyle0 ? 1 : 0, 1);
@@ -145,6 +145,93 @@ void WriteShape(SWFStream& stream, const SWFShape& shape, unsigned numFillBits,
   bits.Add(numLineBits, shape_bits::kNumLineBitsWidth);
   for (const SWFShapeRecord& record : shape.ShapeRecords)
     WriteShapeRecord(bits, record, numFillBits, numLineBits);
+}
+
+namespace {
+
+// The five state flags of a non-edge record, StateNewStyles first.
+constexpr unsigned kNewStyles = 0x10, kLineStyle = 0x08, kFillStyle1 = 0x04,
+                   kFillStyle0 = 0x02, kMoveTo = 0x01;
+
+SWFStraightEdgeRecord ReadStraightEdge(SWFReader& reader, unsigned n) {
+  SWFStraightEdgeRecord edge;
+  if (reader.Flag()) {  // GeneralLineFlag
+    edge.DeltaX = reader.SignedBits(n);
+    edge.DeltaY = reader.SignedBits(n);
+  } else if (reader.Flag()) {  // VertLineFlag
+    edge.DeltaY = reader.SignedBits(n);
+  } else {
+    edge.DeltaX = reader.SignedBits(n);
+  }
+  return edge;
+}
+
+SWFCurvedEdgeRecord ReadCurvedEdge(SWFReader& reader, unsigned n) {
+  SWFCurvedEdgeRecord edge;
+  edge.ControlDeltaX = reader.SignedBits(n);
+  edge.ControlDeltaY = reader.SignedBits(n);
+  edge.AnchorDeltaX = reader.SignedBits(n);
+  edge.AnchorDeltaY = reader.SignedBits(n);
+  return edge;
+}
+
+SWFStyleChangeRecord ReadStyleChange(SWFReader& reader, unsigned flags,
+                                     SWFStyleBits bits) {
+  SWFStyleChangeRecord record;
+  if (flags & kMoveTo) {
+    const unsigned n = reader.Bits(shape_bits::kMoveBitsWidth);
+    SWFMoveTo move;
+    move.MoveDeltaX = reader.SignedBits(n);
+    move.MoveDeltaY = reader.SignedBits(n);
+    record.MoveTo = move;
+  }
+  const auto index = [&](unsigned n) {
+    return static_cast<uint16_t>(reader.Bits(n));
+  };
+  if (flags & kFillStyle0) record.FillStyle0 = index(bits.numFillBits);
+  if (flags & kFillStyle1) record.FillStyle1 = index(bits.numFillBits);
+  if (flags & kLineStyle) record.LineStyle = index(bits.numLineBits);
+  record.StateNewStyles = (flags & kNewStyles) != 0;
+  return record;
+}
+
+}  // namespace
+
+void ReadShapeRecords(SWFReader& reader, SWFStyleBits bits,
+                      SWFShapeRecords& records, SWFNewStylesReader* newStyles) {
+  for (;;) {
+    reader.Charge<SWFShapeRecord>(1);
+    if (reader.Flag()) {  // TypeFlag: an edge
+      const bool straight = reader.Flag();
+      const unsigned n = reader.Bits(kEdgeNumBitsWidth) + kEdgeNumBitsOffset;
+      if (straight)
+        records.push_back(ReadStraightEdge(reader, n));
+      else
+        records.push_back(ReadCurvedEdge(reader, n));
+      continue;
+    }
+    const unsigned flags = reader.Bits(5);
+    if (flags == 0) {
+      records.push_back(SWFEndShapeRecord{});
+      break;
+    }
+    if ((flags & kNewStyles) && newStyles == nullptr)
+      reader.Fail("new style arrays in a glyph");
+    records.push_back(ReadStyleChange(reader, flags, bits));
+    // The new arrays and their widths start on the next byte boundary.
+    if (flags & kNewStyles) bits = newStyles->Read(reader);
+  }
+  reader.Align();
+}
+
+SWFShape ReadShape(SWFReader& reader, SWFStyleBits usual) {
+  SWFShape shape;
+  SWFStyleBits bits;
+  bits.numFillBits = reader.Bits(shape_bits::kNumFillBitsWidth);
+  bits.numLineBits = reader.Bits(shape_bits::kNumLineBitsWidth);
+  if (bits != usual) shape.StyleBits = bits;
+  ReadShapeRecords(reader, bits, shape.ShapeRecords);
+  return shape;
 }
 
 }  // namespace swfgen

@@ -101,7 +101,7 @@ std::optional<ReadBack> ReadBackMovie(const Speaker& speaker,
 std::optional<uint32_t> ChosenFrame(const std::string& value,
                                     const pb::Playback& playback,
                                     std::string& error) {
-  const size_t frames = playback.frames.size();
+  const size_t frames = playback.frameCount;
   if (value.empty()) return pb::DefaultFrame(playback);
   if (value == "first") return 0;
   if (value == "last") return static_cast<uint32_t>(frames - 1);

@@ -1,0 +1,67 @@
+// A whole movie file as the model holds it: the header and the tags of the
+// main timeline. ReadMovieFile takes an uncompressed movie apart into it
+// and WriteMovieFile writes it back: for every movie swfgen writes,
+// WriteMovieFile(ReadMovieFile(bytes)) is the bytes again.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+
+#include "swf/reader.h"
+#include "swf/records.h"
+#include "swf/sprite.h"
+#include "swf/stream.h"
+
+namespace swfgen {
+
+// The 21 or more bytes in front of the tags. Signature is the first letter
+// of FWS or CWS; the movie after FileLength is the uncompressed one either
+// way. FrameRate is 8.8 fixed point.
+struct SWFHeader {
+  char Signature = 'F';
+  uint8_t Version = 4;
+  uint32_t FileLength = 0;
+  SWFRect FrameSize;
+  uint16_t FrameRate = 12 << 8;
+  uint16_t FrameCount = 0;
+  bool operator==(const SWFHeader&) const = default;
+};
+
+struct SWFMovieFile {
+  SWFHeader Header;
+  SWFTags Tags;  // End left out
+};
+
+// Where each tag read begins (its RECORDHEADER), for the messages of those
+// who use the tags.
+using SWFTagOffsets = std::unordered_map<const SWFTag*, uint64_t>;
+
+struct SWFReadOptions {
+  // What reading may keep in memory; none: no bound.
+  ReadBudget* budget = nullptr;
+  // Receives each tag's offset, sprites' tags included; none: not kept.
+  SWFTagOffsets* offsets = nullptr;
+};
+
+// bytes: the uncompressed movie, its 8-byte prefix included. Throws an
+// SWFReadError for bytes that are not a sound movie: the message names the
+// byte, and the tag and frame it belongs to.
+SWFMovieFile ReadMovieFile(std::span<const uint8_t> bytes,
+                           const SWFReadOptions& options = {});
+
+// An uncompressed movie: the header (FWS, FileLength counted, the frame
+// RECT in 16-bit fields while they fit), the tags and End.
+void WriteMovieFile(SWFStream& stream, const SWFMovieFile& movie);
+
+// The header over the first HeaderSize(header) bytes of destination, which
+// the tags follow.
+void WriteHeader(uint8_t* destination, const SWFHeader& header);
+uint32_t HeaderSize(const SWFHeader& header);
+// The tags, then End.
+void WriteTags(SWFStream& stream, const SWFTags& tags);
+
+// The same tags with the same fields; headers apart from FileLength.
+bool SameMovie(const SWFMovieFile& a, const SWFMovieFile& b);
+
+}  // namespace swfgen
