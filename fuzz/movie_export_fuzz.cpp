@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const pb::Movie movie = pb::ReadMovie(std::span<const uint8_t>(data, size));
     pb::Inspect(movie);
     const pb::Playback playback = pb::Play(movie);
-    Check(!playback.frames.empty());
+    Check(playback.frameCount >= 1);
     pb::ExportOptions options;
     Check(pb::WriteSvg(movie, playback, options).starts_with("<svg "));
     options.animate = true;

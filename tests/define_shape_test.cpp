@@ -45,6 +45,7 @@ TEST(DefineShapeTest, TagBytes) {
     EXPECT_EQ(shape.Shapes.AddFillStyle({kRed}), 1u);
     shape.Shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
     EXPECT_EQ(TagBytes(shape), Hex(c.bytes));
+    EXPECT_TRUE(testing::ReadsBackAs(Hex(c.bytes), shape));
   }
 }
 

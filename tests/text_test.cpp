@@ -57,10 +57,45 @@ std::vector<uint8_t> GlyphBytes(const SWFGlyphRecord& glyphs,
   return stream.Bytes();
 }
 
+// A style record read from its flag byte on.
+SWFTextStyleRecord ReadStyle(SWFReader& reader) {
+  return ReadTextStyleRecord(reader, reader.U8());
+}
+
 TEST(TextRecords, Bytes) {
+  const testing::ByteCase cases[] = {
+      testing::RecordRow(
+          "Style", Style(),
+          [](SWFStream& s, const SWFTextStyleRecord& r) {
+            WriteTextStyleRecord(s, r);
+          },
+          ReadStyle, Hex("8C 01 00 11 22 33 FF 90 01")),
+      testing::RecordRow(
+          "StyleWithOffset", Style(1000),
+          [](SWFStream& s, const SWFTextStyleRecord& r) {
+            WriteTextStyleRecord(s, r);
+          },
+          ReadStyle, Hex("8D 01 00 11 22 33 FF E8 03 90 01")),
+      testing::RecordRow(
+          "Glyphs", Glyphs({{0, 533}, {1, 533}}),
+          [](SWFStream& s, const SWFGlyphRecord& r) {
+            WriteGlyphRecord(s, r, 2, 11);
+            s.Align();
+          },
+          [](SWFReader& r) { return ReadGlyphRecord(r, 2, 11); },
+          Hex("02 10 AA 85 40")),
+      testing::RecordRow(
+          "NoGlyphs", SWFGlyphRecord(),
+          [](SWFStream& s, const SWFGlyphRecord& r) {
+            WriteGlyphRecord(s, r, 0, 0);
+          },
+          [](SWFReader& r) { return ReadGlyphRecord(r, 0, 0); }, Hex("00")),
+  };
+  for (const testing::ByteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ExpectWrittenAndRead(c);
+  }
   EXPECT_EQ(StyleBytes(Style()), Hex("8C 01 00 11 22 33 FF 90 01"));
-  EXPECT_EQ(GlyphBytes(Glyphs({{0, 533}, {1, 533}}), 2, 11),
-            Hex("02 10 AA 85 40"));
   EXPECT_EQ(GlyphBytes(SWFGlyphRecord(), 0, 0), Hex("00"));
 }
 
@@ -93,9 +128,11 @@ TEST_F(DefineText2Test, OneStyleAndOneGlyphRecord) {
   auto tag = LabelTag();
   tag->SetId(3);  // a font and its font info come first
   tag->TextRecords = {Style(), Glyphs({{0, 533}, {1, 533}})};
-  EXPECT_EQ(TagBytes(*tag),
-            Hex("5B 08 03 00 67 38 2D D7 38 19 00 00 02 0B 8C 01 00 11 22 33 "
-                "FF 90 01 02 10 AA 85 40 00"));
+  const auto bytes = Hex(
+      "5B 08 03 00 67 38 2D D7 38 19 00 00 02 0B 8C 01 00 11 22 33 FF 90 01 02 "
+      "10 AA 85 40 00");
+  EXPECT_EQ(TagBytes(*tag), bytes);
+  EXPECT_TRUE(testing::ReadsBackAs(bytes, *tag));
 }
 
 TEST_F(DefineText2Test, OnlyAnEmptyGlyphRecordHasZeroWidths) {

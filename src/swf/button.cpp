@@ -87,24 +87,29 @@ void WriteButtonRecord(SWFStream& stream, const SWFButtonRecord& record,
   if (record.BlendMode) stream.WriteU8(*record.BlendMode);
 }
 
+SWFButtonRecord ReadButtonRecord(SWFReader& reader, uint8_t flags,
+                                 bool hasCxform) {
+  SWFButtonRecord record;
+  record.ButtonReserved = flags >> 6;
+  record.ButtonStateHitTest = flags & 0x08;
+  record.ButtonStateDown = flags & 0x04;
+  record.ButtonStateOver = flags & 0x02;
+  record.ButtonStateUp = flags & 0x01;
+  record.CharacterID = reader.U16();
+  record.PlaceDepth = reader.U16();
+  record.PlaceMatrix = ReadMatrix(reader);
+  if (hasCxform) record.ColorTransform = ReadCxformWithAlpha(reader);
+  if (flags & kHasFilterList) record.FilterList = ReadFilterList(reader);
+  if (flags & kHasBlendMode) record.BlendMode = reader.U8();
+  return record;
+}
+
 std::vector<SWFButtonRecord> ReadButtonRecords(SWFReader& reader,
                                                bool hasCxform) {
   std::vector<SWFButtonRecord> records;
   while (const uint8_t flags = reader.U8()) {
-    SWFButtonRecord record;
-    record.ButtonReserved = flags >> 6;
-    record.ButtonStateHitTest = flags & 0x08;
-    record.ButtonStateDown = flags & 0x04;
-    record.ButtonStateOver = flags & 0x02;
-    record.ButtonStateUp = flags & 0x01;
-    record.CharacterID = reader.U16();
-    record.PlaceDepth = reader.U16();
-    record.PlaceMatrix = ReadMatrix(reader);
-    if (hasCxform) record.ColorTransform = ReadCxformWithAlpha(reader);
-    if (flags & kHasFilterList) record.FilterList = ReadFilterList(reader);
-    if (flags & kHasBlendMode) record.BlendMode = reader.U8();
     reader.Charge<SWFButtonRecord>(1);
-    records.push_back(std::move(record));
+    records.push_back(ReadButtonRecord(reader, flags, hasCxform));
   }
   return records;
 }

@@ -35,6 +35,9 @@ struct SWFButtonRecord {
 // hasCxform: DefineButton2's records, not DefineButton's.
 void WriteButtonRecord(SWFStream& stream, const SWFButtonRecord& record,
                        bool hasCxform = true);
+// One record from its flag byte, which is not CharacterEndFlag.
+SWFButtonRecord ReadButtonRecord(SWFReader& reader, uint8_t flags,
+                                 bool hasCxform = true);
 // Records up to CharacterEndFlag.
 std::vector<SWFButtonRecord> ReadButtonRecords(SWFReader& reader,
                                                bool hasCxform);

@@ -156,7 +156,10 @@ SWFDefineFontInfo ReadDefineFontInfo(SWFReader& reader, uint8_t version) {
   SWFDefineFontInfo info;
   info.Version = version;
   info.FontID = reader.U16();
+  // The name as the writer gives it: up to a NUL a later movie ends it with.
   info.FontName = reader.Text(reader.U8());
+  info.FontName.resize(
+      std::min(info.FontName.size(), info.FontName.find('\0')));
   reader.Bits(2);  // FontFlagsReserved
   info.Encoding = static_cast<FontEncoding>(reader.Bits(kEncodingBits));
   info.FontFlagsItalic = reader.Flag();
@@ -193,8 +196,8 @@ void SWFDefineFont2::Write(SWFStream& stream) const {
         FontFlagsANSI, wideOffsets, wideCodes, FontFlagsItalic, FontFlagsBold})
     body.WriteBits(flag ? 1 : 0, 1);
   body.WriteU8(LanguageCode);
-  const std::string_view name =
-      FontName.substr(0, std::min(FontName.size(), kMaxNameBytes));
+  const std::string_view name = std::string_view(FontName).substr(
+      0, std::min(FontName.size(), kMaxNameBytes));
   body.WriteU8(static_cast<uint32_t>(name.size()));
   body.WriteString(name, false);
   body.WriteU16(static_cast<uint32_t>(count));

@@ -9,8 +9,19 @@ namespace swfgen {
 
 namespace {
 
+// The widest field a count of countBits holds. A group whose magnitude
+// needs one bit more (a value of -2^(n-1), which n bits hold in two's
+// complement) takes that width; a wider one does not fit at all.
+constexpr unsigned WidestField(unsigned countBits) {
+  return (1u << countBits) - 1;
+}
+
+unsigned GroupBits(uint32_t largest, unsigned countBits) {
+  return std::min(BitsNeeded(largest, kSignBit), WidestField(countBits));
+}
+
 unsigned PairBits(int32_t a, int32_t b) {
-  return BitsNeeded(MaxAbs4(a, b, 0, 0), kSignBit);
+  return GroupBits(MaxAbs4(a, b, 0, 0), kRectNbitsWidth);
 }
 
 void WriteSigned(SWFStream& stream, int32_t value, unsigned n) {
@@ -62,8 +73,8 @@ void WriteColor(SWFStream& stream, const SWFRGBA& color, bool hasAlpha) {
 }
 
 void WriteRect(SWFStream& stream, const SWFRect& rect) {
-  const unsigned n =
-      BitsNeeded(MaxAbs4(rect.Xmin, rect.Xmax, rect.Ymin, rect.Ymax), kSignBit);
+  const unsigned n = GroupBits(
+      MaxAbs4(rect.Xmin, rect.Xmax, rect.Ymin, rect.Ymax), kRectNbitsWidth);
   stream.WriteBits(n, kRectNbitsWidth);
   for (int32_t field : {rect.Xmin, rect.Xmax, rect.Ymin, rect.Ymax})
     WriteSigned(stream, field, n);
@@ -150,7 +161,7 @@ void WriteCxformTerms(SWFStream& stream, const SWFCxformWithAlpha& cxform,
     largest = std::max(largest, MaxAbs4(add.RedAddTerm, add.GreenAddTerm,
                                         add.BlueAddTerm, addAlpha));
   }
-  const unsigned n = BitsNeeded(largest, kSignBit);
+  const unsigned n = GroupBits(largest, kCxformNbitsWidth);
   WriteFlag(stream, cxform.AddTerms.has_value());
   WriteFlag(stream, cxform.MultTerms.has_value());
   stream.WriteBits(n, kCxformNbitsWidth);

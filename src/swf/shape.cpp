@@ -11,7 +11,6 @@ using shape_bits::EdgeBits;
 // The widest edge deltas (17 bits, what the NumBits field holds) keep a
 // whole edge record within two runs of BitPacker::AddRun.
 constexpr uint32_t kNumBitsMask = (1u << kEdgeNumBitsWidth) - 1;
-constexpr uint32_t kMaxEdgeBits = kNumBitsMask + kEdgeNumBitsOffset;
 
 // An edge record's head: TypeFlag and StraightFlag, NumBits, and for a
 // straight edge GeneralLineFlag.
@@ -26,8 +25,10 @@ uint64_t Field(int32_t v, uint32_t n) {
 }  // namespace
 
 uint32_t MoveBits(const SWFMoveTo& move) {
-  return shape_bits::SignedBits(shape_bits::Magnitude(move.MoveDeltaX) |
-                                shape_bits::Magnitude(move.MoveDeltaY));
+  return std::min(
+      shape_bits::SignedBits(shape_bits::Magnitude(move.MoveDeltaX) |
+                             shape_bits::Magnitude(move.MoveDeltaY)),
+      shape_bits::kMaxMoveBits);
 }
 
 uint32_t NumBits(const SWFStraightEdgeRecord& edge) {
@@ -58,9 +59,9 @@ void WriteStyleChangeRecord(BitPacker& bits, const SWFStyleChangeRecord& record,
   if (record.LineStyle) bits.Add(*record.LineStyle, numLineBits);
 }
 
-// Edges are nearly every record of a glyph: within the format's widths a
-// record is joined here into one or two runs; wider (invalid) deltas take
-// the field-by-field path, which cuts them as the stream does.
+// Edges are nearly every record of a glyph: a record is joined here into
+// one or two runs. Deltas wider than the format's 17 bits are cut to them,
+// as the stream cuts any field.
 void WriteStraightEdgeRecord(BitPacker& bits,
                              const SWFStraightEdgeRecord& record) {
   const uint32_t n = NumBits(record);
@@ -70,28 +71,17 @@ void WriteStraightEdgeRecord(BitPacker& bits,
   const uint64_t head = uint64_t{0b11} << (kEdgeNumBitsWidth + 1) |
                         uint64_t{(n - kEdgeNumBitsOffset) & kNumBitsMask} << 1 |
                         (general ? 1 : 0);
-  // A vertical line holds DeltaY alone, a horizontal one DeltaX.
-  const int32_t delta = vertical ? record.DeltaY : record.DeltaX;
-  if (n <= kMaxEdgeBits) {
-    if (general) {
-      bits.AddRun(head << 2 * n | Field(record.DeltaX, n) << n |
-                      Field(record.DeltaY, n),
-                  kStraightHeadBits + 2 * n);
-    } else {
-      // VertLineFlag, then the one delta.
-      bits.AddRun((head << 1 | (vertical ? 1 : 0)) << n | Field(delta, n),
-                  kStraightHeadBits + 1 + n);
-    }
-    return;
-  }
-  bits.AddRun(head, kStraightHeadBits);
   if (general) {
-    bits.Add(static_cast<uint32_t>(record.DeltaX), n);
-    bits.Add(static_cast<uint32_t>(record.DeltaY), n);
+    bits.AddRun(
+        head << 2 * n | Field(record.DeltaX, n) << n | Field(record.DeltaY, n),
+        kStraightHeadBits + 2 * n);
     return;
   }
-  bits.Add(vertical ? 1 : 0, 1);
-  bits.Add(static_cast<uint32_t>(delta), n);
+  // VertLineFlag, then the one delta: DeltaY of a vertical line, DeltaX of
+  // a horizontal one.
+  const int32_t delta = vertical ? record.DeltaY : record.DeltaX;
+  bits.AddRun((head << 1 | (vertical ? 1 : 0)) << n | Field(delta, n),
+              kStraightHeadBits + 1 + n);
 }
 
 void WriteCurvedEdgeRecord(BitPacker& bits, const SWFCurvedEdgeRecord& record) {
@@ -99,20 +89,12 @@ void WriteCurvedEdgeRecord(BitPacker& bits, const SWFCurvedEdgeRecord& record) {
   // TypeFlag 1, StraightFlag 0 (a curve), NumBits
   const uint64_t head = uint64_t{0b10} << kEdgeNumBitsWidth |
                         ((n - kEdgeNumBitsOffset) & kNumBitsMask);
-  if (n <= kMaxEdgeBits) {
-    bits.AddRun(head << 2 * n | Field(record.ControlDeltaX, n) << n |
-                    Field(record.ControlDeltaY, n),
-                kCurvedHeadBits + 2 * n);
-    bits.AddRun(
-        Field(record.AnchorDeltaX, n) << n | Field(record.AnchorDeltaY, n),
-        2 * n);
-    return;
-  }
-  bits.AddRun(head, kCurvedHeadBits);
-  for (int32_t delta : {record.ControlDeltaX, record.ControlDeltaY,
-                        record.AnchorDeltaX, record.AnchorDeltaY}) {
-    bits.Add(static_cast<uint32_t>(delta), n);
-  }
+  bits.AddRun(head << 2 * n | Field(record.ControlDeltaX, n) << n |
+                  Field(record.ControlDeltaY, n),
+              kCurvedHeadBits + 2 * n);
+  bits.AddRun(
+      Field(record.AnchorDeltaX, n) << n | Field(record.AnchorDeltaY, n),
+      2 * n);
 }
 
 void WriteEndShapeRecord(BitPacker& bits) {
@@ -197,29 +179,31 @@ SWFStyleChangeRecord ReadStyleChange(SWFReader& reader, unsigned flags,
 
 }  // namespace
 
+SWFShapeRecord ReadShapeRecord(SWFReader& reader, SWFStyleBits bits) {
+  if (reader.Flag()) {  // TypeFlag: an edge
+    const bool straight = reader.Flag();
+    const unsigned n = reader.Bits(kEdgeNumBitsWidth) + kEdgeNumBitsOffset;
+    if (straight) return ReadStraightEdge(reader, n);
+    return ReadCurvedEdge(reader, n);
+  }
+  const unsigned flags = reader.Bits(5);
+  if (flags == 0) return SWFEndShapeRecord{};
+  return ReadStyleChange(reader, flags, bits);
+}
+
 void ReadShapeRecords(SWFReader& reader, SWFStyleBits bits,
                       SWFShapeRecords& records, SWFNewStylesReader* newStyles) {
   for (;;) {
     reader.Charge<SWFShapeRecord>(1);
-    if (reader.Flag()) {  // TypeFlag: an edge
-      const bool straight = reader.Flag();
-      const unsigned n = reader.Bits(kEdgeNumBitsWidth) + kEdgeNumBitsOffset;
-      if (straight)
-        records.push_back(ReadStraightEdge(reader, n));
-      else
-        records.push_back(ReadCurvedEdge(reader, n));
-      continue;
-    }
-    const unsigned flags = reader.Bits(5);
-    if (flags == 0) {
-      records.push_back(SWFEndShapeRecord{});
-      break;
-    }
-    if ((flags & kNewStyles) && newStyles == nullptr)
-      reader.Fail("new style arrays in a glyph");
-    records.push_back(ReadStyleChange(reader, flags, bits));
+    const size_t at = reader.Offset();
+    records.push_back(ReadShapeRecord(reader, bits));
+    const SWFShapeRecord& record = records.back();
+    if (std::holds_alternative<SWFEndShapeRecord>(record)) break;
+    const auto* style = std::get_if<SWFStyleChangeRecord>(&record);
+    if (style == nullptr || !style->StateNewStyles) continue;
+    if (newStyles == nullptr) ThrowReadError(at, "new style arrays in a glyph");
     // The new arrays and their widths start on the next byte boundary.
-    if (flags & kNewStyles) bits = newStyles->Read(reader);
+    bits = newStyles->Read(reader);
   }
   reader.Align();
 }

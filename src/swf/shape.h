@@ -39,12 +39,18 @@ inline uint32_t SignedBits(uint32_t magnitudes) {
   return kSignBit + static_cast<uint32_t>(std::bit_width(magnitudes));
 }
 
+// The widest MoveBits and edge NumBits hold. A delta of -2^(n-1) takes the
+// n bits its two's complement needs; a wider one does not fit at all.
+inline constexpr uint32_t kMaxMoveBits = (1u << kMoveBitsWidth) - 1;
+inline constexpr uint32_t kMaxEdgeBits =
+    (1u << kEdgeNumBitsWidth) - 1 + kEdgeNumBitsOffset;
+
 // Edge deltas share one signed width; the NumBits field stores it less the
 // offset, so the offset is the smallest width an edge can have.
 inline uint32_t EdgeBits(int32_t a, int32_t b, int32_t c, int32_t d) {
-  return std::max(
-      uint32_t{kEdgeNumBitsOffset},
-      SignedBits(Magnitude(a) | Magnitude(b) | Magnitude(c) | Magnitude(d)));
+  return std::clamp(
+      SignedBits(Magnitude(a) | Magnitude(b) | Magnitude(c) | Magnitude(d)),
+      uint32_t{kEdgeNumBitsOffset}, kMaxEdgeBits);
 }
 
 }  // namespace shape_bits
@@ -137,6 +143,10 @@ class SWFNewStylesReader {
  protected:
   ~SWFNewStylesReader() = default;
 };
+
+// One SHAPERECORD, its style indices bits wide. A record with
+// StateNewStyles is followed by its arrays, which the caller reads.
+SWFShapeRecord ReadShapeRecord(SWFReader& reader, SWFStyleBits bits);
 
 // SHAPERECORDs up to the end record, which is kept last; then aligns.
 // newStyles reads the arrays a StateNewStyles record starts; without it

@@ -109,6 +109,33 @@ void SWFDefineText2::Write(SWFStream& stream) const {
   WriteTagBody(stream, Code(), body);
 }
 
+SWFTextStyleRecord ReadTextStyleRecord(SWFReader& reader, uint8_t flags,
+                                       bool hasAlpha) {
+  SWFTextStyleRecord style;
+  if (flags & kHasFont) style.FontID = reader.U16();
+  if (flags & kHasColor) style.TextColor = ReadColor(reader, hasAlpha);
+  if (flags & kHasXOffset) style.XOffset = reader.S16();
+  if (flags & kHasYOffset) style.YOffset = reader.S16();
+  if (flags & kHasFont) style.TextHeight = reader.U16();
+  return style;
+}
+
+SWFGlyphRecord ReadGlyphRecord(SWFReader& reader, unsigned glyphBits,
+                               unsigned advanceBits) {
+  SWFGlyphRecord glyphs;
+  const uint8_t count = reader.U8();
+  reader.Charge<SWFGlyphEntry>(count);
+  glyphs.GlyphEntries.reserve(count);
+  for (unsigned i = 0; i < count; ++i) {
+    SWFGlyphEntry entry;
+    entry.GlyphIndex = reader.Bits(glyphBits);
+    entry.GlyphAdvance = reader.SignedBits(advanceBits);
+    glyphs.GlyphEntries.push_back(entry);
+  }
+  reader.Align();
+  return glyphs;
+}
+
 // TEXTRECORDs up to EndOfRecordsFlag: each its style fields, its count and
 // its glyphs, ending on a byte boundary.
 SWFDefineText2 ReadDefineText(SWFReader& reader, uint8_t version) {
@@ -126,26 +153,11 @@ SWFDefineText2 ReadDefineText(SWFReader& reader, uint8_t version) {
     if (flags == 0) break;
     if (!(flags & kTextRecordType))
       ThrowReadError(reader.Offset() - 1, "a text record without its type bit");
-    SWFTextStyleRecord style;
-    if (flags & kHasFont) style.FontID = reader.U16();
-    if (flags & kHasColor) style.TextColor = ReadColor(reader, version != 1);
-    if (flags & kHasXOffset) style.XOffset = reader.S16();
-    if (flags & kHasYOffset) style.YOffset = reader.S16();
-    if (flags & kHasFont) style.TextHeight = reader.U16();
     reader.Charge<SWFTextRecord>(2);
-    text.TextRecords.emplace_back(style);
-    SWFGlyphRecord glyphs;
-    const uint8_t count = reader.U8();
-    reader.Charge<SWFGlyphEntry>(count);
-    glyphs.GlyphEntries.reserve(count);
-    for (unsigned i = 0; i < count; ++i) {
-      SWFGlyphEntry entry;
-      entry.GlyphIndex = reader.Bits(glyphBits);
-      entry.GlyphAdvance = reader.SignedBits(advanceBits);
-      glyphs.GlyphEntries.push_back(entry);
-    }
-    reader.Align();
-    text.TextRecords.emplace_back(std::move(glyphs));
+    text.TextRecords.emplace_back(
+        ReadTextStyleRecord(reader, flags, version != 1));
+    text.TextRecords.emplace_back(
+        ReadGlyphRecord(reader, glyphBits, advanceBits));
   }
   return text;
 }

@@ -58,6 +58,12 @@ void WriteTextStyleRecord(SWFStream& stream, const SWFTextStyleRecord& record,
 // byte holds.
 void WriteGlyphRecord(SWFStream& stream, const SWFGlyphRecord& record,
                       unsigned glyphBits, unsigned advanceBits);
+// A style record from its flag byte, which has the type bit.
+SWFTextStyleRecord ReadTextStyleRecord(SWFReader& reader, uint8_t flags,
+                                       bool hasAlpha = true);
+// A glyph record, which ends on a byte boundary.
+SWFGlyphRecord ReadGlyphRecord(SWFReader& reader, unsigned glyphBits,
+                               unsigned advanceBits);
 
 // GlyphBits and AdvanceBits, one pair for every glyph record of the tag,
 // follow from the entries when it is written. Version 1 is DefineText (11),
