@@ -60,7 +60,7 @@ std::string Defs::NextId(char kind) {
   return id + number;
 }
 
-bool Defs::Opaque(uint16_t id) const {
+bool Defs::Opaque(CharacterId id) const {
   if (const SWFDefineShape* shape = movie_.Find<SWFDefineShape>(id)) {
     for (const StyleTable& table : StyleTablesOf(shape->Shapes)) {
       for (const SWFFillStyle& fill : *table.fills) {
@@ -93,7 +93,7 @@ Paint Defs::PaintOf(const Drawing& drawing) {
   return {Character(drawing.characterId, cx), 1};
 }
 
-std::string Defs::Character(uint16_t id, const ColorTransform& cx) {
+std::string Defs::Character(CharacterId id, const ColorTransform& cx) {
   const auto key = std::make_pair(id, Key(cx));
   if (auto it = characters_.find(key); it != characters_.end())
     return it->second;
@@ -177,7 +177,7 @@ std::string Defs::ShapeDef(const SWFDefineShape& shape,
   return Emit('s', group + "</g>");
 }
 
-std::string Defs::Glyph(uint16_t fontId, uint32_t index, int64_t grid) {
+std::string Defs::Glyph(CharacterId fontId, uint32_t index, int64_t grid) {
   const auto key = std::make_tuple(fontId, index, grid);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
   std::string id;
@@ -204,7 +204,7 @@ std::string Defs::Glyph(uint16_t fontId, uint32_t index, int64_t grid) {
   return id;
 }
 
-std::string Defs::TextDef(uint16_t textId, const SWFDefineText2& text,
+std::string Defs::TextDef(CharacterId textId, const SWFDefineText2& text,
                           const ColorTransform& cx) {
   std::vector<std::string> runs;
   for (const TextRun& run : TextRuns(text)) {

@@ -70,7 +70,7 @@ class TextCollector {
       if (!item.button) ids.push_back(item.drawing.characterId);
       for (const Item::State& s : item.states)
         if (s.up) ids.push_back(s.drawing.characterId);
-      for (uint16_t id : ids) {
+      for (CharacterId id : ids) {
         const SWFDefineText2* text = movie_.Find<SWFDefineText2>(id);
         if (!text) continue;
         if (!seen_.insert(item.key + "/" + std::to_string(id)).second) continue;

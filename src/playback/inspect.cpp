@@ -63,21 +63,14 @@ json Frames(const std::vector<Frame>& frames) {
   return out;
 }
 
-const char* EncodingName(Font::Encoding e) {
-  switch (e) {
-    case Font::Encoding::ShiftJis:
-      return "Shift-JIS";
-    case Font::Encoding::Ansi:
-      return "ANSI";
-    case Font::Encoding::Ucs2:
-      return "UCS-2";
-    case Font::Encoding::Unknown:
-      break;
-  }
+const char* EncodingName(std::optional<FontEncoding> e) {
+  if (e == FontEncoding::ShiftJis) return "Shift-JIS";
+  if (e == FontEncoding::Ansi) return "ANSI";
+  if (e == FontEncoding::Unicode) return "UCS-2";
   return "unknown";
 }
 
-json CharacterReport(const Movie& movie, uint16_t id,
+json CharacterReport(const Movie& movie, CharacterId id,
                      const Character& character) {
   json out = {{"id", id}};
   if (auto d = movie.definedBy.find(id); d != movie.definedBy.end()) {

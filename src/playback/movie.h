@@ -75,7 +75,7 @@ struct Placement {
   enum Kind : uint8_t { Place, Remove } kind = Place;
   uint16_t depth = 0;
   bool move = false;  // changes the object at the depth
-  std::optional<uint16_t> characterId;
+  std::optional<CharacterId> characterId;
   const SWFMatrix* matrix = nullptr;
   const SWFCxformWithAlpha* cxform = nullptr;
   std::optional<uint16_t> clipDepth;
@@ -100,15 +100,10 @@ struct Font {
   std::string name;          // as stored: Shift-JIS, ANSI or UTF-8 bytes
   const std::vector<SWFShape>* glyphs = nullptr;
   std::vector<uint16_t> codes;  // from the font or its DefineFontInfo
-  // How codes read: UCS-2 (version 6 and later, or flagged neither
-  // Shift-JIS nor ANSI), Shift-JIS or ANSI (CP1252); Unknown for a font
-  // without codes.
-  enum class Encoding {
-    Unknown,
-    ShiftJis,
-    Ansi,
-    Ucs2
-  } encoding = Encoding::Unknown;
+  // How codes read: Unicode as UCS-2 (version 6 and later, or flagged
+  // neither Shift-JIS nor ANSI), ShiftJis or Ansi (CP1252); nothing for a
+  // font without codes.
+  std::optional<FontEncoding> encoding;
   size_t GlyphCount() const { return glyphs ? glyphs->size() : 0; }
 };
 
@@ -132,21 +127,21 @@ struct Movie {
   double frameRate = 0;     // frames per second
   uint16_t frameCount = 0;  // as the header says
   std::optional<SWFRGB> background;
-  std::map<uint16_t, Character> characters;
+  std::map<CharacterId, Character> characters;
   // Where each character was defined: its tag's code and the frame of the
   // main timeline (0-based).
   struct Definition {
     uint16_t tag = 0;
     uint32_t frame = 0;
   };
-  std::map<uint16_t, Definition> definedBy;
+  std::map<CharacterId, Definition> definedBy;
   std::vector<Frame> frames;  // one per ShowFrame of the main timeline
   bool hasSprites = false;
 
   // The character of id as a T (SWFDefineShape, SWFDefineText2, Font,
   // Button or Sprite), or null.
   template <class T>
-  const T* Find(uint16_t id) const {
+  const T* Find(CharacterId id) const {
     auto it = characters.find(id);
     if (it == characters.end()) return nullptr;
     if constexpr (std::is_same_v<T, SWFDefineShape> ||
@@ -172,7 +167,7 @@ std::vector<StyleTable> StyleTablesOf(const SWFShapeWithStyle& shape);
 // One run of glyphs of a DefineText, styles resolved: the font, height and
 // colour in force and the pen position where the run starts.
 struct TextRun {
-  uint16_t fontId = 0;
+  CharacterId fontId = 0;
   uint16_t height = 0;  // twips
   SWFRGBA color;
   int64_t x = 0, y = 0;  // twips, in the text's own space

@@ -37,8 +37,8 @@ constexpr size_t kFirstInflateBytes = size_t{1} << 20;
 
 // Where a tag stands: its frame, and the sprite it is in.
 struct Where {
-  uint32_t frame = 1;   // of the main timeline
-  uint16_t sprite = 0;  // 0: the main timeline
+  uint32_t frame = 1;      // of the main timeline
+  CharacterId sprite = 0;  // 0: the main timeline
   uint32_t spriteFrame = 1;
   std::string Name() const {
     std::string name = "frame " + std::to_string(frame);
@@ -256,7 +256,7 @@ class Indexer {
   // A defining tag's character, under its id. As players do, the first
   // definition of an id stands.
   template <class T>
-  void Define(uint16_t id, T character, uint16_t code, const Where& where) {
+  void Define(CharacterId id, T character, uint16_t code, const Where& where) {
     if (movie_.characters.count(id)) return;
     movie_.characters.emplace(id, std::move(character));
     movie_.definedBy.emplace(id, Movie::Definition{code, where.frame - 1});
@@ -300,10 +300,10 @@ class Indexer {
     f.codes = font.CodeTable;
     // Before version 6 the flags name the code page, and codes flagged
     // neither are UCS-2.
-    f.encoding = movie_.version >= 6      ? Font::Encoding::Ucs2
-                 : font.FontFlagsShiftJIS ? Font::Encoding::ShiftJis
-                 : font.FontFlagsANSI     ? Font::Encoding::Ansi
-                                          : Font::Encoding::Ucs2;
+    f.encoding = movie_.version >= 6      ? FontEncoding::Unicode
+                 : font.FontFlagsShiftJIS ? FontEncoding::ShiftJis
+                 : font.FontFlagsANSI     ? FontEncoding::Ansi
+                                          : FontEncoding::Unicode;
     return f;
   }
 
@@ -322,14 +322,14 @@ class Indexer {
         static_cast<unsigned>(FontEncoding::ShiftJis);
     constexpr unsigned kAnsi = static_cast<unsigned>(FontEncoding::Ansi);
     font->encoding = info.Version == 2 || movie_.version >= 6
-                         ? Font::Encoding::Ucs2
-                     : bits & kShiftJis ? Font::Encoding::ShiftJis
-                     : bits & kAnsi     ? Font::Encoding::Ansi
-                                        : Font::Encoding::Ucs2;
+                         ? FontEncoding::Unicode
+                     : bits & kShiftJis ? FontEncoding::ShiftJis
+                     : bits & kAnsi     ? FontEncoding::Ansi
+                                        : FontEncoding::Unicode;
     font->codes = info.CodeTable;
   }
 
-  static std::string ButtonWhere(const Where& where, uint16_t id) {
+  static std::string ButtonWhere(const Where& where, CharacterId id) {
     return where.Name() + ", button " + std::to_string(id);
   }
 
@@ -402,7 +402,7 @@ class Indexer {
 // The characters a sprite or a button shows inside itself, with the byte of
 // the tag that places each.
 struct Inside {
-  uint16_t id;
+  CharacterId id;
   uint64_t offset;
 };
 
@@ -410,7 +410,7 @@ std::vector<Inside> CharactersInside(const Movie& movie,
                                      const Character& character,
                                      uint64_t definedAt) {
   std::vector<Inside> inside;
-  const auto add = [&](uint16_t id, uint64_t offset) {
+  const auto add = [&](CharacterId id, uint64_t offset) {
     const auto it = movie.characters.find(id);
     if (it != movie.characters.end() &&
         (std::holds_alternative<Sprite>(it->second) ||
@@ -428,7 +428,7 @@ std::vector<Inside> CharactersInside(const Movie& movie,
   return inside;
 }
 
-std::string CharacterName(const Movie& movie, uint16_t id) {
+std::string CharacterName(const Movie& movie, CharacterId id) {
   const auto it = movie.characters.find(id);
   const bool sprite = it != movie.characters.end() &&
                       std::holds_alternative<Sprite>(it->second);
@@ -440,15 +440,15 @@ std::string CharacterName(const Movie& movie, uint16_t id) {
 // bounded. A walk of the characters with a stack of its own, not a
 // recursion that input as deep as it likes could overflow.
 void CheckNesting(const Movie& movie, const SWFTagOffsets& offsets) {
-  std::map<uint16_t, uint64_t> definedAt;  // the defining tags' offsets
+  std::map<CharacterId, uint64_t> definedAt;  // the defining tags' offsets
   for (const auto& [tag, offset] : offsets)
     if (const auto* character = dynamic_cast<const SWFCharacter*>(tag))
       definedAt.emplace(character->GetId(), offset);
   enum State : uint8_t { kNew, kOpen, kDone };
-  std::map<uint16_t, State> state;
-  std::map<uint16_t, int64_t> depth;  // levels below and with the character
+  std::map<CharacterId, State> state;
+  std::map<CharacterId, int64_t> depth;  // levels below and with the character
   struct Visit {
-    uint16_t id;
+    CharacterId id;
     std::vector<Inside> inside;
     size_t next = 0;
   };
@@ -458,7 +458,7 @@ void CheckNesting(const Movie& movie, const SWFTagOffsets& offsets) {
       continue;
     if (state[root] != kNew) continue;
     std::vector<Visit> stack;
-    const auto open = [&](uint16_t id) {
+    const auto open = [&](CharacterId id) {
       state[id] = kOpen;
       stack.push_back({id, CharactersInside(movie, movie.characters.at(id),
                                             definedAt[id])});

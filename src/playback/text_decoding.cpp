@@ -2,6 +2,8 @@
 
 #include <iconv.h>
 
+#include <algorithm>
+
 namespace swfgen::playback {
 
 // A lone surrogate (UCS-2 codes are never pairs here) and a code point
@@ -84,9 +86,9 @@ std::string Convert(const std::vector<std::string>& characters,
 }  // namespace
 
 std::string DecodeCodes(const std::vector<uint16_t>& codes,
-                        Font::Encoding encoding) {
+                        std::optional<FontEncoding> encoding) {
   std::string out;
-  if (encoding == Font::Encoding::Ucs2) {
+  if (encoding == FontEncoding::Unicode) {
     for (uint16_t code : codes) AppendUtf8(out, code);
     return out;
   }
@@ -101,15 +103,11 @@ std::string DecodeCodes(const std::vector<uint16_t>& codes,
       characters.emplace_back(1, static_cast<char>(code));
     }
   }
-  return Convert(characters, encoding == Font::Encoding::ShiftJis ||
-                                     (encoding == Font::Encoding::Unknown &&
-                                      [&] {
-                                        for (uint16_t c : codes)
-                                          if (c > 0xFF) return true;
-                                        return false;
-                                      }())
-                                 ? "CP932"
-                                 : "CP1252");
+  const bool doubleBytes = std::any_of(codes.begin(), codes.end(),
+                                       [](uint16_t c) { return c > 0xFF; });
+  const bool shiftJis = encoding == FontEncoding::ShiftJis ||
+                        (!encoding.has_value() && doubleBytes);
+  return Convert(characters, shiftJis ? "CP932" : "CP1252");
 }
 
 std::string TextOf(const Movie& movie, const SWFDefineText2& text) {
@@ -134,16 +132,16 @@ std::string FontName(const Movie& movie, const Font& font) {
   for (size_t i = 0; i < name.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(name[i]);
     const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    if (lead && i + 1 < name.size() && font.encoding != Font::Encoding::Ansi) {
+    if (lead && i + 1 < name.size() && font.encoding != FontEncoding::Ansi) {
       codes.push_back(
           static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(name[++i])));
     } else {
       codes.push_back(b);
     }
   }
-  return DecodeCodes(codes, font.encoding == Font::Encoding::Ansi
-                                ? Font::Encoding::Ansi
-                                : Font::Encoding::ShiftJis);
+  return DecodeCodes(codes, font.encoding == FontEncoding::Ansi
+                                ? FontEncoding::Ansi
+                                : FontEncoding::ShiftJis);
 }
 
 }  // namespace swfgen::playback

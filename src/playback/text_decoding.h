@@ -13,8 +13,10 @@
 
 namespace swfgen::playback {
 
+// Codes of no known encoding read as Shift-JIS when one is two bytes, else
+// as CP1252.
 std::string DecodeCodes(const std::vector<uint16_t>& codes,
-                        Font::Encoding encoding);
+                        std::optional<FontEncoding> encoding);
 
 // A DefineText's characters; a glyph its font has no code for is left out.
 std::string TextOf(const Movie& movie, const SWFDefineText2& text);

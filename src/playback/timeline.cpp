@@ -57,7 +57,7 @@ struct Context {
 // An object on a display list.
 struct Instance {
   uint32_t placedFrame = 0;
-  uint16_t characterId = 0;
+  CharacterId characterId = 0;
   Matrix matrix;
   ColorTransform cxform;
   uint16_t clipDepth = 0;
@@ -76,7 +76,7 @@ class TimelinePlayer {
   // spriteId 0: the main timeline. Without sprites, objects that are
   // sprites get no timeline of their own: a still picture of frame 1.
   TimelinePlayer(Context& context, const std::vector<Frame>& frames,
-                 uint32_t frameCount, uint16_t spriteId = 0,
+                 uint32_t frameCount, CharacterId spriteId = 0,
                  bool sprites = true)
       : context_(context),
         frames_(frames),
@@ -124,7 +124,7 @@ class TimelinePlayer {
   // The frame the last tick entered, before its actions ran.
   uint32_t Entered() const { return entered_; }
   bool Playing() const { return playing_; }
-  uint16_t SpriteId() const { return spriteId_; }
+  CharacterId SpriteId() const { return spriteId_; }
   const DisplayList& List() const { return list_; }
 
  private:
@@ -252,7 +252,7 @@ class TimelinePlayer {
     if (added) context_.budget.Add(p.offset);
   }
 
-  std::shared_ptr<TimelinePlayer> NewSprite(uint16_t id) {
+  std::shared_ptr<TimelinePlayer> NewSprite(CharacterId id) {
     if (!sprites_) return nullptr;
     const Sprite* sprite = context_.movie.Find<Sprite>(id);
     if (!sprite) return nullptr;
@@ -266,7 +266,7 @@ class TimelinePlayer {
   Context& context_;
   const std::vector<Frame>& frames_;
   uint32_t count_;
-  uint16_t spriteId_;
+  CharacterId spriteId_;
   bool sprites_;
   uint32_t current_ = 0;
   uint32_t entered_ = 0;
@@ -415,7 +415,7 @@ class SceneBuilder {
 
   // The shapes and texts a character shows standing still: itself, or a
   // one-frame sprite's content, sprites within it resolved in turn.
-  std::vector<Drawing> StaticDrawings(uint16_t id, const Matrix& m,
+  std::vector<Drawing> StaticDrawings(CharacterId id, const Matrix& m,
                                       const ColorTransform& cx,
                                       uint64_t offset) {
     std::vector<Drawing> out;

@@ -33,7 +33,7 @@ namespace swfgen::playback {
 
 // One shape or text drawn on the stage.
 struct Drawing {
-  uint16_t characterId = 0;
+  CharacterId characterId = 0;
   Matrix matrix;  // character to stage, twips
   ColorTransform cxform;
   bool operator==(const Drawing&) const = default;

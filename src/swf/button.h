@@ -22,7 +22,7 @@ struct SWFButtonRecord {
   bool ButtonStateDown = false;
   bool ButtonStateOver = false;
   bool ButtonStateUp = false;
-  uint16_t CharacterID = 0;
+  CharacterId CharacterID = 0;
   uint16_t PlaceDepth = 0;
   SWFMatrix PlaceMatrix;
   SWFCxformWithAlpha ColorTransform;
@@ -114,7 +114,7 @@ class SWFDefineButtonCxform final : public SWFTag {
   }
   bool operator==(const SWFDefineButtonCxform&) const = default;
 
-  uint16_t ButtonId = 0;
+  CharacterId ButtonId = 0;
   std::vector<SWFCxformWithAlpha> ButtonColorTransforms;
 };
 

@@ -41,7 +41,7 @@ SWFPlaceObject ReadPlaceObject(SWFReader& reader) {
 }
 
 std::unique_ptr<SWFPlaceObject2> PlaceCharacter(
-    uint16_t depth, uint16_t characterId, const SWFMatrix& matrix,
+    uint16_t depth, CharacterId characterId, const SWFMatrix& matrix,
     const std::optional<SWFCxformWithAlpha>& colorTransform) {
   auto place = std::make_unique<SWFPlaceObject2>();
   place->Depth = depth;

@@ -40,7 +40,7 @@ class SWFPlaceObject final : public SWFTag {
   }
   bool operator==(const SWFPlaceObject&) const = default;
 
-  uint16_t CharacterId = 0;
+  swfgen::CharacterId CharacterId = 0;
   uint16_t Depth = 0;
   SWFMatrix Matrix;
   std::optional<SWFCxformWithAlpha> ColorTransform;
@@ -64,7 +64,7 @@ class SWFPlaceObject2 final : public SWFTag {
 
   bool Move = false;
   uint16_t Depth = 0;
-  std::optional<uint16_t> CharacterId;
+  std::optional<swfgen::CharacterId> CharacterId;
   std::optional<SWFMatrix> Matrix;
   std::optional<SWFCxformWithAlpha> ColorTransform;
   std::optional<uint16_t> Ratio;
@@ -77,7 +77,7 @@ SWFPlaceObject2 ReadPlaceObject2(SWFReader& reader);
 
 // A new character at depth, with Ratio 0: the builders' placement form.
 std::unique_ptr<SWFPlaceObject2> PlaceCharacter(
-    uint16_t depth, uint16_t characterId, const SWFMatrix& matrix,
+    uint16_t depth, CharacterId characterId, const SWFMatrix& matrix,
     const std::optional<SWFCxformWithAlpha>& colorTransform = std::nullopt);
 // A change of the character already at depth (PlaceFlagMove).
 std::unique_ptr<SWFPlaceObject2> ModifyCharacter(
@@ -94,7 +94,7 @@ class SWFRemoveObject final : public SWFTag {
   }
   bool operator==(const SWFRemoveObject&) const = default;
 
-  uint16_t CharacterId = 0;
+  swfgen::CharacterId CharacterId = 0;
   uint16_t Depth = 0;
 };
 

@@ -82,7 +82,7 @@ class SWFDefineFontInfo final : public SWFCharacter {
   bool operator==(const SWFDefineFontInfo&) const = default;
 
   uint8_t Version = 1;
-  uint16_t FontID = 0;
+  CharacterId FontID = 0;
   std::string FontName;
   FontEncoding Encoding = FontEncoding::ShiftJis;
   bool FontFlagsItalic = false;

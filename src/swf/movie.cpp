@@ -54,7 +54,8 @@ std::optional<uint16_t> SWFMovie::ReserveIds(int64_t n) {
   return first;
 }
 
-void SWFMovie::DefineAs(std::unique_ptr<SWFCharacter> character, uint16_t id) {
+void SWFMovie::DefineAs(std::unique_ptr<SWFCharacter> character,
+                        CharacterId id) {
   if (!character) return;
   character->SetId(id);
   givenIds_.push_back(id);

@@ -61,7 +61,7 @@ class SWFMovie {
   std::optional<uint16_t> ReserveIds(int64_t n);
   // Adds character with an id that ReserveIds set aside: for a character
   // that comes earlier in the movie than in id order.
-  void DefineAs(std::unique_ptr<SWFCharacter> character, uint16_t id);
+  void DefineAs(std::unique_ptr<SWFCharacter> character, CharacterId id);
   // The last id Define handed out (the one before the first, before any).
   uint16_t LastDefinedId() const { return static_cast<uint16_t>(nextId_ - 1); }
 

@@ -45,8 +45,8 @@ unsigned FrameFieldBits(const SWFRect& r) {
 
 // Where a tag stands: its frame, and the sprite it is in.
 struct Where {
-  uint32_t frame = 1;   // of the main timeline
-  uint16_t sprite = 0;  // 0: the main timeline
+  uint32_t frame = 1;      // of the main timeline
+  CharacterId sprite = 0;  // 0: the main timeline
   uint32_t spriteFrame = 1;
   std::string Name() const {
     std::string name = "frame " + std::to_string(frame);

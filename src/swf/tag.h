@@ -46,17 +46,21 @@ bool SameAs(const T& self, const SWFTag& other) {
   return same != nullptr && self == *same;
 }
 
+// A character's id, as the tags that define and place characters hold it:
+// 1 to 65535, 0 for none.
+using CharacterId = uint16_t;
+
 // Base of the defining tags. The movie that defines a character gives it
 // its id (SWFMovie::Define); until then it is 0. A character read back
 // has the id its tag gives.
 class SWFCharacter : public SWFTag {
  public:
-  uint16_t GetId() const { return id_; }
-  void SetId(uint16_t id) { id_ = id; }
+  CharacterId GetId() const { return id_; }
+  void SetId(CharacterId id) { id_ = id; }
   bool operator==(const SWFCharacter&) const = default;
 
  protected:
-  uint16_t id_ = 0;
+  CharacterId id_ = 0;
 };
 
 class SWFShowFrame final : public SWFTag {

@@ -20,7 +20,7 @@ namespace swfgen {
 // StyleFlagsHasXOffset say which parts are present; TextHeight is written
 // with the font.
 struct SWFTextStyleRecord {
-  std::optional<uint16_t> FontID;
+  std::optional<CharacterId> FontID;
   std::optional<SWFRGBA> TextColor;
   std::optional<int16_t> XOffset;
   std::optional<int16_t> YOffset;

@@ -124,7 +124,7 @@ TEST(ReadMovieTest, DefineFont3HasAnEmSquareTwentyTimesLarger) {
   ASSERT_EQ(font->GlyphCount(), 1u);
   EXPECT_EQ((*font->glyphs)[0].ShapeRecords.size(), 5u);
   EXPECT_EQ(font->codes, (std::vector<uint16_t>{0x41}));
-  EXPECT_EQ(font->encoding, Font::Encoding::ShiftJis);
+  EXPECT_EQ(font->encoding, FontEncoding::ShiftJis);
 }
 
 TEST(ReadMovieTest, FontInfoGivesTheCodesAndTheTextDecodes) {
@@ -133,7 +133,7 @@ TEST(ReadMovieTest, FontInfoGivesTheCodesAndTheTextDecodes) {
   const Font* font = narrow.Find<Font>(1);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->codes, (std::vector<uint16_t>{0x41, 0x42}));
-  EXPECT_EQ(font->encoding, Font::Encoding::ShiftJis);
+  EXPECT_EQ(font->encoding, FontEncoding::ShiftJis);
   EXPECT_EQ(FontName(narrow, *font), "Sans");
   EXPECT_EQ(TextOf(narrow, *narrow.Find<SWFDefineText2>(3)), "AB");
   // Wide codes: A and Shift-JIS 82 A0, hiragana a.
@@ -148,19 +148,19 @@ TEST(ReadMovieTest, FontInfoGivesTheCodesAndTheTextDecodes) {
 TEST(ReadMovieTest, TheFontInfoFlagsSayHowTheCodesRead) {
   struct Row {
     const char* fontInfo;
-    Font::Encoding encoding;
+    FontEncoding encoding;
     const char* text;
   };
   const Row rows[] = {
-      {"4C 03 01 00 04 53 61 6E 73 11 41 00 A0 82", Font::Encoding::ShiftJis,
+      {"4C 03 01 00 04 53 61 6E 73 11 41 00 A0 82", FontEncoding::ShiftJis,
        "Aあ"},
-      {"4A 03 01 00 04 53 61 6E 73 08 E9 80", Font::Encoding::Ansi, "é€"},
-      {"4A 03 01 00 04 53 61 6E 73 08 93 94", Font::Encoding::Ansi, "“”"},
-      {"4C 03 01 00 04 53 61 6E 73 01 16 04 00 AC", Font::Encoding::Ucs2,
+      {"4A 03 01 00 04 53 61 6E 73 08 E9 80", FontEncoding::Ansi, "é€"},
+      {"4A 03 01 00 04 53 61 6E 73 08 93 94", FontEncoding::Ansi, "“”"},
+      {"4C 03 01 00 04 53 61 6E 73 01 16 04 00 AC", FontEncoding::Unicode,
        "Ж가"},
-      {"4C 03 01 00 04 53 61 6E 73 01 E5 65 2C 67", Font::Encoding::Ucs2,
+      {"4C 03 01 00 04 53 61 6E 73 01 E5 65 2C 67", FontEncoding::Unicode,
        "日本"},
-      {"4A 03 01 00 04 53 61 6E 73 00 E9 41", Font::Encoding::Ucs2, "éA"},
+      {"4A 03 01 00 04 53 61 6E 73 00 E9 41", FontEncoding::Unicode, "éA"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
