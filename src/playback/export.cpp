@@ -189,6 +189,8 @@ class Document {
   // What the frames shown say, for the title and the label of the picture.
   std::string Title() const { return XmlEscape(texts_); }
 
+  FrameScenes& Scenes() { return scenes_; }
+
  private:
   // Every element of every position, in the order a frame draws them. The
   // frames come one at a time, twice: first for the texts' scales and what
@@ -636,11 +638,10 @@ Clock TimelineClock(const Playback& playback, const char* what) {
 // An image cannot be clicked: a movie that stands on frame 1 with a
 // button that steps on shows, slide by slide, the frames its buttons lead
 // to.
-std::optional<Clock> SlideClock(const Movie& movie, const Playback& playback,
+std::optional<Clock> SlideClock(FrameScenes& scenes, const Playback& playback,
                                 double seconds) {
   if (playback.loops || playback.holdFrame != 0) return std::nullopt;
   const uint32_t count = playback.frameCount;
-  FrameScenes scenes(movie, playback);
   Clock clock;
   clock.seconds = seconds;
   clock.end = Clock::End::Hold;
@@ -671,15 +672,16 @@ uint32_t DefaultFrame(const Playback& playback) {
 
 std::string WriteSvg(const Movie& movie, const Playback& playback,
                      const ExportOptions& options) {
+  Document document(movie, playback, options, false);
   Clock clock;
   if (options.animate) {
     std::optional<Clock> slides =
-        SlideClock(movie, playback, options.slideSeconds);
+        SlideClock(document.Scenes(), playback, options.slideSeconds);
     clock = slides ? *slides : TimelineClock(playback, "an animated SVG");
   } else {
     clock.frames = {options.frame.value_or(DefaultFrame(playback))};
   }
-  return Document(movie, playback, options, false).Svg(clock);
+  return document.Svg(clock);
 }
 
 std::string WriteHtml(const Movie& movie, const Playback& playback,

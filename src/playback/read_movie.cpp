@@ -136,43 +136,63 @@ class Indexer {
     }
   }
 
+  // The tag as the T its code says it is. A tag kept as its bytes is none:
+  // the reader takes every code the indexer reads apart.
+  template <class T>
+  static const T& As(const SWFTag& tag, uint64_t offset) {
+    const T* typed = dynamic_cast<const T*>(&tag);
+    if (typed == nullptr)
+      ThrowMalformed(offset, "unexpected " + TagLabel(tag.Code()));
+    return *typed;
+  }
+
   // A control tag goes into the frame; a defining tag defines its
   // character.
   void IndexTag(const SWFTag& tag, Frame& frame, const Where& where,
                 std::vector<std::pair<size_t, ReadAction>>& pending,
                 size_t frameIndex) {
     const uint64_t offset = OffsetOf(tag);
-    if (const auto* place = dynamic_cast<const SWFPlaceObject*>(&tag)) {
-      frame.placements.push_back(
-          {Placement::Place, place->Depth, false, place->CharacterId,
-           &place->Matrix,
-           place->ColorTransform ? &*place->ColorTransform : nullptr,
-           std::nullopt, offset});
-    } else if (const auto* place2 =
-                   dynamic_cast<const SWFPlaceObject2*>(&tag)) {
-      frame.placements.push_back(PlacementOf(*place2, offset));
-    } else if (const auto* remove =
-                   dynamic_cast<const SWFRemoveObject*>(&tag)) {
-      // The character id: the depth alone says what goes.
-      frame.placements.push_back(Removal(remove->Depth, offset));
-    } else if (const auto* remove2 =
-                   dynamic_cast<const SWFRemoveObject2*>(&tag)) {
-      frame.placements.push_back(Removal(remove2->Depth, offset));
-    } else if (const auto* action = dynamic_cast<const SWFDoAction*>(&tag)) {
-      if (as3_)
-        ThrowRefused(where.Name(),
-                     "DoAction in an ActionScript 3 movie, whose player "
-                     "does not run it");
-      for (ReadAction& read : PlayedActions(action->Actions, where.Name())) {
-        if (read.label.empty())
-          frame.actions.push_back(read.action);
-        else
-          pending.emplace_back(frameIndex, read);
+    switch (tag.Code()) {
+      case TagCode::PlaceObject: {
+        const auto& place = As<SWFPlaceObject>(tag, offset);
+        frame.placements.push_back(
+            {Placement::Place, place.Depth, false, place.CharacterId,
+             &place.Matrix,
+             place.ColorTransform ? &*place.ColorTransform : nullptr,
+             std::nullopt, offset});
+        return;
       }
-    } else if (const auto* label = dynamic_cast<const SWFFrameLabel*>(&tag)) {
-      frame.label = label->Name;
-    } else {
-      IndexDefinition(tag, where, offset);
+      case TagCode::PlaceObject2:
+        frame.placements.push_back(
+            PlacementOf(As<SWFPlaceObject2>(tag, offset), offset));
+        return;
+      case TagCode::RemoveObject:
+        // The character id: the depth alone says what goes.
+        frame.placements.push_back(
+            Removal(As<SWFRemoveObject>(tag, offset).Depth, offset));
+        return;
+      case TagCode::RemoveObject2:
+        frame.placements.push_back(
+            Removal(As<SWFRemoveObject2>(tag, offset).Depth, offset));
+        return;
+      case TagCode::DoAction:
+        if (as3_)
+          ThrowRefused(where.Name(),
+                       "DoAction in an ActionScript 3 movie, whose player "
+                       "does not run it");
+        for (ReadAction& read : PlayedActions(
+                 As<SWFDoAction>(tag, offset).Actions, where.Name())) {
+          if (read.label.empty())
+            frame.actions.push_back(read.action);
+          else
+            pending.emplace_back(frameIndex, read);
+        }
+        return;
+      case TagCode::FrameLabel:
+        frame.label = As<SWFFrameLabel>(tag, offset).Name;
+        return;
+      default:
+        IndexDefinition(tag, where, offset);
     }
   }
 
@@ -204,52 +224,70 @@ class Indexer {
 
   void IndexDefinition(const SWFTag& tag, const Where& where, uint64_t offset) {
     const auto code = static_cast<uint16_t>(tag.Code());
-    if (const auto* background =
-            dynamic_cast<const SWFSetBackgroundColor*>(&tag)) {
-      if (movie_.background &&
-          !(*movie_.background == background->BackgroundColor))
-        ThrowRefused(where.Name(),
-                     "SetBackgroundColor changes the background colour "
-                     "during the movie");
-      movie_.background = background->BackgroundColor;
-    } else if (const auto* attributes =
-                   dynamic_cast<const SWFFileAttributes*>(&tag)) {
-      as3_ = attributes->Attributes & SWFFileAttributes::kActionScript3;
-    } else if (const auto* shape = dynamic_cast<const SWFDefineShape*>(&tag)) {
-      CheckFills(*shape);
-      Define(shape->GetId(), shape, code, where);
-    } else if (const auto* text = dynamic_cast<const SWFDefineText2*>(&tag)) {
-      Define(text->GetId(), text, code, where);
-    } else if (const auto* font = dynamic_cast<const SWFDefineFont*>(&tag)) {
-      Font f;
-      f.tagName = "DefineFont";
-      f.glyphs = &font->GlyphShapeTable();
-      Define(font->GetId(), std::move(f), code, where);
-    } else if (const auto* font2 = dynamic_cast<const SWFDefineFont2*>(&tag)) {
-      Define(font2->GetId(), FontOf(*font2), code, where);
-    } else if (const auto* info =
-                   dynamic_cast<const SWFDefineFontInfo*>(&tag)) {
-      AddFontInfo(*info, offset);
-    } else if (const auto* button =
-                   dynamic_cast<const SWFDefineButton2*>(&tag)) {
-      Define(button->GetId(), ButtonOf(*button, where), code, where);
-    } else if (const auto* button1 =
-                   dynamic_cast<const SWFDefineButton*>(&tag)) {
-      Define(button1->GetId(), ButtonOf(*button1, where), code, where);
-    } else if (const auto* cxform =
-                   dynamic_cast<const SWFDefineButtonCxform*>(&tag)) {
-      AddButtonCxform(*cxform, offset);
-    } else if (const auto* sprite =
-                   dynamic_cast<const SWFDefineSprite*>(&tag)) {
-      Sprite s;
-      Where inside = where;
-      inside.sprite = sprite->GetId();
-      inside.spriteFrame = 1;
-      IndexTimeline(sprite->ControlTags, s.frames, inside);
-      movie_.hasSprites = true;
-      Define(sprite->GetId(), std::move(s), code, where);
-    } else {
-      ThrowMalformed(offset, "unexpected " + TagLabel(code));
+    switch (tag.Code()) {
+      case TagCode::SetBackgroundColor: {
+        const SWFRGB color =
+            As<SWFSetBackgroundColor>(tag, offset).BackgroundColor;
+        if (movie_.background && !(*movie_.background == color))
+          ThrowRefused(where.Name(),
+                       "SetBackgroundColor changes the background colour "
+                       "during the movie");
+        movie_.background = color;
+        return;
+      }
+      case TagCode::FileAttributes:
+        as3_ = As<SWFFileAttributes>(tag, offset).Attributes &
+               SWFFileAttributes::kActionScript3;
+        return;
+      case TagCode::DefineShape:
+      case TagCode::DefineShape2:
+      case TagCode::DefineShape3: {
+        const auto& shape = As<SWFDefineShape>(tag, offset);
+        CheckFills(shape);
+        return Define(shape.GetId(), &shape, code, where);
+      }
+      case TagCode::DefineText:
+      case TagCode::DefineText2: {
+        const auto& text = As<SWFDefineText2>(tag, offset);
+        return Define(text.GetId(), &text, code, where);
+      }
+      case TagCode::DefineFont: {
+        const auto& font = As<SWFDefineFont>(tag, offset);
+        Font f;
+        f.tagName = "DefineFont";
+        f.glyphs = &font.GlyphShapeTable();
+        return Define(font.GetId(), std::move(f), code, where);
+      }
+      case TagCode::DefineFont2:
+      case TagCode::DefineFont3: {
+        const auto& font = As<SWFDefineFont2>(tag, offset);
+        return Define(font.GetId(), FontOf(font), code, where);
+      }
+      case TagCode::DefineFontInfo:
+      case TagCode::DefineFontInfo2:
+        return AddFontInfo(As<SWFDefineFontInfo>(tag, offset), offset);
+      case TagCode::DefineButton2: {
+        const auto& button = As<SWFDefineButton2>(tag, offset);
+        return Define(button.GetId(), ButtonOf(button, where), code, where);
+      }
+      case TagCode::DefineButton: {
+        const auto& button = As<SWFDefineButton>(tag, offset);
+        return Define(button.GetId(), ButtonOf(button, where), code, where);
+      }
+      case TagCode::DefineButtonCxform:
+        return AddButtonCxform(As<SWFDefineButtonCxform>(tag, offset), offset);
+      case TagCode::DefineSprite: {
+        const auto& sprite = As<SWFDefineSprite>(tag, offset);
+        Sprite s;
+        Where inside = where;
+        inside.sprite = sprite.GetId();
+        inside.spriteFrame = 1;
+        IndexTimeline(sprite.ControlTags, s.frames, inside);
+        movie_.hasSprites = true;
+        return Define(sprite.GetId(), std::move(s), code, where);
+      }
+      default:
+        ThrowMalformed(offset, "unexpected " + TagLabel(code));
     }
   }
 
@@ -562,6 +600,8 @@ Movie ReadMovie(std::span<const uint8_t> file) {
   SWFTagOffsets offsets;
   {
     const std::vector<uint8_t> data = UncompressedMovie(file);
+    // A tag takes two bytes at least, and most many more.
+    offsets.reserve(data.size() / 16);
     ReadBudget budget(ReadModelBytes(data.size()));
     try {
       movie.file = ReadMovieFile(data, {&budget, &offsets});

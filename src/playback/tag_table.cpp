@@ -76,13 +76,26 @@ constexpr Row kNotRead[] = {
     {TagCode::PlaceObject4, {TagUse::Refuse, kFilters}},
 };
 
+// What each of the 1024 codes of a RECORDHEADER gets, looked up once.
+struct TagUses {
+  TagUses() {
+    for (uint16_t code = 0; code < kCodes; ++code)
+      info[code] = *TagName(code) == '\0'
+                       ? TagInfo{TagUse::Refuse, "no player knows it"}
+                       : TagInfo{TagUse::Read, ""};
+    for (const Row& row : kNotRead)
+      info[static_cast<uint16_t>(row.code)] = row.info;
+  }
+  static constexpr uint16_t kCodes = 1024;
+  TagInfo info[kCodes];
+};
+
 }  // namespace
 
 TagInfo LookUpTag(uint16_t code) {
-  for (const Row& row : kNotRead)
-    if (static_cast<uint16_t>(row.code) == code) return row.info;
-  if (*TagName(code) == '\0') return {TagUse::Refuse, "no player knows it"};
-  return {TagUse::Read, ""};
+  static const TagUses kUses;
+  if (code >= TagUses::kCodes) return {TagUse::Refuse, "no player knows it"};
+  return kUses.info[code];
 }
 
 }  // namespace swfgen::playback

@@ -667,6 +667,25 @@ struct FrameScenes::State {
   uint32_t stepperFrame = 0;
   Scene scene;
   int64_t sceneFrame = -1;  // the frame scene shows
+  // The scenes made first, kept while they hold few entries in all: a
+  // writer that goes through the frames twice, or a slide show of a chart,
+  // makes each once.
+  std::map<uint32_t, Scene> kept;
+  size_t keptEntries = 0;
+  static constexpr size_t kKeptEntries = size_t{1} << 16;
+
+  const Scene& Keep(uint32_t frame) {
+    size_t entries = scene.masks.size();
+    for (const Item& item : scene.items)
+      entries += 1 + item.states.size() + item.masks.size();
+    for (const Mask& mask : scene.masks) entries += mask.drawings.size();
+    sceneFrame = frame;
+    if (keptEntries + entries > kKeptEntries) return scene;
+    keptEntries += entries;
+    const Scene& stored = kept.emplace(frame, std::move(scene)).first->second;
+    scene = Scene{};
+    return stored;
+  }
 };
 
 FrameScenes::FrameScenes(const Movie& movie, const Playback& playback)
@@ -678,6 +697,7 @@ const Scene& FrameScenes::SceneOf(uint32_t frame) {
   State& s = *state_;
   const uint32_t count = FrameCountOf(s.movie);
   frame = std::min(frame, count - 1);
+  if (auto it = s.kept.find(frame); it != s.kept.end()) return it->second;
   if (s.sceneFrame == frame) return s.scene;
   s.sceneFrame = -1;
   if (const int64_t tick = s.tickOf[frame]; tick >= 0) {
@@ -690,8 +710,7 @@ const Scene& FrameScenes::SceneOf(uint32_t frame) {
     }
     for (; s.playerTick < tick; ++s.playerTick) s.player->Tick();
     s.scene = s.builder.Build(*s.player, frame);
-    s.sceneFrame = frame;
-    return s.scene;
+    return s.Keep(frame);
   }
   if (!s.stepper || s.stepperFrame > frame) {
     s.stepper.reset();
@@ -703,8 +722,7 @@ const Scene& FrameScenes::SceneOf(uint32_t frame) {
   s.stepper->GotoFrame(frame);
   s.stepperFrame = frame;
   s.scene = s.builder.Build(*s.stepper, frame);
-  s.sceneFrame = frame;
-  return s.scene;
+  return s.Keep(frame);
 }
 
 }  // namespace swfgen::playback

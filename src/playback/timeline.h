@@ -105,8 +105,10 @@ Playback Play(const Movie& movie);
 // The picture of each frame of a played movie: what playing shows there,
 // or what stepping to it shows for a frame playing never reaches. Frames
 // asked in increasing order cost what changes from one to the next; an
-// earlier frame plays the movie again from its start. The scene returned
-// stays valid until the next call.
+// earlier frame plays the movie again from its start. The first scenes are
+// kept while they hold few objects in all (a chart's every slide), the
+// others made again when asked again. A scene returned stays valid until
+// the next call.
 class FrameScenes {
  public:
   FrameScenes(const Movie& movie, const Playback& playback);
