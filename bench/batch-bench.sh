@@ -3,7 +3,8 @@
 # `swfgen batch` and by COUNT `swfgen text` processes under xargs -P, each
 # on tmpfs (/dev/shm) and on disk (DISK_DIR, by default a folder in
 # BUILD_DIR). Every run starts from an empty folder and is checked to have
-# written every movie.
+# written every movie; the batch is then run again over its movies, which
+# are all up to date.
 #   bench/batch-bench.sh BUILD_DIR [COUNT] [DISK_DIR]
 set -euo pipefail
 
@@ -48,6 +49,21 @@ batch() {
   report "batch ($name)" "$dir" "$start" "$end"
 }
 
+# The same batch run again over its files: every job up to date.
+again() {
+  local name=$1 dir=$2 start end summary
+  prepare "$dir"
+  (cd "$dir/run" && "$swfgen" batch jobs.csv >/dev/null)
+  start=$(now)
+  summary=$(cd "$dir/run" && "$swfgen" batch jobs.csv)
+  end=$(now)
+  if [[ $summary != *", $count up to date" ]]; then
+    echo "batch again ($name): $summary" >&2
+    exit 1
+  fi
+  report "batch again ($name)" "$dir" "$start" "$end"
+}
+
 processes() {
   local name=$1 dir=$2 start end
   prepare "$dir"
@@ -62,5 +78,6 @@ mkdir -p "$tmpfs" "$disk"
 echo "$(nproc) cores; disk: $(df --output=fstype "$disk" | tail -1) at $disk"
 batch tmpfs "$tmpfs"
 batch disk "$disk"
+again disk "$disk"
 processes tmpfs "$tmpfs"
 processes disk "$disk"

@@ -62,6 +62,14 @@ class TimedRasteriser final : public FontRasteriser {
   int GetCharABCWidthsW(HDC dc, uint32_t a, uint32_t b, ABC* w) override {
     return Timed([&] { return inner_.GetCharABCWidthsW(dc, a, b, w); });
   }
+  uint32_t GetGlyphIndicesA(HDC dc, const char* t, int n, uint16_t* i,
+                            uint32_t f) override {
+    return Timed([&] { return inner_.GetGlyphIndicesA(dc, t, n, i, f); });
+  }
+  uint32_t GetGlyphIndicesW(HDC dc, const uint16_t* t, int n, uint16_t* i,
+                            uint32_t f) override {
+    return Timed([&] { return inner_.GetGlyphIndicesW(dc, t, n, i, f); });
+  }
   uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t n,
                                   OUTLINETEXTMETRICA* m) override {
     return Timed([&] { return inner_.GetOutlineTextMetricsA(dc, n, m); });
@@ -180,6 +188,30 @@ void BM_GraphMovie(benchmark::State& state) {
 BENCHMARK(BM_GraphMovie)
     ->Args({100, 10})
     ->Args({5000, 5})
+    ->Args({10000, 3})
+    ->Unit(benchmark::kMillisecond);
+
+// The same table with its numbers as people write them ("$1,234.50"), read
+// with the notation.
+void BM_GraphMovieWrittenNumbers(benchmark::State& state) {
+  GraphTable table =
+      Table(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (size_t r = 1; r < table.size(); ++r) {
+    for (size_t i = 1; i < table[r].size(); ++i) {
+      std::string& cell = table[r][i];
+      cell.insert(0, 3 - cell.size(), '0');
+      cell = std::string("$1,").append(cell).append(".50");
+    }
+  }
+  GraphOptions options;
+  options.numbers = NumberNotation::Point;
+  RunBuild(state, [&] {
+    return BuildGraphMovie(table, 640, 480, kPath.c_str(), "Sales", options);
+  });
+  state.counters["rows"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_GraphMovieWrittenNumbers)
+    ->Args({10000, 3})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -41,6 +41,11 @@ chart fit "Mean temperature of four Japanese cities, in degrees Celsius" --fit
 "$swfgen" render "$parts/fit.swf" -o chart-fit.png
 chart slides Temperature --slide-seconds 2
 "$swfgen" render "$parts/slides.swf" -o chart-slides.apng
+# Every row in one frame, and the colour-vision-safe palette.
+chart grouped Temperature --layout grouped --readable
+"$swfgen" render "$parts/grouped.swf" -o chart-grouped.png
+chart safe Temperature --palette safe --legend --axis
+"$swfgen" render "$parts/safe.swf" -o chart-safe.png
 
 # The page that swfgen preview writes, as a browser shows it.
 cp hello.swf "$page/"

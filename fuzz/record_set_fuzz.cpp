@@ -2,8 +2,8 @@
 // Shift-JIS) and parsed as CSV with the delimiter they suggest, and as
 // JSON, or refused with a message; what is parsed is an array of records,
 // each an array of strings and numbers (CSV gives strings only), and the
-// number reading, the chart checks and the row limit take it without
-// fault.
+// number reading, the chart checks and the chart builder's own check take
+// it without fault.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,16 +35,31 @@ void CheckRecords(std::optional<RecordSet> records, const std::string& error,
   }
   for (auto mark :
        {swfgen::cli::DecimalMark::Detect, swfgen::cli::DecimalMark::Comma}) {
-    RecordSet read = *records;
-    if (!read.empty() && !read[0].empty())
-      swfgen::cli::ReadSpreadsheetNumbers(read, 0, {mark, delimiter});
-    for (const char* label : {"0", "1", "label"}) {
-      const swfgen::cli::ChartCheck check =
-          swfgen::cli::CheckChartRecords(read, label);
-      if (check.error) continue;
-      Check(check.label >= 0);
-      swfgen::cli::RowLimitProblem(read, static_cast<size_t>(check.label),
-                                   {.values = true, .timed = true}, 2);
+    const bool lenient = mark == swfgen::cli::DecimalMark::Detect;
+    if (!records->empty())
+      swfgen::cli::ReadChartNumbers(*records, 0, {mark, delimiter, lenient});
+  }
+  for (const char* label : {"0", "1", "label"}) {
+    const swfgen::cli::ChartCheck check =
+        swfgen::cli::CheckChartRecords(*records, label, 65001);
+    if (check.error) continue;
+    Check(check.label >= 0);
+    const auto column = static_cast<size_t>(check.label);
+    const std::optional<swfgen::GraphTable> table = swfgen::cli::ModuleTable(
+        *records, column,
+        [](std::string_view text) { return std::string(text); });
+    Check(table.has_value());
+    // Every problem of the table has its sentence.
+    swfgen::GraphOptions options{.values = true, .seconds = 2};
+    options.codePage = swfgen::TextCodePage::Utf8;
+    for (auto layout :
+         {swfgen::GraphLayoutKind::Slides, swfgen::GraphLayoutKind::Grouped}) {
+      options.layout = layout;
+      if (const auto problem =
+              swfgen::CheckGraphMovie(*table, 400, 300, "T", options))
+        Check(!swfgen::cli::ChartProblemSentence(*problem, *records, column,
+                                                 options, 400, 300)
+                   .empty());
     }
   }
 }

@@ -242,11 +242,11 @@ class Draw {
     return Or(ScriptInteger(in_.PickValueInArray({932, 1252, 65001, 437})));
   }
 
-  // Nine elements, or fewer or more; element 11 is a code page.
+  // Nine elements, or fewer or more; element 11 is a code page, 12 fit.
   ScriptValue Options() {
     size_t count = 9;
     if (in_.ConsumeIntegralInRange(0, 7) == 0)
-      count = in_.ConsumeIntegralInRange(0, 12);
+      count = in_.ConsumeIntegralInRange(0, 13);
     const int32_t ranges[9][2] = {{0, 300},    {-20, 50},   {-500, 500},
                                   {-200, 200}, {-720, 720}, {-200, 200},
                                   {-200, 200}, {0, 2},      {0, 2}};
@@ -255,6 +255,56 @@ class Draw {
       items.push_back(i == 11 ? CodePage()
                               : Int(ranges[i % 9][0], ranges[i % 9][1]));
     return Or(host_.Array(items));
+  }
+
+  // SWFGraph's option: its parts, seconds, code page, layout, palette,
+  // notation, colours and face, each sometimes out of range, or fewer.
+  ScriptValue GraphOptions() {
+    const size_t count = in_.ConsumeIntegralInRange(0, 13);
+    std::vector<ScriptValue> items;
+    for (size_t i = 0; i < count; ++i) {
+      switch (i) {
+        case 4:
+          items.push_back(Int(-1, 4));
+          break;
+        case 6:
+          items.push_back(CodePage());
+          break;
+        case 7:
+        case 8:
+          items.push_back(Int(0, 2));
+          break;
+        case 9:
+          items.push_back(Int(0, 3));
+          break;
+        case 10:
+          items.push_back(in_.ConsumeBool() ? Or(host_.Text("#E69F00, #000000"))
+                                            : Text(40));
+          break;
+        case 11:
+          items.push_back(Font());
+          break;
+        default:
+          items.push_back(Int(0, 1));
+      }
+    }
+    return Or(host_.Array(items));
+  }
+
+  // A value cell: a number as people write it, or any text.
+  ScriptValue Cell() {
+    switch (in_.ConsumeIntegralInRange(0, 3)) {
+      case 0:
+        return host_.Text(std::to_string(Integer(-100, 1000)));
+      case 1:
+        return host_.Text(in_.PickValueInArray({"$1,234,567", "(1,234)",
+                                                "1.234,50 \x80", "12 %",
+                                                "\x81\x7C"
+                                                "5",
+                                                "1 234", "n/a"}));
+      default:
+        return Text(300);
+    }
   }
 
   // A header and data rows, ragged; sometimes one row repeated past what a
@@ -266,9 +316,7 @@ class Draw {
       std::vector<ScriptValue> cells;
       const size_t count = in_.ConsumeIntegralInRange(0, 8);
       for (size_t c = 0; c < count; ++c) {
-        cells.push_back(in_.ConsumeBool()
-                            ? Text(300)
-                            : host_.Text(std::to_string(Integer(-100, 1000))));
+        cells.push_back(Cell());
       }
       records.push_back(Or(host_.Array(cells)));
     }
@@ -317,9 +365,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  draw.Colour(),
                  draw.Colour()};
     if (in.ConsumeBool()) arguments.push_back(draw.CodePage());
+    // fit: 0, 1, or a value refused.
+    if (arguments.size() == 7 && in.ConsumeBool())
+      arguments.push_back(draw.Int(0, 2));
   } else if (which == 1) {
     arguments = {draw.Records(), draw.Int(1, 1200), draw.Int(1, 1000),
                  draw.Url(),     draw.Text(300),    draw.Int(-1, 4)};
+    if (in.ConsumeBool()) arguments.push_back(draw.GraphOptions());
   } else {
     arguments = {draw.Url(),       draw.Text(2048), draw.Font(),
                  draw.Int(1, 200), draw.Colour(),   draw.Colour(),

@@ -29,10 +29,20 @@ run() {
   printf '== %s (exit %d)\n%s\n' "$name" "$status" "$(o=${output//$out/OUT}; printf %s "${o//$root/ROOT}")" >>"$log"
 }
 
+# Text and moving movies at the module's own stage, which a build that
+# fits its stages to the ink by default keeps under --exact-size.
+exact=()
+if "$swfgen" text --help 2>/dev/null | grep -q -- --exact-size; then
+  exact=(--exact-size)
+fi
+
 movie() {
   local name=$1
   shift
-  run "$name" "$swfgen" "$@" -o "$name.swf"
+  case $1 in
+    text | moving) run "$name" "$swfgen" "$@" "${exact[@]}" -o "$name.swf" ;;
+    *) run "$name" "$swfgen" "$@" -o "$name.swf" ;;
+  esac
 }
 
 kanji=$(printf '%s' 一二三四五六七八九十百千万円年月日時分秒上下左右前後東西南北春夏秋冬山川田林森木火水金土天気雨雪風花鳥虫魚犬猫牛馬羊豚米麦茶酒肉野菜果実赤青白黒黄緑紫茶色光影音声言語文字書読話聞見行来帰出入開閉始終早遅高低長短大小多少新古若老男女父母兄弟姉妹子孫友人名前家族親戚先生学校教室授業宿題試験合格卒業入学会社仕事休日旅行電車駅空港飛行機船車道路橋町村市県国世界地球宇宙星月太陽海湖池島岸港)
@@ -69,7 +79,7 @@ movie moving-japanese moving "日本語のテキスト" --font IPAPGothic --size
 movie graph-sample graph
 movie graph-csv graph "$data/temperatures.csv" --label city --title 気温 --width 640 --height 480
 movie graph-json graph -i "$data/sales.json" --label 2
-movie graph-semicolon graph "$data/semicolon.csv"
+movie graph-semicolon graph "$data/semicolon.csv" --lenient
 movie graph-tabs graph "$data/tabs.tsv"
 movie graph-shift-jis graph "$data/shift-jis.csv"
 {

@@ -187,6 +187,23 @@ TEST_F(GraphOptionsTest, ValuesAsTheirCellsReadAboveOrBelowTheirBars) {
   EXPECT_EQ(PlacedAt(wide, 16).first, (400 - 272) * 20);
 }
 
+TEST_F(GraphOptionsTest,
+       NumbersAsWrittenStandAtTheirValuesAndAreDrawnAsWritten) {
+  options.values = true;
+  options.numbers = NumberNotation::Comma;
+  options.codePage = TextCodePage::Western;
+  // 1234.5 the largest: the exact scale 184 / 1234.5; "(617,25)" is
+  // -617.25, half as tall, hanging. "n/a" reads as its leading number, 0.
+  const ReadMovie movie = BuildAndRead(
+      {{"city", "a", "b", "c"}, {"Oslo", "1.234,50 \x80", "(617,25)", "n/a"}});
+  EXPECT_EQ(Texts(movie),
+            (std::vector<std::string>{"Sales (Oslo)", "1.234,50 \x80",
+                                      "(617,25)", "n/a"}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 11)), (Corners{25, 81, 128, 265}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 13)), (Corners{133, 357, 236, 265}));
+  EXPECT_EQ(RectangleOf(Defined(movie, 15)), (Corners{241, 265, 344, 265}));
+}
+
 TEST_F(GraphOptionsTest, AxisTicksStandAtTheirValues) {
   options.axis = true;
   // Values from -10 to 50: ticks -20 to 60 by 20. The widest number, "-20",
@@ -350,6 +367,102 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
   EXPECT_EQ(
       StyleRecords(*ReadBack(path).TagsOf<SWFDefineText2>()[0])[0]->TextHeight,
       18 * 20);
+}
+
+// The safe palette and colours given: each bar the next colour, each round
+// past the last in a shade of its own (lighter by half, then darker by a
+// third), the legend's swatches with them.
+TEST_F(GraphOptionsTest, TheSafePaletteAndColoursGivenRepeatInShades) {
+  GraphRow header(18, "c"), row(18, "1");
+  header[0] = row[0] = "r";
+  options.palette = GraphPalette::Safe;
+  ReadMovie movie = BuildAndRead({header, row});
+  // Ids: row 1's title line 10, its bars from 11.
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], kSafePalette[i])
+        << i;
+  EXPECT_EQ(Defined(movie, 19).shape.fillColours[0], 0xF2CF7Fu);
+  EXPECT_EQ(Defined(movie, 20).shape.fillColours[0], 0xAAD9F4u);
+  EXPECT_EQ(Defined(movie, 27).shape.fillColours[0], 0x966800u);
+
+  options.colours = {0x112233, 0x445566};
+  options.legend = true;
+  movie = BuildAndRead({{"h", "a", "b", "c", "d"}, {"r", "1", "1", "1", "1"}});
+  const uint32_t given[] = {0x112233, 0x445566, 0x889099, 0xA1AAB2};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Defined(movie, 10 + 2 * i).shape.fillColours[0], given[i]);
+    EXPECT_EQ(Defined(movie, 19 + i).shape.fillColours[0], given[i]);
+  }
+}
+
+TEST_F(GraphOptionsTest, TheTextsInTheFaceGiven) {
+  options.faceName = "DejaVu Sans";
+  EXPECT_EQ(BuildAndRead(example).TagsOf(testing::kDefineFontInfo)[0]->fontName,
+            "DejaVu Sans");
+  options.faceName.clear();
+  EXPECT_EQ(BuildAndRead(example).TagsOf(testing::kDefineFontInfo)[0]->fontName,
+            "Kadenza-Gothic-W6-JP");
+}
+
+// Grouped: one frame, a group of bars per row side by side, each row's
+// label under its group, the title once at depth 3 and no button.
+TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {
+  options.layout = GraphLayoutKind::Grouped;
+  const ReadMovie movie = BuildAndRead(example);
+  EXPECT_EQ(movie.frameCount, 1);
+  EXPECT_EQ(testing::FrameLetters(movie),
+            (std::vector<std::string>{"BFIASPSPTPTPSPSPSPTPSPSPSP", ""}));
+  // Ids: the font 1 and 2, the axes 3 and 4, the title 5; then each row's
+  // label and bars. The title stands alone.
+  EXPECT_EQ(Texts(movie),
+            (std::vector<std::string>{"Sales", "Tokyo", "Osaka"}));
+  EXPECT_EQ(PlacementOf(movie, 5).depth, 3);
+  EXPECT_EQ(PlacedAt(movie, 5), std::make_pair(20 * 20, 5 * 20 + 313));
+  // Two groups of three bars and a bar's gap each: eight places of 45
+  // pixels across the plot's 360, from x 20 + 22. The scale is the
+  // slides': 3 pixels a unit.
+  const Corners bars[] = {{42, 115, 86, 265},   {87, 205, 131, 265},
+                          {132, 235, 176, 265}, {222, 175, 266, 265},
+                          {267, 145, 311, 265}, {312, 250, 356, 265}};
+  const int ids[] = {7, 8, 9, 11, 12, 13};
+  const uint32_t colours[] = {0xFF0000, 0x5B1BFF, 0x1FFF00};
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(RectangleOf(Defined(movie, ids[i])), bars[i]);
+    EXPECT_EQ(Defined(movie, ids[i]).shape.fillColours,
+              std::vector<uint32_t>{colours[i % 3]});
+  }
+  // Each label, 80 pixels, centred under its group's 135, 3 pixels below
+  // the axis.
+  EXPECT_EQ(PlacedAt(movie, 6), std::make_pair(69 * 20, LabelY(268)));
+  EXPECT_EQ(PlacedAt(movie, 10), std::make_pair(249 * 20, LabelY(268)));
+  // Buttons and timing have nothing to step: none is drawn.
+  options.buttons = true;
+  options.seconds = 2;
+  const ReadMovie still = BuildAndRead(example);
+  EXPECT_EQ(still.frameCount, 1);
+  EXPECT_TRUE(still.TagsOf(testing::kDefineButton2).empty());
+}
+
+TEST_F(GraphOptionsTest, GroupedLabelsTooWideForTheirGroupsAreThinnedOut) {
+  options.layout = GraphLayoutKind::Grouped;
+  GraphTable table = {{"n", "v"}};
+  for (int r = 0; r < 10; ++r)
+    table.push_back({"Label" + std::to_string(r), std::to_string(r + 1)});
+  // Ten groups of 36 pixels take labels of 34; each is 96 pixels at 12, so
+  // every third is drawn.
+  std::vector<std::string> texts = Texts(BuildAndRead(table));
+  EXPECT_EQ(texts, (std::vector<std::string>{"Sales", "Label0", "Label3",
+                                             "Label6", "Label9"}));
+  // Fitted, at 8 pixels 63: every second.
+  options.fit = true;
+  const ReadMovie fitted = BuildAndRead(table);
+  texts = Texts(fitted);
+  EXPECT_EQ(texts.size(), 6u);
+  EXPECT_EQ(texts[2], "Label2");
+  EXPECT_EQ(fitted.TagsOf(testing::kDefineText2)[1]->textRecords[0].height,
+            8 * 20);
 }
 
 // Every part together keeps to the ids and depths it counts: a table at

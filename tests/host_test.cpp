@@ -325,7 +325,7 @@ TEST_F(HostTest, AWrongArgumentCountGivesTheUsageMessage) {
   const Row rows[] = {
       {"SWFText", 5,
        usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
-      {"SWFText", 8,
+      {"SWFText", 9,
        usage + "SWFText( fileURL, fontName, height, text, color, bgcolor )"},
       {"SWFMoving", 6,
        usage +
@@ -650,9 +650,9 @@ TEST_F(HostTest, SWFMovingReadsLoopAndFrameRateWhenTheArrayHoldsThem) {
       {{ScriptInteger(2)}, false, 12},  // a flag is true only when it is 1
       {{ScriptInteger(0), ScriptInteger(24)}, false, 24},
       {{ScriptInteger(1), ScriptInteger(120)}, true, 120},
-      // Element 11 is the code page; 12 on is not read.
+      // Element 11 is the code page, 12 fit; 13 on is not read.
       {{ScriptInteger(1), ScriptInteger(1), ScriptInteger(932),
-        host.Unconvertible()},
+        ScriptInteger(0), host.Unconvertible()},
        true,
        1},
       // A host without arrayCount: nine elements, as before.
@@ -791,9 +791,76 @@ TEST_F(HostTest, TheCodePageReachesEveryBuilder) {
   }
 }
 
+// fit: SWFText's eighth argument, SWFMoving's option element 12. 0 is the
+// call without it, byte for byte; 1 the builder's fitted movie; anything
+// else is refused by its name.
+TEST_F(HostTest, FitReachesTheTextBuilders) {
+  const struct Row {
+    ScriptValue fit;
+    std::optional<bool> built;  // nothing: refused
+  } rows[] = {
+      {ScriptInteger(0), false},
+      {ScriptInteger(1), true},
+      {ScriptInteger(2), std::nullopt},
+      {host.Unconvertible(), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    for (const std::string function : {"SWFText", "SWFMoving"}) {
+      SCOPED_TRACE(function);
+      host.messages.clear();
+      std::vector<ScriptValue> arguments = Arguments(function, "out.swf");
+      const std::string direct = Path("direct.swf");
+      if (function == "SWFText") {
+        arguments.push_back(ScriptInteger(932));
+        arguments.push_back(row.fit);
+        if (row.built) {
+          ASSERT_TRUE(BuildTextMovie(direct.c_str(), "AB", kFace, 24, 0xFF8000,
+                                     0xFFFFFF, TextCodePage::ShiftJis,
+                                     *row.built));
+        }
+      } else {
+        auto& items = host.At(arguments[6]).items;
+        for (const ScriptValue item :
+             {ScriptInteger(1), ScriptInteger(12), ScriptInteger(932), row.fit})
+          items.push_back(item);
+        MovingTextOptions moving = MovingOptions();
+        moving.fit = row.built.value_or(false);
+        if (row.built) {
+          ASSERT_TRUE(BuildMovingTextMovie(direct.c_str(), "AB", kFace, 24, 0,
+                                           0xFFFFFF, moving));
+        }
+      }
+      ScriptValue result = 77;
+      const int called = host.Call(function, arguments, &result);
+      if (row.built) {
+        ASSERT_EQ(called, 1) << (host.messages.empty() ? "" : host.messages[0]);
+        EXPECT_EQ(ReadFile(Path("out.swf")), ReadFile(direct));
+        fs::remove(Path("out.swf"));
+        continue;
+      }
+      EXPECT_EQ(called, 0);
+      EXPECT_EQ(host.messages,
+                std::vector<std::string>{row.fit == ScriptInteger(2)
+                                             ? Refused("fit")
+                                             : Conversion("fit")});
+    }
+  }
+}
+
 // SWFGraph's seventh argument, element by element: absent elements (past
 // the end, or no value) keep the chart of six arguments; flags count when
 // they are 1, seconds from 0 to 3600.
+// A jsOption array of the elements given, by index; the others are holes.
+std::vector<ScriptValue> OptionElements(
+    std::initializer_list<std::pair<size_t, ScriptValue>> elements) {
+  std::vector<ScriptValue> array;
+  for (const auto& [index, value] : elements) {
+    if (array.size() <= index) array.resize(index + 1, kNoValue);
+    array[index] = value;
+  }
+  return array;
+}
+
 TEST_F(HostTest, SWFGraphReadsTheReadablePartsOfItsSeventhArgument) {
   struct Row {
     const char* what;
@@ -815,10 +882,22 @@ TEST_F(HostTest, SWFGraphReadsTheReadablePartsOfItsSeventhArgument) {
       {"every part",
        {one, one, one, one, ScriptInteger(3600), one},
        {true, true, true, true, 3600, true}},
-      // Element 6 is the code page; 7 on is not read.
-      {"elements past the seventh",
-       {one, zero, zero, zero, zero, zero, ScriptInteger(932),
-        host.Unconvertible()},
+      // Element 6 is the code page, 7 the layout, 8 the palette, 9 the
+      // numbers' notation, 10 the colours, 11 the face; 12 on is not read.
+      {"grouped",
+       OptionElements({{7, one}}),
+       {.layout = GraphLayoutKind::Grouped}},
+      {"the safe palette, numbers with decimal commas",
+       OptionElements({{8, one}, {9, ScriptInteger(2)}}),
+       {.numbers = NumberNotation::Comma, .palette = GraphPalette::Safe}},
+      {"colours and a face",
+       OptionElements(
+           {{10, host.Text(" #112233 ,#aabbcc")}, {11, host.Text(kFace)}}),
+       {.colours = {0x112233, 0xAABBCC}, .faceName = kFace}},
+      {"no colours", OptionElements({{10, host.Text("")}}), {}},
+      {"elements past the last",
+       {one, zero, zero, zero, zero, zero, ScriptInteger(932), zero, kNoValue,
+        kNoValue, kNoValue, kNoValue, host.Unconvertible()},
        {.legend = true}},
   };
   const GraphTable table = {{"name", "A", "B"}, {"Tokyo", "10", "20"}};
@@ -873,6 +952,23 @@ TEST_F(HostTest, SWFGraphsSeventhArgumentFailsAsJsOption) {
        0,
        {kNoValue, kNoValue, kNoValue, kNoValue, ScriptInteger(3600)},
        Refused("jsOption")},
+      {"a layout past grouped", 0, OptionElements({{7, ScriptInteger(2)}}),
+       Refused("jsOption")},
+      {"a layout that does not convert", 0,
+       OptionElements({{7, host.Unconvertible()}}), Conversion("jsOption")},
+      {"a palette past the safe one", 0,
+       OptionElements({{8, ScriptInteger(2)}}), Refused("jsOption")},
+      {"a notation past decimal commas", 0,
+       OptionElements({{9, ScriptInteger(3)}}), Refused("jsOption")},
+      {"an empty colour between two", 0,
+       OptionElements({{10, host.Text("#112233,,#445566")}}),
+       Refused("jsOption")},
+      {"a colour of five digits", 0,
+       OptionElements({{10, host.Text("#12345")}}), Refused("jsOption")},
+      {"a colour without its #", 0, OptionElements({{10, host.Text("112233")}}),
+       Refused("jsOption")},
+      {"a face that does not convert", 0,
+       OptionElements({{11, host.Unconvertible()}}), Conversion("jsOption")},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

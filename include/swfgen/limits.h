@@ -3,6 +3,7 @@
 // and the command line's help and its explanations of a refusal quote them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace swfgen {
@@ -109,6 +110,9 @@ struct GraphParts {
   bool axis = false;     // tick marks and numbers, and a zero line
   bool buttons = false;  // triangles on the next button, and a back button
   bool timed = false;    // the slides advance by themselves
+  // Every row in one frame, a group of bars each with its label under it,
+  // and the title line once: no slides, so no buttons and no timer.
+  bool grouped = false;
 };
 inline constexpr int64_t kMaxGraphTicks = 6;
 // A chart without drawn buttons or timer has the grey next button and the
@@ -119,12 +123,13 @@ inline constexpr int64_t kMaxGraphTicks = 6;
 // frames.
 inline constexpr int64_t kGraphButtonIds = 4 + 1;
 constexpr int64_t GraphButtonIds(const GraphParts& parts) {
+  if (parts.grouped) return 0;
   if (!parts.buttons && !parts.timed) return 2 * kGraphButtonIds;
   const int64_t shapes = parts.buttons ? 3 : 1;
   return parts.timed ? shapes : shapes + 4;
 }
 constexpr int64_t GraphSlideButtonIds(const GraphParts& parts) {
-  return parts.timed ? (parts.buttons ? 2 : 1) : 0;
+  return parts.timed && !parts.grouped ? (parts.buttons ? 2 : 1) : 0;
 }
 // The axis is counted at its most ticks, so that the limit does not hang
 // on the values: a mark and a number each, and the zero line.
@@ -134,19 +139,20 @@ constexpr int64_t GraphPartObjects(const GraphParts& parts,
          (parts.axis ? 2 * kMaxGraphTicks + 1 : 0);
 }
 // The characters of a chart beside its rows: the font, the two axes, the
-// buttons and the parts drawn once.
+// buttons (or a grouped chart's title line) and the parts drawn once.
 constexpr int64_t GraphFixedIds(const GraphParts& parts, int64_t valueColumns) {
-  return kFontIds + 2 + GraphButtonIds(parts) +
+  return kFontIds + 2 + GraphButtonIds(parts) + (parts.grouped ? 1 : 0) +
          GraphPartObjects(parts, valueColumns);
 }
-// The depths of the same: the axes, the next button, the back button.
+// The depths of the same: the axes, the next button (or a grouped chart's
+// title line), the back button.
 constexpr int64_t GraphFixedDepths(const GraphParts& parts,
                                    int64_t valueColumns) {
-  return 2 + 1 + (parts.buttons ? 1 : 0) +
+  return 2 + 1 + (parts.buttons && !parts.grouped ? 1 : 0) +
          GraphPartObjects(parts, valueColumns);
 }
-// A data row's title line and bars, with a value per bar: an id and a
-// depth each; a timed row's buttons take ids besides.
+// A data row's title line (a grouped row's label) and bars, with a value
+// per bar: an id and a depth each; a timed row's buttons take ids besides.
 constexpr int64_t GraphRowObjects(const GraphParts& parts, int64_t bars) {
   return 1 + bars * (parts.values ? 2 : 1);
 }
@@ -159,6 +165,11 @@ inline constexpr int64_t kMaxGraphDataRows = kMaxFrames;
 inline constexpr int32_t kGraphFrameRate = 12;
 // A slide shows for at most an hour; 0 waits for a click.
 inline constexpr int32_t kMaxGraphSlideSeconds = 3600;
+// A grouped chart's narrowest bar, pixels: its two pixels of outline, and
+// one between it and the next.
+inline constexpr int32_t kMinGroupedBarPitch = 3;
+// The most colours a chart's bars may be given in place of its palette.
+inline constexpr size_t kMaxGraphColours = 256;
 // A text drawn smaller to fit the stage is drawn at this height at least.
 inline constexpr int32_t kMinGraphFitHeight = 8;
 // The most title lines and bars that any chart holds, whatever its parts: a

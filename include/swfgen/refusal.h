@@ -45,6 +45,7 @@ enum class Argument : uint8_t {
   Title,
   Sub,
   CodePage,  // SWFText's seventh argument, SWFMoving's option element 11
+  Fit,       // SWFText's eighth argument, SWFMoving's option element 12
 };
 
 struct ArgumentName {
@@ -79,6 +80,7 @@ inline constexpr ArgumentName kArgumentNames[] = {
     {Argument::Title, "title"},
     {Argument::Sub, "szSub"},
     {Argument::CodePage, "codePage"},
+    {Argument::Fit, "fit"},
 };
 
 constexpr bool ArgumentNamesInOrder() {

@@ -2,6 +2,8 @@
 // embedding its fonts, reporting the save.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -10,6 +12,7 @@
 #include "builders/build_result.h"
 #include "builders/field_limits.h"
 #include "font/char_codes.h"
+#include "font/glyph_ink.h"
 #include "font/setup_font.h"
 #include "swf/movie.h"
 
@@ -32,6 +35,59 @@ inline std::optional<FontSet> EmbedFonts(SWFMovie& movie,
                                          const CodeList& codes) {
   if (codes.size() != 0) return SetupFonts(movie, font, codes);
   return FontSet(codes, std::vector<FontSet::Font>{});
+}
+// The same for the faces of a font list, one font (or more) per face.
+inline std::optional<FontSet> EmbedFonts(SWFMovie& movie, const FaceSet& faces,
+                                         const CodeList& codes) {
+  if (faces.Faces().size() == 1)
+    return EmbedFonts(movie, faces.Primary(), codes);
+  return SetupFaceFonts(movie, faces);
+}
+
+// Sets aside the ids the font tags of faces take beyond one face's two;
+// false when the movie has no more.
+inline bool ReserveFaceIds(SWFMovie& movie, const FaceSet& faces) {
+  const int64_t extra =
+      kFontIds * static_cast<int64_t>(faces.Faces().size() - 1);
+  return extra == 0 || movie.ReserveIds(extra).has_value();
+}
+
+// Where a movie sized to fit its ink puts it: the frame grown from
+// frameWidth x frameHeight (twips) until ink, with a margin of a sixteenth
+// of the text height and at least a pixel, lies inside, in whole pixels;
+// the text moved by shiftX, shiftY (twips, whole pixels) so that nothing
+// is cut.
+struct FittedFrame {
+  int64_t width = 0, height = 0;   // twips, whole pixels
+  int64_t shiftX = 0, shiftY = 0;  // twips
+};
+
+inline int64_t FitMargin(int32_t height) {
+  return std::max<int64_t>(kTwipsPerPixel,
+                           (int64_t{height} * kTwipsPerPixel + 15) / 16);
+}
+
+inline FittedFrame FitFrame(int64_t frameWidth, int64_t frameHeight,
+                            const InkBox& ink, int32_t height) {
+  const int64_t m = FitMargin(height);
+  const auto pixelsUp = [](double twips) {
+    return TwipsFromPixels(
+        static_cast<int64_t>(std::ceil(twips / kTwipsPerPixel - 1e-9)));
+  };
+  FittedFrame fitted;
+  double left = 0, top = 0, right = static_cast<double>(frameWidth),
+         bottom = static_cast<double>(frameHeight);
+  if (!ink.empty) {
+    left = std::min(left, ink.xMin - static_cast<double>(m));
+    top = std::min(top, ink.yMin - static_cast<double>(m));
+    right = std::max(right, ink.xMax + static_cast<double>(m));
+    bottom = std::max(bottom, ink.yMax + static_cast<double>(m));
+  }
+  fitted.shiftX = pixelsUp(-left);
+  fitted.shiftY = pixelsUp(-top);
+  fitted.width = fitted.shiftX + pixelsUp(right);
+  fitted.height = fitted.shiftY + pixelsUp(bottom);
+  return fitted;
 }
 
 // Saves the movie with a frame of width x height twips and gives size, the

@@ -220,15 +220,15 @@ struct MovingLine {
   int64_t height = 0;                       // twips
 };
 
-// Lays the line out in font: pen positions in whole pixels,
+// Lays the line out in its faces: pen positions in whole pixels,
 // baselines in twips, both from the animated end's offset. Every character
 // advances the pen; only the placed ones are kept. Nullopt when a placed
 // character's advance or the frame cannot be written.
-std::optional<MovingLine> LayOutLine(const SelectedFont& font,
+std::optional<MovingLine> LayOutLine(const FaceSet& faces, const FontSet& fonts,
                                      std::string_view text, int32_t size,
                                      const MovingPlan& plan,
                                      const MovingTextOptions& o) {
-  const OUTLINETEXTMETRICA metrics = font.OutlineTextMetrics();
+  const OUTLINETEXTMETRICA metrics = faces.LineMetrics();
   const double sign = o.showOrFalse ? 1.0 : -1.0;
   double penX = TruncToInt32(sign * o.dx);
   const double penY = TruncToInt32(sign * o.dy);
@@ -240,9 +240,12 @@ std::optional<MovingLine> LayOutLine(const SelectedFont& font,
   bool advancesFit = true;
   size_t i = 0;
   ForEachCode(text, o.codePage, [&](const CodeUnit& unit) {
+    const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
+    const SelectedFont& face =
+        glyph && glyph->face != nullptr ? *glyph->face : faces.Primary();
     const MovingCharacter c{
         .code = unit.code,
-        .width = AdvanceTwips(font, unit.code, size),
+        .width = AdvanceTwips(face, unit.code, size),
         .x = penX,
         .y = baseline,
         .startFrame = StartFrame(i++, plan.n, plan.stagger, o.rightOrLeft),
@@ -259,12 +262,58 @@ std::optional<MovingLine> LayOutLine(const SelectedFont& font,
   return line;
 }
 
+// The matrix of character c on step rel of its animation, moved by shift
+// (twips).
+SWFMatrix StepMatrix(const MovingCharacter& c, const Animation& a, double rel,
+                     double shiftX, double shiftY, FieldOverflow& overflow) {
+  return CharacterMatrix(
+      c, a.scale0 + rel * a.scaleStep, a.angle0 + rel * a.angleStep,
+      TwipsFromPixels(c.x + rel * a.dxStep) + shiftX,
+      c.y + TwipsFromPixels(rel * a.dyStep) + shiftY, overflow);
+}
+
+// Where the characters put ink over the movie: each placed character at
+// every step it shows, from its placement to the last frame or its last
+// step.
+InkBox MovingInk(const MovingLine& line, const FontSet& fonts, int32_t size,
+                 const MovingPlan& plan) {
+  InkBox box;
+  FieldOverflow ignored;
+  const double scale = size * kEmUnitsToTwips;
+  for (const MovingCharacter& c : line.characters) {
+    const std::optional<FontSet::Glyph> glyph = fonts.Find(c.code);
+    const GlyphInk* ink = glyph ? fonts.InkOf(*glyph) : nullptr;
+    if (ink == nullptr) continue;
+    const int64_t last =
+        c.startFrame < plan.frames
+            ? std::clamp<int64_t>(plan.frames - 1 - c.startFrame, 0,
+                                  std::max(0, plan.anim.steps))
+            : 0;
+    for (int64_t rel = 0; rel <= last; ++rel) {
+      const SWFMatrix m =
+          StepMatrix(c, plan.anim, static_cast<double>(rel), 0, 0, ignored);
+      const double k = m.Scale->ScaleX / double{kFixedOne};
+      const double t = m.Rotate->RotateSkew0 / double{kFixedOne};
+      AddInk(box, *ink, scale, 0,
+             {.a = k,
+              .b = t,
+              .c = -t,
+              .d = k,
+              .tx = static_cast<double>(m.Translate->TranslateX),
+              .ty = static_cast<double>(m.Translate->TranslateY)});
+    }
+  }
+  return box;
+}
+
 // How the characters are drawn.
 struct MovingStyle {
   const SelectedFont& font;
   const FontSet& fonts;
   int32_t size;
   uint32_t color;
+  // Where a fitted stage moves every character, twips.
+  double shiftX = 0, shiftY = 0;
 };
 
 // Writes the frames of a laid-out line: each character placed as it looks
@@ -353,8 +402,8 @@ class MovingFrames {
   bool Place(MovingCharacter& c) {
     c.depth = ++placed_;
     // The matrix first, so that its options are blamed first.
-    const SWFMatrix matrix = CharacterMatrix(
-        c, anim_.scale0, anim_.angle0, TwipsFromPixels(c.x), c.y, overflow_);
+    const SWFMatrix matrix =
+        StepMatrix(c, anim_, 0, style_.shiftX, style_.shiftY, overflow_);
     return AddTextCharacter(movie_, style_.font, c.bytes, style_.size, c.depth,
                             style_.fonts, style_.color, matrix,
                             AlphaTransform(anim_.alpha0, overflow_))
@@ -365,10 +414,7 @@ class MovingFrames {
     const double alpha =
         std::clamp(anim_.alpha0 + step * anim_.alphaStep, 0.0, 256.0);
     const SWFMatrix matrix =
-        CharacterMatrix(c, anim_.scale0 + step * anim_.scaleStep,
-                        anim_.angle0 + step * anim_.angleStep,
-                        TwipsFromPixels(c.x + step * anim_.dxStep),
-                        c.y + TwipsFromPixels(step * anim_.dyStep), overflow_);
+        StepMatrix(c, anim_, step, style_.shiftX, style_.shiftY, overflow_);
     movie_.AddTag(
         ModifyCharacter(c.depth, matrix, AlphaTransform(alpha, overflow_)));
   }
@@ -440,19 +486,33 @@ BuildResult BuildMovingTextMovie(const MovieTarget& target,
   // checked above.
   movie.ReserveIds(kFontIds + plan.count.placements);
   movie.Add<SWFSetBackgroundColor>(RGBFromValue(bgColor));
-  const SelectedFont font(fontName, codes.codes(), options.codePage);
-  const std::optional<FontSet> fonts = EmbedFonts(movie, font, codes);
+  const FaceSet faces(fontName, codes);
+  if (!ReserveFaceIds(movie, faces)) return ValueRefused(Argument::Text);
+  const std::optional<FontSet> fonts = EmbedFonts(movie, faces, codes);
   if (!fonts) return ValueRefused(Argument::Text);
-  std::optional<MovingLine> line = LayOutLine(font, text, size, plan, options);
+  std::optional<MovingLine> line =
+      LayOutLine(faces, *fonts, text, size, plan, options);
   if (!line) return ValueRefused(Argument::Text);
-  const MovingStyle style{font, *fonts, size, color};
+  MovingStyle style{faces.Primary(), *fonts, size, color};
+  int64_t frameWidth = TwipsFromPixels(line->width);
+  int64_t frameHeight = line->height;
+  if (options.fit) {
+    const FittedFrame fitted = FitFrame(
+        frameWidth, frameHeight, MovingInk(*line, *fonts, size, plan), size);
+    frameWidth = fitted.width;
+    frameHeight = fitted.height;
+    style.shiftX = static_cast<double>(fitted.shiftX);
+    style.shiftY = static_cast<double>(fitted.shiftY);
+    if (!FrameFits(frameWidth, frameHeight))
+      return ValueRefused(Argument::Text);
+  }
   if (const std::optional<Argument> refused =
           MovingFrames(movie, *line, style, plan, options).Write())
     return ValueRefused(*refused);
 
-  return SaveMovie(movie, target, TwipsFromPixels(line->width), line->height,
-                   {static_cast<int32_t>(line->width),
-                    static_cast<int32_t>(PixelsFromTwips(line->height))},
+  return SaveMovie(movie, target, frameWidth, frameHeight,
+                   {static_cast<int32_t>(PixelsFromTwips(frameWidth)),
+                    static_cast<int32_t>(PixelsFromTwips(frameHeight))},
                    static_cast<int>(options.frameRate));
 }
 

@@ -42,6 +42,9 @@ struct MovingTextOptions {
   double frameRate = 12;
   // How the text's bytes are read.
   TextCodePage codePage = TextCodePage::ShiftJis;
+  // true: the stage grows until the ink of every character, at every
+  // frame's scale and rotation, lies inside with a margin.
+  bool fit = false;
 };
 
 // What the schedule of a text writes beyond the font and the ShowFrames,

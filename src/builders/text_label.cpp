@@ -20,6 +20,28 @@ std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
                       FontSet(codes, fontId));
 }
 
+namespace {
+
+// The baseline of a label whose top is y pixels: one ascent below.
+double Baseline(const SelectedFont& font, int32_t height, int32_t y) {
+  const int32_t ascent = font.OutlineTextMetrics().otmAscent;
+  return static_cast<double>(int64_t{height} * ascent) * kEmUnitsToTwips +
+         static_cast<double>(TwipsFromPixels(y));
+}
+
+}  // namespace
+
+int32_t PlaceTextRun(SWFMovie& movie, MeasuredGlyphs glyphs, uint32_t color,
+                     uint16_t depth, int64_t x, double baseline) {
+  const int64_t width = PixelsFromTwips(glyphs.advance) + glyphs.height;
+  const uint16_t labelId =
+      movie.Define(DefineTextRun(std::move(glyphs), color));
+  movie.AddTag(PlaceCharacter(
+      depth, labelId,
+      {.Translate = SWFTranslate{BitField31(x), MatrixField(baseline)}}));
+  return static_cast<int32_t>(Clamp64(width, INT32_MIN, INT32_MAX));
+}
+
 std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
                                     std::string_view text, int32_t height,
                                     uint32_t color, int32_t x, int32_t y,
@@ -27,20 +49,22 @@ std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
   std::optional<MeasuredGlyphs> glyphs =
       MeasureGlyphs(font, text, height, fonts);
   if (!glyphs) return std::nullopt;
-  const int64_t width = PixelsFromTwips(glyphs->advance) + height;
-  const uint16_t labelId =
-      movie.Define(DefineTextRun(std::move(*glyphs), color));
+  return PlaceTextRun(movie, std::move(*glyphs), color, depth,
+                      TwipsFromPixels(x), Baseline(font, height, y));
+}
 
-  // y is the top of the line; the baseline lies one ascent below it.
-  const int32_t ascent = font.OutlineTextMetrics().otmAscent;
-  const double baseline =
-      static_cast<double>(int64_t{height} * ascent) * kEmUnitsToTwips +
-      static_cast<double>(TwipsFromPixels(y));
-  movie.AddTag(
-      PlaceCharacter(depth, labelId,
-                     {.Translate = SWFTranslate{BitField31(TwipsFromPixels(x)),
-                                                MatrixField(baseline)}}));
-  return static_cast<int32_t>(Clamp64(width, INT32_MIN, INT32_MAX));
+std::optional<InkBox> LabelInk(const SelectedFont& font, std::string_view text,
+                               int32_t height, const FontSet& fonts) {
+  std::optional<MeasuredGlyphs> glyphs =
+      MeasureGlyphs(font, text, height, fonts, true);
+  if (!glyphs) return std::nullopt;
+  InkBox ink = glyphs->ink;
+  if (!ink.empty) {
+    const double baseline = MatrixField(Baseline(font, height, 0));
+    ink.yMin += baseline;
+    ink.yMax += baseline;
+  }
+  return ink;
 }
 
 }  // namespace swfgen

@@ -23,6 +23,15 @@ std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
                                     std::string_view text, int32_t height,
                                     uint32_t color, int32_t x, int32_t y,
                                     uint16_t depth, const FontSet& fonts);
+// The same with the text's glyphs measured already (MeasureGlyphs), placed
+// with its first pen position at x and its baseline at y, both in twips.
+int32_t PlaceTextRun(SWFMovie& movie, MeasuredGlyphs glyphs, uint32_t color,
+                     uint16_t depth, int64_t x, double baseline);
+// Where the label of AddTextLabel puts ink, in twips from its x and y:
+// what a layout checks against its stage so that no ink is cut. Nothing
+// when the label cannot be written; an empty box for a text without ink.
+std::optional<InkBox> LabelInk(const SelectedFont& font, std::string_view text,
+                               int32_t height, const FontSet& fonts);
 // The same with one font holding every code.
 std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
                                     std::string_view text, int32_t height,

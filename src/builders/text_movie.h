@@ -1,4 +1,6 @@
-// One line of text as a one-frame movie sized to the text.
+// One line of text as a one-frame movie sized to the text: its advances and
+// one text height wide, the face's line high; with fit, grown until the ink
+// of every glyph lies inside with a margin, the text moved to match.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +14,7 @@ namespace swfgen {
 BuildResult BuildTextMovie(const MovieTarget& target, std::string_view text,
                            std::string_view faceName, int32_t height,
                            uint32_t color, uint32_t bgcolor,
-                           TextCodePage page = TextCodePage::ShiftJis);
+                           TextCodePage page = TextCodePage::ShiftJis,
+                           bool fit = false);
 
 }  // namespace swfgen

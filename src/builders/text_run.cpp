@@ -42,18 +42,24 @@ SWFTextStyleRecord StyleRecord(uint16_t fontId, int32_t height, uint32_t color,
 std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
                                             std::string_view text,
                                             int32_t height,
-                                            const FontSet& fonts) {
+                                            const FontSet& fonts,
+                                            bool withInk) {
   MeasuredGlyphs measured;
   measured.height = height;
   // A height of 0 draws nothing but can be written.
   bool fits = height == 0 || TextHeightFits(height);
   measured.runs.resize(1);
   measured.runs.back().fontId = fonts.FirstFontId();
+  const double scale = height * kEmUnitsToTwips;
   ForEachCode(text, font.page(), [&](const CodeUnit& unit) {
-    const double width = AdvanceTwips(font, unit.code, height);
     const std::optional<FontSet::Glyph> glyph = fonts.Find(unit.code);
+    const SelectedFont& face =
+        glyph && glyph->face != nullptr ? *glyph->face : font;
+    const double width = AdvanceTwips(face, unit.code, height);
     if (!glyph) return;  // not in the font: drawn as nothing
     const int64_t advance = TruncToInt64(width);
+    if (const GlyphInk* ink = withInk ? fonts.InkOf(*glyph) : nullptr)
+      AddInk(measured.ink, *ink, scale, static_cast<double>(measured.advance));
     if (!AdvanceFits(advance)) fits = false;
     const auto entryAdvance = static_cast<uint16_t>(advance);
     GlyphRun& run = measured.runs.back();

@@ -29,6 +29,10 @@ struct MeasuredGlyphs {
   std::vector<GlyphRun> runs;  // at least one, the first maybe empty
   int32_t height = 0;
   int64_t advance = 0;  // the pen after the last glyph, twips
+  // Where the glyphs put ink, in the text's twips: x from the first pen
+  // position, y from the baseline (down), when asked for. Empty for a text
+  // without ink.
+  InkBox ink;
 };
 
 // A character's advance at height pixels, in twips, before truncation.
@@ -53,13 +57,15 @@ inline int64_t LineHeightTwips(const OUTLINETEXTMETRICA& metrics,
                       kEmUnitsToTwips);
 }
 
-// Measures every character of text that fonts hold; the others are drawn as
-// nothing. Nothing when a text height or a glyph advance lies beyond its 16
-// bits, or the bounds beyond their fields: such a run is never cut to fit.
+// Measures every character of text that fonts hold, each in its face (or
+// in font, when fonts names none); the others are drawn as nothing. Nothing
+// when a text height or a glyph advance lies beyond its 16 bits, or the bounds
+// beyond their fields: such a run is never cut to fit.
 std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
                                             std::string_view text,
                                             int32_t height,
-                                            const FontSet& fonts);
+                                            const FontSet& fonts,
+                                            bool withInk = false);
 
 // The DefineText2 of glyphs in color, with an identity matrix, bounds of one
 // height around the line, and a style record before each glyph record.

@@ -26,6 +26,9 @@ using HDC = void*;
 using HFONT = void*;
 using HGDIOBJ = void*;
 using HGLOBAL = void*;
+// What GetGlyphIndices gives a character the face lacks, under
+// GGI_MARK_NONEXISTING_GLYPHS.
+constexpr uint16_t kNoGlyphIndex = 0xFFFF;
 
 #ifndef _WIN32
 constexpr uint32_t GDI_ERROR = 0xFFFFFFFFu;
@@ -41,13 +44,15 @@ constexpr uint8_t DEFAULT_CHARSET = 1;
 constexpr uint8_t SHIFTJIS_CHARSET = 128;
 constexpr int LF_FACESIZE = 32;
 constexpr int32_t FW_NORMAL = 400;
+constexpr uint32_t GGI_MARK_NONEXISTING_GLYPHS = 0x0001;
 #else
 static_assert(GDI_ERROR == 0xFFFFFFFFu && GGO_NATIVE == 2 &&
               GMEM_MOVEABLE == 0x0002 && GMEM_ZEROINIT == 0x0040 &&
               TT_POLYGON_TYPE == 24 && TT_PRIM_LINE == 1 &&
               TT_PRIM_QSPLINE == 2 && TT_PRIM_CSPLINE == 3 &&
               ANSI_CHARSET == 0 && DEFAULT_CHARSET == 1 &&
-              SHIFTJIS_CHARSET == 128 && LF_FACESIZE == 32 && FW_NORMAL == 400);
+              SHIFTJIS_CHARSET == 128 && LF_FACESIZE == 32 &&
+              FW_NORMAL == 400 && GGI_MARK_NONEXISTING_GLYPHS == 0x0001);
 #endif
 
 // 16.16 fixed point: the integer part is value, the fraction fract / 65536.

@@ -37,6 +37,14 @@ class FontRasteriser {
                                     void* buffer, const MAT2* matrix) = 0;
   virtual int GetCharABCWidthsW(HDC dc, uint32_t first, uint32_t last,
                                 ABC* widths) = 0;
+  // The glyph indices of count bytes (A: read in the font's code page, a
+  // double-byte character one index) or UTF-16 units (W); with
+  // GGI_MARK_NONEXISTING_GLYPHS a character the face lacks is 0xFFFF.
+  // Returns the number of indices, or GDI_ERROR.
+  virtual uint32_t GetGlyphIndicesA(HDC dc, const char* text, int count,
+                                    uint16_t* indices, uint32_t flags) = 0;
+  virtual uint32_t GetGlyphIndicesW(HDC dc, const uint16_t* text, int count,
+                                    uint16_t* indices, uint32_t flags) = 0;
   virtual uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
                                           OUTLINETEXTMETRICA* metrics) = 0;
   virtual HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) = 0;

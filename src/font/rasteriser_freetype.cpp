@@ -23,6 +23,7 @@
 
 #include "font/faces_freetype.h"
 #include "font/native_outline_freetype.h"
+#include "swf/shift_jis.h"
 
 namespace swfgen {
 namespace {
@@ -344,6 +345,32 @@ struct FreeTypeRasteriser::Impl {
     return 1;
   }
 
+  // The glyph of each character in the face's charmap; 0 (or, marked,
+  // kNoGlyphIndex) where it has none. An ANSI call's double-byte character
+  // takes two bytes and gives one index.
+  uint32_t Indices(HDC dc, bool wide, const void* text, int count,
+                   uint16_t* indices, uint32_t flags) {
+    Font* font = SelectedFont(dc);
+    if (font == nullptr || text == nullptr || indices == nullptr || count < 0)
+      return GDI_ERROR;
+    const CodePage page = PageOf(*font, wide);
+    const auto* units = static_cast<const uint16_t*>(text);
+    const auto* bytes = static_cast<const uint8_t*>(text);
+    uint32_t done = 0;
+    for (int i = 0; i < count; ++i) {
+      uint32_t code = wide ? units[i] : bytes[i];
+      if (!wide && page == CodePage::ShiftJis && i + 1 < count &&
+          IsLeadByte(static_cast<uint8_t>(code)))
+        code = code << 8 | bytes[++i];
+      const FT_UInt index = GlyphIndex(*font, page, code);
+      indices[done++] = index != 0 ? static_cast<uint16_t>(index)
+                        : (flags & GGI_MARK_NONEXISTING_GLYPHS) != 0
+                            ? kNoGlyphIndex
+                            : 0;
+    }
+    return done;
+  }
+
   uint32_t Metrics(HDC dc, uint32_t size, OUTLINETEXTMETRICA* out) {
     Font* font = SelectedFont(dc);
     if (font == nullptr) return 0;
@@ -461,6 +488,18 @@ uint32_t FreeTypeRasteriser::GetGlyphOutlineW(HDC dc, uint32_t character,
 int FreeTypeRasteriser::GetCharABCWidthsW(HDC dc, uint32_t first, uint32_t last,
                                           ABC* widths) {
   return impl_->Widths(dc, true, first, last, widths);
+}
+
+uint32_t FreeTypeRasteriser::GetGlyphIndicesA(HDC dc, const char* text,
+                                              int count, uint16_t* indices,
+                                              uint32_t flags) {
+  return impl_->Indices(dc, false, text, count, indices, flags);
+}
+
+uint32_t FreeTypeRasteriser::GetGlyphIndicesW(HDC dc, const uint16_t* text,
+                                              int count, uint16_t* indices,
+                                              uint32_t flags) {
+  return impl_->Indices(dc, true, text, count, indices, flags);
 }
 
 uint32_t FreeTypeRasteriser::GetOutlineTextMetricsA(

@@ -46,6 +46,10 @@ class FreeTypeRasteriser final : public FontRasteriser {
                             void* buffer, const MAT2* matrix) override;
   int GetCharABCWidthsW(HDC dc, uint32_t first, uint32_t last,
                         ABC* widths) override;
+  uint32_t GetGlyphIndicesA(HDC dc, const char* text, int count,
+                            uint16_t* indices, uint32_t flags) override;
+  uint32_t GetGlyphIndicesW(HDC dc, const uint16_t* text, int count,
+                            uint16_t* indices, uint32_t flags) override;
   uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
                                   OUTLINETEXTMETRICA* metrics) override;
   HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) override;

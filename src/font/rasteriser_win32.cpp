@@ -74,6 +74,18 @@ class GdiRasteriser final : public FontRasteriser {
     return ::GetCharABCWidthsW(static_cast<::HDC>(dc), first, last,
                                reinterpret_cast<::ABC*>(widths));
   }
+  uint32_t GetGlyphIndicesA(HDC dc, const char* text, int count,
+                            uint16_t* indices, uint32_t flags) override {
+    return ::GetGlyphIndicesA(static_cast<::HDC>(dc), text, count, indices,
+                              flags);
+  }
+  uint32_t GetGlyphIndicesW(HDC dc, const uint16_t* text, int count,
+                            uint16_t* indices, uint32_t flags) override {
+    static_assert(sizeof(uint16_t) == sizeof(::WCHAR));
+    return ::GetGlyphIndicesW(static_cast<::HDC>(dc),
+                              reinterpret_cast<const ::WCHAR*>(text), count,
+                              indices, flags);
+  }
   uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
                                   OUTLINETEXTMETRICA* metrics) override {
     return ::GetOutlineTextMetricsA(

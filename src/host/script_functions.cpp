@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <type_traits>
 
 #include "builders/build_result.h"
 #include "builders/graph_movie.h"
@@ -117,6 +118,15 @@ class ScriptCall {
     return path;
   }
 
+  // A switch: 0 or 1 (false or true); any other value is refused.
+  Result<bool> Switch(ScriptValue value, Argument argument) const {
+    const Result<int32_t> flag =
+        Scalar(host_.Get<ToFlagFn>(host_slot::kToFlag), value, argument);
+    if (!flag) return flag.refusal();
+    if (*flag != 0 && *flag != 1) return ValueRefused(argument);
+    return *flag == 1;
+  }
+
   // A code page by its number: 932, 1252 or 65001.
   Result<TextCodePage> CodePage(ScriptValue value, Argument argument) const {
     const Result<int32_t> number = Int32(value, argument);
@@ -220,28 +230,36 @@ int RunScriptCall(ScriptContext context, std::string_view usage,
   }
 }
 
-// The elements of SWFMoving's option array, read in this order; the one
-// with neither member is the code page.
+// The elements of SWFMoving's option array, read in this order, and how
+// each converts.
 struct OptionElement {
+  enum Kind : uint8_t { Number, Flag, CodePage, Switch };
   Argument argument;
-  double MovingTextOptions::*number;  // set for toInt32 elements
-  bool MovingTextOptions::*flag;      // set for toFlag elements
+  Kind kind;
+  double MovingTextOptions::*number = nullptr;  // Number
+  bool MovingTextOptions::*flag = nullptr;      // Flag and Switch
 };
 
 constexpr OptionElement kOptionElements[] = {
-    {Argument::TotalFrame, &MovingTextOptions::totalFrame, nullptr},
-    {Argument::TextDelayFrame, &MovingTextOptions::textdelayFrame, nullptr},
-    {Argument::TextScale, &MovingTextOptions::textScale, nullptr},
-    {Argument::TextAlpha, &MovingTextOptions::textAlpha, nullptr},
-    {Argument::TextRotate, &MovingTextOptions::textRotate, nullptr},
-    {Argument::Dx, &MovingTextOptions::dx, nullptr},
-    {Argument::Dy, &MovingTextOptions::dy, nullptr},
-    {Argument::ShowOrFalse, nullptr, &MovingTextOptions::showOrFalse},
-    {Argument::RightOrLeft, nullptr, &MovingTextOptions::rightOrLeft},
+    {Argument::TotalFrame, OptionElement::Number,
+     &MovingTextOptions::totalFrame},
+    {Argument::TextDelayFrame, OptionElement::Number,
+     &MovingTextOptions::textdelayFrame},
+    {Argument::TextScale, OptionElement::Number, &MovingTextOptions::textScale},
+    {Argument::TextAlpha, OptionElement::Number, &MovingTextOptions::textAlpha},
+    {Argument::TextRotate, OptionElement::Number,
+     &MovingTextOptions::textRotate},
+    {Argument::Dx, OptionElement::Number, &MovingTextOptions::dx},
+    {Argument::Dy, OptionElement::Number, &MovingTextOptions::dy},
+    {Argument::ShowOrFalse, OptionElement::Flag, nullptr,
+     &MovingTextOptions::showOrFalse},
+    {Argument::RightOrLeft, OptionElement::Flag, nullptr,
+     &MovingTextOptions::rightOrLeft},
     // Read only when the array holds them.
-    {Argument::Loop, nullptr, &MovingTextOptions::loop},
-    {Argument::FrameRate, &MovingTextOptions::frameRate, nullptr},
-    {Argument::CodePage, nullptr, nullptr},
+    {Argument::Loop, OptionElement::Flag, nullptr, &MovingTextOptions::loop},
+    {Argument::FrameRate, OptionElement::Number, &MovingTextOptions::frameRate},
+    {Argument::CodePage, OptionElement::CodePage},
+    {Argument::Fit, OptionElement::Switch, nullptr, &MovingTextOptions::fit},
 };
 // The first nine are always read, even from a shorter array.
 constexpr uint32_t kRequiredOptions = 9;
@@ -257,18 +275,29 @@ Result<MovingTextOptions> ReadOptions(const ScriptCall& call,
     const Result<ScriptValue> value =
         call.Item(option, index, element.argument);
     if (!value) return value.refusal();
-    if (element.number != nullptr) {
-      const Result<int32_t> number = call.Int32(*value, element.argument);
-      if (!number) return number.refusal();
-      options.*element.number = *number;
-    } else if (element.flag == nullptr) {
-      const Result<TextCodePage> page = call.CodePage(*value, element.argument);
-      if (!page) return page.refusal();
-      options.codePage = *page;
-    } else {
-      const Result<bool> flag = call.Flag(*value, element.argument);
-      if (!flag) return flag.refusal();
-      options.*element.flag = *flag;
+    switch (element.kind) {
+      case OptionElement::Number: {
+        const Result<int32_t> number = call.Int32(*value, element.argument);
+        if (!number) return number.refusal();
+        options.*element.number = *number;
+        break;
+      }
+      case OptionElement::CodePage: {
+        const Result<TextCodePage> page =
+            call.CodePage(*value, element.argument);
+        if (!page) return page.refusal();
+        options.codePage = *page;
+        break;
+      }
+      case OptionElement::Flag:
+      case OptionElement::Switch: {
+        const Result<bool> flag = element.kind == OptionElement::Flag
+                                      ? call.Flag(*value, element.argument)
+                                      : call.Switch(*value, element.argument);
+        if (!flag) return flag.refusal();
+        options.*element.flag = *flag;
+        break;
+      }
     }
   }
   return options;
@@ -385,7 +414,7 @@ Result<Colours> ReadColours(const ScriptCall& call,
 
 BuildResult TextCall(const ScriptCall& call, int argumentCount,
                      ScriptValue* arguments) {
-  if ((argumentCount != 6 && argumentCount != 7) || arguments == nullptr)
+  if (argumentCount < 6 || argumentCount > 8 || arguments == nullptr)
     return kUsage;
   const Result<TextArguments> text = ReadTextArguments(call, arguments);
   if (!text) return text.refusal();
@@ -394,13 +423,17 @@ BuildResult TextCall(const ScriptCall& call, int argumentCount,
   const Result<Colours> colours = ReadColours(call, arguments);
   if (!colours) return colours.refusal();
   const Result<TextCodePage> page =
-      argumentCount == 7 ? call.CodePage(arguments[6], Argument::CodePage)
+      argumentCount >= 7 ? call.CodePage(arguments[6], Argument::CodePage)
                          : Result<TextCodePage>(TextCodePage::ShiftJis);
   if (!page) return page.refusal();
+  const Result<bool> fit = argumentCount == 8
+                               ? call.Switch(arguments[7], Argument::Fit)
+                               : Result<bool>(false);
+  if (!fit) return fit.refusal();
   return call.Build([&] {
     return BuildTextMovie({text->path.bytes, Module().carriedIds}, text->text,
                           text->fontName, LeadingInteger(*height),
-                          colours->color, colours->bgcolor, *page);
+                          colours->color, colours->bgcolor, *page, *fit);
   });
 }
 
@@ -425,21 +458,92 @@ BuildResult MovingCall(const ScriptCall& call, int argumentCount,
   });
 }
 
-// The elements of SWFGraph's jsOption, read in this order; element 7 and
-// later are not read. The one with neither member is the code page.
-struct GraphOptionElement {
-  bool GraphOptions::*flag;       // set for toFlag elements
-  int32_t GraphOptions::*number;  // set for the toInt32 element
-};
+// The elements of SWFGraph's jsOption, read in this order, each into its
+// field of the options; elements past the last are not read.
+using GraphOptionReader = std::optional<Refusal> (*)(const ScriptCall&,
+                                                     ScriptValue,
+                                                     GraphOptions&);
 
-constexpr GraphOptionElement kGraphOptionElements[] = {
-    {&GraphOptions::legend, nullptr},
-    {&GraphOptions::values, nullptr},
-    {&GraphOptions::axis, nullptr},
-    {&GraphOptions::buttons, nullptr},
-    {nullptr, &GraphOptions::seconds},
-    {&GraphOptions::fit, nullptr},
-    {nullptr, nullptr},
+template <bool GraphOptions::*flag>
+std::optional<Refusal> ReadGraphFlag(const ScriptCall& call, ScriptValue value,
+                                     GraphOptions& options) {
+  const Result<bool> read = call.Flag(value, Argument::Option);
+  if (!read) return read.refusal();
+  options.*flag = *read;
+  return std::nullopt;
+}
+
+// A number from 0 to most, read with toInt32: a count, or the value of an
+// enum.
+template <auto field, int32_t most>
+std::optional<Refusal> ReadGraphNumber(const ScriptCall& call,
+                                       ScriptValue value,
+                                       GraphOptions& options) {
+  using Field = std::remove_reference_t<decltype(options.*field)>;
+  const Result<int32_t> number = call.Int32(value, Argument::Option);
+  if (!number) return number.refusal();
+  if (*number < 0 || *number > most) return ValueRefused(Argument::Option);
+  options.*field = static_cast<Field>(*number);
+  return std::nullopt;
+}
+
+std::optional<Refusal> ReadGraphCodePage(const ScriptCall& call,
+                                         ScriptValue value,
+                                         GraphOptions& options) {
+  const Result<TextCodePage> page = call.CodePage(value, Argument::Option);
+  if (!page) return page.refusal();
+  options.codePage = *page;
+  return std::nullopt;
+}
+
+// "#RRGGBB,#RRGGBB": colours apart by commas, blanks around them; an empty
+// text gives none.
+std::optional<Refusal> ReadGraphColours(const ScriptCall& call,
+                                        ScriptValue value,
+                                        GraphOptions& options) {
+  const Result<const char*> text = call.Text(value, Argument::Option);
+  if (!text) return text.refusal();
+  std::string_view list(*text);
+  options.colours.clear();
+  while (list.find_first_not_of(" \t") != std::string_view::npos) {
+    const size_t comma = std::min(list.find(','), list.size());
+    std::string_view item = list.substr(0, comma);
+    list.remove_prefix(std::min(comma + 1, list.size()));
+    item.remove_prefix(std::min(item.find_first_not_of(" \t"), item.size()));
+    item = item.substr(0, item.find_last_not_of(" \t") + 1);
+    const std::optional<uint32_t> colour = item.size() == 7 && item[0] == '#'
+                                               ? ParseHexColor(item.substr(1))
+                                               : std::nullopt;
+    if (!colour || options.colours.size() == kMaxGraphColours)
+      return ValueRefused(Argument::Option);
+    options.colours.push_back(*colour);
+  }
+  return std::nullopt;
+}
+
+std::optional<Refusal> ReadGraphFace(const ScriptCall& call, ScriptValue value,
+                                     GraphOptions& options) {
+  const Result<const char*> text = call.Text(value, Argument::Option);
+  if (!text) return text.refusal();
+  options.faceName = *text;
+  return std::nullopt;
+}
+
+constexpr GraphOptionReader kGraphOptionElements[] = {
+    ReadGraphFlag<&GraphOptions::legend>,                            // [0]
+    ReadGraphFlag<&GraphOptions::values>,                            // [1]
+    ReadGraphFlag<&GraphOptions::axis>,                              // [2]
+    ReadGraphFlag<&GraphOptions::buttons>,                           // [3]
+    ReadGraphNumber<&GraphOptions::seconds, kMaxGraphSlideSeconds>,  // [4]
+    ReadGraphFlag<&GraphOptions::fit>,                               // [5]
+    ReadGraphCodePage,                                               // [6]
+    // [7] 0 slides, 1 grouped; [8] 0 the wheel, 1 safe; [9] 0 leading,
+    // 1 decimal points, 2 decimal commas
+    ReadGraphNumber<&GraphOptions::layout, 1>,
+    ReadGraphNumber<&GraphOptions::palette, 1>,
+    ReadGraphNumber<&GraphOptions::numbers, 2>,
+    ReadGraphColours,  // [10] "#RRGGBB,..."
+    ReadGraphFace,     // [11] the texts' face name
 };
 
 // Every element is optional: one past the array's end, or one the host
@@ -455,28 +559,12 @@ Result<GraphOptions> ReadGraphOptions(const ScriptCall& call,
       call.CountOr(*option, 0),
       static_cast<uint32_t>(std::size(kGraphOptionElements)));
   for (uint32_t index = 0; index < count; ++index) {
-    const GraphOptionElement& element = kGraphOptionElements[index];
     const Result<ScriptValue> value =
         call.Item(*option, index, Argument::Option);
     if (!value) return value.refusal();
     if (*value == kNoValue) continue;
-    if (element.flag != nullptr) {
-      const Result<bool> flag = call.Flag(*value, Argument::Option);
-      if (!flag) return flag.refusal();
-      options.*element.flag = *flag;
-      continue;
-    }
-    if (element.number == nullptr) {
-      const Result<TextCodePage> page = call.CodePage(*value, Argument::Option);
-      if (!page) return page.refusal();
-      options.codePage = *page;
-      continue;
-    }
-    const Result<int32_t> number = call.Int32(*value, Argument::Option);
-    if (!number) return number.refusal();
-    if (*number < 0 || *number > kMaxGraphSlideSeconds)
-      return ValueRefused(Argument::Option);
-    options.*element.number = *number;
+    if (auto refused = kGraphOptionElements[index](call, *value, options))
+      return *refused;
   }
   return options;
 }

@@ -10,11 +10,13 @@
 
 namespace swfgen {
 
-// SWFText(fileURL, text, fontName, height, color, bgcolor) -> [width, height]
+// SWFText(fileURL, text, fontName, height, color, bgcolor[, codePage[,
+// fit]]) -> [width, height]; fontName may list faces, "A, B, C".
 int SWFText(ScriptContext context, ScriptValue thisObject, int argumentCount,
             ScriptValue* arguments, ScriptValue* result);
 // SWFMoving(fileURL, text, fontName, size, color, bgcolor, option)
-//   -> [width, height]; option is the nine-element array of the animation.
+//   -> [width, height]; option is the array of the animation: nine
+//   elements, then loop, frameRate, codePage and fit when given.
 int SWFMoving(ScriptContext context, ScriptValue thisObject, int argumentCount,
               ScriptValue* arguments, ScriptValue* result);
 // SWFGraph(record, width, height, filename, title, sub[, option]); no

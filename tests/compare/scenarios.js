@@ -32,7 +32,8 @@ function moving(name, string, face, size, option) {
 }
 
 // option, when given, is the seventh argument: [legend, values, axis,
-// buttons, seconds, fit].
+// buttons, seconds, fit, codePage, layout, palette, numbers, colours,
+// face].
 function graph(name, records, width, height, title, sub, option) {
   report(name, function () {
     if (option === undefined) return SWFGraph(records, width, height, name + '.swf', title, sub);
@@ -158,3 +159,32 @@ graph('graph-fit-refused', weather, 200, 300, new Array(80).join('長'), 0, [fal
 graph('graph-seconds-refused', weather, 400, 300, '秒', 0, [false, false, false, false, 3601]);
 graph('graph-frames-refused', weather, 400, 300, '秒', 0, [false, false, false, false, 3600]);
 graph('graph-option-unreadable', weather, 400, 300, '秒', 0, [true, 'yes']);
+
+// -- Grouped charts, palettes, numbers as written, faces (after the rest) --
+var grouped = [false, false, false, false, 0, false, 932, 1];
+graph('graph-grouped', weather, 480, 320, '気温の比較', 0, grouped);
+graph('graph-grouped-readable', weather, 480, 320, '気温の比較', 0, every.concat([932, 1]));
+graph('graph-grouped-thinned', [['n', 'v']].concat(distinct(0x41, 40).split('').map(function (c, i) {
+  return ['Label ' + c, i % 9 - 2];
+})), 400, 300, 'Thinned', 0, [false, false, true, false, 0, true, 1252, 1]);
+graph('graph-grouped-refused', [['n', 'v']].concat(distinct(0x41, 61).split('').map(function (c) {
+  return [c, 1];
+})), 400, 300, 'Too many', 0, grouped);
+var columns = [['n'].concat(distinct(0x41, 18).split('')), ['row'].concat(distinct(0x61, 18).split('').map(function (c, i) {
+  return i + 1;
+}))];
+graph('graph-safe-palette', columns, 640, 400, 'Safe', 0, [true, false, false, false, 0, false, 1252, 0, 1]);
+graph('graph-grouped-safe', weather, 480, 320, '気温', 0, [true, true, true, false, 0, true, 932, 1, 1]);
+graph('graph-colours', weather, 400, 300, '色', 0, [true, false, false, false, 0, false, 932, 0, 0, 0, '#112233, #AABBCC,#E69F00']);
+graph('graph-colours-refused', weather, 400, 300, '色', 0, [true, false, false, false, 0, false, 932, 0, 0, 0, '#11223']);
+// The host gives every text in code page 932: the Western chart's numbers
+// keep to ASCII, the Japanese one's minus is the full-width one that 932
+// has (0x817C).
+graph('graph-numbers-comma', [['city', 'Jan', 'Apr'], ['Oslo', '-4,5', '1.234,50 EUR'], ['Roma', '(8,25)', 'n/a']],
+      400, 300, 'Numbers', 0, [false, true, true, false, 0, true, 1252, 0, 0, 2]);
+graph('graph-numbers-point', [['支店', '売上', '利益'], ['東京', '\uffe51,234,567', '\uff0d45'], ['大阪', '１２，３４５円', '12 %']],
+      480, 320, '売上', 0, [false, true, true, false, 0, true, 932, 1, 0, 1]);
+graph('graph-face-proportional', weather, 480, 320, '気温 2026', 0,
+      [true, true, true, false, 0, true, 932, 0, 0, 0, '', 'IPAPGothic']);
+graph('graph-face-latin', [['city', 'spring', 'summer'], ['Tokyo', 12, 25], ['Naha', 21, 28]], 400, 300, 'Faces', 0,
+      [true, true, true, false, 0, true, 1252, 1, 1, 0, '', 'DejaVu Sans']);

@@ -5,10 +5,11 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, renameSync, statSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, renameSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
+import { deflateSync } from 'node:zlib';
 import pngjs from 'pngjs';
 import { readOptions } from '../../tools/render/options.mjs';
 import * as H from './handmade.mjs';
@@ -191,6 +192,73 @@ describe('writing', () => {
     });
 });
 
+describe('inputs that are not files', () => {
+  // A device, a FIFO that nobody writes and a sparse file of 3 GiB are
+  // refused at once, in one line, with nothing written: /dev/zero was read
+  // until memory ran out, and the FIFO waited on for ever.
+  const sources = [
+    ['a device', () => '/dev/zero', '/dev/zero: it is a character device, not a regular file'],
+    ['a FIFO', (dir) => {
+      execFileSync('mkfifo', [join(dir, 'pipe.swf')]);
+      return 'pipe.swf';
+    }, 'pipe.swf: it is a FIFO (a named pipe), not a regular file (- reads standard input: redirect it there)'],
+    ['a sparse file', (dir) => {
+      writeFileSync(join(dir, 'big.swf'), '');
+      truncateSync(join(dir, 'big.swf'), 3 * 2 ** 30);
+      return 'big.swf';
+    }, 'big.swf: it is 3 GiB, more than the 256 MiB'],
+  ];
+  const readers = [
+    ['render', (source) => ['render', source, '-o', 'x.png'], 'a movie'],
+    ['preview', (source) => ['preview', source], 'a movie'],
+    ['render --job-file', (source) => ['render', '--job-file', source], 'a job file'],
+  ];
+  for (const [reader, args, noun] of readers) {
+    for (const [name, make, message] of sources) {
+      test(`${reader} refuses ${name} at once`, { timeout: 20_000 }, async () => {
+        const dir = folder();
+        const r = await render(args(make(dir)), { cwd: dir });
+        assert.equal(r.code, 2, r.stderr);
+        const reason = message.endsWith('MiB') ? `${message} ${noun} may be` : message;
+        assert.equal(r.stderr, `swfgen ${reader.split(' ')[0]}: cannot read ${reason}\n`);
+        assert.deepEqual(readdirSync(dir).filter((f) => f.endsWith('.png') || f.endsWith('.html')), []);
+      });
+    }
+  }
+
+  test('standard input is read up to the limit and no further', async () => {
+    const big = Buffer.alloc(256 * 2 ** 20 + 1);
+    big.write('FWS');
+    const r = await render(['render', '-', '-o', 'x.png'], { cwd: folder(), input: big });
+    assert.equal(r.code, 2);
+    assert.equal(r.stderr, 'swfgen render: cannot read standard input: it holds more than the 256 MiB a movie may be\n');
+  });
+
+  test('a CWS movie that inflates past the limit is refused before it is inflated', async () => {
+    const body = deflateSync(Buffer.alloc(257 * 2 ** 20));
+    const header = Buffer.from([0x43, 0x57, 0x53, 10, 0, 0, 0, 0x10]);  // CWS, version 10, 256 MiB + 8 bytes
+    const dir = folder({ 'bomb.swf': Buffer.concat([header, body]) });
+    const r = await render(['render', 'bomb.swf', '-o', 'x.png'], { cwd: dir });
+    assert.equal(r.code, 2);
+    assert.equal(r.stderr, 'swfgen render: bomb.swf: a CWS movie that inflates to more than 256 MiB\n');
+  });
+
+  // A name's control characters reach the terminal as escapes, as the
+  // command line writes them: a name can neither forge a line of its own
+  // nor drive the terminal.
+  test('messages show the control characters of a path as escapes', async () => {
+    const dir = folder({ 'movie.swf': square(RED) });
+    const missing = await render(['render', 'movie.swf', '-o', 'no\ndir/x.png'], { cwd: dir });
+    assert.equal(missing.stderr, 'swfgen render: cannot write no\\ndir/x.png: the folder no\\ndir does not exist\n');
+    const unreadable = await render(['render', '\x1bc\x07.swf', '-o', 'x.png'], { cwd: dir });
+    assert.equal(unreadable.stderr, 'swfgen render: cannot read \\x1bc\\x07.swf: no such file or directory\n');
+    const written = await render(['render', 'movie.swf', '-o', 'evil\nwrote fake.png'], { cwd: dir });
+    assert.equal(written.code, 0, written.stderr);
+    assert.equal(written.stdout.toString(), 'evil\\nwrote fake.png: 200 x 100 px, frame 1 of 1\n');
+    assert.ok(existsSync(join(dir, 'evil\nwrote fake.png')));
+  });
+});
+
 describe('standard input and output', () => {
   test('render - reads the movie from standard input', async () => {
     const dir = folder();
@@ -215,6 +283,14 @@ describe('standard input and output', () => {
     const r = await render(['render', '-', '-o', 'x.png'], { cwd: folder(), input: 'not a movie' });
     assert.equal(r.code, 2);
     assert.match(r.stderr, /^swfgen render: standard input: not an SWF movie/);
+  });
+
+  test('a stage without width or height makes no picture', async () => {
+    const dir = folder({ 'flat.swf': H.movie(200, 0, [H.showFrame()]) });
+    const r = await render(['render', 'flat.swf', '-o', 'flat.png'], { cwd: dir });
+    assert.equal(r.code, 2, r.stderr);
+    assert.match(r.stderr, /^swfgen render: flat\.swf has a stage of 200 x 0 px, and a picture needs at least 1 px each way/);
+    assert.deepEqual(readdirSync(dir), ['flat.swf']);
   });
 
   test('--name is what messages call the movie, and what %n stands for', async () => {
@@ -315,14 +391,14 @@ describe('preview --publish', () => {
     return { server, url: `http://127.0.0.1:${server.address().port}/` };
   }
 
-  // The background of the movie that base/movie.html plays, with nothing
-  // fetched from outside base.
-  async function plays(base) {
+  // The background of the movie that base/movie.html (or name) plays, with
+  // nothing fetched from outside base.
+  async function plays(base, name = 'movie.html') {
     const { page: rendererPage } = await player();
     const page = await rendererPage.context().newPage();
     try {
       await page.route((u) => !u.href.startsWith(base), (route) => route.abort());
-      await page.goto(base + 'movie.html');
+      await page.goto(base + encodeURIComponent(name));
       await page.waitForFunction(() => document.querySelector('#stage > *')?.ruffle?.().metadata, null, { timeout: 20_000 });
       return await page.evaluate(() => document.querySelector('#stage > *').ruffle().metadata.backgroundColor);
     } finally {
@@ -338,6 +414,9 @@ describe('preview --publish', () => {
     const html = readFileSync(join(dir, 'site/movie.html'), 'utf8');
     assert.doesNotMatch(html, /file:/);
     assert.match(html, /src="ruffle\/ruffle\.js"/);
+    // Of Ruffle's two wasm builds, the one the page loads: the one for
+    // WebAssembly's extensions (the page below would fetch the other in vain).
+    assert.equal(readdirSync(join(dir, 'site/ruffle')).filter((f) => f.endsWith('.wasm.js')).length, 1);
     renameSync(join(dir, 'site'), join(dir, 'uploaded'));
     assert.equal(await plays(pathToFileURL(join(dir, 'uploaded')).href + '/'), '#FFFFFF');
     const { server, url } = await host(join(dir, 'uploaded'));
@@ -346,6 +425,16 @@ describe('preview --publish', () => {
     } finally {
       server.close();
     }
+  });
+
+  // The name reaches the page's title, its caption and an inline script,
+  // where "<!--<script>" would have swallowed the rest of the page.
+  test('a movie named <!--<script>.swf plays in its page', async () => {
+    const name = '<!--<script>.swf';
+    const dir = folder({ [name]: square(RED) });
+    const r = await render(['preview', name, '--publish', 'site'], { cwd: dir });
+    assert.equal(r.code, 0, r.stderr);
+    assert.equal(await plays(pathToFileURL(join(dir, 'site')).href + '/', '<!--<script>.html'), '#FFFFFF');
   });
 
   test('publishing keeps the rules of every output', async () => {

@@ -6,7 +6,7 @@ import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import {
-  assertExtent, between, glyphRunsWithoutInk, inkIn, isColour, kanji, loadChecked, makeMovie, placedGlyphs, rgbOf, scratch,
+  assertExtent, between, glyphRunsWithoutInk, hex, inkIn, isColour, kanji, loadChecked, makeMovie, placedGlyphs, rgbOf, scratch,
   textOf,
 } from './harness.mjs';
 
@@ -428,5 +428,114 @@ describe('SWFGraph in the player: the readable chart', () => {
     const last = bars(TABLE[3])[0];
     assertExtent(red, { xMin: last.x1, xMax: last.x2, yMin: last.y1, yMax: last.y2 }, 2, 'slide 3 after back');
     checkValues(walk, shown, 2 * 36, TABLE[3], bars(TABLE[3]));
+  });
+});
+
+// Every row in one frame, the safe palette and numbers as written, as Ruffle
+// draws them: bars where the layout rules put them, in the colours the
+// palette gives, at the heights the written numbers give.
+describe('SWFGraph in the player: grouped rows, the safe palette, numbers as written', () => {
+  // Okabe and Ito's eight, then each lighter by half (a round of shades).
+  const SAFE = [0xe69f00, 0x56b4e9, 0x009e73, 0xf0e442, 0x0072b2, 0xd55e00, 0xcc79a7, 0x000000];
+  const lighter = (c) => rgbOf(c).map((v) => v + Math.trunc((255 - v) * 50 / 100));
+
+  async function chart(name, table, options, width = 480, height = 320) {
+    const input = scratch(`${name}.csv`);
+    writeFileSync(input, csv(table));
+    const bytes = await makeMovie(`${name}.swf`, 'graph', [`--input=${input}`, `--width=${width}`, `--height=${height}`, ...options]);
+    return loadChecked(bytes);
+  }
+  // The shapes at depths past the axes in frame f, in depth order.
+  const barsOf = (walk, f) => [...walk.frames[f].entries()].filter(([d]) => d > 3).sort((a, b) => a[0] - b[0])
+    .map(([, e]) => walk.characters.get(e.characterId)).filter((c) => c.code === 2);
+  const fillOf = (shape) => [shape.fillStyles[0].r, shape.fillStyles[0].g, shape.fillStyles[0].b];
+  // The plot's rules, from the stage: margins of a twentieth, 20 pixels more
+  // above and below; a whole number of pixels a unit, or the exact quotient
+  // when that is 0.
+  function plot(W, H, largest) {
+    const left = Math.trunc(W / 20), top = Math.trunc(H / 20) + 20, plotHeight = H - 2 * Math.trunc(H / 20) - 40;
+    const quotient = plotHeight * 0.8 / largest;
+    return { left, right: W - left, plotWidth: W - 2 * left, top, bottom: H - top, scale: Math.trunc(quotient) || quotient };
+  }
+
+  test('grouped: 5 rows of 3 columns are 15 bars in one frame, each at its height, each row\'s label under its group', async () => {
+    const W = 480, H = 320;
+    const table = [['city', 'spring', 'summer', 'autumn'], ['Tokyo', '12', '25', '18'], ['Sapporo', '6', '20', '12'],
+      ['Naha', '21', '28', '25'], ['Osaka', '13', '27', '19'], ['Sendai', '9', '22', '15']];
+    const { walk, player } = await chart('grouped-5x3', table, ['--layout=grouped', '--title=Temperatures']);
+    assert.equal(walk.header.frameCount, 1);
+    assert.equal(walk.tags.filter((t) => t.name === 'DefineButton2').length, 0, 'no button: nothing to step to');
+    const g = plot(W, H, 28);
+    // Five groups of three bars and a bar's gap: 20 places across the plot.
+    const pitch = Math.trunc(g.plotWidth / 20);
+    const start = g.left + Math.trunc((g.plotWidth - 20 * pitch) / 2) + Math.trunc(pitch / 2);
+    const shapes = barsOf(walk, 0);
+    assert.equal(shapes.length, 15, 'fifteen bars on the display list');
+    const img = await player.pixels();
+    table.slice(1).forEach((row, r) => row.slice(1).forEach((v, i) => {
+      const label = `${row[0]}, ${table[0][i + 1]}`;
+      const x1 = start + (r * 4 + i) * pitch, x2 = x1 + pitch - 1, y1 = g.bottom - Math.trunc(Number(v) * g.scale);
+      const colour = rgbOf(PALETTE[(i * 8) % 26]);
+      const shape = shapes[r * 3 + i];
+      assert.deepEqual(fillOf(shape), colour, `${label}: fill`);
+      assert.deepEqual(shape.extent, { xMin: x1 * 20, xMax: x2 * 20, yMin: y1 * 20, yMax: g.bottom * 20 }, `${label}: rectangle`);
+      const fill = inkIn(img, isColour(colour), { x0: x1 - 2, x1: x2 + 2, y0: y1 - 3, y1: g.bottom + 3 });
+      assertExtent(fill, { xMin: x1, xMax: x2, yMin: y1, yMax: g.bottom }, 2, `${label}: bar on the picture`);
+    }));
+    // The title alone at the top, each label centred under its group.
+    const texts = [...walk.frames[0].keys()].filter((d) => walk.characters.get(walk.frames[0].get(d).characterId).code === 33)
+      .sort((a, b) => a - b).map((d) => placedGlyphs(walk, 0, d));
+    assert.deepEqual(texts.map((t) => textOf(t.glyphs)), ['Temperatures', ...table.slice(1).map((r) => r[0])]);
+    texts.slice(1).forEach((t, r) => {
+      const centre = start + r * 4 * pitch + 1.5 * pitch;
+      assert.ok(Math.abs((t.extent.xMin + t.extent.xMax) / 2 - centre) <= 3, `${table[r + 1][0]}: centred under its group`);
+      assert.ok(t.extent.yMin >= g.bottom, `${table[r + 1][0]}: under the axis`);
+      assert.ok(inkIn(img, (p) => !isColour(WHITE)(p), { x0: t.extent.xMin, x1: t.extent.xMax, y0: t.extent.yMin, y1: t.extent.yMax }).count > 10,
+        `${table[r + 1][0]}: drawn`);
+    });
+  });
+
+  test('--palette safe: Okabe and Ito\'s eight colours on the pixels, then lighter ones', async () => {
+    const W = 640, H = 320;
+    const header = ['n', ...'ABCDEFGHIJ'], row = ['r', ...Array.from({ length: 10 }, (_, i) => String(10 + i))];
+    const { walk, player } = await chart('safe-palette', [header, row], ['--palette=safe', '--legend', '--title=Safe'], W, H);
+    const img = await player.pixels();
+    const expected = [...SAFE.map(rgbOf), lighter(SAFE[0]), lighter(SAFE[1])];
+    const shapes = barsOf(walk, 0);
+    // The legend's ten swatches, then the ten bars.
+    assert.equal(shapes.length, 20);
+    shapes.slice(10).forEach((bar, i) => {
+      assert.deepEqual(fillOf(bar), expected[i], `bar ${i + 1}: fill`);
+      const box = { x0: bar.extent.xMin / 20 + 2, x1: bar.extent.xMax / 20 - 2, y0: bar.extent.yMin / 20 + 2, y1: bar.extent.yMax / 20 - 2 };
+      const drawn = inkIn(img, isColour(expected[i]), box);
+      const area = (box.x1 - box.x0) * (box.y1 - box.y0);
+      assert.ok(drawn.count >= area * 0.9, `bar ${i + 1}: ${drawn.count} of ${area} pixels in ${hex(expected[i])}`);
+      const swatch = shapes[i].extent;
+      assert.ok(inkIn(img, isColour(expected[i]), { x0: swatch.xMin / 20, x1: swatch.xMax / 20, y0: swatch.yMin / 20, y1: swatch.yMax / 20 })
+        .count >= 36, `legend swatch ${i + 1} in its bar's colour`);
+    });
+  });
+
+  test('"$1,234,567" in a comma CSV plots 1234567, drawn as written', async () => {
+    const W = 400, H = 300;
+    const table = [['item', 'sales'], ['North', '$1,234,567'], ['South', '$617,283.50']];
+    const { walk, player } = await chart('dollars', table, ['--values', '--title=Sales'], W, H);
+    const g = plot(W, H, 1234567);
+    for (let f = 0; f < 2; f++) {
+      if (f > 0) await player.click(g.right - 30, 33);
+      const value = [1234567, 617283.5][f];
+      const top = g.bottom - Math.trunc(value * g.scale);
+      const [bar] = barsOf(walk, f);
+      assert.equal(bar.extent.yMin, top * 20, `${table[f + 1][0]}: the bar's top`);
+      const img = await player.pixels();
+      const red = inkIn(img, isColour(rgbOf(PALETTE[0])));
+      assertExtent(red, { xMin: g.left + 5, xMax: g.left + 5 + Math.trunc((W - 2 * g.left) * 0.9) - 5, yMin: top, yMax: g.bottom }, 2,
+        `${table[f + 1][0]}: ${value} on the picture`);
+      const texts = [...walk.frames[f].keys()].filter((d) => d > 3 && walk.characters.get(walk.frames[f].get(d).characterId).code === 33)
+        .sort((a, b) => a - b).map((d) => textOf(placedGlyphs(walk, f, d).glyphs));
+      assert.equal(texts.at(-1), table[f + 1][1], 'the value as written');
+    }
+    // 1234567 is the tallest: 80 % of the plot.
+    assert.equal(Math.trunc(1234567 * g.scale), Math.trunc((H - 2 * Math.trunc(H / 20) - 40) * 0.8));
   });
 });

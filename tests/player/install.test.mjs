@@ -18,6 +18,10 @@ async function ok(file, args, options = {}) {
   return r;
 }
 
+// The columns a line takes on a terminal: East Asian wide characters two.
+const WIDE = /[\u1100-\u115f\u2e80-\ua4cf\uac00-\ud7a3\uf900-\ufaff\uff00-\uff60\uffe0-\uffe6]/u;
+const columns = (line) => [...line].reduce((n, c) => n + (WIDE.test(c) ? 2 : 1), 0);
+
 // Every file under dir, recursively.
 function filesUnder(dir) {
   return readdirSync(dir, { recursive: true }).map((f) => join(dir, f)).filter((f) => statSync(f).isFile());
@@ -62,6 +66,21 @@ describe('installed programs', { timeout: 900_000 }, () => {
     }
     const { stdout } = await ok('man', ['-l', join(prefix, 'share/man/man1/swfgen.1')], utf8);
     assert.ok(stdout.includes('default: こんにちは swfgen'), 'the default text as it is');
+  });
+
+  // Under C troff has no glyph for the default text's Japanese: it is said
+  // by stand-ins, and every line fits 80 columns in both locales.
+  test('the man pages fit 80 columns and man prints no warning, under C and C.UTF-8', async () => {
+    await install();
+    for (const locale of ['C', 'C.UTF-8']) {
+      const env = { env: { ...process.env, LC_ALL: locale, MANWIDTH: '80' } };
+      for (const page of ['swfgen.1', 'swfgen-host.1']) {
+        const { stdout, stderr } = await ok('man', ['-l', join(prefix, 'share/man/man1', page)], env);
+        assert.equal(stderr, '', `${page} under ${locale}`);
+        const wide = stdout.split('\n').filter((line) => columns(line) > 80);
+        assert.deepEqual(wide, [], `${page} under ${locale}: ${wide.length} lines wider than 80 columns`);
+      }
+    }
   });
 
   test('bash-completion finds the installed completion, which completes as it should', async () => {

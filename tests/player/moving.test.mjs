@@ -88,7 +88,9 @@ describe('SWFMoving in the player: the last frame of show mode', () => {
   ];
   for (const c of FINAL_CASES) {
     test(c.name, async () => {
-      const bytes = await makeMovie(`moving-final-${FINAL_CASES.indexOf(c)}.swf`, 'moving', [c.text, ...args(c)]);
+      // At the module's own stage, where the layout rule places the pens.
+      const bytes = await makeMovie(`moving-final-${FINAL_CASES.indexOf(c)}.swf`, 'moving',
+        [c.text, ...args(c), '--exact-size']);
       const { walk, player } = await loadChecked(bytes);
       const plan = schedule(c.text, c);
       const last = c.frames - 1;

@@ -216,6 +216,9 @@ describe('command line', () => {
         });
         server.once('exit', (code) => reject(new Error(`server exited with ${code}`)));
       });
+      // A malformed escape is a bad request, and the server goes on.
+      const bad = await fetch(url + '%E0%A4%A');
+      assert.equal(bad.status, 400);
       const { page: rendererPage } = await player();
       const browserPage = await rendererPage.context().newPage();
       try {

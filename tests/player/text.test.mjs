@@ -32,12 +32,14 @@ const CASES = [
   { name: 'an empty text', text: '', size: 24, color: 0x000000, bgcolor: 0x336699, empty: true },
 ];
 
+// At the module's own stage (--exact-size): the advances and one text
+// height wide, the line high. ink-inside.test.mjs checks the fitted one.
 describe('SWFText in the player', () => {
   for (const c of CASES) {
     test(c.name, async () => {
       const bytes = await makeMovie(`text-${CASES.indexOf(c)}.swf`, 'text', [
         c.text, `--size=${c.size}`, `--color=${hex(rgbOf(c.color))}`, `--bgcolor=${hex(rgbOf(c.bgcolor))}`,
-        ...(c.font ? [`--font=${c.font}`] : []),
+        ...(c.font ? [`--font=${c.font}`] : []), '--exact-size',
       ]);
       const { walk, player } = await loadChecked(bytes);
       const ink = rgbOf(c.color), paper = rgbOf(c.bgcolor);

@@ -12,9 +12,22 @@ function explanation(call) {
 }
 var font = 'IPAGothic';
 var option = [30, 3, 300, 100, 90, 10, 0, true, false];
+var graphOptionRange =
+  'SWFGraph: option (argument 7) is out of range: its seconds ([4]) are 0 to 3600, and its slides, ' +
+  '12 frames a second each, at most 65535 frames in all; its code page ([6]) is 932, 1252 or 65001; ' +
+  'its layout ([7]) 0 or 1, its palette ([8]) 0 or 1, its notation ([9]) 0, 1 or 2; its colours ([10]) ' +
+  "at most 256 of '#RRGGBB', apart by commas";
 var cases = [
   [function () { SWFText('a.swf', 'AB', font, 24, '#000000'); },
-   'SWFText takes 6 or 7 arguments, not 5: SWFText(fileURL, text, fontName, height, color, bgcolor[, codePage])'],
+   'SWFText takes 6 to 8 arguments, not 5: SWFText(fileURL, text, fontName, height, color, bgcolor[, codePage, fit])'],
+  [function () { SWFText('a.swf', 'AB', font, 24, '#000000', '#FFFFFF', 932, 2); },
+   'SWFText: fit (argument 8, 2) is not 0 or 1: 1 grows the stage to hold the ink of every glyph, ' +
+   "0 keeps the stage the text's advances and line height"],
+  [function () {
+     SWFMoving('a.swf', 'AB', font, 24, '#000000', '#FFFFFF',
+               [30, 3, 300, 100, 90, 10, 0, true, false, true, 12, 932, 'yes']);
+   },
+   'SWFMoving: option[12] (fit) cannot be passed to the module: it is a text, not a number or boolean'],
   [function () { SWFText('a.swf', 'smile \uD83D\uDE00', font, 24, '#000000', '#FFFFFF'); },
    "SWFText: text (argument 2, 'smile \uD83D\uDE00') cannot be passed to the module: " +
    "'\uD83D\uDE00' (U+1F600) cannot be written in Shift-JIS, the module's text encoding"],
@@ -57,8 +70,9 @@ var cases = [
   [function () { SWFGraph([['n', 'A'], ['x', 1]], 400, 300, 'a.swf', 'T', 0, [true, 'yes']); },
    'SWFGraph: option (argument 7) cannot be passed to the module: it is a text, not a number or boolean'],
   [function () { SWFGraph([['n', 'A'], ['x', 1], ['y', 2]], 400, 300, 'a.swf', 'T', 0, [true, true, true, true, 3600]); },
-   'SWFGraph: option (argument 7) is out of range: its seconds ([4]) are 0 to 3600, and its slides, ' +
-   '12 frames a second each, at most 65535 frames in all; its code page ([6]) is 932, 1252 or 65001'],
+   graphOptionRange],
+  [function () { SWFGraph([['n', 'A'], ['x', 1]], 400, 300, 'a.swf', 'T', 0, [, , , , , , , , 2]); },
+   graphOptionRange],
   [function () { SWFText('a.swf', 'AB', font, 24, '#000000', '#FFFFFF', 437); },
    'SWFText: codePage (argument 7, 437) is not a code page the module reads: ' +
    '932 (Shift-JIS), 1252 (Western) or 65001 (UTF-8)'],

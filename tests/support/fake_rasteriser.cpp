@@ -2,10 +2,13 @@
 // "font1", "mem1"), so that the call log reads like the calls themselves.
 #include "support/fake_rasteriser.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 
 #include "font/fixed_point.h"
+#include "swf/shift_jis.h"
 
 namespace swfgen::testing {
 namespace {
@@ -120,7 +123,9 @@ HFONT FakeRasteriser::CreateFontIndirectA(const LOGFONTA* logFont) {
   lastLogFont = *logFont;
   if (noFonts) return nullptr;
   ++liveFonts;
-  return MakeHandle("font" + std::to_string(++fontSerial_));
+  void* font = MakeHandle("font" + std::to_string(++fontSerial_));
+  faceOf_[font] = logFont->lfFaceName;
+  return font;
 }
 
 HGDIOBJ FakeRasteriser::SelectObject(HDC dc, HGDIOBJ object) {
@@ -221,6 +226,56 @@ int FakeRasteriser::Widths(const char* name, HDC dc, uint32_t first,
   return 1;
 }
 
+std::string FakeRasteriser::FaceIn(HDC dc) const {
+  auto selected = selected_.find(dc);
+  if (selected == selected_.end()) return {};
+  auto face = faceOf_.find(selected->second);
+  return face == faceOf_.end() ? std::string() : face->second;
+}
+
+uint32_t FakeRasteriser::Indices(const char* name, HDC dc,
+                                 const std::vector<uint16_t>& codes,
+                                 uint16_t* indices, uint32_t flags) {
+  std::string call = name + ("(" + NameOf(dc));
+  for (const uint16_t code : codes) call += "," + Hex(code);
+  calls.push_back(call + ")");
+  if (Lookup(dc, 0) == nullptr || indices == nullptr) return GDI_ERROR;
+  const auto lacking = lacks.find(FaceIn(dc));
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const bool lacked =
+        lacking != lacks.end() &&
+        std::find(lacking->second.begin(), lacking->second.end(), codes[i]) !=
+            lacking->second.end();
+    indices[i] =
+        lacked
+            ? ((flags & GGI_MARK_NONEXISTING_GLYPHS) != 0 ? kNoGlyphIndex : 0)
+            : static_cast<uint16_t>(codes[i] + 1);
+  }
+  return static_cast<uint32_t>(codes.size());
+}
+
+// A double-byte code is two bytes, a lead byte and its trail.
+uint32_t FakeRasteriser::GetGlyphIndicesA(HDC dc, const char* text, int count,
+                                          uint16_t* indices, uint32_t flags) {
+  std::vector<uint16_t> codes;
+  for (int i = 0; text != nullptr && i < count; ++i) {
+    const auto b = static_cast<uint8_t>(text[i]);
+    if (IsLeadByte(b) && i + 1 < count)
+      codes.push_back(
+          static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(text[++i])));
+    else
+      codes.push_back(b);
+  }
+  return Indices("GetGlyphIndicesA", dc, codes, indices, flags);
+}
+
+uint32_t FakeRasteriser::GetGlyphIndicesW(HDC dc, const uint16_t* text,
+                                          int count, uint16_t* indices,
+                                          uint32_t flags) {
+  std::vector<uint16_t> codes(text, text + std::max(count, 0));
+  return Indices("GetGlyphIndicesW", dc, codes, indices, flags);
+}
+
 uint32_t FakeRasteriser::GetOutlineTextMetricsA(HDC dc, uint32_t size,
                                                 OUTLINETEXTMETRICA* metrics) {
   calls.push_back("GetOutlineTextMetricsA(" + NameOf(dc) + "," +
@@ -231,6 +286,9 @@ uint32_t FakeRasteriser::GetOutlineTextMetricsA(HDC dc, uint32_t size,
   *metrics = OUTLINETEXTMETRICA{};
   metrics->otmSize = sizeof(OUTLINETEXTMETRICA);
   metrics->otmEMSquare = 1024;
+  int32_t ascent = this->ascent, descent = this->descent;
+  if (auto face = faceMetrics.find(FaceIn(dc)); face != faceMetrics.end())
+    std::tie(ascent, descent) = face->second;
   metrics->otmAscent = ascent;
   metrics->otmDescent = descent;
   metrics->otmTextMetrics.tmAscent = ascent;

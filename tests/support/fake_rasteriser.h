@@ -55,6 +55,11 @@ class FakeRasteriser final : public FontRasteriser {
   int32_t descent = -216;
   // CreateFontIndirectA answers null, as GDI does for a font it cannot make.
   bool noFonts = false;
+  // The codes each face (by lfFaceName) has no glyph for; every other face
+  // has every code.
+  std::map<std::string, std::vector<uint16_t>> lacks;
+  // Per face, ascent and descent other than the defaults.
+  std::map<std::string, std::pair<int32_t, int32_t>> faceMetrics;
 
   // Every call, in order, as "Name(args)" text, e.g. "CreateDCA(DISPLAY)",
   // "SelectObject(dc1,font1)", "DeleteObject(font1)", "DeleteDC(dc1)".
@@ -86,6 +91,10 @@ class FakeRasteriser final : public FontRasteriser {
                             void* buffer, const MAT2* matrix) override;
   int GetCharABCWidthsW(HDC dc, uint32_t first, uint32_t last,
                         ABC* widths) override;
+  uint32_t GetGlyphIndicesA(HDC dc, const char* text, int count,
+                            uint16_t* indices, uint32_t flags) override;
+  uint32_t GetGlyphIndicesW(HDC dc, const uint16_t* text, int count,
+                            uint16_t* indices, uint32_t flags) override;
   uint32_t GetOutlineTextMetricsA(HDC dc, uint32_t size,
                                   OUTLINETEXTMETRICA* metrics) override;
   HGLOBAL GlobalAlloc(uint32_t flags, size_t bytes) override;
@@ -111,6 +120,11 @@ class FakeRasteriser final : public FontRasteriser {
   // Each handle is the address of the string naming it ("dc1", "font1").
   std::map<const void*, std::unique_ptr<std::string>> handles_;
   std::map<const void*, const void*> selected_;  // dc -> its object
+  std::map<const void*, std::string> faceOf_;    // font -> its lfFaceName
+  // The face selected into dc; empty when none.
+  std::string FaceIn(HDC dc) const;
+  uint32_t Indices(const char* name, HDC dc, const std::vector<uint16_t>& codes,
+                   uint16_t* indices, uint32_t flags);
   std::map<const void*, std::vector<uint8_t>> memory_;
   void* stock_ = nullptr;  // the object a new dc starts with
   int dcSerial_ = 0;

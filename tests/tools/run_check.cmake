@@ -4,10 +4,18 @@
 #   -DOLD_FILES=a|b         files made there first, each holding "old NAME"
 #   -DREAD_ONLY=a|b         of those, the ones made read-only
 #   -DCOMMAND=a|b|c         the command and its arguments, separated by |
+#   -DFIFOS=a|b             FIFOs made there first, which nobody writes
+#   -DSPARSE=a=size|b=size  sparse files made there first, of size bytes
+#                           (truncate's sizes: 3G)
+#   -DFIRST=a|b|c           a command run there before COMMAND, which must
+#                           succeed (its output is not checked)
 #   -DINPUT=file            standard input (default: none)
+#   -DINPUT_COMMAND=a|b     a command whose output is piped to standard input
 #   -DEXPECT_EXIT=n         expected exit code (default 0)
 #   -DEXPECT_STDOUT=a|b     texts stdout must contain
 #   -DEXPECT_STDERR=a|b     texts stderr must contain
+#   -DEXPECT_STDERR_IN_ORDER=a|b  texts stderr must contain, in this order
+#   -DUNEXPECTED_STDOUT=a|b texts stdout must not contain
 #   -DUNEXPECTED_STDERR=a|b texts stderr must not contain
 #   -DFILES=a|b             movies that must exist: "FWS", version 4, and the
 #                           header's file length equal to the file's size
@@ -41,13 +49,33 @@ split(read_only "${READ_ONLY}")
 foreach(name ${read_only})
   file(CHMOD "${WORK_DIR}/${name}" PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
 endforeach()
+split(fifos "${FIFOS}")
+foreach(name ${fifos})
+  execute_process(COMMAND mkfifo "${WORK_DIR}/${name}" COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+split(sparse "${SPARSE}")
+foreach(file ${sparse})
+  string(REPLACE "=" ";" file "${file}")
+  list(GET file 0 name)
+  list(GET file 1 size)
+  execute_process(COMMAND truncate -s ${size} "${WORK_DIR}/${name}"
+    COMMAND_ERROR_IS_FATAL ANY)
+endforeach()
+if(DEFINED FIRST)
+  split(first "${FIRST}")
+  execute_process(COMMAND ${first} WORKING_DIRECTORY "${WORK_DIR}"
+    OUTPUT_QUIET ERROR_QUIET COMMAND_ERROR_IS_FATAL ANY)
+endif()
 split(command "${COMMAND}")
 set(input "")
 if(DEFINED INPUT)
   set(input INPUT_FILE "${INPUT}")
 endif()
-execute_process(COMMAND ${command}
-  ${input}
+if(DEFINED INPUT_COMMAND)
+  split(input_command "${INPUT_COMMAND}")
+  set(input COMMAND ${input_command})
+endif()
+execute_process(${input} COMMAND ${command}
   WORKING_DIRECTORY "${WORK_DIR}"
   RESULT_VARIABLE exit_code
   OUTPUT_VARIABLE stdout
@@ -68,12 +96,27 @@ foreach(stream stdout stderr)
     endif()
   endforeach()
 endforeach()
-split(texts "${UNEXPECTED_STDERR}")
+split(texts "${EXPECT_STDERR_IN_ORDER}")
+set(rest "${stderr}")
 foreach(text ${texts})
-  string(FIND "${stderr}" "${text}" at)
-  if(NOT at EQUAL -1)
-    list(APPEND failures "stderr holds \"${text}\"")
+  string(FIND "${rest}" "${text}" at)
+  if(at EQUAL -1)
+    list(APPEND failures "stderr lacks \"${text}\" after what came before it")
+    break()
   endif()
+  string(LENGTH "${text}" length)
+  math(EXPR at "${at} + ${length}")
+  string(SUBSTRING "${rest}" ${at} -1 rest)
+endforeach()
+foreach(stream stdout stderr)
+  string(TOUPPER "UNEXPECTED_${stream}" key)
+  split(texts "${${key}}")
+  foreach(text ${texts})
+    string(FIND "${${stream}}" "${text}" at)
+    if(NOT at EQUAL -1)
+      list(APPEND failures "${stream} holds \"${text}\"")
+    endif()
+  endforeach()
 endforeach()
 
 split(files "${FILES}")

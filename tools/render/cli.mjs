@@ -5,6 +5,7 @@
 // command line that names no command gets the usage. Exit codes: see USAGE.
 import { UsageError, USAGE, closest, exitCodeOf, messageOf, readOptions } from './options.mjs';
 import { readMovie, render } from './render.mjs';
+import { shownPath } from './shown-path.mjs';
 
 const COMMANDS = ['render', 'preview'];
 
@@ -26,12 +27,13 @@ async function preview(options) {
   if (!options.serve) {
     const policy = { force: options.force, noClobber: options.noClobber };
     const { page, playerDir } = await writePreview(movie, bytes, { publish: options.publish, playerDir: options.playerDir, policy });
-    const where = options.publish ? `, with its player in ${playerDir}: upload ${options.publish} as it is` : ` (the player is in ${playerDir})`;
-    console.log(`${page}: open it in a browser to play ${movie}${where}`);
+    const where = options.publish ? `, with its player in ${shownPath(playerDir)}: upload ${shownPath(options.publish)} as it is`
+      : ` (the player is in ${shownPath(playerDir)})`;
+    console.log(`${shownPath(page)}: open it in a browser to play ${shownPath(movie)}${where}`);
     return 0;
   }
   const { server, url } = await servePreview(movie, bytes, options.port);
-  console.log(`serving ${movie} at ${url} (Ctrl-C stops)`);
+  console.log(`serving ${shownPath(movie)} at ${url} (Ctrl-C stops)`);
   await new Promise((resolve) => {
     const stop = () => server.close(resolve);
     process.once('SIGINT', stop);

@@ -10,63 +10,74 @@ import { QUALITIES } from './player.mjs';
 // Bad usage, a movie that cannot be read or a warning under --strict.
 export class UsageError extends Error {}
 
+// Lines of 73 columns at most: the man page shows it indented by 7.
 export const USAGE = `usage:
   swfgen render MOVIE.swf... -o OUT [--frame N | --frames all|A-B]
                 [--click X,Y ...] [--quality low|medium|high] [--scale N]
                 [--transparent] [--format F] [--name NAME] [-j N]
                 [-n | --force] [--strict] [--browser PATH]
   swfgen render --job-file FILE [-j N] [--browser PATH]
-      Plays each MOVIE.swf (FWS or CWS; - reads one from standard input) in
-      headless Chromium with Ruffle and saves what the stage shows. OUT is:
-        OUT.png              one frame
-        OUT.gif, OUT.apng    an animation of the frames (all of them by default)
-        OUT.webm             the same as video (needs ffmpeg on PATH)
-        frame-%03d.png       one PNG per frame, numbered by frame
-        -                    standard output, in the format --format names
-      In OUT, %n stands for the movie's name without .swf; several movies need
-      it (-o out/%n.png), and are rendered by one browser, -j N at a time.
+      Plays each MOVIE.swf (FWS or CWS; - reads one from standard
+      input) in headless Chromium with Ruffle and saves what the stage
+      shows. OUT is:
+        OUT.png            one frame
+        OUT.gif, OUT.apng  an animation of the frames (all by default)
+        OUT.webm           the same as video (needs ffmpeg on PATH)
+        frame-%03d.png     one PNG per frame, numbered by frame
+        -                  standard output, in the format --format names
+      In OUT, %n stands for the movie's name without .swf; several
+      movies need it (-o out/%n.png), and are rendered by one browser,
+      -j N at a time.
+      -o OUT          what to write, as above (or --output OUT)
       --frame N       show frame N (1-based; default 1)
-      --frames A-B    the frames A to B (or all) for an animation or PNG series;
-                      the player steps once per frame, as its Forward does
+      --frames A-B    the frames A to B (or all) for an animation or PNG
+                      series; the player steps once per frame, as its
+                      Forward does
       --slide-seconds N
-                      how long a GIF, APNG or WebM shows each slide of a slide
-                      show (a movie that waits on its first frame for a click,
-                      as a chart does; default 2)
-      --click X,Y     after that, click at stage pixel (X, Y); several clicks
-                      run in order; the line printed names the frame then shown
-      --quality Q     the player's quality: low (flat, exact edges), medium or
-                      high (smoothed; the default)
-      --scale N       N device pixels per stage pixel (default 1; up to 8)
-      --transparent   no stage background: transparent pixels in PNG, APNG,
-                      GIF and WebM
-      --format F      png, gif, apng or webm, whatever OUT ends in (default for
-                      -o -: png)
-      --name NAME     what messages call the movie, and %n stands for (default:
-                      its file name; for - standard input)
-      -j, --jobs N    movies rendered at once (default: half the cores, up to 4)
-      --job-file FILE one render a line, each a JSON array of its arguments
-                      (["a.swf", "-o", "a.png", "--frame", "2"]); - reads them
-                      from standard input
-      --browser PATH  the Chromium to use (default: $SWFGEN_BROWSER, else
-                      chromium on PATH)
+                      how long a GIF, APNG or WebM shows each slide of a
+                      slide show (a movie that waits on its first frame
+                      for a click, as a chart does; default 2)
+      --click X,Y     after that, click at stage pixel (X, Y); several
+                      clicks run in order; the line printed names the
+                      frame then shown
+      --quality Q     the player's quality: low (flat, exact edges),
+                      medium or high (smoothed; the default)
+      --scale N       N device pixels per stage pixel (default 1; up to
+                      8)
+      --transparent   no stage background: transparent pixels in PNG,
+                      APNG, GIF and WebM
+      --format F      png, gif, apng or webm, whatever OUT ends in
+                      (default for -o -: png)
+      --name NAME     what messages call the movie, and %n stands for
+                      (default: its file name; for - standard input)
+      -j, --jobs N    movies rendered at once (default: half the cores,
+                      up to 4)
+      --job-file FILE one render a line, each a JSON array of its
+                      arguments (["a.swf", "-o", "a.png", "--frame",
+                      "2"]); - reads them from standard input
+      --browser PATH  the Chromium to use (default: $SWFGEN_BROWSER,
+                      else chromium on PATH)
   swfgen preview MOVIE.swf [--serve [--port N] | --publish DIR |
                  --player-dir DIR] [-n | --force] [--strict]
-      Writes MOVIE.html next to the movie; it plays offline. Ruffle's files come
-      from one shared player folder: the installed one, else one in the user's
-      cache (~/.cache/swfgen), or DIR (made when it is not one yet).
+      Writes MOVIE.html next to the movie; it plays offline. Ruffle's
+      files come from one shared player folder: the installed one, else
+      one in the user's cache (~/.cache/swfgen), or DIR (made when it is
+      not one yet).
       --serve          serve the page on http://127.0.0.1 instead, until
                        interrupted
       --port N         the port for --serve (default: any free port)
-      --publish DIR    write MOVIE.html and its own player folder, ruffle/,
-                       into DIR (made when missing), to upload as they are
+      --publish DIR    write MOVIE.html and its own player folder,
+                       ruffle/, into DIR (made when missing), to upload
+                       as they are
       --player-dir DIR the player folder to use, referred to relatively
   For both:
       -n, --no-clobber  keep an existing file: refuse to write over it
       --force           replace a read-only file
       --strict          warnings are errors: exit 2 and nothing written
-  Exit codes: 0 done; 1 a render failed or a file could not be written; 2 bad
-  usage, a movie that cannot be read or a warning under --strict. With several
-  movies the others are still rendered, and the exit code is the highest.
+  Exit codes: 0 done; 1 a render failed or a file could not be written;
+  2 bad usage, a movie that cannot be read or a warning under --strict.
+  With several movies the others are still rendered, and the exit code
+  is the highest.
 `;
 
 export const FORMATS = ['png', 'gif', 'apng', 'webm'];

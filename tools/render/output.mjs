@@ -43,16 +43,17 @@ import { constants } from 'node:fs';
 import { access, link, lstat, open, readlink, rename, stat, unlink } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { basename, dirname, isAbsolute, join } from 'node:path';
+import { shownPath } from './shown-path.mjs';
 
 export class OutputError extends Error {}
 
 export const STANDARD_OUTPUT = '-';
 
-const refusal = (path, reason) => new OutputError(`cannot write ${path}: ${reason}`);
+const refusal = (path, reason) => new OutputError(`cannot write ${shownPath(path)}: ${shownPath(reason)}`);
 
 // The system's words for a failed call: libuv's "CODE: text, call 'path'"
 // without the code, the call and the path (which may be a temporary's).
-function systemReason(err) {
+export function systemReason(err) {
   const m = /^[A-Z0-9_]+: ([^,]*)/.exec(err?.message ?? '');
   return m ? m[1] : err?.code ?? String(err);
 }
@@ -310,7 +311,7 @@ async function syncFolder(folder) {
     await handle.sync();
   } catch (err) {
     if (err.code !== 'EINVAL') {
-      throw new OutputError(`cannot sync the folder ${folder}: ${systemReason(err)} (its new files are in place)`);
+      throw new OutputError(`cannot sync the folder ${shownPath(folder)}: ${systemReason(err)} (its new files are in place)`);
     }
   } finally {
     await handle?.close();

@@ -12,13 +12,19 @@ import { mkdir, readdir, stat } from 'node:fs/promises';
 import { homedir } from 'node:os';
 import { basename, dirname, extname, isAbsolute, join, relative, resolve, sep } from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { OutputError, OutputSet } from './output.mjs';
+import { OutputError, OutputSet, systemReason } from './output.mjs';
 import { RUFFLE_CONFIG, RUFFLE_DIR, readRuffleFile } from './player.mjs';
+import { shownPath } from './shown-path.mjs';
 import { readStageSize } from './swf-header.mjs';
 
 const PREVIEW_CONFIG = { ...RUFFLE_CONFIG, quality: 'high', logLevel: 'error' };
 
 const escapeHtml = (s) => s.replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+// A value as a literal in an inline script: no "</script>", "<!--" or
+// "<script" can end or bend the element whatever a name holds, as the
+// HTML parser looks for them inside the script's strings too.
+const scriptLiteral = (value) =>
+  JSON.stringify(value).replace(/[<>&\u2028\u2029]/g, (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
 
 // playerUrl: where the page finds Ruffle, ending in a slash.
 export function previewPage(movieName, bytes, playerUrl = 'ruffle/') {
@@ -33,7 +39,7 @@ body { margin: 0; min-height: 100vh; display: flex; flex-direction: column; alig
 #stage > * { display: block; width: ${w}px; height: ${h}px; box-shadow: 0 1px 6px rgba(0, 0, 0, 0.3); }
 </style>
 <script>
-window.RufflePlayer = { config: ${JSON.stringify({ ...PREVIEW_CONFIG, publicPath: playerUrl })} };
+window.RufflePlayer = { config: ${scriptLiteral({ ...PREVIEW_CONFIG, publicPath: playerUrl })} };
 (function () {
   // Ruffle fetches its wasm; serve it from ruffle/NAME.wasm.js instead so
   // that the page also works when opened as a file.
@@ -55,7 +61,7 @@ window.RufflePlayer = { config: ${JSON.stringify({ ...PREVIEW_CONFIG, publicPath
         resolve(new Response(bytes, { headers: { 'Content-Type': 'application/wasm' } }));
       };
       const script = document.createElement('script');
-      script.src = ${JSON.stringify(playerUrl)} + name + '.js';
+      script.src = ${scriptLiteral(playerUrl)} + name + '.js';
       script.onerror = function () { reject(new Error('cannot load ' + script.src)); };
       document.head.append(script);
     });
@@ -74,7 +80,7 @@ window.addEventListener('load', function () {
   const binary = atob(movie);
   const bytes = new Uint8Array(binary.length);
   for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
-  player.ruffle().load({ data: bytes, swfFileName: ${JSON.stringify(movieName)} });
+  player.ruffle().load({ data: bytes, swfFileName: ${scriptLiteral(movieName)} });
 });
 </script>
 </body></html>
@@ -97,16 +103,62 @@ function isPlayerFolder(dir) {
 // fetch stand-in.
 const wasmScript = (name, wasm) => `window.__swfgenWasm(${JSON.stringify(name)}, "${wasm.toString('base64')}");\n`;
 
+// The features a wasm module was built for, from its target_features
+// custom section ("+simd128", "+bulk-memory"); none when it has none.
+export function wasmFeatures(bytes) {
+  let at = 8;  // past the magic number and version
+  const leb = () => {
+    let value = 0, shift = 0, byte;
+    do {
+      byte = bytes[at++];
+      value += (byte & 0x7f) * 2 ** shift;
+      shift += 7;
+    } while (byte & 0x80 && at < bytes.length);
+    return value;
+  };
+  const text = () => {
+    const length = leb();
+    at += length;
+    return bytes.toString('latin1', at - length, at);
+  };
+  while (at < bytes.length) {
+    const id = bytes[at++];
+    const end = leb() + at;
+    if (id === 0 && text() === 'target_features') {
+      return Array.from({ length: leb() }, () => String.fromCharCode(bytes[at++]) + text());
+    }
+    at = end;
+  }
+  return [];
+}
+
+// Ruffle ships its wasm twice: built for WebAssembly's extensions (SIMD,
+// bulk memory, reference types...), which every current browser has and
+// the page then loads, and built without them for browsers that lack them.
+// The name of the first: the one built for the most features.
+async function loadedWasm(names) {
+  let best = null, most = -1;
+  for (const name of names) {
+    const features = wasmFeatures(await readRuffleFile(name)).filter((f) => f.startsWith('+')).length;
+    if (features > most) [best, most] = [name, features];
+  }
+  return best;
+}
+
 // Fills dir (made with its parents when missing) with Ruffle's scripts,
-// the wasm files as scripts, through an OutputSet of policy; the stamp is
-// put in place last. Returns dir.
-export async function writePlayerFolder(dir, policy) {
+// the wasm files as scripts (with onlyLoaded, only the wasm that current
+// browsers load), through an OutputSet of policy; the stamp is put in
+// place last. Returns dir.
+export async function writePlayerFolder(dir, policy, { onlyLoaded = false } = {}) {
   await mkdir(dir, { recursive: true });
   const outputs = new OutputSet(policy);
   const files = [];
-  for (const name of await readdir(RUFFLE_DIR)) {
+  const names = await readdir(RUFFLE_DIR);
+  let wasm = names.filter((name) => name.endsWith('.wasm'));
+  if (onlyLoaded) wasm = [await loadedWasm(wasm)];
+  for (const name of names) {
     if (name.endsWith('.js') || name.startsWith('LICENSE')) files.push([name, async () => readRuffleFile(name)]);
-    else if (name.endsWith('.wasm')) files.push([`${name}.js`, async () => wasmScript(name, await readRuffleFile(name))]);
+    else if (wasm.includes(name)) files.push([`${name}.js`, async () => wasmScript(name, await readRuffleFile(name))]);
   }
   files.push([STAMP, async () => JSON.stringify({ ruffle: RUFFLE_VERSION }) + '\n']);
   for (const [name] of files) await outputs.check(join(dir, name));
@@ -129,12 +181,12 @@ function cachePlayerDir() {
 }
 
 // The player folder that previews use: explicit (made when it is not one
-// yet, its files under the user's policy), else the installed one, else
-// one in the user's cache.
-export async function playerFolder(explicit, policy) {
+// yet, its files under the user's policy, with writing's options), else
+// the installed one, else one in the user's cache.
+export async function playerFolder(explicit, policy, writing = {}) {
   if (!explicit && isPlayerFolder(INSTALLED_PLAYER_DIR)) return INSTALLED_PLAYER_DIR;
   const dir = resolve(explicit || cachePlayerDir());
-  if (!isPlayerFolder(dir)) await writePlayerFolder(dir, explicit ? policy : {});
+  if (!isPlayerFolder(dir)) await writePlayerFolder(dir, explicit ? policy : {}, writing);
   return dir;
 }
 
@@ -155,12 +207,13 @@ const PUBLISHED_PLAYER_DIR = 'ruffle';
 // The folder a published page goes to, made when missing (its parent must
 // exist); page names what the refusal is about.
 async function publishFolder(dir, page) {
+  const refuse = (reason) => new OutputError(`cannot write ${shownPath(page)}: ${shownPath(reason)}`);
   try {
     await mkdir(dir);
   } catch (err) {
-    if (err.code === 'ENOENT') throw new OutputError(`cannot write ${page}: the folder ${dirname(dir)} does not exist`);
-    if (err.code !== 'EEXIST') throw new OutputError(`cannot write ${page}: ${err.message}`);
-    if (!(await stat(dir)).isDirectory()) throw new OutputError(`cannot write ${page}: ${dir} is not a folder`);
+    if (err.code === 'ENOENT') throw refuse(`the folder ${dirname(dir)} does not exist`);
+    if (err.code !== 'EEXIST') throw refuse(systemReason(err));
+    if (!(await stat(dir)).isDirectory()) throw refuse(`${dir} is not a folder`);
   }
 }
 
@@ -176,7 +229,9 @@ export async function writePreview(moviePath, bytes, { publish, playerDir, polic
   // The page is checked before the player folder is made for it.
   const outputs = new OutputSet(policy);
   await outputs.check(page);
-  const dir = await playerFolder(publish ? join(publish, PUBLISHED_PLAYER_DIR) : playerDir, policy);
+  // A published page is uploaded with its player: only the wasm it loads.
+  const dir = publish ? await playerFolder(join(publish, PUBLISHED_PLAYER_DIR), policy, { onlyLoaded: true })
+    : await playerFolder(playerDir, policy);
   const url = folderUrl(page, dir, Boolean(publish || playerDir));
   try {
     await outputs.write(page, previewPage(basename(moviePath), bytes, url));
@@ -200,7 +255,15 @@ const CONTENT_TYPES = {
 export async function servePreview(moviePath, bytes, port = 0) {
   const html = previewPage(basename(moviePath), bytes);
   const server = createServer(async (req, res) => {
-    const path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    let path;
+    try {
+      path = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname);
+    } catch {
+      // A malformed escape (/%E0%A4%A) names nothing: the request is wrong,
+      // and the server goes on.
+      res.writeHead(400, { 'Content-Type': 'text/plain' });
+      return res.end('bad request\n');
+    }
     try {
       if (path === '/favicon.ico') {
         res.writeHead(204);

@@ -2,13 +2,14 @@
 // checked against its movie and its outputs before the browser starts, then
 // rendered by one browser, -j pages at a time. A job that fails is reported
 // with its movie; the others are still rendered.
-import { readFile } from 'node:fs/promises';
 import { availableParallelism } from 'node:os';
 import { basename, extname, resolve } from 'node:path';
 import { ANIMATED, Progress, findOnPath, framePath, gifDelays, openWriter, outputKind } from './animation.mjs';
 import { OutputSet, STANDARD_OUTPUT } from './output.mjs';
+import { JOB_FILE_INPUT, MOVIE_INPUT, readInput } from './input.mjs';
 import { MoviePlayer } from './player.mjs';
 import { RenderError, UsageError, exitCodeOf, messageOf, readOptions } from './options.mjs';
+import { shownPath } from './shown-path.mjs';
 import { SwfHeaderError, readHeader, stagePixels, stopFrames } from './swf-header.mjs';
 
 // Ticks of the player while stepping, per second: a frame chosen from the
@@ -20,8 +21,8 @@ const STEP_RATE = 240;
 const DEFAULT_JOBS = Math.max(1, Math.min(4, Math.floor(availableParallelism() / 2)));
 
 // What messages call a job's movie: --name, or its path.
-const label = (job) => job.name ?? (job.movie === '-' ? 'standard input' : job.movie);
-const outputLabel = (output) => (output === STANDARD_OUTPUT ? 'standard output' : output);
+const label = (job) => shownPath(job.name ?? (job.movie === '-' ? 'standard input' : job.movie));
+const outputLabel = (output) => (output === STANDARD_OUTPUT ? 'standard output' : shownPath(output));
 // What %n stands for in -o.
 const movieName = (movie, name) => (name !== undefined ? basename(name, extname(name)) : movie === '-' ? 'stdin' : basename(movie, extname(movie)));
 
@@ -38,10 +39,10 @@ export function jobsOf(options) {
   }
   if (options.noClobber && options.force) throw new UsageError('-n and --force exclude each other');
   const kind = outputKind(output, options.format ?? (output === STANDARD_OUTPUT ? 'png' : undefined));
-  if (!kind) throw new UsageError(`-o ${output}: give .png, .gif, .apng, .webm, a pattern such as frame-%03d.png, or --format`);
+  if (!kind) throw new UsageError(`-o ${shownPath(output)}: give .png, .gif, .apng, .webm, a pattern such as frame-%03d.png, or --format`);
   const animated = ANIMATED.has(kind);
   if (frame !== undefined && frames !== undefined) throw new UsageError('--frame and --frames exclude each other');
-  if (animated && frame !== undefined) throw new UsageError(`--frame makes one picture; -o ${output} takes --frames`);
+  if (animated && frame !== undefined) throw new UsageError(`--frame makes one picture; -o ${shownPath(output)} takes --frames`);
   if (!animated && frames !== undefined) {
     throw new UsageError('--frames makes several pictures: -o needs .gif, .apng, .webm or a pattern such as frame-%03d.png ' +
       '(with -o -: --format gif, apng or webm)');
@@ -70,28 +71,15 @@ function checkDistinctOutputs(jobs) {
   }
 }
 
-async function readStandardInput() {
-  if (process.stdin.isTTY) throw new UsageError('standard input is a terminal: pipe a movie into it (... | swfgen render - -o OUT)');
-  const chunks = [];
-  for await (const chunk of process.stdin) chunks.push(chunk);
-  return Buffer.concat(chunks);
-}
-
 // The movie's bytes and header; what cannot be read is bad input.
-// standardInput() gives the bytes of standard input, for the movie -;
-// name is what messages call it.
+// standardInput(kind, name) gives the bytes of standard input, for the
+// movie -; name is what messages call it.
 export async function readMovie(movie, standardInput, name = movie === '-' ? 'standard input' : movie) {
-  let bytes;
-  try {
-    bytes = movie === '-' ? await standardInput() : await readFile(movie);
-  } catch (err) {
-    if (err instanceof UsageError) throw err;
-    throw new UsageError(`cannot read ${name}: ${err.message}`);
-  }
+  const bytes = movie === '-' ? await standardInput(MOVIE_INPUT, name) : await readInput(movie, MOVIE_INPUT, name);
   try {
     return { bytes, header: readHeader(bytes) };
   } catch (err) {
-    if (err instanceof SwfHeaderError) throw new UsageError(`${name}: ${err.message}`);
+    if (err instanceof SwfHeaderError) throw new UsageError(`${shownPath(name)}: ${err.message}`);
     throw err;
   }
 }
@@ -109,6 +97,12 @@ function checkAgainstMovie(job, header, bytes) {
   const frames = Math.max(1, header.frameCount);
   const { width, height } = header;
   const movie = label(job);
+  // A stage without width or height has no pixel to draw: a PNG of it
+  // would be a made-up 1 x 1 px.
+  if (!(width > 0 && height > 0)) {
+    throw new UsageError(`${movie} has a stage of ${width} x ${height} px, and a picture needs at least 1 px each way ` +
+      '(the movie itself, its SVG or its page can be written)');
+  }
   if (job.frame > frames) throw new UsageError(`--frame ${job.frame}: ${movie} has ${frames} frame(s)`);
   for (const [x, y] of job.clicks) {
     if (x < 0 || y < 0 || x >= width || y >= height) {
@@ -222,7 +216,7 @@ async function renderFrames(job, player, { bytes, header, outputs }, metadata, s
     throw err;
   }
   await outputs.commit();
-  const where = job.kind === 'png-sequence' ? `${framePath(job.output, first)} ... ${framePath(job.output, last)}` : outputLabel(job.output);
+  const where = job.kind === 'png-sequence' ? `${outputLabel(framePath(job.output, first))} ... ${outputLabel(framePath(job.output, last))}` : outputLabel(job.output);
   const plays = once && (job.kind === 'gif' || job.kind === 'apng') ? ', plays once' : '';
   const pace = job.frameDelay ? `each slide for ${job.frameDelay / 1000} s` : `at ${metadata.frameRate} fps`;
   return `${where}: ${sizeOf(player, job)}, ${count} frame(s), ${first}-${last} of ${metadata.numFrames}, ${pace}${plays}`;
@@ -283,17 +277,11 @@ async function renderAll(items, { parallel, browser: browserPath, say, done }) {
 // The jobs of a job file: one render a line, each a JSON array of the
 // arguments of one render command. A line that is wrong is a failed job.
 async function jobsFromFile(path, standardInput) {
-  let text;
-  try {
-    text = path === '-' ? (await standardInput()).toString('utf8') : await readFile(path, 'utf8');
-  } catch (err) {
-    if (err instanceof UsageError) throw err;
-    throw new UsageError(`cannot read ${path}: ${err.message}`);
-  }
+  const text = (path === '-' ? await standardInput(JOB_FILE_INPUT) : await readInput(path, JOB_FILE_INPUT)).toString('utf8');
   const jobs = [];
   text.split(/\r?\n/).forEach((line, index) => {
     if (!line.trim()) return;
-    const where = `${path}:${index + 1}`;
+    const where = `${shownPath(path)}:${index + 1}`;
     try {
       let args;
       try {
@@ -320,8 +308,9 @@ export async function render(options) {
   if (options.jobFile && (options.movies.length || options.output)) {
     throw new UsageError('--job-file gives every job its movie and -o: give neither on the command line');
   }
+  // Standard input holds the job file or one movie.
   let input;
-  const standardInput = () => (input ??= readStandardInput());
+  const standardInput = (kind, name) => (input ??= readInput('-', kind, name));
   const jobs = options.jobFile ? await jobsFromFile(options.jobFile, standardInput) : jobsOf(options);
   checkDistinctOutputs(jobs);
 

@@ -6,6 +6,11 @@ import { inflateSync } from 'node:zlib';
 
 export class SwfHeaderError extends Error {}
 
+// The exporter's bound on a movie, kMaxMovieBytes in
+// src/playback/read_movie.h: an FWS file and what a CWS file inflates to
+// keep to it.
+export const MAX_MOVIE_BYTES = 256 * 2 ** 20;
+
 // The body after the 8-byte signature, version and length, uncompressed.
 function body(buf) {
   const signature = buf.toString('latin1', 0, 3);
@@ -13,8 +18,9 @@ function body(buf) {
   if (signature === 'CWS') {
     try {
       // A movie whose stream ends early still has its header in front.
-      return inflateSync(buf.subarray(8), { finishFlush: 2 /* Z_SYNC_FLUSH */ });
+      return inflateSync(buf.subarray(8), { finishFlush: 2 /* Z_SYNC_FLUSH */, maxOutputLength: MAX_MOVIE_BYTES - 8 });
     } catch (err) {
+      if (err.code === 'ERR_BUFFER_TOO_LARGE') throw new SwfHeaderError(`a CWS movie that inflates to more than ${MAX_MOVIE_BYTES / 2 ** 20} MiB`);
       throw new SwfHeaderError(`a CWS movie whose compressed body cannot be read (${err.message})`);
     }
   }

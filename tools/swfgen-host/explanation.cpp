@@ -30,8 +30,9 @@ const Signature kSignatures[] = {
       {Argument::Height, "height"},
       {Argument::Color, "color"},
       {Argument::BgColor, "bgcolor"},
-      {Argument::CodePage, "codePage"}},
-     1},
+      {Argument::CodePage, "codePage"},
+      {Argument::Fit, "fit"}},
+     2},
     {"SWFMoving",
      {{Argument::FileUrl, "fileURL"},
       {Argument::Text, "text"},
@@ -65,6 +66,7 @@ const Parameter kElements[] = {
     {Argument::Loop, "option[9] (loop)"},
     {Argument::FrameRate, "option[10] (frameRate)"},
     {Argument::CodePage, "option[11] (codePage)"},
+    {Argument::Fit, "option[12] (fit)"},
     {Argument::Record, "a row of record"},
     {Argument::Cell, "a cell of record"},
 };
@@ -115,6 +117,9 @@ const std::vector<Limit>& Limits() {
            N(kMaxGlyphAdvance) +
            " px, and the outlines must fit the movie's 16-bit ids and "
            "offsets"},
+      {"", Argument::Fit,
+       "is not 0 or 1: 1 grows the stage to hold the ink of every glyph, 0 "
+       "keeps the stage the text's advances and line height"},
       {"", Argument::TotalFrame,
        "is out of range: a movie has 0 to " + N(kMaxFrames) +
            " frames, and its file at most 4 GiB"},
@@ -159,7 +164,9 @@ const std::vector<Limit>& Limits() {
            N(kGraphFrameRate) + " frames a second each, at most " +
            N(kMaxFrames) +
            " frames in all; its code page ([6]) is 932, "
-           "1252 or 65001"},
+           "1252 or 65001; its layout ([7]) 0 or 1, its palette ([8]) 0 or "
+           "1, its notation ([9]) 0, 1 or 2; its colours ([10]) at most " +
+           N(kMaxGraphColours) + " of '#RRGGBB', apart by commas"},
   };
   return kLimits;
 }
@@ -197,11 +204,13 @@ std::string CallForm(const Signature& signature) {
   return form + (signature.optional ? "])" : ")");
 }
 
-// "6", or "6 or 7" when the last may be left out.
+// "6", "6 or 7" when the last may be left out, "6 to 8" for more.
 std::string ArgumentCounts(const Signature& signature) {
   const size_t most = signature.parameters.size();
   const std::string counts = std::to_string(most - signature.optional);
-  return signature.optional ? counts + " or " + std::to_string(most) : counts;
+  if (signature.optional == 0) return counts;
+  return counts + (signature.optional == 1 ? " or " : " to ") +
+         std::to_string(most);
 }
 
 std::string LimitOf(std::string_view function, Argument argument) {

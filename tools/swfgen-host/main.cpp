@@ -8,6 +8,7 @@
 #include <optional>
 #include <sstream>
 
+#include "bidi.h"
 #include "command_line.h"
 #include "install_layout.h"
 #include "script_host.h"
@@ -21,6 +22,7 @@ struct Invocation {
   std::string script;
   std::vector<std::string> scriptArgs;
   ScriptEncoding encoding = ScriptEncoding::Cp932;
+  bool logicalOrder = false;
 };
 
 void AddOptions(CLI::App& app, Invocation& run) {
@@ -45,6 +47,15 @@ void AddOptions(CLI::App& app, Invocation& run) {
          "the functions itself")
       ->check(CLI::IsMember({"cp932", "cp1252", "utf-8"}))
       ->option_text("cp932|cp1252|utf-8");
+  app.add_flag("--no-bidi", run.logicalOrder,
+               std::string("under utf-8, pass the texts drawn in the order "
+                           "the script gives them; by default right-to-left "
+                           "runs are reordered and Arabic letters joined, so "
+                           "that the module draws them left to right") +
+                   (VisualOrderAvailable()
+                        ? ""
+                        : " (this build has no bidirectional algorithm: "
+                          "always so)"));
   app.add_option("script", run.script, "the script to run")->required();
   app.add_option("args", run.scriptArgs, "strings for the script's scriptArgs");
   app.positionals_at_end();
@@ -71,6 +82,7 @@ int RunScript(const Invocation& run, const std::string& source) {
   }
   host->SetScriptArguments(run.scriptArgs);
   host->SetTextEncoding(run.encoding);
+  host->SetVisualOrder(!run.logicalOrder);
   Outcome outcome = host->Evaluate(source, run.script);
   if (!outcome.ok) {
     std::cerr << run.script << ": " << outcome.error << "\n";

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "bidi.h"
 #include "explanation.h"
 #include "host/host_environment.h"
 #include "install_layout.h"
@@ -63,6 +64,14 @@ struct CallFrame {
   // failed element read is kept for the conversion of what it gave.
   std::string problem;
   std::string readFailure;
+  // The values whose texts are drawn (a line, a title, a chart's cells),
+  // and the arrays whose elements are: under UTF-8 these reach the module
+  // in the order they are drawn.
+  std::vector<ScriptValue> drawn;
+  std::vector<ScriptObject> drawnArrays;
+  // The call's function and the code page it names for its texts.
+  std::string function;
+  int codePage = 932;
 
   void Failed(std::string why) {
     problem = readFailure.empty() ? std::move(why) : readFailure;
@@ -83,6 +92,7 @@ CallFrame& Frame(ScriptContext context) {
 struct HeapState {
   void* valueTable = nullptr;
   ScriptEncoding encoding = ScriptEncoding::Cp932;  // of the module's texts
+  bool visualOrder = true;  // drawn UTF-8 texts in the order they are seen
   std::vector<NativeFunction> natives;
   std::vector<std::string> nativeNames;
 };
@@ -178,6 +188,38 @@ std::string TypeName(duk_context* ctx, duk_idx_t index) {
 
 // -- The host services (slots) ---------------------------------------------
 
+// A text the host passes as UTF-8 to a call that names another code page
+// is read by the module in that page: its characters beyond ASCII come out
+// as others. Said on standard error, with the fix.
+void WarnOfMisreadText(const CallFrame& frame, std::string_view utf8) {
+  if (frame.codePage == 65001) return;
+  std::string characters;
+  int count = 0;
+  for (size_t at = 0; at < utf8.size();) {
+    const size_t start = at;
+    const std::optional<char32_t> c = DecodeUtf8(utf8, at, true);
+    if (!c) break;
+    const std::string named =
+        Quote(utf8.substr(start, at - start)) + " (" + CodePointName(*c) + ")";
+    if (*c < 0x80 || characters.find(named) != std::string::npos) continue;
+    if (!characters.empty()) characters += ", ";
+    characters += named;
+    ++count;
+  }
+  if (characters.empty()) return;
+  const std::string page = std::to_string(frame.codePage);
+  const std::string line =
+      "swfgen-host: warning: " + frame.function + ": the text " +
+      Quote(Utf8Text(utf8)) + " holds " + characters +
+      (count == 1 ? ", which reaches" : ", which reach") +
+      " the module as UTF-8 under --text-encoding utf-8 and " +
+      (count == 1 ? "is" : "are") + " read in code page " + page +
+      ", the call's, as other characters: pass 65001 as the code page, or "
+      "--text-encoding cp" +
+      page + "\n";
+  std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
   CallFrame& frame = Frame(context);
   duk_context* ctx = frame.ctx;
@@ -192,8 +234,17 @@ const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
       type == DUK_TYPE_BOOLEAN) {
     duk_size_t size = 0;
     const char* bytes = duk_get_lstring(ctx, -1, &size);
-    const std::string_view utf8(bytes, size);
+    std::string_view utf8(bytes, size);
     const ScriptEncoding encoding = StateOf(ctx).encoding;
+    std::string visual;
+    const bool drawn = std::find(frame.drawn.begin(), frame.drawn.end(),
+                                 value) != frame.drawn.end();
+    if (encoding == ScriptEncoding::Utf8 && drawn)
+      WarnOfMisreadText(frame, utf8);
+    if (encoding == ScriptEncoding::Utf8 && StateOf(ctx).visualOrder && drawn) {
+      visual = VisualOrder(utf8);
+      utf8 = visual;
+    }
     // A NUL inside would cut the module's text short.
     if (utf8.find('\0') == std::string_view::npos)
       converted = ModuleText(utf8, encoding);
@@ -334,6 +385,14 @@ int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
     duk_get_prop_index(c, -1, index);
     *out = TakeValue(c, PushTable(c), -2);
   });
+  // An element of an array whose texts are drawn is drawn, and so are its
+  // own elements (a chart's rows and their cells).
+  if (ok && *out != 0 && (*out & 1) == 0 &&
+      std::find(frame.drawnArrays.begin(), frame.drawnArrays.end(), object) !=
+          frame.drawnArrays.end()) {
+    frame.drawn.push_back(*out);
+    frame.drawnArrays.push_back(reinterpret_cast<ScriptObject>(*out));
+  }
   // The protected call left what it threw.
   frame.readFailure =
       ok ? std::string()
@@ -435,6 +494,46 @@ void PushRefusal(duk_context* ctx, const CallFrame& frame, duk_idx_t argc) {
   }
 }
 
+// The code page a call names for its texts: SWFText's seventh argument,
+// SWFMoving's option element 11, SWFGraph's option element 6; 932 when it
+// names none. Read as the module will, through a protected get.
+int CallCodePage(duk_context* ctx, const std::string& function,
+                 duk_idx_t argc) {
+  duk_idx_t index = 6;
+  int element = function == "SWFMoving" ? 11 : function == "SWFGraph" ? 6 : -1;
+  if (argc <= index) return 932;
+  int page = 932;
+  if (element < 0) {
+    if (duk_is_number(ctx, index)) page = duk_get_int(ctx, index);
+    return page;
+  }
+  if (!duk_is_object(ctx, index)) return page;
+  duk_dup(ctx, index);
+  Protected(ctx, 1, [&](duk_context* c) {
+    duk_get_prop_index(c, -1, static_cast<duk_uarridx_t>(element));
+    if (duk_is_number(c, -1)) page = duk_get_int(c, -1);
+  });
+  duk_pop(ctx);
+  return page;
+}
+
+// The arguments whose texts are drawn: SWFText's and SWFMoving's text,
+// SWFGraph's title and every cell of its record set.
+void MarkDrawn(CallFrame& frame, const std::string& function,
+               const std::vector<ScriptValue>& arguments) {
+  frame.function = function;
+  const auto mark = [&](size_t i) {
+    if (i < arguments.size()) frame.drawn.push_back(arguments[i]);
+  };
+  if (function == "SWFGraph") {
+    mark(4);
+    if (!arguments.empty())
+      frame.drawnArrays.push_back(reinterpret_cast<ScriptObject>(arguments[0]));
+  } else {
+    mark(1);
+  }
+}
+
 // A module function called from script: converts the arguments, calls it
 // and turns a failure into a thrown Error carrying the module's message.
 duk_ret_t CallNative(duk_context* ctx) {
@@ -450,6 +549,12 @@ duk_ret_t CallNative(duk_context* ctx) {
     std::vector<ScriptValue> arguments(static_cast<size_t>(argc));
     for (duk_idx_t i = 0; i < argc; ++i)
       arguments[i] = TakeValue(ctx, table, i);
+    const std::string& name =
+        StateOf(ctx)
+            .nativeNames[static_cast<size_t>(duk_get_current_magic(ctx))];
+    MarkDrawn(frame, name, arguments);
+    if (StateOf(ctx).encoding == ScriptEncoding::Utf8)
+      frame.codePage = CallCodePage(ctx, name, argc);
     ScriptValue result = 0;
     ok = function(&frame, 0, static_cast<int>(argc), arguments.data(), &result);
     if (ok)
@@ -652,6 +757,10 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const std::string& modulePath,
 
 void ScriptHost::SetTextEncoding(ScriptEncoding encoding) {
   engine_->heapState.encoding = encoding;
+}
+
+void ScriptHost::SetVisualOrder(bool visual) {
+  engine_->heapState.visualOrder = visual;
 }
 
 void ScriptHost::SetScriptArguments(const std::vector<std::string>& arguments) {

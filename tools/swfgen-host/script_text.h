@@ -26,6 +26,9 @@ std::optional<std::string> EngineText(std::string_view utf8, size_t& badOffset);
 // byte that does not decode) as U+FFFD.
 std::string Utf8Text(std::string_view engineText);
 
+// Appends c to out as UTF-8.
+void AppendUtf8(std::string& out, char32_t c);
+
 // "U+1F600".
 std::string CodePointName(char32_t c);
 

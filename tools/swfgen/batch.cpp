@@ -15,6 +15,8 @@
 #include "arguments.h"
 #include "command_line.h"
 #include "export_command.h"
+#include "input_file.h"
+#include "job_stamp.h"
 #include "movie_command.h"
 #include "movie_staging.h"
 #include "platform.h"
@@ -132,17 +134,17 @@ std::vector<JobLine> JsonLineJobs(std::string_view text) {
 
 std::optional<std::vector<JobLine>> ReadJobs(const std::string& path,
                                              std::string& error) {
-  std::optional<std::string> bytes = ReadFile(path, error);
+  std::optional<std::string> bytes = ReadInput(path, kJobInput, error);
   if (!bytes) return std::nullopt;
   std::optional<std::string> text =
       DecodeText(*bytes, TextEncoding::Detect, error);
   if (!text) {
-    error = path + ": " + error;
+    error = ShownPath(path) + ": " + error;
     return std::nullopt;
   }
   if (IsJsonLines(path, *text)) return JsonLineJobs(*text);
   std::optional<std::vector<JobLine>> jobs = CsvJobs(*text, error);
-  if (!jobs) error = path + ": " + error;
+  if (!jobs) error = ShownPath(path) + ": " + error;
   return jobs;
 }
 
@@ -253,10 +255,86 @@ std::optional<std::vector<std::string>> JobWords(const JobLine& job,
   return words;
 }
 
+// The words of a job that its stamp is made of: the policy and --strict,
+// which decide whether it is written and not what, left out.
+std::vector<std::string> StampWords(const std::vector<std::string>& words) {
+  std::vector<std::string> kept;
+  bool options = true;
+  for (const std::string& word : words) {
+    options = options && word != "--";
+    if (!options || (word != "-n" && word != "--no-clobber" &&
+                     word != "--force" && word != "--strict"))
+      kept.push_back(word);
+  }
+  return kept;
+}
+
+// The files a job reads beside the jobs file.
+std::vector<std::string> InputsOf(const MovieOptions& options,
+                                  const std::string& command) {
+  const std::string& input = command == "graph"    ? options.graph.input
+                             : command == "moving" ? options.moving.textFile
+                                                   : options.text.textFile;
+  if (input.empty()) return {};
+  return {input};
+}
+
+// The lines said of jobs in the jobs' order, whatever order they finish
+// in: the lines of a job wait until every job before it is done.
+class OrderedLines {
+ public:
+  explicit OrderedLines(Say say) : say_(std::move(say)) {}
+
+  // A pass over the jobs first to last, each of which will be Done.
+  void Start(size_t first, size_t last) {
+    const std::lock_guard lock(lock_);
+    next_ = first;
+    last_ = last;
+  }
+  void Add(size_t index, const std::string& line) {
+    const std::lock_guard lock(lock_);
+    if (index <= next_ || next_ >= last_)
+      say_(line);
+    else
+      waiting_[index].push_back(line);
+  }
+  void Done(size_t index) {
+    const std::lock_guard lock(lock_);
+    done_.insert(index);
+    while (next_ < last_ && done_.erase(next_)) SayWaiting(++next_);
+  }
+  // The pass is over: whatever still waits is said.
+  void End() {
+    const std::lock_guard lock(lock_);
+    for (; next_ < last_; ++next_) SayWaiting(next_);
+    for (const auto& [index, lines] : waiting_)
+      for (const std::string& line : lines) say_(line);
+    waiting_.clear();
+    done_.clear();
+  }
+
+ private:
+  void SayWaiting(size_t index) {
+    const auto found = waiting_.find(index);
+    if (found == waiting_.end()) return;
+    for (const std::string& line : found->second) say_(line);
+    waiting_.erase(found);
+  }
+
+  Say say_;
+  std::mutex lock_;
+  size_t next_ = 0, last_ = 0;
+  std::map<size_t, std::vector<std::string>> waiting_;
+  std::set<size_t> done_;
+};
+
 // What one job came to.
 struct JobResult {
+  enum class Outcome { Made, UpToDate, Kept };
   int code = 0;
+  Outcome outcome = Outcome::Made;
   std::string message;  // the last problem said, for --json
+  std::string stamp;    // what its files are stamped with once written
   MovieJob job;
   std::optional<MovieHeader> header;
   std::optional<uintmax_t> size;
@@ -269,10 +347,11 @@ class BatchRun {
  public:
   BatchRun(const BatchCommand& command, std::vector<JobLine> jobs)
       : command_(command),
-        label_(command.jobs),
+        label_(ShownPath(command.jobs)),
         jobs_(std::move(jobs)),
         results_(jobs_.size()),
-        outputs_(Durability::OncePerSet) {}
+        outputs_(Durability::OncePerSet),
+        lines_([this](const std::string& line) { progress_->Say(line); }) {}
 
   int Run(const std::string& module);
 
@@ -284,7 +363,7 @@ class BatchRun {
     return {std::move(name), [this, index, start](const std::string& line) {
               results_[index].message =
                   line.substr(std::min(start, line.size()));
-              progress_->Say(line);
+              lines_.Add(index, line);
             }};
   }
   void Say(const std::string& line) { progress_->Say("swfgen batch: " + line); }
@@ -293,10 +372,13 @@ class BatchRun {
   unsigned Workers() const;
   size_t JobsAtOnce() const;
   bool Prepare(size_t index);
+  bool Skipped(size_t index, MovieOptions& options, const std::string& name,
+               const std::vector<std::string>& words);
   void Call(size_t index, host::ScriptHost& host);
   void Finish(size_t index);
   void RunJobs(size_t first, size_t last, const std::string& module);
   void RenderPictures(size_t first, size_t last);
+  void StampFiles(size_t first, size_t last);
   int Report(std::chrono::steady_clock::duration took);
 
   const BatchCommand& command_;
@@ -309,6 +391,8 @@ class BatchRun {
   std::unique_ptr<Progress> progress_;
   std::mutex lock_;
   std::set<std::string> notices_;
+  OrderedLines lines_;
+  bool unstamped_ = false;  // a folder kept no stamp: said once
 };
 
 void BatchRun::Notice(const std::string& notice) {
@@ -335,7 +419,7 @@ void BatchRun::RefuseSharedTargets() {
       const auto [first, added] = writers.emplace(key, job.line);
       if (!added && !job.problem)
         job.problem = "line " + std::to_string(first->second) + " writes " +
-                      path + " too";
+                      ShownPath(path) + " too";
     }
   }
 }
@@ -398,6 +482,7 @@ bool BatchRun::Prepare(size_t index) {
     result.code = speaker.Problem(e.what(), kUsage);
     return false;
   }
+  if (Skipped(index, parser.options, name, arguments.words)) return false;
   const MovieOutput& o = OutputOf(parser.options, name);
   Warnings warnings(speaker, o.strict);
   JobContext context{warnings, fonts_, outputs_};
@@ -405,6 +490,45 @@ bool BatchRun::Prepare(size_t index) {
       PrepareMovieJob(*parser.command, parser.options, context, result.job);
   if (result.code) return false;
   result.call = RunnableCallOf(result.job, staging_->PathFor(index));
+  return true;
+}
+
+// True when the job need not run: under -n every file it writes exists
+// (kept, as cp -n keeps them); else, unless --force-all, every one is up
+// to date. Under -n a job of which one file exists writes the other alone.
+bool BatchRun::Skipped(size_t index, MovieOptions& options,
+                       const std::string& name,
+                       const std::vector<std::string>& words) {
+  JobResult& result = results_[index];
+  MovieOutput& o = OutputOf(options, name);
+  const std::vector<std::string> inputs = InputsOf(options, name);
+  result.stamp = JobStamp(StampWords(words), inputs);
+  std::vector<std::string> targets = {o.path};
+  if (!o.keepSwf.empty()) targets.push_back(o.keepSwf);
+  if (o.policy.noClobber) {
+    std::error_code error;
+    const bool made = std::filesystem::exists(o.path, error);
+    const bool kept =
+        !o.keepSwf.empty() && std::filesystem::exists(o.keepSwf, error);
+    if (made && (o.keepSwf.empty() || kept)) {
+      result.outcome = JobResult::Outcome::Kept;
+      result.job.output = o;
+      return true;
+    }
+    if (kept) o.keepSwf.clear();
+    if (made) {
+      // The movie alone, as --swf names it.
+      o.path = std::exchange(o.keepSwf, {});
+      o.format = "swf";
+      o.web = {};
+      o.image = {};
+    }
+    return false;
+  }
+  if (command_.forceAll || !UpToDate(targets, inputs, result.stamp))
+    return false;
+  result.outcome = JobResult::Outcome::UpToDate;
+  result.job.output = o;
   return true;
 }
 
@@ -461,6 +585,7 @@ void BatchRun::RunJobs(size_t first, size_t last, const std::string& module) {
   std::deque<size_t> toCall, toWrite;
   size_t next = first, prepared = first;
   bool moduleDone = false;
+  lines_.Start(first, last);
 
   std::thread caller([&] {
     std::string error;
@@ -477,7 +602,10 @@ void BatchRun::RunJobs(size_t first, size_t last, const std::string& module) {
         Call(index, *host);
       else
         results_[index].code = JobSpeaker(index).Problem(error, kFailed);
-      if (results_[index].code) progress_->Advance();
+      if (results_[index].code) {
+        lines_.Done(index);
+        progress_->Advance();
+      }
       held.lock();
       if (!results_[index].code) toWrite.push_back(index);
       workable.notify_one();
@@ -498,13 +626,17 @@ void BatchRun::RunJobs(size_t first, size_t last, const std::string& module) {
         toWrite.pop_front();
         held.unlock();
         Finish(index);
+        lines_.Done(index);
         progress_->Advance();
         held.lock();
       } else if (next < last && toCall.size() < kQueuedCalls) {
         const size_t index = next++;
         held.unlock();
         const bool ready = Prepare(index);
-        if (!ready) progress_->Advance();
+        if (!ready) {
+          lines_.Done(index);
+          progress_->Advance();
+        }
         held.lock();
         if (ready) toCall.push_back(index);
         if (++prepared == last || ready) callable.notify_one();
@@ -518,12 +650,14 @@ void BatchRun::RunJobs(size_t first, size_t last, const std::string& module) {
     workers.emplace_back(worker);
   for (std::thread& thread : workers) thread.join();
   caller.join();
+  lines_.End();
 }
 
 // The render tools' failures, in the batch's words: "swfgen render: -:12:"
 // is line 12 of the jobs.
 void BatchRun::RenderPictures(size_t first, size_t last) {
   std::string jobFile;
+  // By the output as the tools' lines show it ("PATH: 400 x 300 px, ...").
   std::map<std::string, size_t> byOutput;
   int lines = 0;
   for (size_t index = first; index < last; ++index) {
@@ -535,9 +669,21 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     for (; lines < line - 1; ++lines) jobFile += '\n';
     jobFile += json(result.renderArguments).dump() + '\n';
     ++lines;
-    byOutput[result.job.output.path] = index;
+    byOutput[ShownPath(result.job.output.path)] = index;
   }
   if (byOutput.empty()) return;
+  // The tools' lines come as their pages finish: said in the jobs' order.
+  lines_.Start(first, last);
+  std::set<size_t> pictures;
+  for (const auto& [shown, index] : byOutput) pictures.insert(index);
+  for (size_t index = first; index < last; ++index)
+    if (!pictures.contains(index)) lines_.Done(index);
+  // The job whose failure the tools may still be telling, line by line.
+  std::optional<size_t> telling;
+  const auto told = [&] {
+    if (telling) lines_.Done(*telling);
+    telling.reset();
+  };
   const std::string renderer = RendererPath();
   Progress rendering(byOutput.size(), "rendering");
   std::set<size_t> rendered, failed;
@@ -547,11 +693,16 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     run.args.insert(run.args.end(), {"-j", std::to_string(command_.workers)});
   run.input = std::move(jobFile);
   run.outputLine = [&](const std::string& text) {
-    const size_t colon = text.find(": ");
-    const auto found = byOutput.find(text.substr(0, colon));
-    if (found == byOutput.end()) return;
-    rendered.insert(found->second);
-    rendering.Advance();
+    // A name may hold ": " itself.
+    for (size_t colon = text.find(": "); colon != std::string::npos;
+         colon = text.find(": ", colon + 1)) {
+      const auto found = byOutput.find(text.substr(0, colon));
+      if (found == byOutput.end()) continue;
+      rendered.insert(found->second);
+      rendering.Advance();
+      lines_.Done(found->second);
+      return;
+    }
   };
   run.errorLine = [&](const std::string& text) {
     constexpr std::string_view kPrefix = "swfgen render: ";
@@ -559,30 +710,37 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     if (text.starts_with(kJob)) {
       const int line = std::atoi(text.c_str() + kJob.size());
       const size_t rest = text.find(": ", kJob.size());
+      told();
       for (size_t index = first; index < last; ++index) {
         if (jobs_[index].line != line) continue;
         failed.insert(index);
         results_[index].code = kFailed;
         JobSpeaker(index).Problem(text.substr(rest + 2), kFailed);
         rendering.Advance();
+        telling = index;
       }
     } else if (text.starts_with(kPrefix)) {
+      told();
       // The tools' own count of failures; the batch gives its own.
       if (text.find(" movies failed") == std::string::npos)
         Say(text.substr(kPrefix.size()));
+    } else if (telling) {
+      lines_.Add(*telling, text);  // a message that goes on
     } else {
-      progress_->Say(text);  // a message that goes on
+      progress_->Say(text);
     }
   };
   std::string error;
   const std::optional<int> code = RunRenderer(renderer, run, error);
+  told();
   rendering.End();
   if (!code) Say(error);
-  for (const auto& [output, index] : byOutput) {
+  for (const auto& [shown, index] : byOutput) {
     JobResult& result = results_[index];
     if (rendered.contains(index)) {
       std::error_code sizeError;
-      result.size = std::filesystem::file_size(output, sizeError);
+      result.size =
+          std::filesystem::file_size(result.job.output.path, sizeError);
       continue;
     }
     if (!failed.contains(index))
@@ -591,6 +749,7 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     if (!result.job.output.keepSwf.empty())
       outputs_.Discard(result.job.output.keepSwf);
   }
+  lines_.End();
 }
 
 int BatchRun::Run(const std::string& module) {
@@ -612,6 +771,8 @@ int BatchRun::Run(const std::string& module) {
     if (std::optional<std::string> failure = outputs_.Commit()) {
       Say(*failure);
       commitFailed = kFailed;
+    } else {
+      StampFiles(first, last);
     }
   }
   progress_->End();
@@ -619,28 +780,59 @@ int BatchRun::Run(const std::string& module) {
                   Report(std::chrono::steady_clock::now() - start));
 }
 
+// The files of the jobs first to last that were made, now in place, with
+// their stamps.
+void BatchRun::StampFiles(size_t first, size_t last) {
+  for (size_t index = first; index < last; ++index) {
+    const JobResult& result = results_[index];
+    if (result.code || result.outcome != JobResult::Outcome::Made) continue;
+    const MovieOutput& o = result.job.output;
+    for (const std::string& path : {o.path, o.keepSwf}) {
+      if (path.empty() || StampFile(path, result.stamp) != ENOTSUP ||
+          std::exchange(unstamped_, true))
+        continue;
+      const std::string folder =
+          std::filesystem::path(path).parent_path().string();
+      Say("the file system of " + ShownPath(folder.empty() ? "." : folder) +
+          " keeps no extended attributes, which tell a file made by a job "
+          "as up to date: its files are made again on every run");
+    }
+  }
+}
+
 int BatchRun::Report(std::chrono::steady_clock::duration took) {
   std::vector<int> failedLines;
+  size_t upToDate = 0, kept = 0;
   for (size_t index = 0; index < jobs_.size(); ++index) {
     const JobResult& result = results_[index];
+    const bool skipped = result.outcome != JobResult::Outcome::Made;
     if (result.code) failedLines.push_back(jobs_[index].line);
+    upToDate += result.outcome == JobResult::Outcome::UpToDate;
+    kept += result.outcome == JobResult::Outcome::Kept;
     if (!command_.json) continue;
     json report = {{"line", jobs_[index].line}};
     if (result.code)
       report["error"] = result.message;
+    else if (skipped)
+      report.update(
+          {{"path", result.job.output.path},
+           {result.outcome == JobResult::Outcome::Kept ? "kept" : "upToDate",
+            true}});
     else if (result.header)
       report.update(ReportFields(result.job, *result.header, result.size));
     std::cout << report.dump(-1, ' ', false, json::error_handler_t::replace)
               << "\n";
   }
   const double seconds = std::chrono::duration<double>(took).count();
-  const size_t written = jobs_.size() - failedLines.size();
+  const size_t written = jobs_.size() - failedLines.size() - upToDate - kept;
   if (!command_.json) {
     std::cout << "wrote " << written << " of " << jobs_.size() << " jobs in "
               << std::fixed << std::setprecision(2) << seconds << " s";
     if (seconds > 0 && written > 0)
       std::cout << " (" << std::setprecision(written < 10 * seconds ? 1 : 0)
                 << written / seconds << " a second)";
+    if (upToDate) std::cout << ", " << upToDate << " up to date";
+    if (kept) std::cout << ", " << kept << " kept (-n)";
     std::cout << "\n";
   }
   if (failedLines.empty()) return 0;
@@ -666,8 +858,9 @@ void AddBatchOptions(CLI::App& command, BatchCommand& options) {
       "  command,text,output,size\n"
       "  text,Spring sale,out/spring.png,40\n"
       "  moving,Welcome,out/welcome.swf,\n"
-      "or JSON Lines: {\"command\": \"moving\", \"text\": \"Hi\", "
-      "\"output\": \"hi.gif\", \"hide\": true}");
+      "or JSON Lines:\n"
+      "  {\"command\": \"moving\", \"text\": \"Hi\", \"output\": \"hi.gif\", "
+      "\"hide\": true}");
   command
       .add_option("file", options.jobs,
                   "the jobs: a CSV file (a header row naming the columns) or "
@@ -684,6 +877,8 @@ void AddBatchOptions(CLI::App& command, BatchCommand& options) {
   command.add_flag("--strict", options.strict,
                    "every job's warnings are errors: it fails, nothing "
                    "written for it");
+  command.add_flag("--force-all", options.forceAll,
+                   "run every job, also one whose files are up to date");
   AddOutputPolicyOptions(command, options.policy);
 }
 

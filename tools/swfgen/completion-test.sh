@@ -32,6 +32,9 @@ offers --text-file text --text
 offers --delimiter graph -i x.csv --del
 offers shift-jis graph --encoding sh
 offers high render x.swf --quality h
+offers grouped graph --layout g
+offers safe graph --palette s
+offers --lenient graph x.csv --len
 offers --transparent render x.swf --tra
 offers all render x.swf -o x.gif --frames a
 offers IPAGothic text --font IPAG

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "command_line.h"
+#include "input_file.h"
 #include "output_format.h"
 #include "playback/export.h"
 #include "playback/inspect.h"
@@ -58,8 +59,9 @@ std::optional<std::string> ExportFormat(const std::string& output,
       web.format.empty() ? FormatOfPath(output) : FormatNamed(web.format);
   if (format && format->kind == OutputKind::Page)
     return std::string(format->name);
-  kExport.Problem("cannot tell the format of " + Quote(output) + ": name it " +
-                      ExtensionsOf({OutputKind::Page}) + ", or give --format",
+  kExport.Problem("cannot tell the format of " + Quote(ShownPath(output)) +
+                      ": name it " + ExtensionsOf({OutputKind::Page}) +
+                      ", or give --format",
                   kUsage);
   return std::nullopt;
 }
@@ -73,8 +75,9 @@ bool Reading(const Speaker& speaker, const std::string& name, Body body) {
     return true;
   } catch (const pb::MovieError& e) {
     const bool damaged = e.kind() == pb::MovieError::Kind::Malformed;
-    speaker.Problem(name + (damaged ? " is damaged: " : ": ") + e.what(),
-                    kUsage);
+    speaker.Problem(
+        ShownPath(name) + (damaged ? " is damaged: " : ": ") + e.what(),
+        kUsage);
     return false;
   }
 }
@@ -215,10 +218,11 @@ int RunExportCommand(const ExportCommand& command) {
           outputs.Check(output, command.policy))
     return kExport.Problem(*refusal, kFailed);
   std::string error;
-  std::optional<std::string> bytes = ReadFile(command.input, error);
+  std::optional<std::string> bytes =
+      ReadInput(command.input, kMovieInput, error);
   if (!bytes) return kExport.Problem(error, kUsage);
   std::optional<ReadBack> back =
-      ReadBackMovie(kExport, command.input, std::move(*bytes));
+      ReadBackMovie(kExport, InputName(command.input), std::move(*bytes));
   if (!back) return kUsage;
   const std::optional<std::string> page =
       ExportPage(kExport, *back, *format, command.web);
@@ -230,10 +234,11 @@ int RunExportCommand(const ExportCommand& command) {
 
 int RunInspectCommand(const InspectCommand& command) {
   std::string error;
-  std::optional<std::string> bytes = ReadFile(command.input, error);
+  std::optional<std::string> bytes =
+      ReadInput(command.input, kMovieInput, error);
   if (!bytes) return kInspect.Problem(error, kUsage);
   pb::Movie movie;
-  if (!Reading(kInspect, command.input,
+  if (!Reading(kInspect, InputName(command.input),
                [&] { movie = pb::ReadMovie(Span(*bytes)); }))
     return kUsage;
   const nlohmann::ordered_json report = pb::Inspect(movie);

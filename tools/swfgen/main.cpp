@@ -15,11 +15,14 @@
 #include "colour.h"
 #include "command_line.h"
 #include "export_command.h"
+#include "help_format.h"
+#include "input_file.h"
 #include "install_layout.h"
 #include "movie_command.h"
 #include "platform.h"
 #include "script_host.h"
 #include "text_input.h"
+#include "warnings.h"
 
 namespace swfgen::cli {
 namespace {
@@ -64,7 +67,7 @@ void NoOptions(CLI::App&, Options&) {}
 int RunScript(const CLI::App&, Options& options) {
   const std::string& script = options.script;
   std::string error;
-  std::optional<std::string> source = ReadFile(script, error);
+  std::optional<std::string> source = ReadInput(script, kScriptInput, error);
   if (!source) {
     std::cerr << "swfgen run: " << error << "\n";
     return kUsage;
@@ -78,9 +81,10 @@ int RunScript(const CLI::App&, Options& options) {
   scriptHost->SetScriptArguments(options.scriptArgs);
   const host::Outcome outcome = scriptHost->Evaluate(*source, script);
   if (outcome.ok) return kSuccess;
-  std::cerr << script << ": " << outcome.error << "\n";
+  const std::string shown = ShownPath(script);
+  std::cerr << shown << ": " << outcome.error << "\n";
   if (!outcome.explanation.empty())
-    std::cerr << script << ": " << outcome.explanation << "\n";
+    std::cerr << shown << ": " << outcome.explanation << "\n";
   return kFailed;
 }
 
@@ -187,6 +191,8 @@ constexpr Subcommand kSubcommands[] = {
 };
 
 void AddProgramOptions(CLI::App& app, Options& options) {
+  // Before the subcommands, which take the program's formatter.
+  app.formatter(std::make_shared<HelpFormatter>());
   // A repeated option takes its last value, as in ffmpeg and ImageMagick.
   app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   app.require_subcommand(1);

@@ -5,13 +5,31 @@
 #   -DSWFGEN=path -DNODE=path (may be empty) -DRENDERER=cli.mjs -DOUTPUT=file
 cmake_minimum_required(VERSION 3.25)
 
-# The text as a preformatted block of roff.
+# What a device without them (man under the C locale, -Tascii) shows for
+# the characters of the help it lacks: the help's one Japanese text, the
+# default text こんにちは, romanized, as wide as it is on a terminal. A
+# glyph missing without a stand-in here is a troff warning under C.
+set(stand_ins "こ=ko" "ん=n" "に=ni" "ち=chi" "は=wa")
+set(preamble "")
+foreach(stand_in ${stand_ins})
+  string(REPLACE "=" ";" stand_in "${stand_in}")
+  list(GET stand_in 0 glyph)
+  list(GET stand_in 1 ascii)
+  string(APPEND preamble ".fchar ${glyph} ${ascii}\n")
+endforeach()
+
+# The text as a preformatted block of roff; the first also defines the
+# stand-ins.
 function(section title text out)
   string(REPLACE "\\" "\\e" text "${text}")
   string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" text "${text}")
-  set(${out} "${${out}}[${title}]\n.nf\n${text}\n.fi\n" PARENT_SCOPE)
+  set(${out} "${${out}}[${title}]\n${preamble}.nf\n${text}\n.fi\n" PARENT_SCOPE)
+  set(preamble "" PARENT_SCOPE)
 endfunction()
 
+# man indents a section's text by 7 columns: the help is wrapped at 73, so
+# that the page fits 80.
+set(ENV{COLUMNS} 73)
 set(sections "")
 foreach(command text moving graph batch fonts colours run export inspect)
   execute_process(COMMAND ${SWFGEN} ${command} --help

@@ -5,13 +5,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <sstream>
 
 #include "colour.h"
 #include "command_line.h"
+#include "explanation.h"
+#include "font/setup_font.h"
+#include "input_file.h"
 #include "install_layout.h"
 #include "movie_staging.h"
 #include "record_set.h"
+#include "swfgen-host/bidi.h"
 #include "swfgen/limits.h"
 #include "text_input.h"
 
@@ -101,6 +106,14 @@ bool IsJapaneseFace(FontCatalogue& fonts, const std::string& family) {
          japanese.end();
 }
 
+// "A, B, C": a face list as the module reads one.
+std::string FaceList(const std::vector<std::string>& faces) {
+  std::string list;
+  for (const std::string& face : faces)
+    list += (list.empty() ? "" : ", ") + face;
+  return list;
+}
+
 // The module reads face names as Shift-JIS whatever the text's code page,
 // and the host converts every text of a call alike: a call in 1252 or
 // 65001 names its face by the face's English family name, which is ASCII
@@ -110,20 +123,26 @@ void NameFaceInAscii(TextOptions& o, FontCatalogue& fonts) {
       std::all_of(o.font.begin(), o.font.end(),
                   [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return;
-  const std::optional<FontCatalogue::Choice> used =
-      fonts.FamilyUsed(o.font, false);
-  if (used && used->asked) o.font = used->family;
+  std::vector<std::string> names = FaceNames(o.font);
+  for (std::string& name : names) {
+    const std::optional<FontCatalogue::Choice> used =
+        fonts.FamilyUsed(name, false);
+    if (used && used->asked) name = used->family;
+  }
+  o.font = names.size() == 1 ? names.front() : FaceList(names);
 }
 
-// A warning naming the characters of the text that the face drawn lacks:
-// each shows as the face's missing glyph.
+// A warning naming the characters of the text that no face drawn has:
+// each shows as the first face's missing glyph.
 void WarnOfMissingCharacters(const TextOptions& o, FontCatalogue& fonts,
                              Warnings& warnings) {
   const uint8_t charSet = o.codePage == kUtf8  ? 1    // DEFAULT_CHARSET
                           : DrawnAsJapanese(o) ? 128  // SHIFTJIS_CHARSET
                                                : 0;   // ANSI_CHARSET
-  const std::vector<char32_t> missing =
-      fonts.MissingCharacters(o.font, charSet, DistinctCharacters(o.text));
+  std::vector<char32_t> missing = DistinctCharacters(host::VisualOrder(o.text));
+  for (const std::string& face : FaceNames(o.font))
+    if (!missing.empty())
+      missing = fonts.MissingCharacters(face, charSet, missing);
   if (missing.empty()) return;
   std::string names;
   for (const char32_t c : missing) {
@@ -136,28 +155,34 @@ void WarnOfMissingCharacters(const TextOptions& o, FontCatalogue& fonts,
                 ": each is drawn as the face's missing glyph");
 }
 
-// A warning when the face drawn is not the one asked for.
-void WarnOfFontUsed(const TextOptions& o, FontCatalogue& fonts,
-                    Warnings& warnings) {
+// A warning when the face drawn for name is not the one asked for.
+void WarnOfFaceUsed(const TextOptions& o, const std::string& name,
+                    FontCatalogue& fonts, Warnings& warnings) {
   const bool japanese = DrawnAsJapanese(o);
-  std::optional<FontCatalogue::Choice> used =
-      fonts.FamilyUsed(o.font, japanese);
+  std::optional<FontCatalogue::Choice> used = fonts.FamilyUsed(name, japanese);
   if (!used) {
-    warnings.Warn("no font answers for " + Quote(o.font) +
+    warnings.Warn("no font answers for " + Quote(name) +
                   ": the characters stay empty");
   } else if (used->lacksCharacters) {
-    warnings.Warn(Quote(o.font) + " has no " +
+    warnings.Warn(Quote(name) + " has no " +
                   (japanese ? "Japanese" : "Western") +
                   " characters; the text is drawn in " + Quote(used->family) +
                   " (swfgen fonts" + (japanese ? " --lang ja" : "") +
                   " lists the families)");
   } else if (!used->asked) {
-    warnings.Warn((LooksLikeFontFile(o.font)
+    warnings.Warn((LooksLikeFontFile(name)
                        ? "--font takes a family name, not a file"
-                       : "no font family " + Quote(o.font) + " is installed") +
+                       : "no font family " + Quote(name) + " is installed") +
                   "; the text is drawn in " + Quote(used->family) +
                   " (swfgen fonts lists the families)");
   }
+}
+
+// A warning for each face of the list drawn that is not the one asked for.
+void WarnOfFontUsed(const TextOptions& o, FontCatalogue& fonts,
+                    Warnings& warnings) {
+  for (const std::string& face : FaceNames(o.font))
+    WarnOfFaceUsed(o, face, fonts, warnings);
 }
 
 // "a, b and c".
@@ -199,14 +224,98 @@ void WarnOfBackslash(const TextOptions& o, FontCatalogue& fonts,
                      Warnings& warnings) {
   if (o.text.find('\\') == std::string::npos) return;
   const bool japanese = DrawnAsJapanese(o);
-  if (!fonts.DrawsYenAt5C(o.font, japanese)) return;
+  // The first face of the list that has the character draws it.
+  const std::vector<std::string> names = FaceNames(o.font);
+  std::string drawing = names.front();
+  for (const std::string& name : names) {
+    if (fonts.MissingCharacters(name, 1, {U'\\'}).empty()) {
+      drawing = name;
+      break;
+    }
+  }
+  if (!fonts.DrawsYenAt5C(drawing, japanese)) return;
   const std::optional<FontCatalogue::Choice> face =
-      fonts.FamilyUsed(o.font, japanese);
+      fonts.FamilyUsed(drawing, japanese);
   warnings.Warn("'\\' is drawn as '¥' in " +
-                Quote(face ? face->family : o.font) +
+                Quote(face ? face->family : drawing) +
                 ", which puts the yen sign at 0x5C as Japanese faces do; "
                 "write '＼' (U+FF3C) for a backslash there, or use a Western "
                 "face for a line without Japanese");
+}
+
+// The language whose faces fontconfig orders for c: "ja", "ko", "ar",
+// "he", "th", "hi"; "" for the Latin, Greek and Cyrillic of the default
+// sans, and for the rest.
+std::string LangOf(char32_t c) {
+  constexpr struct {
+    char32_t first, last;
+    const char* lang;
+  } kRanges[] = {
+      {0x0590, 0x05FF, "he"}, {0xFB1D, 0xFB4F, "he"}, {0x0600, 0x06FF, "ar"},
+      {0x0750, 0x077F, "ar"}, {0xFB50, 0xFDFF, "ar"}, {0xFE70, 0xFEFF, "ar"},
+      {0x0900, 0x097F, "hi"}, {0x0E00, 0x0E7F, "th"}, {0x1100, 0x11FF, "ko"},
+      {0x3130, 0x318F, "ko"}, {0xAC00, 0xD7AF, "ko"}, {0x3000, 0x30FF, "ja"},
+      {0x3400, 0x4DBF, "ja"}, {0x4E00, 0x9FFF, "ja"}, {0xF900, 0xFAFF, "ja"},
+      {0xFF00, 0xFFEF, "ja"},
+  };
+  for (const auto& range : kRanges)
+    if (c >= range.first && c <= range.last) return range.lang;
+  return "";
+}
+
+// The faces of a text drawn without --font: the default face of its main
+// script (the one most of its letters are in) first, and for each
+// character that no face before has, the first proportional face for that
+// character's script that has it. A Japanese face draws Japanese only: the
+// Latin, Greek and Cyrillic of a Japanese text take the default sans,
+// which comes before it. A face that would draw no character but spaces is
+// left out, so that a text of one script is drawn in one face as always.
+std::vector<std::string> DefaultFaces(FontCatalogue& fonts,
+                                      std::string_view drawn) {
+  std::map<std::string, size_t> letters;
+  std::vector<char32_t> characters;
+  for (const char32_t c : DistinctCharacters(drawn)) {
+    if (c == 0x20 || c == 0x3000) continue;
+    characters.push_back(c);
+    ++letters[LangOf(c)];
+  }
+  std::string main;
+  size_t most = 0;
+  for (const auto& [lang, count] : letters)
+    if (count > most) most = count, main = lang;
+  std::vector<std::string> candidates;
+  if (letters.count("ja") != 0) {
+    candidates.push_back(fonts.DefaultFamily(std::string()));
+    candidates.push_back(fonts.DefaultFamily(std::string("ja")));
+  } else {
+    candidates.push_back(fonts.DefaultFamily(main));
+  }
+  // Each face takes what the faces before it lack.
+  std::vector<std::string> faces;
+  std::vector<char32_t> lacking = characters;
+  const auto take = [&](const std::string& face) {
+    if (std::find(faces.begin(), faces.end(), face) != faces.end()) return;
+    std::vector<char32_t> still = fonts.MissingCharacters(face, 1, lacking);
+    if (still.size() < lacking.size() || (faces.empty() && lacking.empty()))
+      faces.push_back(face);
+    lacking = std::move(still);
+  };
+  for (const std::string& face : candidates) take(face);
+  while (!lacking.empty()) {
+    const char32_t c = lacking.front();
+    const std::string lang = LangOf(c);
+    // The default face of the character's language, else the first that
+    // has it.
+    std::optional<std::string> face = fonts.DefaultFamily(lang);
+    if (!fonts.MissingCharacters(*face, 1, {c}).empty())
+      face = fonts.FamilyCovering({c}, lang);
+    const size_t before = lacking.size();
+    if (face) take(*face);
+    // None has it: it stays the first face's missing glyph.
+    if (lacking.size() == before) lacking.erase(lacking.begin());
+  }
+  if (faces.empty()) faces.push_back(candidates.back());
+  return faces;
 }
 
 // The text and font of a text subcommand, checked: the text from its file
@@ -225,28 +334,24 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
   }
   if (std::optional<std::string> problem = LineProblem(o.text, kUtf8))
     return speaker.Problem("the text: " + *problem, kUsage);
-  // A Japanese face for Japanese writing: curly quotes alone no longer need
-  // one, since the text then goes in code page 1252.
+  // Without --font each character is drawn in a face of its script: a
+  // Japanese face for Japanese writing, the default sans for the rest, and
+  // for a character neither has (Hangul, say) the first face that has it.
   const bool defaultFace = o.font.empty() && !subcommand.count("--font");
-  if (defaultFace) o.font = context.fonts.DefaultFamily(HoldsJapanese(o.text));
+  std::vector<std::string> faces;
+  if (defaultFace) {
+    faces = DefaultFaces(context.fonts, host::VisualOrder(o.text));
+    o.font = FaceList(faces);
+  }
   if (std::optional<std::string> problem = LineProblem(o.font))
     return speaker.Problem("--font: " + *problem, kUsage);
-  const std::optional<int> askedCodePage = o.codePage;
-  o.codePage = ChooseCodePage(askedCodePage, o.text,
-                              IsJapaneseFace(context.fonts, o.font));
-  // Hangul, say, in the default sans would be drawn as missing glyphs: with
-  // no face asked for, a sans that has every character draws it.
-  if (defaultFace && o.codePage == kUtf8) {
-    const std::vector<char32_t> characters = DistinctCharacters(o.text);
-    std::optional<std::string> covering;
-    if (!context.fonts.MissingCharacters(o.font, 1, characters).empty())
-      covering = context.fonts.FamilyCovering(characters);
-    if (covering) {
-      o.font = *covering;
-      o.codePage = ChooseCodePage(askedCodePage, o.text,
-                                  IsJapaneseFace(context.fonts, o.font));
-    }
-  }
+  // Faces of a list are mapped by their names alone, as UTF-8 calls map
+  // them.
+  if (faces.size() > 1)
+    o.codePage = o.codePage.value_or(kUtf8);
+  else
+    o.codePage = ChooseCodePage(o.codePage, o.text,
+                                IsJapaneseFace(context.fonts, o.font));
   if (std::optional<std::string> problem = LineProblem(o.text, *o.codePage))
     return speaker.Problem("the text: " + *problem, kUsage);
   NameFaceInAscii(o, context.fonts);
@@ -258,6 +363,11 @@ int PrepareText(const CLI::App& subcommand, TextOptions& o,
   WarnOfFullWidthPunctuation(o, context.fonts, context.warnings);
   WarnOfBackslash(o, context.fonts, context.warnings);
   WarnOfMissingCharacters(o, context.fonts, context.warnings);
+  for (const std::string& script : host::ScriptsNeedingShaping(o.text))
+    context.warnings.Warn(
+        "the text holds " + script +
+        ", which needs shaping swfgen does not do: its letters are drawn "
+        "one by one, left to right, without their marks placed or joined");
   return kSuccess;
 }
 
@@ -295,7 +405,7 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
                                     : "--fragment") +
            " is for a page: -o needs " + ExtensionsOf({OutputKind::Page});
   if (image && o.path.find('%') != std::string::npos)
-    return "-o " + o.path +
+    return "-o " + ShownPath(o.path) +
            ": a numbered series of frames comes from swfgen render --frames";
   return std::nullopt;
 }
@@ -317,7 +427,8 @@ int PrepareOutput(const MovieOutput& o, const std::string& defaultName,
   if (!format)
     return speaker.Problem(
         o.format.empty()
-            ? "cannot tell the format of " + Quote(o.path) + ": name it " +
+            ? "cannot tell the format of " + Quote(ShownPath(o.path)) +
+                  ": name it " +
                   ExtensionsOf({OutputKind::Movie, OutputKind::Page,
                                 OutputKind::Image}) +
                   ", or give --format"
@@ -364,22 +475,26 @@ int PrepareTextJob(const CLI::App& subcommand, MovieOptions& options,
   // height goes through the module's decimal-text reading, as a script's
   // "32" or "32px" would.
   job.arguments[3] = std::to_string(o.size);
-  if (PassesCodePage(o.codePage)) job.arguments.push_back(*o.codePage);
+  if (PassesCodePage(o.codePage) || !o.exactSize)
+    job.arguments.push_back(*o.codePage);
+  if (!o.exactSize) job.arguments.push_back(1);  // fit
   job.codePage = *o.codePage;
   job.values = {{"--size", std::to_string(o.size)}};
   return kSuccess;
 }
 
 // The option array: nine elements as scripts have always passed them; the
-// loop flag (and after it the frame rate, then the code page) only when
-// asked for, so that a default call stays what it was.
-json MovingOptionArray(const MovingOptions& m, std::optional<int> codePage) {
+// loop flag (and after it the frame rate, the code page, then fit) only when
+// asked for, so that a call with --exact-size stays what it was.
+json MovingOptionArray(const MovingOptions& m, const TextOptions& o) {
   json options = json::array({m.length, m.delay, m.glyphScale, m.alpha,
                               m.rotate, m.dx, m.dy, !m.hide, !m.fromRight});
-  const bool page = PassesCodePage(codePage);
+  const bool fit = !o.exactSize;
+  const bool page = PassesCodePage(o.codePage) || fit;
   if (m.noLoop || m.rate || page) options.push_back(!m.noLoop);
   if (m.rate || page) options.push_back(m.rate.value_or(12));  // the default
-  if (page) options.push_back(*codePage);
+  if (page) options.push_back(o.codePage.value_or(kShiftJis));
+  if (fit) options.push_back(1);
   return options;
 }
 
@@ -392,7 +507,7 @@ int PrepareMovingJob(const CLI::App& subcommand, MovieOptions& options,
   if (int code = PrepareText(subcommand, o, context)) return code;
   job.function = "SWFMoving";
   job.arguments = TextArguments(o);
-  job.arguments.push_back(MovingOptionArray(m, o.codePage));
+  job.arguments.push_back(MovingOptionArray(m, o));
   job.codePage = *o.codePage;
   job.values = {{"--size", std::to_string(o.size)},
                 {"--length", std::to_string(m.length)},
@@ -403,42 +518,48 @@ int PrepareMovingJob(const CLI::App& subcommand, MovieOptions& options,
   return kSuccess;
 }
 
-GraphParts PartsOf(const GraphOptions& g) {
-  return {g.legend || g.readable, g.values || g.readable, g.axis || g.readable,
-          g.buttons || g.readable, g.slideSeconds > 0};
+// The chart's parts as --readable and each part's option ask for them.
+void AskParts(const GraphOptions& g, swfgen::GraphOptions& m) {
+  m.legend = g.legend || g.readable;
+  m.values = g.values || g.readable;
+  m.axis = g.axis || g.readable;
+  m.buttons = g.buttons || g.readable;
+  m.seconds = g.slideSeconds;
+  m.fit = g.fit || g.readable;
+  m.layout = g.layout == "grouped" ? GraphLayoutKind::Grouped
+                                   : GraphLayoutKind::Slides;
+  m.palette = g.palette == "safe" ? GraphPalette::Safe : GraphPalette::Wheel;
+}
+
+// "#112233,#AABBCC".
+std::string ColourList(const std::vector<uint32_t>& colours) {
+  std::string list;
+  for (const uint32_t colour : colours) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(colour));
+    list += (list.empty() ? "" : ",") + std::string(text);
+  }
+  return list;
 }
 
 // SWFGraph's seventh argument: [legend, values, axis, buttons, seconds,
-// fit, codePage] up to the last part asked for; null when none is, so that
-// the call stays the six arguments it always was.
-json ReadableParts(const GraphOptions& g) {
-  const GraphParts parts = PartsOf(g);
+// fit, codePage, layout, palette, numbers, colours, face] up to the last
+// that is not the module's default; null when none is, so that the call
+// stays the six arguments it always was.
+json OptionArray(const swfgen::GraphOptions& m) {
   json elements =
-      json::array({parts.legend, parts.values, parts.axis, parts.buttons,
-                   g.slideSeconds, g.fit || g.readable});
-  if (PassesCodePage(g.codePage)) elements.push_back(*g.codePage);
-  while (!elements.empty() &&
-         (elements.back() == false || elements.back() == 0))
+      json::array({m.legend, m.values, m.axis, m.buttons, m.seconds, m.fit,
+                   static_cast<int>(m.codePage), static_cast<int>(m.layout),
+                   static_cast<int>(m.palette), static_cast<int>(m.numbers),
+                   ColourList(m.colours), m.faceName});
+  const json defaults = json::array(
+      {false, false, false, false, 0, false, kShiftJis, 0, 0, 0, "", ""});
+  while (!elements.empty() && elements.back() == defaults[elements.size() - 1])
     elements.erase(elements.size() - 1);
   return elements.empty() ? json() : elements;
 }
 
-// The table's numbers as a spreadsheet writes them, read in place: the
-// decimal mark asked for, or the one the file's cells show.
-NumberReading ReadTableNumbers(json& records, const GraphOptions& g,
-                               std::optional<char> delimiter) {
-  std::string error;
-  const std::optional<int> label =
-      records.empty() ? std::nullopt : LabelIndex(records, g.label, error);
-  if (!label) return {};  // the chart check says why
-  NumberOptions numbers;
-  numbers.delimiter = delimiter;
-  if (g.decimalComma) numbers.mark = DecimalMark::Comma;
-  if (g.decimalPoint) numbers.mark = DecimalMark::Point;
-  return ReadSpreadsheetNumbers(records, static_cast<size_t>(*label), numbers);
-}
-
-// Every text of the chart, for the choice of its code page.
+// Every text of the chart, for the choice of its code page and face.
 std::string ChartTexts(const json& records, const std::string& title) {
   std::string texts = title;
   for (const json& record : records)
@@ -447,11 +568,120 @@ std::string ChartTexts(const json& records, const std::string& title) {
   return texts;
 }
 
-// The chart's table, read and checked: its numbers made plain, its label
-// column found, what is wrong said or warned of; 0, or the exit code that
-// ends the command.
+// --colors: colours as --color takes them, apart by commas.
+int ReadColours(const GraphOptions& g, const Speaker& speaker,
+                swfgen::GraphOptions& m) {
+  std::string_view list = g.colors;
+  while (!list.empty()) {
+    const size_t comma = std::min(list.find(','), list.size());
+    std::string item(list.substr(0, comma));
+    list.remove_prefix(std::min(comma + 1, list.size()));
+    item.erase(0, std::min(item.find_first_not_of(' '), item.size()));
+    item.erase(item.find_last_not_of(' ') + 1);
+    const std::optional<std::string> colour = ModuleColour(item);
+    if (!colour)
+      return speaker.Problem("--colors: " + ColourProblem(item), kUsage);
+    if (m.colours.size() == kMaxGraphColours)
+      return speaker.Problem(
+          "--colors: at most " + std::to_string(kMaxGraphColours) + " colours",
+          kUsage);
+    m.colours.push_back(
+        static_cast<uint32_t>(std::stoul(colour->substr(1), nullptr, 16)));
+  }
+  return kSuccess;
+}
+
+// The chart's face and the code page of its texts: --font, or the default
+// family for its texts (a Japanese one for Japanese writing), which draws
+// digits and Latin letters in proportion; warned of as the text's face is.
+int ChooseChartFace(const std::string& texts, GraphOptions& g,
+                    JobContext& context, swfgen::GraphOptions& m) {
+  const Speaker& speaker = context.warnings.speaker();
+  TextOptions face;
+  face.text = texts;
+  face.font = g.font.empty() ? context.fonts.DefaultFamily(HoldsJapanese(texts))
+                             : g.font;
+  if (std::optional<std::string> problem = LineProblem(face.font))
+    return speaker.Problem("--font: " + *problem, kUsage);
+  face.codePage = ChooseCodePage(g.codePage, texts,
+                                 IsJapaneseFace(context.fonts, face.font));
+  // Hangul, say, in the default sans would be drawn as missing glyphs: a
+  // sans that has every character draws it.
+  const std::vector<char32_t> characters = DistinctCharacters(texts);
+  if (g.font.empty() && face.codePage == kUtf8 &&
+      !context.fonts.MissingCharacters(face.font, 1, characters).empty()) {
+    if (std::optional<std::string> covering =
+            context.fonts.FamilyCovering(characters))
+      face.font = *covering;
+  }
+  NameFaceInAscii(face, context.fonts);
+  if (!g.font.empty()) WarnOfFontUsed(face, context.fonts, context.warnings);
+  WarnOfMissingCharacters(face, context.fonts, context.warnings);
+  g.codePage = face.codePage;
+  m.codePage = static_cast<TextCodePage>(*face.codePage);
+  m.faceName = face.font;
+  return kSuccess;
+}
+
+// The table's numbers as people write them: the decimal mark asked for,
+// or the one the file's cells show; a cell that is no number ends the
+// command, unless --lenient reads it as charts always did.
+int ReadTableNumbers(const json& records, size_t label, const GraphOptions& g,
+                     std::optional<char> delimiter, const std::string& source,
+                     JobContext& context, swfgen::GraphOptions& m) {
+  NumberOptions options;
+  options.delimiter = delimiter;
+  options.lenient = g.lenient;
+  if (g.decimalComma) options.mark = DecimalMark::Comma;
+  if (g.decimalPoint) options.mark = DecimalMark::Point;
+  const NumberReading numbers = ReadChartNumbers(records, label, options);
+  if (numbers.detected)
+    context.warnings.Notice(source + ": " + *numbers.detected);
+  if (!numbers.notNumbers.empty() && !g.lenient) {
+    const size_t more = numbers.notNumbers.size() - 1;
+    return context.warnings.speaker().Problem(
+        source + ": " + numbers.notNumbers[0] +
+            (more == 0 ? ""
+                       : " (and " + std::to_string(more) + " more cell" +
+                             (more == 1 ? "" : "s")) +
+            (more == 0 ? "" : ")") +
+            "; --lenient reads a cell that is no number as its leading "
+            "number, 0 when there is none",
+        kUsage);
+  }
+  WarnOfTable(source, numbers.notNumbers, context.warnings);
+  if (numbers.asWritten) m.numbers = numbers.notation;
+  return kSuccess;
+}
+
+// What the module would refuse of the chart, in the user's words, for the
+// limits its own message does not name an option for; 0, or the exit code
+// with the problem said.
+int CheckChart(const json& records, size_t label, const GraphOptions& g,
+               const swfgen::GraphOptions& m, const std::string& source,
+               const Speaker& speaker) {
+  const auto encoding = static_cast<host::ScriptEncoding>(*g.codePage);
+  const std::optional<GraphTable> table = ModuleTable(
+      records, label,
+      [&](std::string_view text) { return host::ModuleText(text, encoding); });
+  const std::optional<std::string> title = host::ModuleText(g.title, encoding);
+  if (!table || !title) return kSuccess;  // the module says which text
+  const std::optional<GraphProblem> problem =
+      CheckGraphMovie(*table, g.width, g.height, *title, m);
+  if (!problem || (problem->argument != Argument::RecordSet &&
+                   problem->argument != Argument::Option))
+    return kSuccess;
+  return speaker.Problem(
+      source + ": " +
+          ChartProblemSentence(*problem, records, label, m, g.width, g.height),
+      kFailed);
+}
+
+// The chart's table, read and checked: its label column found, its numbers
+// read, its face and code page chosen, what is wrong said or warned of; 0,
+// or the exit code that ends the command.
 int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
-                   int& label) {
+                   int& label, swfgen::GraphOptions& m) {
   const Speaker& speaker = context.warnings.speaker();
   std::string error;
   ReadOptions read;
@@ -461,41 +691,48 @@ int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
       g.input.empty() ? SampleRecords() : ReadRecordSet(g.input, read, error);
   if (!table) return speaker.Problem(error, kUsage);
   records = std::move(*table);
-  const std::string source = g.input.empty() ? "the sample table" : g.input;
-  const NumberReading numbers = ReadTableNumbers(
-      records, g, g.input.empty() ? std::nullopt : read.delimiter);
-  // The chart's face is Japanese: any texts that fit Shift-JIS stay in it.
-  g.codePage = ChooseCodePage(g.codePage, ChartTexts(records, g.title), true);
+  const std::string source =
+      g.input.empty() ? "the sample table" : InputName(g.input);
+  AskParts(g, m);
+  if (int code = ReadColours(g, speaker, m)) return code;
+  if (int code = ChooseChartFace(ChartTexts(records, g.title), g, context, m))
+    return code;
   const ChartCheck check = CheckChartRecords(records, g.label, *g.codePage);
   if (check.error) return speaker.Problem(source + ": " + *check.error, kUsage);
   if (std::optional<std::string> problem = LineProblem(g.title, *g.codePage))
     return speaker.Problem("--title: " + *problem, kUsage);
-  if (numbers.detected)
-    context.warnings.Notice(source + ": " + *numbers.detected);
-  std::vector<std::string> tableWarnings = numbers.warnings;
-  tableWarnings.insert(tableWarnings.end(), check.warnings.begin(),
-                       check.warnings.end());
-  WarnOfTable(source, tableWarnings, context.warnings);
   label = check.label;
-  if (std::optional<std::string> problem = RowLimitProblem(
-          records, static_cast<size_t>(label), PartsOf(g), g.slideSeconds))
-    return speaker.Problem(source + ": " + *problem, kFailed);
-  return kSuccess;
+  const auto labelColumn = static_cast<size_t>(label);
+  if (int code = ReadTableNumbers(
+          records, labelColumn, g,
+          g.input.empty() ? std::nullopt : read.delimiter, source, context, m))
+    return code;
+  WarnOfTable(source, check.warnings, context.warnings);
+  return CheckChart(records, labelColumn, g, m, source, speaker);
 }
 
-int PrepareGraphJob(const CLI::App&, MovieOptions& options, JobContext& context,
-                    MovieJob& job) {
+int PrepareGraphJob(const CLI::App& subcommand, MovieOptions& options,
+                    JobContext& context, MovieJob& job) {
   GraphOptions& g = options.graph;
   if (int code = PrepareOutput(g.output, "graph.swf", context, job))
     return code;
+  const Speaker& speaker = context.warnings.speaker();
+  if (g.layout == "grouped" && g.slideSeconds > 0)
+    return speaker.Problem(
+        "--slide-seconds is for slides: a grouped chart is one frame", kUsage);
+  if (g.layout == "grouped" && subcommand.count("--buttons") != 0)
+    context.warnings.Warn(
+        "--buttons: a grouped chart is one frame, with nothing to step to");
   json records;
   int label = 0;
-  if (int code = ReadGraphTable(g, context, records, label)) return code;
+  swfgen::GraphOptions module;
+  if (int code = ReadGraphTable(g, context, records, label, module))
+    return code;
   job.function = "SWFGraph";
   job.arguments =
       json::array({std::move(records), g.width, g.height, "", g.title, label});
-  if (json parts = ReadableParts(g); !parts.is_null())
-    job.arguments.push_back(std::move(parts));
+  if (json elements = OptionArray(module); !elements.is_null())
+    job.arguments.push_back(std::move(elements));
   job.codePage = *g.codePage;
   job.fileArgument = 3;
   job.values = {{"--width", std::to_string(g.width)},
@@ -610,6 +847,12 @@ void AddTextOptions(CLI::App& command, TextOptions& o) {
       ->capture_default_str()
       ->transform(ColourOption());
   AddCodePageOption(command, o.codePage);
+  command.add_flag("--exact-size", o.exactSize,
+                   "the stage the module gives by default: the text's advances "
+                   "and one text height wide, its line high, which accents, "
+                   "descenders and animated characters may leave (default: "
+                   "the stage grows until all the ink lies inside, with a "
+                   "margin of a sixteenth of --size)");
 }
 
 void AddMovingOptions(CLI::App& command, MovingOptions& m) {
@@ -681,9 +924,40 @@ void AddGraphNumberOptions(CLI::App& command, GraphOptions& g) {
       "whose value cells all read so)");
   command
       .add_flag("--decimal-point", g.decimalPoint,
-                "numbers are written 1,234.5 (the default otherwise), with "
-                "any thousands separator but the delimiter")
+                "numbers are written 1,234.5 (the default otherwise)")
       ->excludes(comma);
+  command.add_flag(
+      "--lenient", g.lenient,
+      "a value cell that is no number (as written: thousands apart by , . "
+      "or spaces, a currency sign or code, %, a minus of either kind, "
+      "(1,234) for -1234) is warned about and read as its leading number, "
+      "0 when it has none, instead of ending the command");
+}
+
+void AddGraphLookOptions(CLI::App& command, GraphOptions& g) {
+  command
+      .add_option("--layout", g.layout,
+                  "slides: a frame per data row, stepped through by a button; "
+                  "grouped: every row in one frame, a group of bars each, "
+                  "its label under it")
+      ->capture_default_str()
+      ->check(CLI::IsMember({"slides", "grouped"}));
+  CLI::Option* palette =
+      command
+          .add_option("--palette", g.palette,
+                      "the bars' colours: default (a wheel of 26), or safe: "
+                      "Okabe and Ito's eight, which people with colour-vision "
+                      "deficiencies tell apart, lighter and darker beyond 8")
+          ->capture_default_str()
+          ->check(CLI::IsMember({"default", "safe"}));
+  command
+      .add_option("--colors", g.colors,
+                  "the bars' colours, '#RRGGBB' or names apart by commas, in "
+                  "turn (lighter and darker when the columns outnumber them)")
+      ->excludes(palette);
+  command.add_option("--font", g.font,
+                     "the face of the chart's texts (default: a proportional "
+                     "sans, Japanese for Japanese texts)");
 }
 
 void AddReadableOptions(CLI::App& command, GraphOptions& g) {
@@ -802,6 +1076,7 @@ void AddGraphCommandOptions(CLI::App& command, MovieOptions& options) {
           "the CSV's delimiter: , ; or tab (default: the one the header uses)")
       ->check(DelimiterOption());
   AddReadableOptions(command, g);
+  AddGraphLookOptions(command, g);
   AddGraphNumberOptions(command, g);
   AddCodePageOption(command, g.codePage);
 }
@@ -954,9 +1229,10 @@ void ReportMovie(const MovieJob& job, const MovieHeader& header,
         << "\n";
     return;
   }
-  if (!o.keepSwf.empty()) out << "wrote " << o.keepSwf << "\n";
+  if (!o.keepSwf.empty()) out << "wrote " << ShownPath(o.keepSwf) << "\n";
   std::ostringstream line;
-  line << "wrote " << (o.path == kStandardOutput ? "standard output" : o.path)
+  line << "wrote "
+       << (o.path == kStandardOutput ? "standard output" : ShownPath(o.path))
        << ": " << header.width << " x " << header.height << " px, " << frames
        << (frames == 1 ? " frame" : " frames");
   if (isMovie) line << " at " << header.frameRate << " fps";

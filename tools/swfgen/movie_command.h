@@ -50,6 +50,9 @@ struct TextOptions {
   std::string color = "#000000";
   std::string bgcolor = "#FFFFFF";
   std::optional<int> codePage;  // --code-page; chosen when not given
+  // --exact-size: the module's stage of the text's advances and line
+  // height, which ink may leave; otherwise the stage holds all the ink.
+  bool exactSize = false;
 };
 
 struct MovingOptions {
@@ -80,6 +83,11 @@ struct GraphOptions {
   bool fit = false, readable = false;
   int slideSeconds = 0;
   bool decimalComma = false, decimalPoint = false;
+  bool lenient = false;  // cells that are no number read as their leading one
+  std::string layout = "slides";    // or grouped
+  std::string palette = "default";  // or safe
+  std::string colors;               // "#RRGGBB,..." or names, in place of it
+  std::string font;  // the chart's face; chosen for its texts when empty
   std::optional<int> codePage;  // --code-page; chosen when not given
 };
 

@@ -27,6 +27,7 @@
 
 #include "io/save_orphans.h"
 #include "output_set.h"
+#include "warnings.h"
 
 namespace swfgen::cli {
 namespace {
@@ -36,7 +37,7 @@ constexpr int kMaxLinks = 40;
 constexpr int kTemporaryAttempts = 100;
 
 std::string Refusal(const std::string& path, const std::string& reason) {
-  return "cannot write " + path + ": " + reason;
+  return "cannot write " + ShownPath(path) + ": " + ShownPath(reason);
 }
 
 // The system's words for errno, as the render tools give them: "no space
@@ -257,8 +258,8 @@ std::optional<std::string> ToStandardOutput(const Target& target) {
 // system that keeps no folder data of its own to sync says EINVAL.
 std::optional<std::string> SyncFolder(int fd, const std::string& folder) {
   if (::fsync(fd) == 0 || errno == EINVAL) return std::nullopt;
-  return "cannot sync the folder " + folder + ": " + SystemReason(errno) +
-         " (its new files are in place)";
+  return "cannot sync the folder " + ShownPath(folder) + ": " +
+         SystemReason(errno) + " (its new files are in place)";
 }
 
 }  // namespace

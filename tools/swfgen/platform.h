@@ -24,11 +24,14 @@ class FontCatalogue {
   // A proportional sans-serif family: one with Japanese characters for a
   // Japanese text.
   std::string DefaultFamily(bool japanese);
+  // The same for the language lang ("ja", "ko", "ar"; "" for Latin).
+  std::string DefaultFamily(const std::string& lang);
 
-  // The first proportional sans-serif family, in fontconfig's order, that
-  // has a glyph for every one of characters; nothing when none has.
+  // The first proportional sans-serif family, in fontconfig's order for
+  // lang (any when empty), that has a glyph for every one of characters;
+  // nothing when none has.
   std::optional<std::string> FamilyCovering(
-      const std::vector<char32_t>& characters);
+      const std::vector<char32_t>& characters, const std::string& lang = "");
 
   // The names of the outline families, sorted, each once (a family may
   // have several: IPAGothic and IPAゴシック); only those that cover lang

@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "font/face_coverage.h"
 #include "font/faces_freetype.h"
 #include "font/setup_font.h"
 #include "platform.h"
@@ -53,10 +54,10 @@ std::vector<std::string> FamilyNames(FcPattern* pattern) {
   return ascii;
 }
 
-bool CoversJapanese(FcPattern* pattern) {
+bool CoversLang(FcPattern* pattern, const std::string& lang) {
   FcLangSet* langs = nullptr;
   return FcPatternGetLangSet(pattern, FC_LANG, 0, &langs) == FcResultMatch &&
-         FcLangSetHasLang(langs, Fc("ja")) != FcLangDifferentLang;
+         FcLangSetHasLang(langs, Fc(lang.c_str())) != FcLangDifferentLang;
 }
 
 // node, the renderer and its arguments.
@@ -126,14 +127,15 @@ struct FontCatalogue::Impl {
   // The module's face mapping, for the face a text is drawn in.
   FaceLibrary faces;
   std::mutex lock;
-  std::map<bool, std::string> defaults;
+  std::map<std::string, std::string> defaults;
   std::map<std::pair<std::string, bool>, std::optional<Choice>> used;
   std::map<std::pair<std::string, bool>, bool> yen;
   ~Impl() {
     if (config != nullptr) FcConfigDestroy(config);
   }
 
-  std::string FirstProportional(bool japanese, FcCharSet* covering = nullptr);
+  std::string FirstProportional(const std::string& lang,
+                                FcCharSet* covering = nullptr);
   LOGFONTA Request(const std::string& family, bool japanese);
 };
 
@@ -147,34 +149,16 @@ bool IsProportional(FcPattern* pattern) {
   return spacing == FC_PROPORTIONAL;
 }
 
-// A glyph drawn with a bar across it: a row whose ink spans most of the
-// glyph's width, as the bars of ¥ do and no row of \ does.
-bool HasCrossBar(FT_Face face, FT_UInt glyph) {
-  if (FT_Set_Pixel_Sizes(face, 0, 64) != 0 ||
-      FT_Load_Glyph(face, glyph, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0)
-    return false;
-  const FT_Bitmap& bitmap = face->glyph->bitmap;
-  for (unsigned y = 0; y < bitmap.rows; ++y) {
-    const unsigned char* row = bitmap.buffer + y * bitmap.pitch;
-    unsigned run = 0, longest = 0;
-    for (unsigned x = 0; x < bitmap.width; ++x) {
-      run = (row[x / 8] & (0x80 >> x % 8)) ? run + 1 : 0;
-      longest = std::max(longest, run);
-    }
-    if (bitmap.width >= 4 && longest * 10 >= bitmap.width * 6) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
-// The first proportional face of fontconfig's sans-serif list, with
-// Japanese characters when asked, and with all of covering when given.
-std::string FontCatalogue::Impl::FirstProportional(bool japanese,
+// The first proportional face of fontconfig's sans-serif list for lang,
+// covering lang when one is given, and with all of covering when given.
+std::string FontCatalogue::Impl::FirstProportional(const std::string& lang,
                                                    FcCharSet* covering) {
   if (config == nullptr) return {};
-  Pattern pattern(
-      FcNameParse(Fc(japanese ? "sans-serif:lang=ja" : "sans-serif")));
+  const std::string name =
+      lang.empty() ? "sans-serif" : "sans-serif:lang=" + lang;
+  Pattern pattern(FcNameParse(Fc(name.c_str())));
   if (pattern == nullptr) return {};
   if (covering != nullptr)
     FcPatternAddCharSet(pattern.get(), FC_CHARSET, covering);
@@ -191,7 +175,7 @@ std::string FontCatalogue::Impl::FirstProportional(bool japanese,
     FcPatternGetBool(font, FC_OUTLINE, 0, &outline);
     FcCharSet* has = nullptr;
     if (!outline || !IsProportional(font) ||
-        (japanese && !CoversJapanese(font)) ||
+        (!lang.empty() && covering == nullptr && !CoversLang(font, lang)) ||
         (covering != nullptr &&
          (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch ||
           !FcCharSetIsSubset(covering, has))))
@@ -203,38 +187,41 @@ std::string FontCatalogue::Impl::FirstProportional(bool japanese,
   return family;
 }
 
-// The request font setup makes: the face name in Shift-JIS, normal weight,
-// upright, VARIABLE_PITCH | FF_SWISS.
+// The request font setup makes, the face name in Shift-JIS.
 LOGFONTA FontCatalogue::Impl::Request(const std::string& family,
                                       bool japanese) {
-  LOGFONTA logFont{};
-  logFont.lfWeight = FW_NORMAL;
-  logFont.lfCharSet = japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-  logFont.lfPitchAndFamily = 0x22;
-  CopyFaceName(host::Utf8ToCp932(family).value_or(family), logFont.lfFaceName);
-  return logFont;
+  return FontRequest(host::Utf8ToCp932(family).value_or(family),
+                     japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET);
 }
 
 FontCatalogue::FontCatalogue() : impl_(std::make_unique<Impl>()) {}
 FontCatalogue::~FontCatalogue() = default;
 
 std::string FontCatalogue::DefaultFamily(bool japanese) {
+  return DefaultFamily(std::string(japanese ? "ja" : ""));
+}
+
+std::string FontCatalogue::DefaultFamily(const std::string& lang) {
   const std::lock_guard lock(impl_->lock);
-  auto found = impl_->defaults.find(japanese);
+  auto found = impl_->defaults.find(lang);
   if (found != impl_->defaults.end()) return found->second;
-  std::string family = impl_->FirstProportional(japanese);
-  if (family.empty()) family = japanese ? "IPAPGothic" : "DejaVu Sans";
-  return impl_->defaults[japanese] = family;
+  std::string family = impl_->FirstProportional(lang);
+  if (family.empty())
+    family = lang == "ja"   ? "IPAPGothic"
+             : lang.empty() ? "DejaVu Sans"
+                            : impl_->FirstProportional("");
+  if (family.empty()) family = "DejaVu Sans";
+  return impl_->defaults[lang] = family;
 }
 
 std::optional<std::string> FontCatalogue::FamilyCovering(
-    const std::vector<char32_t>& characters) {
+    const std::vector<char32_t>& characters, const std::string& lang) {
   const std::lock_guard lock(impl_->lock);
   FcCharSet* needed = FcCharSetCreate();
   if (needed == nullptr) return std::nullopt;
   for (const char32_t c : characters)
     if (c > 0x20) FcCharSetAddChar(needed, c);
-  std::string family = impl_->FirstProportional(false, needed);
+  std::string family = impl_->FirstProportional(lang, needed);
   FcCharSetDestroy(needed);
   if (family.empty()) return std::nullopt;
   return family;
@@ -281,15 +268,9 @@ bool FontCatalogue::DrawsYenAt5C(const std::string& family, bool japanese) {
   const std::lock_guard lock(impl_->lock);
   auto [known, added] = impl_->yen.try_emplace({family, japanese}, false);
   if (!added) return known->second;
-  const LOGFONTA request = impl_->Request(family, japanese);
-  const FaceChoice choice = impl_->faces.Choose(request);
-  Face* face = impl_->faces.Open(choice);
-  if (face == nullptr) return false;
-  const FT_UInt glyph = impl_->faces.GlyphIndex(
-      *face, FaceLibrary::CodePageFor(request, choice), 0x5C);
-  known->second = glyph != 0 && HasCrossBar(face->face, glyph);
-  face->ppem = 64;
-  return known->second;
+  const SelectedFont font(impl_->Request(family, japanese), family,
+                          TextCodePage::ShiftJis);
+  return known->second = swfgen::DrawsYenAt5C(font);
 }
 
 std::vector<char32_t> FontCatalogue::MissingCharacters(
@@ -298,11 +279,14 @@ std::vector<char32_t> FontCatalogue::MissingCharacters(
   const std::lock_guard lock(impl_->lock);
   LOGFONTA request = impl_->Request(family, false);
   request.lfCharSet = charSet;
-  Face* face = impl_->faces.Open(impl_->faces.Choose(request));
-  if (face == nullptr) return {};
+  // Asked by code point, as the wide calls name a character.
+  const SelectedFont font(request, family, TextCodePage::Utf8);
   std::vector<char32_t> missing;
-  for (const char32_t c : characters)
-    if (c > 0x20 && FT_Get_Char_Index(face->face, c) == 0) missing.push_back(c);
+  for (const char32_t c : characters) {
+    const auto code = static_cast<uint16_t>(c);
+    if (c > 0xFFFF || !MissingCodes(font, {&code, 1}).empty())
+      missing.push_back(c);
+  }
   return missing;
 }
 

@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <sstream>
 
+#include "builders/leading_integer.h"
+#include "input_file.h"
 #include "swfgen-host/platform.h"
 #include "text_input.h"
+#include "warnings.h"
 
 namespace swfgen::cli {
 namespace {
@@ -247,7 +251,7 @@ std::optional<std::string> DecodeText(std::string_view bytes,
 std::optional<RecordSet> ReadRecordSet(const std::string& path,
                                        ReadOptions& options,
                                        std::string& error) {
-  std::optional<std::string> bytes = ReadFile(path, error);
+  std::optional<std::string> bytes = ReadInput(path, kRecordInput, error);
   if (!bytes) return std::nullopt;
   std::optional<std::string> text = DecodeText(*bytes, options.encoding, error);
   std::optional<RecordSet> records;
@@ -259,7 +263,7 @@ std::optional<RecordSet> ReadRecordSet(const std::string& path,
     if (!options.delimiter) options.delimiter = DetectDelimiter(*text);
     records = ParseCsv(*text, error, CsvOptions{*options.delimiter});
   }
-  if (!records) error = path + ": " + error;
+  if (!records) error = InputName(path) + ": " + error;
   return records;
 }
 
@@ -369,272 +373,248 @@ ChartCheck CheckChartRecords(const RecordSet& records, const std::string& label,
 
 namespace {
 
-// -- Numbers as spreadsheets write them --------------------------------------
+// -- Numbers as people write them ---------------------------------------------
 
-// The currency signs that spreadsheets write before or after an amount.
-constexpr std::string_view kCurrencySigns[] = {"$",  "€",  "£", "¥",
-                                               "￥", "円", "₩", "¢"};
-
-std::string_view TrimSpaces(std::string_view text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+// A value cell's text as the script engine gives it to the module: a
+// number's own text.
+std::string CellText(const RecordSet& cell) {
+  return cell.is_string() ? cell.get<std::string>() : cell.dump();
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// How one column writes its numbers: the decimal point, and the thousands
-// separator, if any.
-struct Notation {
-  char point;
-  std::optional<char> thousands;
-};
-
-// Digits, in groups of three after the first when separated, then the
-// fraction after the point: the plain digits, "1234.5", or nothing.
-std::optional<std::string> PlainDigits(std::string_view text,
-                                       const Notation& notation) {
-  std::string plain;
-  size_t i = 0;
-  const auto digits = [&] {
-    const size_t start = i;
-    while (i < text.size() && IsDigit(text[i])) plain += text[i++];
-    return i - start;
-  };
-  const size_t first = digits();
-  if (first == 0) return std::nullopt;
-  if (notation.thousands && i < text.size() && text[i] == *notation.thousands) {
-    // "1,234" but not "1234,567" nor "0,123".
-    if (first > 3 || text[0] == '0') return std::nullopt;
-    while (i < text.size() && text[i] == *notation.thousands) {
-      ++i;
-      if (digits() != 3) return std::nullopt;
-    }
-  }
-  if (i < text.size() && text[i] == notation.point) {
-    ++i;
-    plain += '.';
-    if (digits() == 0) return std::nullopt;
-  }
-  if (i != text.size()) return std::nullopt;
-  return plain;
+std::optional<double> Written(const std::string& text,
+                              NumberNotation notation) {
+  return ReadWrittenNumber(text, notation, TextCodePage::Utf8);
 }
 
-// A cell's number in plain decimal text, and the signs written around it.
-struct SpreadsheetNumber {
-  std::string plain;    // "-1234.50"
-  std::string dropped;  // the sign left out ("%", "$"), or ""
-};
-
-std::string_view TakeCurrency(std::string_view& text, bool atEnd) {
-  for (std::string_view sign : kCurrencySigns) {
-    if (atEnd ? text.ends_with(sign) : text.starts_with(sign)) {
-      text = TrimSpaces(atEnd ? text.substr(0, text.size() - sign.size())
-                              : text.substr(sign.size()));
-      return sign;
-    }
-  }
-  return {};
-}
-
-std::string_view TakeSign(std::string_view& text) {
-  if (text.empty() || (text[0] != '-' && text[0] != '+')) return {};
-  const std::string_view sign = text.substr(0, 1);
-  text = TrimSpaces(text.substr(1));
-  return sign;
-}
-
-// "12 %", "$-5", "-$1,234.50", "1.234,5 €": a sign before or after the
-// currency, blanks between the parts.
-std::optional<SpreadsheetNumber> ReadNumber(std::string_view cell,
-                                            const Notation& notation) {
-  std::string_view text = TrimSpaces(cell);
-  SpreadsheetNumber number;
-  if (text.ends_with('%')) {
-    number.dropped = "%";
-    text = TrimSpaces(text.substr(0, text.size() - 1));
-  }
-  std::string_view sign = TakeSign(text);
-  std::string_view currency = TakeCurrency(text, false);
-  if (sign.empty()) sign = TakeSign(text);
-  if (currency.empty()) currency = TakeCurrency(text, true);
-  if (!currency.empty()) number.dropped = currency;
-  const std::optional<std::string> digits = PlainDigits(text, notation);
-  if (!digits) return std::nullopt;
-  number.plain = std::string(sign) + *digits;
-  return number;
-}
-
-Notation PointNotation(const std::optional<char>& delimiter) {
-  if (delimiter == ',') return {'.', std::nullopt};
-  return {'.', ','};
-}
-constexpr Notation kCommaNotation = {',', '.'};
-
-// Calls visit(cell) for every value cell that is a string: the data rows'
+// Calls visit(row, column, text) for every value cell: the data rows'
 // cells outside the label column.
 template <class Visit>
-void ForEachValueCell(RecordSet& records, size_t labelColumn, Visit&& visit) {
-  for (size_t r = 1; r < records.size(); ++r) {
-    for (size_t c = 0; c < records[r].size(); ++c) {
-      RecordSet& cell = records[r][c];
-      if (c != labelColumn && cell.is_string()) visit(r, c, cell);
-    }
-  }
+void ForEachValueCell(const RecordSet& records, size_t labelColumn,
+                      Visit&& visit) {
+  for (size_t r = 1; r < records.size(); ++r)
+    for (size_t c = 0; c < records[r].size(); ++c)
+      if (c != labelColumn) visit(r, c, CellText(records[r][c]));
 }
 
 // The first cell that reads only with decimal commas, when every value cell
-// that is not blank reads with them.
-std::optional<std::string> DecimalCommaExample(RecordSet& records,
+// that is not blank reads with them (or, unless lenient, every one that
+// reads as a number at all).
+std::optional<std::string> DecimalCommaExample(const RecordSet& records,
                                                size_t labelColumn,
-                                               const Notation& point) {
+                                               bool lenient) {
   bool all = true;
   std::optional<std::string> example;
-  ForEachValueCell(records, labelColumn, [&](size_t, size_t, RecordSet& cell) {
-    const std::string& text = cell.get_ref<const std::string&>();
-    if (TrimSpaces(text).empty()) return;
-    if (!ReadNumber(text, kCommaNotation)) {
-      all = false;
-    } else if (!example && !ReadNumber(text, point)) {
-      example = text;
-    }
-  });
+  ForEachValueCell(
+      records, labelColumn, [&](size_t, size_t, const std::string& text) {
+        if (text.find_first_not_of(' ') == std::string::npos) return;
+        const bool point = Written(text, NumberNotation::Point).has_value();
+        if (!Written(text, NumberNotation::Comma)) {
+          if (lenient || point) all = false;
+        } else if (!example && !point) {
+          example = text;
+        }
+      });
   return all ? example : std::nullopt;
-}
-
-std::string ColumnName(const RecordSet& records, size_t column) {
-  std::string name = "column " + std::to_string(column + 1);
-  const RecordSet& header = records[0];
-  if (column < header.size() && header[column].is_string() &&
-      !header[column].get<std::string>().empty())
-    name += " (" + header[column].get<std::string>() + ")";
-  return name;
-}
-
-// "'$' and '%'".
-std::string SignList(const std::vector<std::string>& signs) {
-  std::string list;
-  for (size_t i = 0; i < signs.size(); ++i) {
-    if (i) list += i + 1 == signs.size() ? " and " : ", ";
-    list += Quote(signs[i]);
-  }
-  return list;
 }
 
 }  // namespace
 
-NumberReading ReadSpreadsheetNumbers(RecordSet& records, size_t labelColumn,
-                                     const NumberOptions& options) {
+NumberReading ReadChartNumbers(const RecordSet& records, size_t labelColumn,
+                               const NumberOptions& options) {
   NumberReading reading;
   if (records.empty()) return reading;
-  const Notation point = PointNotation(options.delimiter);
-  Notation notation =
-      options.mark == DecimalMark::Comma ? kCommaNotation : point;
+  if (options.mark == DecimalMark::Comma)
+    reading.notation = NumberNotation::Comma;
   if (options.mark == DecimalMark::Detect && options.delimiter == ';') {
     if (const std::optional<std::string> example =
-            DecimalCommaExample(records, labelColumn, point)) {
-      notation = kCommaNotation;
+            DecimalCommaExample(records, labelColumn, options.lenient)) {
+      reading.notation = NumberNotation::Comma;
+      std::ostringstream value;
+      value << *Written(*example, reading.notation);
       reading.detected =
           "the numbers have decimal commas, as the cells of this "
           "';'-separated file write them: " +
-          Quote(*example) + " reads as " +
-          ReadNumber(*example, notation)->plain +
+          Quote(*example) + " reads as " + value.str() +
           " (--decimal-point reads them with points)";
     }
   }
-  std::map<size_t, std::vector<std::string>> dropped;  // by column
   ForEachValueCell(
-      records, labelColumn, [&](size_t r, size_t c, RecordSet& cell) {
-        const std::string text = cell.get<std::string>();
-        const std::optional<SpreadsheetNumber> number =
-            ReadNumber(text, notation);
-        if (!number) {
-          reading.warnings.push_back(
-              CellName(records, r, c) + ": " + Quote(text) +
-              " is not a number; the chart reads its leading number (0 when "
-              "there is none)");
+      records, labelColumn, [&](size_t r, size_t c, const std::string& text) {
+        const std::optional<double> number = Written(text, reading.notation);
+        if (number) {
+          if (*number != LeadingDecimal(text)) reading.asWritten = true;
           return;
         }
-        if (number->plain != TrimSpaces(text)) cell = number->plain;
-        std::vector<std::string>& signs = dropped[c];
-        if (!number->dropped.empty() &&
-            std::find(signs.begin(), signs.end(), number->dropped) ==
-                signs.end())
-          signs.push_back(number->dropped);
+        const std::string cell = CellName(records, r, c) + ": ";
+        const bool blank = text.find_first_not_of(' ') == std::string::npos;
+        if (options.lenient) {
+          reading.notNumbers.push_back(
+              cell + Quote(text) +
+              " is not a number; the chart reads its leading number (0 when "
+              "there is none)");
+        } else {
+          reading.notNumbers.push_back(
+              cell + (blank ? std::string("the cell is empty")
+                            : Quote(text) + " is not a number"));
+        }
       });
-  std::vector<std::string> columnWarnings;
-  for (const auto& [column, signs] : dropped) {
-    if (signs.empty()) continue;
-    columnWarnings.push_back(ColumnName(records, column) + ": " +
-                             SignList(signs) +
-                             " left out of its numbers; the chart draws the "
-                             "numbers alone");
-  }
-  reading.warnings.insert(reading.warnings.begin(), columnWarnings.begin(),
-                          columnWarnings.end());
   return reading;
+}
+
+std::optional<GraphTable> ModuleTable(
+    const RecordSet& records, size_t labelColumn,
+    const std::function<std::optional<std::string>(std::string_view)>&
+        convert) {
+  GraphTable table;
+  table.reserve(records.size());
+  for (const RecordSet& record : records) {
+    GraphRow& row = table.emplace_back();
+    row.reserve(record.size());
+    const auto add = [&](const RecordSet& cell) {
+      std::optional<std::string> text = convert(CellText(cell));
+      if (text) row.push_back(std::move(*text));
+      return text.has_value();
+    };
+    if (labelColumn >= record.size() || !add(record[labelColumn]))
+      return std::nullopt;
+    for (size_t c = 0; c < record.size(); ++c)
+      if (c != labelColumn && !add(record[c])) return std::nullopt;
+  }
+  return table;
 }
 
 namespace {
 
+// -- Charts past what a movie holds -------------------------------------------
+
+std::string N(int64_t value) { return std::to_string(value); }
+
 // "a character id for its title line and one for each bar, ...".
 std::string RowCost(const GraphParts& parts) {
-  std::string cost = "a character id for its title line and one for each bar";
+  std::string cost = std::string("a character id for its ") +
+                     (parts.grouped ? "label" : "title line") +
+                     " and one for each bar";
   if (parts.values) cost += " and each value";
   if (GraphSlideButtonIds(parts) != 0)
-    cost += ", and " + std::to_string(GraphSlideButtonIds(parts)) +
+    cost += ", and " + N(GraphSlideButtonIds(parts)) +
             " for the buttons of its slide";
   return cost;
 }
 
 std::string FixedParts(const GraphParts& parts) {
-  std::string list = "the font, axes and buttons";
+  std::string list =
+      parts.grouped ? "the font, axes and title" : "the font, axes and buttons";
   if (parts.legend) list += ", the legend";
   if (parts.axis) list += ", the axis";
   return list;
 }
 
-}  // namespace
-
-std::optional<std::string> RowLimitProblem(const RecordSet& records,
-                                           size_t labelColumn,
-                                           const GraphParts& parts,
-                                           int32_t slideSeconds) {
-  const auto rows = static_cast<int64_t>(records.size()) - 1;
-  const auto columns = static_cast<int64_t>(records[0].size()) - 1;
-  const int64_t fixedIds = GraphFixedIds(parts, columns);
-  int64_t ids = fixedIds, depths = GraphFixedDepths(parts, columns);
-  int64_t most = 0;
-  for (int64_t r = 1; r <= rows && r <= kMaxGraphDataRows; ++r) {
-    const RecordSet& row = records[static_cast<size_t>(r)];
-    const auto bars =
-        static_cast<int64_t>(row.size()) - (labelColumn < row.size() ? 1 : 0);
-    ids += GraphRowIds(parts, bars);
-    depths += GraphRowObjects(parts, bars);
-    if (ids > kMaxCharacterId || depths > kMaxDepth) break;
-    most = r;
-  }
-  const int64_t frames = int64_t{slideSeconds} * kGraphFrameRate;
-  const int64_t mostSlides = frames > 0 ? kMaxFrames / frames : kMaxFrames;
-  const std::string given = std::to_string(rows);
-  if (frames > 0 && rows > mostSlides && mostSlides <= most) {
-    return given + " slides of " + std::to_string(slideSeconds) + " s are " +
-           std::to_string(rows * frames) + " frames at " +
-           std::to_string(kGraphFrameRate) + " a second, and a movie holds " +
-           std::to_string(kMaxFrames) + ": at most " +
-           std::to_string(mostSlides) + " slides of " +
-           std::to_string(slideSeconds) + " s fit (--slide-seconds)";
-  }
-  if (most == rows) return std::nullopt;
+std::string RowsSentence(const GraphProblem& p, const RecordSet& records,
+                         const GraphParts& parts) {
+  const int64_t columns = static_cast<int64_t>(records[0].size()) - 1;
   const std::string cost = RowCost(parts) + ", of the movie's " +
-                           std::to_string(kMaxCharacterId) + " (16 bits), " +
-                           std::to_string(fixedIds) + " of which go to " +
-                           FixedParts(parts);
-  if (most == 0)
+                           N(kMaxCharacterId) + " (16 bits), " +
+                           N(GraphFixedIds(parts, columns)) +
+                           " of which go to " + FixedParts(parts);
+  if (p.bound == 0)
     return "data row 1 alone does not fit in one chart movie: a row takes " +
            cost;
-  return "the table has " + given + " data rows, and one chart movie holds " +
-         "at most " + std::to_string(most) + " of them: each takes " + cost;
+  return "the table has " + N(p.given) +
+         " data rows, and one chart movie holds at most " + N(p.bound) +
+         " of them: each takes " + cost;
+}
+
+// "row 3, column 2 (summer)" of a problem's cell, whose column counts the
+// module's (label first); the header's cell names its column alone.
+std::string ModuleCellName(const RecordSet& records, size_t labelColumn,
+                           const CellPosition& cell) {
+  const size_t column = cell.cell == 0             ? labelColumn
+                        : cell.cell <= labelColumn ? cell.cell - 1
+                                                   : cell.cell;
+  if (cell.row == 0)
+    return "column " + N(static_cast<int64_t>(column) + 1) + " (" +
+           Quoted(records[0][column]) + ")";
+  return CellName(records, cell.row, column);
+}
+
+}  // namespace
+
+std::string ChartProblemSentence(const GraphProblem& p,
+                                 const RecordSet& records, size_t labelColumn,
+                                 const swfgen::GraphOptions& options,
+                                 int32_t width, int32_t height) {
+  const GraphParts parts = options.Parts();
+  const std::string margins =
+      ", and the stage has " + N(p.bound) + " px between its margins";
+  switch (p.limit) {
+    case GraphLimit::CharacterIds:
+    case GraphLimit::Depths:
+      return RowsSentence(p, records, parts);
+    case GraphLimit::SlideFrames: {
+      const std::string seconds = N(options.seconds);
+      const int64_t rows = static_cast<int64_t>(records.size()) - 1;
+      return N(rows) + " slides of " + seconds + " s are " + N(p.given) +
+             " frames at " + N(kGraphFrameRate) + " a second, and a movie " +
+             "holds " + N(kMaxFrames) + ": at most " + N(p.bound) +
+             " slides of " + seconds + " s fit (--slide-seconds)";
+    }
+    case GraphLimit::RowBars:
+      return "the widest row has " + N(p.given) + " bars, and at --width " +
+             N(width) +
+             " a row's bars stay within the shapes' coordinates up to " +
+             N(p.bound);
+    case GraphLimit::BarHeight:
+      return "a bar " + N(p.given) + " px tall is longer than one shape " +
+             "edge draws (" + N(p.bound) + " px): give a lower --height";
+    case GraphLimit::LegendRoom:
+      return "the legend of " + N(p.given) +
+             " columns leaves no room for the plot at --height " + N(height) +
+             ": at most " + N(p.bound) +
+             " columns fit with --legend (a larger --height or --width holds "
+             "more)";
+    case GraphLimit::PlotWidth:
+      return "--width " + N(width) + " leaves no room for the plot" +
+             (parts.axis ? " beside the axis's numbers" : "") +
+             ": it needs at least " + N(p.bound) + " px";
+    case GraphLimit::PlotHeight:
+      return "--height " + N(height) + " leaves no room for the plot" +
+             (parts.legend ? " under the legend" : "") +
+             ": it needs at least " + N(p.bound) + " px";
+    case GraphLimit::LegendName:
+      return ModuleCellName(records, labelColumn, p.cell) +
+             ": the legend name is " + N(p.given) + " px wide" +
+             (options.fit ? " even at " + N(kMinGraphFitHeight) + " px" : "") +
+             margins;
+    case GraphLimit::ValueText:
+      return ModuleCellName(records, labelColumn, p.cell) + ": the value is " +
+             N(p.given) + " px wide" +
+             (options.fit ? " even at " + N(kMinGraphFitHeight) + " px" : "") +
+             margins;
+    case GraphLimit::TitleLine:
+      return ModuleCellName(records, labelColumn, p.cell) +
+             ": its title line is more than one text's records hold";
+    case GraphLimit::FontIds:
+      return "the texts' " + N(p.given) +
+             " distinct characters need more fonts than the movie's ids have "
+             "left";
+    case GraphLimit::GroupedBars: {
+      // A group's places: the header's value columns, or the widest row's.
+      size_t places = records[0].size() - 1;
+      for (size_t r = 1; r < records.size(); ++r)
+        places = std::max(places, records[r].size() - 1);
+      return N(p.given) + " rows of " + N(static_cast<int64_t>(places)) +
+             " bars, a bar's gap after each row, need " +
+             N(kMinGroupedBarPitch) + " px a bar, and the plot at --width " +
+             N(width) + " holds at most " + N(p.bound) +
+             " rows: give fewer rows or a larger --width";
+    }
+    case GraphLimit::Texts:
+    case GraphLimit::Table:
+    case GraphLimit::StageWidth:
+    case GraphLimit::StageHeight:
+      break;
+  }
+  return "the table does not fit in one chart movie";
 }
 
 }  // namespace swfgen::cli

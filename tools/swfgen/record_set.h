@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "builders/graph_movie.h"
 #include "swfgen/limits.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -65,27 +67,35 @@ enum class DecimalMark { Detect, Point, Comma };
 struct NumberOptions {
   DecimalMark mark = DecimalMark::Detect;
   std::optional<char> delimiter;  // the CSV's; none for JSON
+  // Cells that are no number are warned about and read as their leading
+  // number, as charts always read them; else each is a problem.
+  bool lenient = false;
 };
 
 struct NumberReading {
+  // How the module reads the cells as written.
+  NumberNotation notation = NumberNotation::Point;
+  // Some cell reads otherwise as written than as its leading number: the
+  // call names the notation.
+  bool asWritten = false;
   // The cells were read with decimal commas, as the file's look chose by
   // itself: the line that says so.
   std::optional<std::string> detected;
-  // A cell that is no number ("row 3, column 2 (summer): ..."), and for
-  // each column whose cells had a sign dropped, one warning.
-  std::vector<std::string> warnings;
+  // Each cell that is no number ("row 3, column 2 (summer): 'n/a' is not a
+  // number ..."), in order.
+  std::vector<std::string> notNumbers;
 };
 
-// The value cells of records (not the header's, not the label column's)
-// as numbers that spreadsheets write: with a decimal comma ("1.234,5"), a
-// thousands separator that is not the delimiter ("1,234.5" in a ';' or
-// tab file), a trailing '%' or a leading or trailing currency sign ("$5",
-// "12 €"). Each becomes the plain decimal text the chart reads ("1234.5"),
-// its decimals as written; the others are kept as they are, and warned
-// about. Decimal commas are detected in a ';'-separated file whose value
-// cells all read with them, one at least only with them.
-NumberReading ReadSpreadsheetNumbers(RecordSet& records, size_t labelColumn,
-                                     const NumberOptions& options);
+// How the value cells of records (not the header's, not the label
+// column's) write their numbers, as the module reads them: with a decimal
+// point or comma, thousands apart by a comma, point, space or no-break
+// space, a currency sign or code before or after, "%", a minus sign of
+// either kind or accounting parentheses. Decimal commas are detected in a
+// ';'-separated file whose value cells read with them, one at least only
+// with them (leniently, every cell; else those that read as a number at
+// all).
+NumberReading ReadChartNumbers(const RecordSet& records, size_t labelColumn,
+                               const NumberOptions& options);
 
 // The index of the label column: a header cell equal to label, else label
 // as a decimal index within the header; the error lists the columns.
@@ -106,13 +116,19 @@ struct ChartCheck {
 ChartCheck CheckChartRecords(const RecordSet& records, const std::string& label,
                              int codePage = 932);
 
-// Why the data rows of records do not fit one chart movie with parts and
-// slides of slideSeconds (0: untimed): the rows given and the most of them
-// that fit, and what each takes of the movie's 16-bit character ids (or of
-// its frames); nothing when they fit.
-std::optional<std::string> RowLimitProblem(const RecordSet& records,
-                                           size_t labelColumn,
-                                           const GraphParts& parts,
-                                           int32_t slideSeconds);
+// The module's table of records as SWFGraph reads them, each text
+// converted by convert (nothing when one does not): cell 0 of a row the
+// label column's, the others in order; numbers as a script writes them.
+std::optional<GraphTable> ModuleTable(
+    const RecordSet& records, size_t labelColumn,
+    const std::function<std::optional<std::string>(std::string_view)>& convert);
+
+// A chart's problem in the user's words, for records whose labels are in
+// labelColumn, made with options at --slide-seconds slideSeconds on a stage
+// of width x height: the condition that fails, with what passes.
+std::string ChartProblemSentence(const GraphProblem& problem,
+                                 const RecordSet& records, size_t labelColumn,
+                                 const swfgen::GraphOptions& options,
+                                 int32_t width, int32_t height);
 
 }  // namespace swfgen::cli

@@ -48,6 +48,8 @@ _swfgen()
         --delimiter) COMPREPLY=($(compgen -W ', ; tab' -- "$cur")); return ;;
         --code-page) COMPREPLY=($(compgen -W '932 1252 65001' -- "$cur")); return ;;
         --quality) COMPREPLY=($(compgen -W 'low medium high' -- "$cur")); return ;;
+        --layout) COMPREPLY=($(compgen -W 'slides grouped' -- "$cur")); return ;;
+        --palette) COMPREPLY=($(compgen -W 'default safe' -- "$cur")); return ;;
         --format)
             local formats='swf svg html png gif apng webm'
             case $command in
@@ -56,7 +58,7 @@ _swfgen()
             esac
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return ;;
-        --color | --bgcolor)
+        --color | --bgcolor | --colors)
             COMPREPLY=($(compgen -W '$("$1" colours 2>/dev/null | cut -d" " -f1)' -- "$cur"))
             return ;;
         --swf) _filedir swf; return ;;

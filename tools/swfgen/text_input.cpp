@@ -1,14 +1,11 @@
 #include "text_input.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 
+#include "font/char_codes.h"
+#include "font/setup_font.h"
+#include "input_file.h"
 #include "swfgen-host/platform.h"
 #include "swfgen-host/script_text.h"
 
@@ -70,6 +67,24 @@ std::optional<std::string> ControlProblem(const CodePoint& c) {
   return std::nullopt;
 }
 
+// The C0 controls that XML 1.0 forbids: all but tab, line feed and
+// carriage return.
+bool IsForbiddenControl(char32_t c) {
+  return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+}
+
+// What no code page passes: a NUL ends the module's texts, and a character
+// that XML 1.0 forbids (those controls, U+FFFE and U+FFFF; a lone surrogate
+// is no UTF-8 at all) leaves no SVG or HTML page of the movie readable.
+std::optional<std::string> UnpassableProblem(const CodePoint& c) {
+  if (c.value == 0) return "a NUL character cannot be passed to the module";
+  if (IsForbiddenControl(c.value) || c.value == 0xFFFE || c.value == 0xFFFF)
+    return CodePointName(c.value) +
+           " is a character that XML forbids: no SVG or HTML page of the "
+           "movie could hold it";
+  return std::nullopt;
+}
+
 // What to write for a character Shift-JIS lacks that has a near form.
 constexpr AsciiForm kWrittenInstead[] = {
     {"—", "-"},
@@ -79,7 +94,7 @@ constexpr AsciiForm kWrittenInstead[] = {
 };
 
 std::optional<std::string> EncodingProblem(const CodePoint& c) {
-  if (c.value == 0) return "a NUL character cannot be passed to the module";
+  if (std::optional<std::string> problem = UnpassableProblem(c)) return problem;
   if (host::Utf8ToCp932(c.bytes)) return std::nullopt;
   std::string problem =
       Quote(c.bytes) + " (" + CodePointName(c.value) +
@@ -91,7 +106,7 @@ std::optional<std::string> EncodingProblem(const CodePoint& c) {
 }
 
 std::optional<std::string> WesternProblem(const CodePoint& c) {
-  if (c.value == 0) return "a NUL character cannot be passed to the module";
+  if (std::optional<std::string> problem = UnpassableProblem(c)) return problem;
   if (host::Utf8ToCp1252(c.bytes)) return std::nullopt;
   return Quote(c.bytes) + " (" + CodePointName(c.value) +
          ") cannot be written in code page 1252";
@@ -100,7 +115,7 @@ std::optional<std::string> WesternProblem(const CodePoint& c) {
 // The module's codes are 16 bits: UTF-8 reaches the Basic Multilingual
 // Plane.
 std::optional<std::string> Utf8Problem(const CodePoint& c) {
-  if (c.value == 0) return "a NUL character cannot be passed to the module";
+  if (std::optional<std::string> problem = UnpassableProblem(c)) return problem;
   if (c.value <= 0xFFFF) return std::nullopt;
   return Quote(c.bytes) + " (" + CodePointName(c.value) +
          ") lies beyond U+FFFF, which the module's 16-bit codes cannot name";
@@ -121,8 +136,14 @@ bool IsUtf8(std::string_view text) {
 }
 
 std::optional<std::string> ShiftJisProblem(std::string_view utf8) {
-  // One conversion of the whole text settles the usual case.
-  if (utf8.find('\0') == std::string_view::npos && host::Utf8ToCp932(utf8))
+  // One conversion of the whole text settles the usual case (Shift-JIS
+  // holds neither U+FFFE nor U+FFFF).
+  if (std::none_of(utf8.begin(), utf8.end(),
+                   [](char c) {
+                     return c == 0 ||
+                            IsForbiddenControl(static_cast<unsigned char>(c));
+                   }) &&
+      host::Utf8ToCp932(utf8))
     return std::nullopt;
   return EachCodePoint(utf8, EncodingProblem);
 }
@@ -170,12 +191,10 @@ std::vector<char32_t> DistinctCharacters(std::string_view utf8) {
 bool NeedsJapaneseFont(std::string_view utf8) {
   const std::optional<std::string> bytes = host::Utf8ToCp932(utf8);
   if (!bytes) return false;
-  // Lead bytes of double-byte characters, and the half-width katakana.
-  return std::any_of(bytes->begin(), bytes->end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC) ||
-           (b >= 0xA1 && b <= 0xDF);
-  });
+  // The module's own rule, on the codes it would read.
+  CodeList codes(TextCodePage::ShiftJis);
+  codes.AddText(*bytes);
+  return CharSetFor(codes.codes(), TextCodePage::ShiftJis) == SHIFTJIS_CHARSET;
 }
 
 std::vector<AsciiForm> FullWidthPunctuation(std::string_view utf8) {
@@ -198,30 +217,9 @@ std::string WithAsciiPunctuation(std::string_view utf8) {
   return text;
 }
 
-std::optional<std::string> ReadFile(const std::string& path,
-                                    std::string& error) {
-  if (path == "-")
-    return std::string(std::istreambuf_iterator<char>(std::cin),
-                       std::istreambuf_iterator<char>());
-  std::error_code code;
-  if (std::filesystem::is_directory(path, code)) {
-    error = "cannot read " + path + ": it is a folder";
-    return std::nullopt;
-  }
-  errno = 0;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "cannot read " + path + ": " +
-            (errno ? std::strerror(errno) : "cannot open it");
-    return std::nullopt;
-  }
-  return std::string(std::istreambuf_iterator<char>(in),
-                     std::istreambuf_iterator<char>());
-}
-
 std::optional<std::string> ReadTextFile(const std::string& path,
                                         std::string& error) {
-  std::optional<std::string> text = ReadFile(path, error);
+  std::optional<std::string> text = ReadInput(path, kTextInput, error);
   if (!text) return std::nullopt;
   if (text->starts_with(kByteOrderMark)) text->erase(0, kByteOrderMark.size());
   if (text->ends_with("\r\n"))

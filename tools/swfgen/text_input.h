@@ -60,14 +60,9 @@ std::vector<AsciiForm> FullWidthPunctuation(std::string_view utf8);
 // utf8 with those marks in their ASCII forms.
 std::string WithAsciiPunctuation(std::string_view utf8);
 
-// The bytes of a file ("-": standard input); nothing with error set ("cannot
-// read PATH: REASON") when it cannot be read.
-std::optional<std::string> ReadFile(const std::string& path,
-                                    std::string& error);
-
 // The text of a file ("-": standard input) without a leading byte-order
 // mark and without one trailing line break; nothing with error set when it
-// cannot be read.
+// cannot be read (input_file.h).
 std::optional<std::string> ReadTextFile(const std::string& path,
                                         std::string& error);
 

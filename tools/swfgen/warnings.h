@@ -8,9 +8,19 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace swfgen::cli {
+
+// A file name as messages show it: what a terminal would act on or hide is
+// written as an escape instead, so that a name cannot start a line of its
+// own ("evil\nwrote fake.swf") or reorder or recolour what follows. Line
+// breaks and tabs are \n, \r and \t; the other C0 controls, DEL and bytes
+// that are not UTF-8 are \xHH; C1 controls, the line and paragraph
+// separators and the bidirectional controls are \uHHHH. The render tools
+// show names alike (tools/render/shown-path.mjs).
+std::string ShownPath(std::string_view path);
 
 // Takes one line (which may hold line breaks of its own).
 using Say = std::function<void(const std::string& line)>;
