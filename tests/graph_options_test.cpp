@@ -199,9 +199,9 @@ TEST_F(GraphOptionsTest,
   EXPECT_EQ(Texts(movie),
             (std::vector<std::string>{"Sales (Oslo)", "1.234,50 \x80",
                                       "(617,25)", "n/a"}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 11)), (Corners{25, 81, 128, 265}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 13)), (Corners{133, 357, 236, 265}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 15)), (Corners{241, 265, 344, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 11)), (Corners{25, 81, 128, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 13)), (Corners{133, 357, 236, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 15)), (Corners{241, 265, 344, 265}));
 }
 
 TEST_F(GraphOptionsTest, AxisTicksStandAtTheirValues) {
@@ -379,11 +379,10 @@ TEST_F(GraphOptionsTest, TheSafePaletteAndColoursGivenRepeatInShades) {
   ReadMovie movie = BuildAndRead({header, row});
   // Ids: row 1's title line 10, its bars from 11.
   for (int i = 0; i < 8; ++i)
-    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], kSafePalette[i])
-        << i;
-  EXPECT_EQ(Defined(movie, 19).shape.fillColours[0], 0xF2CF7Fu);
-  EXPECT_EQ(Defined(movie, 20).shape.fillColours[0], 0xAAD9F4u);
-  EXPECT_EQ(Defined(movie, 27).shape.fillColours[0], 0x966800u);
+    EXPECT_EQ(FillColors(ShapeOf(movie, 11 + i))[0], kSafePalette[i]) << i;
+  EXPECT_EQ(FillColors(ShapeOf(movie, 19))[0], 0xF2CF7Fu);
+  EXPECT_EQ(FillColors(ShapeOf(movie, 20))[0], 0xAAD9F4u);
+  EXPECT_EQ(FillColors(ShapeOf(movie, 27))[0], 0x966800u);
 
   options.colours = {0x112233, 0x445566};
   options.legend = true;
@@ -391,17 +390,17 @@ TEST_F(GraphOptionsTest, TheSafePaletteAndColoursGivenRepeatInShades) {
   const uint32_t given[] = {0x112233, 0x445566, 0x889099, 0xA1AAB2};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(Defined(movie, 10 + 2 * i).shape.fillColours[0], given[i]);
-    EXPECT_EQ(Defined(movie, 19 + i).shape.fillColours[0], given[i]);
+    EXPECT_EQ(FillColors(ShapeOf(movie, 10 + 2 * i))[0], given[i]);
+    EXPECT_EQ(FillColors(ShapeOf(movie, 19 + i))[0], given[i]);
   }
 }
 
 TEST_F(GraphOptionsTest, TheTextsInTheFaceGiven) {
   options.faceName = "DejaVu Sans";
-  EXPECT_EQ(BuildAndRead(example).TagsOf(testing::kDefineFontInfo)[0]->fontName,
+  EXPECT_EQ(BuildAndRead(example).TagsOf<SWFDefineFontInfo>()[0]->FontName,
             "DejaVu Sans");
   options.faceName.clear();
-  EXPECT_EQ(BuildAndRead(example).TagsOf(testing::kDefineFontInfo)[0]->fontName,
+  EXPECT_EQ(BuildAndRead(example).TagsOf<SWFDefineFontInfo>()[0]->FontName,
             "Kadenza-Gothic-W6-JP");
 }
 
@@ -410,14 +409,14 @@ TEST_F(GraphOptionsTest, TheTextsInTheFaceGiven) {
 TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {
   options.layout = GraphLayoutKind::Grouped;
   const ReadMovie movie = BuildAndRead(example);
-  EXPECT_EQ(movie.frameCount, 1);
+  EXPECT_EQ(movie.Header().FrameCount, 1);
   EXPECT_EQ(testing::FrameLetters(movie),
             (std::vector<std::string>{"BFIASPSPTPTPSPSPSPTPSPSPSP", ""}));
   // Ids: the font 1 and 2, the axes 3 and 4, the title 5; then each row's
   // label and bars. The title stands alone.
   EXPECT_EQ(Texts(movie),
             (std::vector<std::string>{"Sales", "Tokyo", "Osaka"}));
-  EXPECT_EQ(PlacementOf(movie, 5).depth, 3);
+  EXPECT_EQ(PlacementOf(movie, 5).Depth, 3);
   EXPECT_EQ(PlacedAt(movie, 5), std::make_pair(20 * 20, 5 * 20 + 313));
   // Two groups of three bars and a bar's gap each: eight places of 45
   // pixels across the plot's 360, from x 20 + 22. The scale is the
@@ -429,8 +428,8 @@ TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {
   const uint32_t colours[] = {0xFF0000, 0x5B1BFF, 0x1FFF00};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(RectangleOf(Defined(movie, ids[i])), bars[i]);
-    EXPECT_EQ(Defined(movie, ids[i]).shape.fillColours,
+    EXPECT_EQ(RectangleOf(ShapeOf(movie, ids[i])), bars[i]);
+    EXPECT_EQ(FillColors(ShapeOf(movie, ids[i])),
               std::vector<uint32_t>{colours[i % 3]});
   }
   // Each label, 80 pixels, centred under its group's 135, 3 pixels below
@@ -441,8 +440,8 @@ TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {
   options.buttons = true;
   options.seconds = 2;
   const ReadMovie still = BuildAndRead(example);
-  EXPECT_EQ(still.frameCount, 1);
-  EXPECT_TRUE(still.TagsOf(testing::kDefineButton2).empty());
+  EXPECT_EQ(still.Header().FrameCount, 1);
+  EXPECT_TRUE(still.TagsOf<SWFDefineButton2>().empty());
 }
 
 TEST_F(GraphOptionsTest, GroupedLabelsTooWideForTheirGroupsAreThinnedOut) {
@@ -461,7 +460,7 @@ TEST_F(GraphOptionsTest, GroupedLabelsTooWideForTheirGroupsAreThinnedOut) {
   texts = Texts(fitted);
   EXPECT_EQ(texts.size(), 6u);
   EXPECT_EQ(texts[2], "Label2");
-  EXPECT_EQ(fitted.TagsOf(testing::kDefineText2)[1]->textRecords[0].height,
+  EXPECT_EQ(StyleRecords(*fitted.TagsOf<SWFDefineText2>()[1])[0]->TextHeight,
             8 * 20);
 }
 
