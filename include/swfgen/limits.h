@@ -210,8 +210,11 @@ inline constexpr int64_t kMaxReadFrames = kMaxFrames;
 // hold itself, directly or through others.
 inline constexpr int64_t kMaxSpriteNesting = 256;
 // The objects one frame draws, sprites and buttons resolved: each shape or
-// text, each button state and each object a clip layer masks counts.
-inline constexpr int64_t kMaxFrameEntries = int64_t{1} << 16;
+// text, each button state and each object a clip layer masks counts. An
+// object takes about a kilobyte from the file to the page (its tag, its
+// place on a display list, its entry in the frame and its element), so
+// these stay within 64 MiB; swfgen's own movies draw a few thousand.
+inline constexpr int64_t kMaxFrameEntries = int64_t{1} << 15;
 // The objects on the display lists of a movie at one time, every sprite's
 // included.
 inline constexpr int64_t kMaxLiveObjects = kMaxFrameEntries;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "playback/defs.h"
 #include "playback/movie_error.h"
@@ -66,28 +67,9 @@ class TextCollector {
 
   void Add(const Scene& scene) {
     for (const Item& item : scene.items) {
-      std::vector<uint16_t> ids;
-      if (!item.button) ids.push_back(item.drawing.characterId);
+      if (!item.button) Add(item, item.drawing.characterId);
       for (const Item::State& s : item.states)
-        if (s.up) ids.push_back(s.drawing.characterId);
-      for (CharacterId id : ids) {
-        const SWFDefineText2* text = movie_.Find<SWFDefineText2>(id);
-        if (!text) continue;
-        if (!seen_.insert(item.key + "/" + std::to_string(id)).second) continue;
-        const std::string s = TextOf(movie_, *text);
-        if (s.empty()) continue;
-        // One character: a byte below 0x80 or one UTF-8 sequence.
-        const bool single =
-            s.size() == 1 ||
-            (s.size() <= 4 &&
-             (static_cast<unsigned char>(s[0]) & 0xC0) == 0xC0 &&
-             std::count_if(s.begin(), s.end(), [](char c) {
-               return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-             }) == 1);
-        if (!out_.empty() && !(single && lastSingle_)) out_ += ' ';
-        out_ += s;
-        lastSingle_ = single;
-      }
+        if (s.up) Add(item, s.drawing.characterId);
     }
   }
 
@@ -99,6 +81,25 @@ class TextCollector {
   }
 
  private:
+  // What the character id an item draws says, the first time it draws it.
+  void Add(const Item& item, CharacterId id) {
+    const SWFDefineText2* text = movie_.Find<SWFDefineText2>(id);
+    if (!text) return;
+    if (!seen_.insert(item.key + "/" + std::to_string(id)).second) return;
+    const std::string s = TextOf(movie_, *text);
+    if (s.empty()) return;
+    // One character: a byte below 0x80 or one UTF-8 sequence.
+    const bool single =
+        s.size() == 1 ||
+        (s.size() <= 4 && (static_cast<unsigned char>(s[0]) & 0xC0) == 0xC0 &&
+         std::count_if(s.begin(), s.end(), [](char c) {
+           return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+         }) == 1);
+    if (!out_.empty() && !(single && lastSingle_)) out_ += ' ';
+    out_ += s;
+    lastSingle_ = single;
+  }
+
   const Movie& movie_;
   std::string out_;
   std::set<std::string> seen_;
@@ -155,9 +156,14 @@ class Document {
     const double width = (stage.Xmax - stage.Xmin) / 20.0;
     const double height = (stage.Ymax - stage.Ymin) / 20.0;
     const std::string label = Title();
-    std::string body = Elements();
+    const std::string body = Elements();
     const std::string style = Style();
-    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    // The page is written once, in place: its styles and elements may be
+    // most of it.
+    std::string out;
+    out.reserve(4096 + label.size() * 2 + style.size() + css_.size() +
+                defs_.Markup().size() + body.size());
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
     // The id scopes the style and the script; a still picture has neither.
     if (!style.empty() || html_) out += " id=\"" + options_.id + "\"";
     out += " viewBox=\"" + Twips(stage.Xmin) + " " + Twips(stage.Ymin) + " " +
@@ -172,8 +178,16 @@ class Document {
       out += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
     out += ">\n";
     if (!label.empty()) out += "<title>" + label + "</title>\n";
-    if (!style.empty()) out += "<style>" + style + "</style>\n";
-    if (!defs_.Markup().empty()) out += "<defs>" + defs_.Markup() + "</defs>\n";
+    if (!style.empty()) {
+      out += "<style>";
+      AppendStyle(out);
+      out += "</style>\n";
+    }
+    if (!defs_.Markup().empty()) {
+      out += "<defs>";
+      out += defs_.Markup();
+      out += "</defs>\n";
+    }
     out += "<rect";
     if (stage.Xmin) out += " x=\"" + Twips(stage.Xmin) + "\"";
     if (stage.Ymin) out += " y=\"" + Twips(stage.Ymin) + "\"";
@@ -232,7 +246,11 @@ class Document {
     std::vector<std::string> clips;
     for (size_t mask : item.masks)
       clips.push_back(defs_.Clip(scene.masks[mask]));
-    std::string open, close;
+    // Written again for each object of each frame: kept, with their room.
+    std::string& open = open_;
+    std::string& close = close_;
+    open.clear();
+    close.clear();
     Matrix matrix;
     double alpha = 1;
     bool movable = false;
@@ -243,21 +261,33 @@ class Document {
     } else {
       const Paint paint = defs_.PaintOf(item.drawing);
       if (paint.def.empty()) return;
-      open = "<use href=\"#" + paint.def + "\"";
+      open += "<use href=\"#";
+      open += paint.def;
+      open += '"';
       close = "/>";
       matrix = item.drawing.matrix;
       alpha = paint.alpha;
       movable = true;
     }
-    std::string identity = item.key + "|" + open + close;
-    for (const std::string& clip : clips) identity += "|" + clip;
-    // Frame by frame, each placement of an object is an element of its own
-    // that only shows and hides: a browser draws a transform it animates
-    // through a layer it scales, softer than the movie's edges.
-    if (!options_.smooth)
-      identity += "|" + SvgTransform(matrix) + "|" + Decimal(alpha, 6);
-    auto [it, added] = byIdentity_.emplace(identity, elements_.size());
-    if (added) {
+    // An object as the frame before drew it is the element it was; only a
+    // change makes its identity again.
+    size_t& recent = recent_.try_emplace(item.key, kNoElement).first->second;
+    const auto same = [&](const Element& e) {
+      if (e.open != open || e.close != close || e.clips != clips) return false;
+      const Element::Sample& last = e.samples.back();
+      return options_.smooth || (last.matrix == matrix && last.alpha == alpha);
+    };
+    if (recent == kNoElement || !same(elements_[recent])) {
+      std::string identity = item.key + "|" + open + close;
+      for (const std::string& clip : clips) identity += "|" + clip;
+      // Frame by frame, each placement of an object is an element of its
+      // own that only shows and hides: a browser draws a transform it
+      // animates through a layer it scales, softer than the movie's edges.
+      if (!options_.smooth)
+        identity += "|" + SvgTransform(matrix) + "|" + Decimal(alpha, 6);
+      recent = byIdentity_.emplace(identity, elements_.size()).first->second;
+    }
+    if (recent == elements_.size()) {
       Element e;
       e.depths = DepthsOf(item.key);
       e.order = elements_.size();
@@ -268,7 +298,7 @@ class Document {
       order_.push_back(elements_.size());
       elements_.push_back(std::move(e));
     }
-    Element& e = elements_[it->second];
+    Element& e = elements_[recent];
     if (!e.samples.empty()) {
       Element::Sample& last = e.samples.back();
       // An object drawn twice in one frame (a button's states) counts once.
@@ -487,11 +517,20 @@ class Document {
     // still changes from one frame to the next, in keyframes of its own.
     const bool smooth = options_.smooth && (matrix || alpha);
     const bool split = smooth && showing;
-    std::string frames, visibility, previous, previousVisibility;
+    // The keyframes go straight into the style: an element of every frame
+    // of a long movie has as many.
+    css_ += "@keyframes " + prefix + "k" + name + "{";
+    std::string& frames = css_;
+    std::string visibility, previous, previousVisibility;
     std::string last;
     const auto add = [](std::string& to, std::string& before, size_t p,
                         const std::string& value, const std::string& offset) {
-      if (p == 0 || value != before) to += offset + "{" + value + "}";
+      if (p == 0 || value != before) {
+        to += offset;
+        to += '{';
+        to += value;
+        to += '}';
+      }
       before = value;
     };
     if (smooth) {
@@ -500,7 +539,8 @@ class Document {
       for (size_t p = 0; p < n; ++p) {
         const auto& [shown, sample] = states[p];
         last = properties(shown, *sample, !split);
-        frames += Offset(p) + "{" + last + "}";
+        frames += Offset(p);
+        frames += "{" + last + "}";
         if (split)
           add(visibility, previousVisibility, p,
               std::string("visibility:") + (shown ? "visible" : "hidden"),
@@ -525,8 +565,7 @@ class Document {
             Offset(next));
       last = previous;
     }
-    frames += "100%{" + last + "}";
-    css_ += "@keyframes " + prefix + "k" + name + "{" + frames + "}";
+    frames += "100%{" + last + "}}";
     if (split) {
       css_ += "@keyframes " + prefix + "v" + name + "{" + visibility + "100%{" +
               previousVisibility + "}}";
@@ -541,29 +580,45 @@ class Document {
     animated_ = true;
   }
 
-  std::string Style() const {
+  // The style: the animations' common rules, then each animation's
+  // (css_), then the buttons'. Style() is all but the animations' own,
+  // which AppendStyle writes in their place.
+  std::string Style() const { return StyleBefore() + StyleAfter(); }
+
+  void AppendStyle(std::string& out) const {
+    out += StyleBefore();
+    if (animated_) out += css_;
+    out += StyleAfter();
+  }
+
+  std::string StyleBefore() const {
+    if (!animated_) return "";
+    const std::string id = "#" + options_.id;
+    const double duration = clock_.frames.size() * clock_.seconds;
+    // Rounded down: a shorter animation never shows a frame late.
+    const double seconds = std::floor(duration * 1e9) / 1e9;
+    std::string style =
+        id + " .a{animation-duration:" + Decimal(seconds, 9) +
+        "s;animation-timing-function:step-end;animation-fill-mode:both;"
+        "animation-iteration-count:";
+    switch (clock_.end) {
+      case Clock::End::Loop:
+        style += "infinite";
+        break;
+      case Clock::End::Paused:
+        style += "1;animation-play-state:paused";
+        break;
+      case Clock::End::Hold:
+        style += Decimal((clock_.holdPosition + 0.5) / clock_.frames.size(), 9);
+        break;
+    }
+    return style + "}";
+  }
+
+  std::string StyleAfter() const {
     std::string style;
     const std::string id = "#" + options_.id;
     if (animated_) {
-      const double duration = clock_.frames.size() * clock_.seconds;
-      // Rounded down: a shorter animation never shows a frame late.
-      const double seconds = std::floor(duration * 1e9) / 1e9;
-      style += id + " .a{animation-duration:" + Decimal(seconds, 9) +
-               "s;animation-timing-function:step-end;animation-fill-mode:both;"
-               "animation-iteration-count:";
-      switch (clock_.end) {
-        case Clock::End::Loop:
-          style += "infinite";
-          break;
-        case Clock::End::Paused:
-          style += "1;animation-play-state:paused";
-          break;
-        case Clock::End::Hold:
-          style +=
-              Decimal((clock_.holdPosition + 0.5) / clock_.frames.size(), 9);
-          break;
-      }
-      style += "}" + css_;
       const double final = (clock_.FinalPosition() + 0.5) * clock_.seconds;
       style += "@media (prefers-reduced-motion:reduce){" + id +
                " .a{animation-delay:-" + Decimal(final, 6) +
@@ -613,6 +668,10 @@ class Document {
   std::vector<Element> elements_;
   std::vector<size_t> order_;
   std::map<std::string, size_t> byIdentity_;
+  // The element each object was drawn as last, by its key.
+  static constexpr size_t kNoElement = SIZE_MAX;
+  std::unordered_map<std::string, size_t> recent_;
+  std::string open_, close_;  // AddItem's
   std::string css_;
   unsigned serial_ = 0;  // of the animations
   bool animated_ = false;
@@ -686,19 +745,29 @@ std::string WriteSvg(const Movie& movie, const Playback& playback,
 
 std::string WriteHtml(const Movie& movie, const Playback& playback,
                       const ExportOptions& options) {
-  Document document(movie, playback, options, true);
-  const std::string svg = document.Svg(TimelineClock(playback, "an HTML page"));
-  if (options.fragment) return svg;
-  const std::string title = document.Title();
+  std::string svg, title;
+  {
+    Document document(movie, playback, options, true);
+    svg = document.Svg(TimelineClock(playback, "an HTML page"));
+    if (options.fragment) return svg;
+    title = document.Title();
+  }
   const bool japanese = std::any_of(title.begin(), title.end(), [](char c) {
     return static_cast<unsigned char>(c) >= 0xE3;
   });
-  return "<!DOCTYPE html>\n<html lang=\"" +
-         std::string(japanese ? "ja" : "en") +
-         "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
-         "content=\"width=device-width,initial-scale=1\">\n<title>" +
-         title + "</title>\n<style>body{margin:0}</style>\n</head>\n<body>\n" +
-         svg + "</body>\n</html>\n";
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"" + std::string(japanese ? "ja" : "en") +
+      "\">\n<head>\n<meta charset=\"utf-8\">\n<meta "
+      "name=\"viewport\" "
+      "content=\"width=device-width,initial-scale=1\">\n<title>" +
+      title +
+      "</title>\n<style>body{margin:0}</style>\n</head>\n"
+      "<body>\n";
+  const std::string end = "</body>\n</html>\n";
+  page.reserve(page.size() + svg.size() + end.size());
+  page += svg;
+  page += end;
+  return page;
 }
 
 }  // namespace swfgen::playback

@@ -90,6 +90,7 @@ struct Frame {
 
 struct Sprite {
   std::vector<Frame> frames;
+  bool placesSprites = false;  // a frame of it places a sprite
 };
 
 // A DefineFont, DefineFont2 or DefineFont3 with the codes and name its
@@ -137,6 +138,7 @@ struct Movie {
   std::map<CharacterId, Definition> definedBy;
   std::vector<Frame> frames;  // one per ShowFrame of the main timeline
   bool hasSprites = false;
+  bool placesSprites = false;  // a frame of the main timeline places a sprite
 
   // The character of id as a T (SWFDefineShape, SWFDefineText2, Font,
   // Button or Sprite), or null.

@@ -533,6 +533,21 @@ void CheckNesting(const Movie& movie, const SWFTagOffsets& offsets) {
   }
 }
 
+bool PlacesSprites(const Movie& movie, const std::vector<Frame>& frames) {
+  for (const Frame& frame : frames)
+    for (const Placement& p : frame.placements)
+      if (p.characterId && movie.Find<Sprite>(*p.characterId)) return true;
+  return false;
+}
+
+// Which timelines place sprites: a player ticks the sprites of those only.
+void NoteSpritePlacements(Movie& movie) {
+  movie.placesSprites = PlacesSprites(movie, movie.frames);
+  for (auto& [id, character] : movie.characters)
+    if (Sprite* sprite = std::get_if<Sprite>(&character))
+      sprite->placesSprites = PlacesSprites(movie, sprite->frames);
+}
+
 std::vector<uint8_t> Inflate(std::span<const uint8_t> file, uint32_t length) {
   if (length < kFilePrefix)
     ThrowMalformed(4, "the movie's length field says " +
@@ -569,15 +584,19 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> file, uint32_t length) {
   return data;
 }
 
-}  // namespace
-
-std::vector<uint8_t> UncompressedMovie(std::span<const uint8_t> file) {
+// The uncompressed movie: the file itself for FWS, or inflated for CWS
+// into inflated (at most kMaxReadMovieBytes).
+std::span<const uint8_t> Uncompressed(std::span<const uint8_t> file,
+                                      std::vector<uint8_t>& inflated) {
   if (file.size() < kFilePrefix)
     ThrowMalformed(file.size(), "too short for an SWF header");
   const std::string signature(file.begin(), file.begin() + 3);
   const uint32_t length = file[4] | file[5] << 8 | file[6] << 16 |
                           static_cast<uint32_t>(file[7]) << 24;
-  if (signature == "CWS") return Inflate(file, length);
+  if (signature == "CWS") {
+    inflated = Inflate(file, length);
+    return inflated;
+  }
   if (signature == "ZWS")
     ThrowRefused("the header",
                  "LZMA-compressed movies (ZWS) cannot be exported");
@@ -592,14 +611,17 @@ std::vector<uint8_t> UncompressedMovie(std::span<const uint8_t> file) {
                             " bytes long, more than the " +
                             std::to_string(kMaxReadMovieBytes >> 20) +
                             " MiB the exporter reads");
-  return {file.begin(), file.begin() + std::max<size_t>(length, kFilePrefix)};
+  return file.first(std::max<size_t>(length, kFilePrefix));
 }
+
+}  // namespace
 
 Movie ReadMovie(std::span<const uint8_t> file) {
   Movie movie;
   SWFTagOffsets offsets;
   {
-    const std::vector<uint8_t> data = UncompressedMovie(file);
+    std::vector<uint8_t> inflated;
+    const std::span<const uint8_t> data = Uncompressed(file, inflated);
     // A tag takes two bytes at least, and most many more.
     offsets.reserve(data.size() / 16);
     ReadBudget budget(ReadModelBytes(data.size()));
@@ -619,7 +641,10 @@ Movie ReadMovie(std::span<const uint8_t> file) {
   movie.frameRate = header.FrameRate / 256.0;  // 8.8 fixed point
   movie.frameCount = header.FrameCount;
   Indexer(movie, offsets).Index();
-  if (movie.hasSprites) CheckNesting(movie, offsets);
+  if (movie.hasSprites) {
+    CheckNesting(movie, offsets);
+    NoteSpritePlacements(movie);
+  }
   return movie;
 }
 

@@ -7,16 +7,11 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "playback/movie.h"
 
 namespace swfgen::playback {
 
 Movie ReadMovie(std::span<const uint8_t> file);
-
-// The uncompressed movie: the file itself for FWS, inflated for CWS (at
-// most kMaxReadMovieBytes).
-std::vector<uint8_t> UncompressedMovie(std::span<const uint8_t> file);
 
 }  // namespace swfgen::playback

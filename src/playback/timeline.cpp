@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <map>
 
 #include "playback/movie_error.h"
@@ -52,6 +53,7 @@ struct Context {
   const Movie& movie;
   Budget budget;
   std::vector<std::shared_ptr<TimelinePlayer>> pending;
+  uint64_t tick = 0;  // the ticks so far
 };
 
 // An object on a display list.
@@ -62,8 +64,11 @@ struct Instance {
   ColorTransform cxform;
   uint16_t clipDepth = 0;
   std::shared_ptr<TimelinePlayer> sprite;  // its own timeline, if a sprite
-  bool newThisTick = false;
-  uint64_t offset = 0;  // of the tag that placed it
+  uint64_t placedTick = 0;                 // the tick that placed it
+  uint64_t offset = 0;                     // of the tag that placed it
+  // What tells it from the others of its list in every frame it stays:
+  // depth.placedFrame.characterId.
+  std::string key;
 };
 
 using DisplayList = std::map<uint16_t, Instance>;
@@ -82,7 +87,11 @@ class TimelinePlayer {
         frames_(frames),
         count_(std::max<uint32_t>(frameCount, 1)),
         spriteId_(spriteId),
-        sprites_(sprites) {}
+        sprites_(sprites) {
+    const Sprite* sprite = context.movie.Find<Sprite>(spriteId);
+    placesSprites_ = sprites && (sprite ? sprite->placesSprites
+                                        : context.movie.placesSprites);
+  }
 
   // The sprites below this one are let go one by one, not through a chain
   // of destructors as deep as the sprites nest.
@@ -100,14 +109,16 @@ class TimelinePlayer {
   // One tick: the next frame when playing (the first after the last), and
   // one tick of every sprite that was there before, in drawing order.
   void Tick() {
+    const uint64_t tick = ++context_.tick;
     std::vector<TimelinePlayer*> stack{this};
     while (!stack.empty()) {
       TimelinePlayer* player = stack.back();
       stack.pop_back();
       player->TickSelf();
       context_.StartPending();
+      if (!player->placesSprites_) continue;
       for (auto it = player->list_.rbegin(); it != player->list_.rend(); ++it)
-        if (it->second.sprite && !it->second.newThisTick)
+        if (it->second.sprite && it->second.placedTick != tick)
           stack.push_back(it->second.sprite.get());
     }
   }
@@ -148,7 +159,6 @@ class TimelinePlayer {
   }
 
   void TickSelf() {
-    for (auto& [depth, instance] : list_) instance.newThisTick = false;
     entered_ = current_;
     if (playing_ && count_ > 1) {
       GotoFrameOnly(current_ + 1 < count_ ? current_ + 1 : 0);
@@ -173,7 +183,7 @@ class TimelinePlayer {
             old->second.placedFrame == instance.placedFrame &&
             old->second.characterId == instance.characterId) {
           instance.sprite = old->second.sprite;
-          instance.newThisTick = old->second.newThisTick;
+          instance.placedTick = old->second.placedTick;
         }
       }
       Release(before, false);
@@ -231,6 +241,7 @@ class TimelinePlayer {
         instance.characterId = *p.characterId;
         instance.placedFrame = f;
         instance.offset = p.offset;
+        instance.key = KeyOf(p.depth, instance);
         instance.sprite = NewSprite(instance.characterId);
       }
       if (p.matrix) instance.matrix = MatrixOf(*p.matrix);
@@ -246,10 +257,16 @@ class TimelinePlayer {
     if (p.cxform) instance.cxform = ColorTransformOf(*p.cxform);
     instance.clipDepth = p.clipDepth.value_or(0);
     instance.offset = p.offset;
+    instance.key = KeyOf(p.depth, instance);
     instance.sprite = NewSprite(instance.characterId);
-    instance.newThisTick = true;
+    instance.placedTick = context_.tick;
     auto [it, added] = list_.insert_or_assign(p.depth, std::move(instance));
     if (added) context_.budget.Add(p.offset);
+  }
+
+  static std::string KeyOf(uint16_t depth, const Instance& instance) {
+    return std::to_string(depth) + "." + std::to_string(instance.placedFrame) +
+           "." + std::to_string(instance.characterId);
   }
 
   std::shared_ptr<TimelinePlayer> NewSprite(CharacterId id) {
@@ -268,6 +285,7 @@ class TimelinePlayer {
   uint32_t count_;
   CharacterId spriteId_;
   bool sprites_;
+  bool placesSprites_;  // its list may hold sprites, which tick with it
   uint32_t current_ = 0;
   uint32_t entered_ = 0;
   bool playing_ = true;
@@ -289,8 +307,11 @@ class SceneBuilder {
   explicit SceneBuilder(Context& context)
       : context_(context), movie_(context.movie) {}
 
-  Scene Build(const TimelinePlayer& player, uint32_t frame) {
-    Scene scene;
+  // Builds into scene, whose storage the frames after one another reuse:
+  // they draw much the same.
+  void Build(const TimelinePlayer& player, uint32_t frame, Scene& scene) {
+    scene.items.clear();
+    scene.masks.clear();
     frame_ = frame;
     entries_ = 0;
     struct Level {
@@ -318,19 +339,19 @@ class SceneBuilder {
                     [depth](const auto& c) { return c.second < depth; });
       std::vector<size_t> masks = level.outerMasks;
       for (const auto& clip : level.clips) masks.push_back(clip.first);
-      const std::string key = level.prefix + std::to_string(depth) + "." +
-                              std::to_string(instance.placedFrame) + "." +
-                              std::to_string(instance.characterId);
+      std::string key = level.prefix + instance.key;
       const Matrix m = level.matrix.Then(instance.matrix);
       if (!m.IsFinite())
-        ThrowRefused(level.player->SpriteId()
-                         ? "sprite " + std::to_string(level.player->SpriteId())
-                         : FrameName(frame),
-                     "a matrix of this sprite is not a number");
+        ThrowRefused(
+            "byte " + std::to_string(instance.offset) +
+                (level.player->SpriteId()
+                     ? ", sprite " + std::to_string(level.player->SpriteId())
+                     : ""),
+            "a matrix of this sprite is not a number");
       const ColorTransform cx = level.cxform.Then(instance.cxform);
       Count(instance.offset, 1 + masks.size());
       if (instance.clipDepth) {
-        Mask mask{key, {}};
+        Mask mask{std::move(key), {}};
         AddMaskDrawings(instance, m, mask.drawings);
         level.clips.emplace_back(scene.masks.size(), instance.clipDepth);
         scene.masks.push_back(std::move(mask));
@@ -345,11 +366,10 @@ class SceneBuilder {
       const Character& character = it->second;
       if (std::holds_alternative<const SWFDefineShape*>(character) ||
           std::holds_alternative<const SWFDefineText2*>(character)) {
-        Item item;
-        item.key = key;
+        Item& item = scene.items.emplace_back();
+        item.key = std::move(key);
         item.masks = std::move(masks);
         item.drawing = {instance.characterId, m, cx};
-        scene.items.push_back(std::move(item));
       } else if (instance.sprite) {
         const TimelinePlayer* sprite = instance.sprite.get();
         // level is not used past here: the push may move it.
@@ -357,7 +377,7 @@ class SceneBuilder {
                          sprite->List().begin(),
                          m,
                          cx,
-                         key + "/",
+                         std::move(key) + "/",
                          std::move(masks),
                          {}});
       } else if (const Button* button = std::get_if<Button>(&character)) {
@@ -366,7 +386,6 @@ class SceneBuilder {
                                          instance.offset));
       }
     }
-    return scene;
   }
 
  private:
@@ -406,7 +425,6 @@ class SceneBuilder {
           drawing.cxform.Then(ColorTransformOf(r->ColorTransform));
       for (const Drawing& d : StaticDrawings(r->CharacterID, m, cx, offset)) {
         state.drawing = d;
-        Count(offset, 1);
         item.states.push_back(state);
       }
     }
@@ -414,12 +432,15 @@ class SceneBuilder {
   }
 
   // The shapes and texts a character shows standing still: itself, or a
-  // one-frame sprite's content, sprites within it resolved in turn.
+  // one-frame sprite's content, sprites within it resolved in turn. Each
+  // object found, drawn or resolved, is an entry of the frame, counted as
+  // it is found: what waits its turn is bounded too.
   std::vector<Drawing> StaticDrawings(CharacterId id, const Matrix& m,
                                       const ColorTransform& cx,
                                       uint64_t offset) {
     std::vector<Drawing> out;
     std::vector<Drawing> todo{{id, m, cx}};  // the last comes next
+    Count(offset, 1);
     while (!todo.empty()) {
       const Drawing next = todo.back();
       todo.pop_back();
@@ -441,6 +462,7 @@ class SceneBuilder {
                             false);
       player.Start();
       const DisplayList& list = player.List();
+      Count(offset, list.size());
       for (auto it = list.rbegin(); it != list.rend(); ++it)
         todo.push_back({it->second.characterId,
                         next.matrix.Then(it->second.matrix),
@@ -467,10 +489,8 @@ class SceneBuilder {
       }
       for (const Drawing& d :
            StaticDrawings(next.instance->characterId, next.matrix,
-                          ColorTransform{}, next.instance->offset)) {
-        Count(next.instance->offset, 1);
+                          ColorTransform{}, next.instance->offset))
         out.push_back(d);
-      }
     }
   }
 
@@ -506,14 +526,20 @@ class Fingerprint {
   }
 
  private:
-  void AddByte(uint8_t byte) { hash_ = (hash_ ^ byte) * 1099511628211ull; }
+  // A word at a time, each mixed through, so that a change anywhere in it
+  // reaches every bit.
   void AddNumber(uint64_t n) {
-    for (int i = 0; i < 8; ++i) AddByte(static_cast<uint8_t>(n >> (8 * i)));
+    hash_ = (hash_ ^ n) * 0x9E3779B97F4A7C15ull;
+    hash_ ^= hash_ >> 29;
   }
   void Add(double value) { AddNumber(std::bit_cast<uint64_t>(value)); }
   void Add(const std::string& text) {
     AddNumber(text.size());
-    for (char c : text) AddByte(static_cast<uint8_t>(c));
+    for (size_t i = 0; i < text.size(); i += 8) {
+      uint64_t word = 0;
+      std::memcpy(&word, text.data() + i, std::min<size_t>(8, text.size() - i));
+      AddNumber(word);
+    }
   }
   void Add(const Drawing& d) {
     AddNumber(d.characterId);
@@ -580,16 +606,20 @@ Playback Play(const Movie& movie) {
   Context context(movie);
   SceneBuilder scenes(context);
   Fingerprint fingerprint;
-  const bool settles = movie.hasSprites;
+  // Sprites of one frame never change: only longer ones can play on.
+  const uint32_t longest = LongestSprite(movie);
+  const bool settles = longest > 1;
   std::vector<uint64_t> shown;  // by frame, with sprites
   if (settles) shown.resize(count);
+  Scene scene;
   const auto picture = [&](const TimelinePlayer& player, uint32_t frame) {
-    return fingerprint.Of(scenes.Build(player, frame));
+    scenes.Build(player, frame, scene);
+    return fingerprint.Of(scene);
   };
   std::vector<bool> seen(count, false);
   TimelinePlayer main(context, movie.frames, count);
   main.Start();
-  const uint32_t settle = LongestSprite(movie) + 1;
+  const uint32_t settle = longest + 1;
   uint32_t frame = main.Current();
   if (frame != 0) playback.unordered = "frame 1 goes to " + FrameName(frame);
   if (settles) shown[frame] = picture(main, frame);
@@ -672,7 +702,7 @@ struct FrameScenes::State {
   // makes each once.
   std::map<uint32_t, Scene> kept;
   size_t keptEntries = 0;
-  static constexpr size_t kKeptEntries = size_t{1} << 16;
+  static constexpr size_t kKeptEntries = size_t{1} << 12;
 
   const Scene& Keep(uint32_t frame) {
     size_t entries = scene.masks.size();
@@ -709,7 +739,7 @@ const Scene& FrameScenes::SceneOf(uint32_t frame) {
       s.playerTick = 0;
     }
     for (; s.playerTick < tick; ++s.playerTick) s.player->Tick();
-    s.scene = s.builder.Build(*s.player, frame);
+    s.builder.Build(*s.player, frame, s.scene);
     return s.Keep(frame);
   }
   if (!s.stepper || s.stepperFrame > frame) {
@@ -721,7 +751,7 @@ const Scene& FrameScenes::SceneOf(uint32_t frame) {
   }
   s.stepper->GotoFrame(frame);
   s.stepperFrame = frame;
-  s.scene = s.builder.Build(*s.stepper, frame);
+  s.builder.Build(*s.stepper, frame, s.scene);
   return s.Keep(frame);
 }
 

@@ -15,8 +15,9 @@ void ThrowReadError(uint64_t offset, const std::string& what) {
 void ReadBudget::Charge(uint64_t bytes, uint64_t offset) {
   if (bytes > left_)
     throw SWFReadError(SWFReadError::Kind::TooLarge, offset,
-                       "the movie holds more than the exporter keeps in "
-                       "memory for a movie of its size");
+                       "the movie's records take more than the " +
+                           std::to_string(total_ >> 20) +
+                           " MiB kept in memory for a movie of its size");
   left_ -= bytes;
 }
 

@@ -41,13 +41,14 @@ class SWFReadError : public std::runtime_error {
 // is refused before they are allocated, not after.
 class ReadBudget {
  public:
-  explicit ReadBudget(uint64_t bytes) : left_(bytes) {}
+  explicit ReadBudget(uint64_t bytes) : total_(bytes), left_(bytes) {}
   // Takes bytes from the budget; a TooLarge SWFReadError at offset when
   // there are not that many left.
   void Charge(uint64_t bytes, uint64_t offset);
   uint64_t Left() const { return left_; }
 
  private:
+  uint64_t total_;
   uint64_t left_;
 };
 

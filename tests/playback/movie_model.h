@@ -124,7 +124,7 @@ inline Bytes MovieBytes(SWFTags tags, uint8_t version = 4) {
 }
 
 // The same movie as the exporter reads it.
-inline Movie MovieOf(SWFTags tags) {
+inline playback::Movie MovieOf(SWFTags tags) {
   return ReadMovie(MovieBytes(std::move(tags)));
 }
 
