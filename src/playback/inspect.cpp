@@ -1,6 +1,5 @@
 #include "playback/inspect.h"
 
-#include <cstdio>
 #include <sstream>
 
 #include "playback/svg_format.h"
@@ -155,111 +154,90 @@ json Inspect(const Movie& movie) {
 
 namespace {
 
-// Text read from the movie as a terminal shows it safely: a control
-// character (an escape sequence's start, a newline that would forge a
-// line) and a byte that is no UTF-8 character are written as escapes.
-std::string Escaped(const std::string& text) {
-  std::string out;
-  char hex[8];
-  for (size_t at = 0; at < text.size();) {
-    const CodePoint c = NextCodePoint(text, at);
-    if (!c.value) {
-      std::snprintf(hex, sizeof hex, "\\x%02x",
-                    static_cast<unsigned char>(text[at]));
-      out += hex;
-    } else if (*c.value == '\n') {
-      out += "\\n";
-    } else if (*c.value == '\t') {
-      out += "\\t";
-    } else if (*c.value == '\r') {
-      out += "\\r";
-    } else if (*c.value < 0x20 || *c.value == 0x7F) {
-      std::snprintf(hex, sizeof hex, "\\x%02x", *c.value);
-      out += hex;
-    } else if (*c.value >= 0x80 && *c.value < 0xA0) {
-      std::snprintf(hex, sizeof hex, "\\u%04x", *c.value);
-      out += hex;
-    } else {
-      out.append(text, at, c.length);
+// The report as lines, each text read from the movie shown as shown
+// gives it.
+class TextWriter {
+ public:
+  explicit TextWriter(TextShown shown) : shown_(shown) {}
+
+  // key: value lines, what fits on one line on one, the rest indented.
+  void Lines(std::ostringstream& out, const json& value, int indent) const {
+    const std::string pad(indent, ' ');
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      const json& v = it.value();
+      // The sections at the top stand on lines of their own.
+      if (OneLine(v) && !(indent == 0 && v.is_object())) {
+        out << pad << it.key() << ": " << Inline(v) << "\n";
+      } else if (v.is_array()) {
+        out << pad << it.key() << ":\n";
+        for (const json& e : v) {
+          if (OneLine(e)) {
+            out << pad << "  - " << Inline(e) << "\n";
+          } else {
+            out << pad << "  -\n";
+            Lines(out, e, indent + 4);
+          }
+        }
+      } else {
+        out << pad << it.key() << ":\n";
+        Lines(out, v, indent + 2);
+      }
     }
-    at += c.length;
   }
-  return out;
-}
 
-std::string Scalar(const json& value) {
-  return value.is_string() ? Escaped(value.get<std::string>()) : value.dump();
-}
+ private:
+  std::string Scalar(const json& value) const {
+    return value.is_string() ? shown_(value.get<std::string>()) : value.dump();
+  }
 
-// A value of one line: a scalar, a list of scalars, or an object of them.
-bool OneLine(const json& value) {
-  const auto scalars = [](const json& v) {
-    return std::all_of(v.begin(), v.end(),
-                       [](const json& e) { return e.is_primitive(); });
-  };
-  if (value.is_primitive()) return true;
-  if (value.is_array()) return scalars(value);
-  return std::all_of(value.begin(), value.end(), [&](const json& e) {
-    return e.is_primitive() || scalars(e);
-  });
-}
+  // A value of one line: a scalar, a list of scalars, or an object of
+  // them.
+  static bool OneLine(const json& value) {
+    const auto scalars = [](const json& v) {
+      return std::all_of(v.begin(), v.end(),
+                         [](const json& e) { return e.is_primitive(); });
+    };
+    if (value.is_primitive()) return true;
+    if (value.is_array()) return scalars(value);
+    return std::all_of(value.begin(), value.end(), [&](const json& e) {
+      return e.is_primitive() || scalars(e);
+    });
+  }
 
-std::string Inline(const json& value) {
-  if (value.is_primitive()) return Scalar(value);
-  std::string out;
-  if (value.is_array()) {
-    for (const json& e : value) {
+  std::string Inline(const json& value) const {
+    if (value.is_primitive()) return Scalar(value);
+    std::string out;
+    if (value.is_array()) {
+      for (const json& e : value) {
+        if (!out.empty()) out += ", ";
+        out += Scalar(e);
+      }
+      return out;
+    }
+    for (auto it = value.begin(); it != value.end(); ++it) {
+      const json& v = it.value();
       if (!out.empty()) out += ", ";
-      out += Scalar(e);
+      out += it.key();
+      out += ' ';
+      if (v.is_object()) {
+        out += '(';
+        out += Inline(v);
+        out += ')';
+      } else {
+        out += Inline(v);
+      }
     }
     return out;
   }
-  for (auto it = value.begin(); it != value.end(); ++it) {
-    const json& v = it.value();
-    if (!out.empty()) out += ", ";
-    out += it.key();
-    out += ' ';
-    if (v.is_object()) {
-      out += '(';
-      out += Inline(v);
-      out += ')';
-    } else {
-      out += Inline(v);
-    }
-  }
-  return out;
-}
 
-// key: value lines, what fits on one line on one, the rest indented.
-void Lines(std::ostringstream& out, const json& value, int indent) {
-  const std::string pad(indent, ' ');
-  for (auto it = value.begin(); it != value.end(); ++it) {
-    const json& v = it.value();
-    // The sections at the top stand on lines of their own.
-    if (OneLine(v) && !(indent == 0 && v.is_object())) {
-      out << pad << it.key() << ": " << Inline(v) << "\n";
-    } else if (v.is_array()) {
-      out << pad << it.key() << ":\n";
-      for (const json& e : v) {
-        if (OneLine(e)) {
-          out << pad << "  - " << Inline(e) << "\n";
-        } else {
-          out << pad << "  -\n";
-          Lines(out, e, indent + 4);
-        }
-      }
-    } else {
-      out << pad << it.key() << ":\n";
-      Lines(out, v, indent + 2);
-    }
-  }
-}
+  TextShown shown_;
+};
 
 }  // namespace
 
-std::string InspectText(const json& report) {
+std::string InspectText(const json& report, TextShown shown) {
   std::ostringstream out;
-  Lines(out, report, 0);
+  TextWriter(shown).Lines(out, report, 0);
   return out.str();
 }
 

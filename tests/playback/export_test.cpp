@@ -94,6 +94,21 @@ TEST(ExportTest, AStillSvgDefinesEachGlyphOnceAndNamesItsText) {
   EXPECT_NE(svg.find("x=\"1920\""), std::string::npos) << svg;
 }
 
+// A text's characters that XML forbids are replaced in the title and the
+// label, which stay well-formed.
+TEST(ExportTest, ATitleHoldsOnlyWhatXmlHolds) {
+  auto info = SquareFontInfo();
+  info->CodeTable = {0x1B, 0x07};  // escape, bell
+  const Movie movie = MovieOf(List(SquareFont(), std::move(info), AabText(),
+                                   PlaceAt(1, 2), ShowFrame()));
+  const std::string svg = Svg(movie);
+  EXPECT_NE(svg.find("<title>\uFFFD\uFFFD\uFFFD</title>"), std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("aria-label=\"\uFFFD\uFFFD\uFFFD\""), std::string::npos);
+  EXPECT_EQ(svg.find('\x1B'), std::string::npos);
+  EXPECT_EQ(svg.find('\x07'), std::string::npos);
+}
+
 TEST(ExportTest, AColourTransformChangesTheColoursOrBecomesOpacity) {
   const SWFCxformWithAlpha fade{.MultTerms =
                                     SWFMultTerms{.AlphaMultTerm = 128}};

@@ -247,7 +247,7 @@ int RunInspectCommand(const InspectCommand& command) {
                              nlohmann::ordered_json::error_handler_t::replace)
               << "\n";
   else
-    std::cout << pb::InspectText(report);
+    std::cout << pb::InspectText(report, ShownPath);
   return 0;
 }
 
