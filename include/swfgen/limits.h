@@ -192,16 +192,16 @@ inline constexpr uint32_t kLocalPathSize = 260;
 
 // The largest uncompressed movie read: a CWS header may claim 4 GiB.
 inline constexpr uint32_t kMaxReadMovieBytes = 256u << 20;
-// What reading a movie may keep of it (its tags and records): twice its
-// uncompressed size, or this much for a small one. With the bytes
-// themselves and what playing holds, reading and exporting stay within
-// 64 MiB or four times the uncompressed size, beside what is written.
+// What reading a movie may keep of it (its tags and records, with the
+// room their lists keep to grow): one and a half times its uncompressed
+// size, or this much for a small one. With the bytes themselves, a list
+// growing (its old room and its new) and what playing and writing hold,
+// reading and exporting stay within 64 MiB or four times the uncompressed
+// size, beside what is written.
 inline constexpr uint64_t kMinReadModelBytes = uint64_t{32} << 20;
-inline constexpr uint64_t kReadModelBytesPerByte = 2;
 constexpr uint64_t ReadModelBytes(uint64_t movieBytes) {
-  return movieBytes * kReadModelBytesPerByte > kMinReadModelBytes
-             ? movieBytes * kReadModelBytesPerByte
-             : kMinReadModelBytes;
+  const uint64_t bytes = movieBytes + movieBytes / 2;
+  return bytes > kMinReadModelBytes ? bytes : kMinReadModelBytes;
 }
 // Frames of one timeline, the movie's or a sprite's: as many as the 16-bit
 // FrameCount counts.
@@ -213,8 +213,9 @@ inline constexpr int64_t kMaxSpriteNesting = 256;
 // text, each button state and each object a clip layer masks counts. An
 // object takes about a kilobyte from the file to the page (its tag, its
 // place on a display list, its entry in the frame and its element), so
-// these stay within 64 MiB; swfgen's own movies draw a few thousand.
-inline constexpr int64_t kMaxFrameEntries = int64_t{1} << 15;
+// these stay within 20 MiB beside what is read; swfgen's own movies draw
+// a few thousand.
+inline constexpr int64_t kMaxFrameEntries = int64_t{1} << 14;
 // The objects on the display lists of a movie at one time, every sprite's
 // included.
 inline constexpr int64_t kMaxLiveObjects = kMaxFrameEntries;

@@ -622,8 +622,6 @@ Movie ReadMovie(std::span<const uint8_t> file) {
   {
     std::vector<uint8_t> inflated;
     const std::span<const uint8_t> data = Uncompressed(file, inflated);
-    // A tag takes two bytes at least, and most many more.
-    offsets.reserve(data.size() / 16);
     ReadBudget budget(ReadModelBytes(data.size()));
     try {
       movie.file = ReadMovieFile(data, {&budget, &offsets});

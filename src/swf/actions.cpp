@@ -42,7 +42,7 @@ std::optional<SWFActionPush> ReadPush(SWFReader& data) {
     if (bytes > data.Remaining()) return std::nullopt;
     for (unsigned i = 0; i < bytes; ++i)
       value.Value |= uint64_t{data.U8()} << (8 * i);
-    data.Charge<SWFPushValue>(1);
+    data.MakeRoom(push.Values);
     push.Values.push_back(std::move(value));
   }
   return push;
@@ -193,7 +193,7 @@ std::vector<SWFAction> ReadActionRecords(SWFReader& reader) {
     if (code == kActionEndFlag) break;
     SWFReader data =
         reader.Sub(code >= kFirstCodeWithLength ? reader.U16() : 0);
-    reader.Charge<SWFAction>(1);
+    reader.MakeRoom(actions);
     actions.push_back(ReadAction(code, data));
   }
   return actions;

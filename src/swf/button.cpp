@@ -108,7 +108,7 @@ std::vector<SWFButtonRecord> ReadButtonRecords(SWFReader& reader,
                                                bool hasCxform) {
   std::vector<SWFButtonRecord> records;
   while (const uint8_t flags = reader.U8()) {
-    reader.Charge<SWFButtonRecord>(1);
+    reader.MakeRoom(records);
     records.push_back(ReadButtonRecord(reader, flags, hasCxform));
   }
   return records;
@@ -186,7 +186,7 @@ std::vector<SWFButtonCondAction> ReadButtonCondActions(SWFReader& reader) {
     SWFReader actions = reader.Sub(size == 0 ? reader.Remaining()
                                              : size - 2 * kOffsetFieldSize);
     condAction.Actions = ReadActionRecords(actions);
-    reader.Charge<SWFButtonCondAction>(1);
+    reader.MakeRoom(condActions);
     condActions.push_back(std::move(condAction));
     more = size != 0;
   }
@@ -237,7 +237,7 @@ SWFDefineButtonCxform ReadDefineButtonCxform(SWFReader& reader) {
   SWFDefineButtonCxform cxform;
   cxform.ButtonId = reader.U16();
   while (!reader.AtEnd()) {
-    reader.Charge<SWFCxformWithAlpha>(1);
+    reader.MakeRoom(cxform.ButtonColorTransforms);
     cxform.ButtonColorTransforms.push_back(ReadCxform(reader));
   }
   return cxform;

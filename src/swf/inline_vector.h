@@ -13,6 +13,8 @@ namespace swfgen {
 template <class T, size_t N>
 class InlineVector {
  public:
+  using value_type = T;
+
   InlineVector() = default;
   InlineVector(std::initializer_list<T> elements) {
     reserve(elements.size());
@@ -35,6 +37,7 @@ class InlineVector {
   }
 
   size_t size() const { return onHeap_ ? heap_.size() : size_; }
+  size_t capacity() const { return onHeap_ ? heap_.capacity() : N; }
   bool empty() const { return size() == 0; }
   const T* data() const { return onHeap_ ? heap_.data() : inline_.data(); }
   const T* begin() const { return data(); }

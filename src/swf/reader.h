@@ -6,6 +6,7 @@
 // movie, so that an error points at the byte a hex dump shows.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -100,6 +101,15 @@ class SWFReader {
   }
   void Charge(uint64_t bytes) const {
     if (budget_ != nullptr) budget_->Charge(bytes, pos_);
+  }
+  // Room for one more of items, which are read one by one: the vector
+  // grows by doubling, and its room to spare is charged with it.
+  template <class Items>
+  void MakeRoom(Items& items) const {
+    if (items.size() < items.capacity()) return;
+    const size_t room = std::max<size_t>(4, 2 * items.capacity());
+    Charge<typename Items::value_type>(room - items.capacity());
+    items.reserve(room);
   }
   ReadBudget* Budget() const { return budget_; }
 

@@ -194,7 +194,7 @@ SWFShapeRecord ReadShapeRecord(SWFReader& reader, SWFStyleBits bits) {
 void ReadShapeRecords(SWFReader& reader, SWFStyleBits bits,
                       SWFShapeRecords& records, SWFNewStylesReader* newStyles) {
   for (;;) {
-    reader.Charge<SWFShapeRecord>(1);
+    reader.MakeRoom(records);
     const size_t at = reader.Offset();
     records.push_back(ReadShapeRecord(reader, bits));
     const SWFShapeRecord& record = records.back();

@@ -153,9 +153,10 @@ SWFDefineText2 ReadDefineText(SWFReader& reader, uint8_t version) {
     if (flags == 0) break;
     if (!(flags & kTextRecordType))
       ThrowReadError(reader.Offset() - 1, "a text record without its type bit");
-    reader.Charge<SWFTextRecord>(2);
+    reader.MakeRoom(text.TextRecords);
     text.TextRecords.emplace_back(
         ReadTextStyleRecord(reader, flags, version != 1));
+    reader.MakeRoom(text.TextRecords);
     text.TextRecords.emplace_back(
         ReadGlyphRecord(reader, glyphBits, advanceBits));
   }

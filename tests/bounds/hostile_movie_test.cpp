@@ -97,7 +97,7 @@ Bytes ScaledPastInfinity() {
 }
 
 // Each sprite places the one before twice: 2^levels squares.
-Bytes TreeAtTheLimit() { return MovieBytes(SpriteChain(14, 2)); }
+Bytes TreeAtTheLimit() { return MovieBytes(SpriteChain(13, 2)); }
 Bytes TreeOfATrillion() { return MovieBytes(SpriteChain(40, 2)); }
 
 // The same tree as a button's state, which draws it standing still.
@@ -170,6 +170,19 @@ Bytes StyleFlood() {
   return MovieBytes(std::move(tags));
 }
 
+// One shape of 19 million edges a twip long, in 24 MiB compressed to
+// 50 KB: each record 10 bits of the file, 32 bytes once read.
+Bytes EdgeFlood() {
+  // Character 1, bounds of 0 bits, no fill or line styles, and their 0-bit
+  // indices: then four StraightEdges of dy = 1 in each 5 bytes.
+  Bytes shape = testing::Hex("01 00 00 00 00 00");
+  const Bytes fourEdges = testing::Hex("C1 70 5C 17 05");
+  for (int i = 0; i < (24 << 20) / 5; ++i)
+    shape.insert(shape.end(), fourEdges.begin(), fourEdges.end());
+  shape.push_back(0);  // EndShapeRecord
+  return testing::Compressed(testing::Movie({testing::Tag(2, shape)}));
+}
+
 // n ShowFrames, compressed: a CWS file of a few KB that inflates to MiB.
 Bytes CompressedFrames(size_t n) {
   Bytes movie = testing::Movie({});
@@ -226,20 +239,22 @@ const Hostile kHostile[] = {
      "byte 214, sprite 8: a matrix of this sprite is not a number"},
     {"TreeAtTheLimit", TreeAtTheLimit, nullptr},
     {"TreeOfATrillion", TreeOfATrillion,
-     "byte 60: more than 32768 objects on the display lists at once"},
+     "byte 60: more than 16384 objects on the display lists at once"},
     {"TreeInAButton", TreeInAButton,
-     "byte 691: frame 1 draws more than 32768 objects"},
+     "byte 691: frame 1 draws more than 16384 objects"},
     {"PlacementsAtTheLimit", PlacementsAtTheLimit, nullptr},
     {"PlacementsPastTheLimit", PlacementsPastTheLimit,
-     "byte 262190: more than 32768 objects on the display lists at once"},
+     "byte 131118: more than 16384 objects on the display lists at once"},
     {"ClipFlood", ClipFlood,
-     "byte 3286: frame 1 draws more than 32768 objects"},
+     "byte 2332: frame 1 draws more than 16384 objects"},
     {"PlacementFlood", PlacementFlood,
      "byte 17296: playing and drawing the movie takes more than 67108864 "
      "steps"},
     {"LongMovie", LongMovie, nullptr},
     {"StyleFlood", StyleFlood,
      "the movie's records take more than the 32 MiB kept in memory"},
+    {"EdgeFlood", EdgeFlood,
+     "the movie's records take more than the 36 MiB kept in memory"},
     {"FramesPastTheLimit", FramesPastTheLimit,
      "byte 131091: a timeline of more than 65535 frames"},
     {"GotoLoop", GotoLoop,
@@ -265,7 +280,10 @@ class HostileMovieTest : public ::testing::TestWithParam<Hostile> {};
 TEST_P(HostileMovieTest, IsRefusedOrExportedWithinItsMemory) {
   const Hostile& movie = GetParam();
   const Bytes bytes = movie.make();
-  const size_t bound = std::max(size_t{64} << 20, 4 * bytes.size());
+  // The header's FileLength: the size uncompressed.
+  const size_t size =
+      bytes[4] | bytes[5] << 8 | bytes[6] << 16 | size_t{bytes[7]} << 24;
+  const size_t bound = std::max(size_t{64} << 20, 4 * size);
   size_t written = 0;
   std::string refusal;
   AllocationMeter meter(size_t{1} << 30);
