@@ -35,20 +35,6 @@ constexpr size_t kFilePrefix = 8;
 // that a short file claiming a long movie takes no more than it holds.
 constexpr size_t kFirstInflateBytes = size_t{1} << 20;
 
-// Where a tag stands: its frame, and the sprite it is in.
-struct Where {
-  uint32_t frame = 1;      // of the main timeline
-  CharacterId sprite = 0;  // 0: the main timeline
-  uint32_t spriteFrame = 1;
-  std::string Name() const {
-    std::string name = "frame " + std::to_string(frame);
-    if (sprite)
-      name = "frame " + std::to_string(spriteFrame) + " of sprite " +
-             std::to_string(sprite) + " (placed in " + name + ")";
-    return name;
-  }
-};
-
 // The frame and button names of the conditions a button may not have.
 // Only OverDownToOverUp, the release, is played: an HTML page has no
 // rollover scripts to give.
@@ -84,7 +70,7 @@ class Indexer {
   Indexer(Movie& movie, const SWFTagOffsets& offsets)
       : movie_(movie), offsets_(offsets) {}
 
-  void Index() { IndexTimeline(movie_.file.Tags, movie_.frames, Where{}); }
+  void Index() { IndexTimeline(movie_.file.Tags, movie_.frames, TagPlace{}); }
 
  private:
   uint64_t OffsetOf(const SWFTag& tag) const {
@@ -93,7 +79,7 @@ class Indexer {
   }
 
   void IndexTimeline(const SWFTags& tags, std::vector<Frame>& frames,
-                     Where where) {
+                     TagPlace where) {
     Frame frame;
     std::vector<std::pair<size_t, ReadAction>> pending;  // label gotos
     for (const auto& tag : tags) {
@@ -118,14 +104,14 @@ class Indexer {
 
   void ResolveLabels(std::vector<Frame>& frames,
                      std::vector<std::pair<size_t, ReadAction>>& pending,
-                     const Where& where) {
+                     const TagPlace& where) {
     for (auto& [index, read] : pending) {
       const std::string& label = read.label;
       auto labelled =
           std::find_if(frames.begin(), frames.end(),
                        [&](const Frame& f) { return f.label == label; });
       if (labelled == frames.end()) {
-        Where at = where;
+        TagPlace at = where;
         (where.sprite ? at.spriteFrame : at.frame) =
             static_cast<uint32_t>(index + 1);
         ThrowRefused(at.Name(), "GotoFrame2 goes to the label '" + read.label +
@@ -148,7 +134,7 @@ class Indexer {
 
   // A control tag goes into the frame; a defining tag defines its
   // character.
-  void IndexTag(const SWFTag& tag, Frame& frame, const Where& where,
+  void IndexTag(const SWFTag& tag, Frame& frame, const TagPlace& where,
                 std::vector<std::pair<size_t, ReadAction>>& pending,
                 size_t frameIndex) {
     const uint64_t offset = OffsetOf(tag);
@@ -222,7 +208,8 @@ class Indexer {
     return p;
   }
 
-  void IndexDefinition(const SWFTag& tag, const Where& where, uint64_t offset) {
+  void IndexDefinition(const SWFTag& tag, const TagPlace& where,
+                       uint64_t offset) {
     const auto code = static_cast<uint16_t>(tag.Code());
     switch (tag.Code()) {
       case TagCode::SetBackgroundColor: {
@@ -279,7 +266,7 @@ class Indexer {
       case TagCode::DefineSprite: {
         const auto& sprite = As<SWFDefineSprite>(tag, offset);
         Sprite s;
-        Where inside = where;
+        TagPlace inside = where;
         inside.sprite = sprite.GetId();
         inside.spriteFrame = 1;
         IndexTimeline(sprite.ControlTags, s.frames, inside);
@@ -294,7 +281,8 @@ class Indexer {
   // A defining tag's character, under its id. As players do, the first
   // definition of an id stands.
   template <class T>
-  void Define(CharacterId id, T character, uint16_t code, const Where& where) {
+  void Define(CharacterId id, T character, uint16_t code,
+              const TagPlace& where) {
     if (movie_.characters.count(id)) return;
     movie_.characters.emplace(id, std::move(character));
     movie_.definedBy.emplace(id, Movie::Definition{code, where.frame - 1});
@@ -367,12 +355,13 @@ class Indexer {
     font->codes = info.CodeTable;
   }
 
-  static std::string ButtonWhere(const Where& where, CharacterId id) {
+  static std::string ButtonWhere(const TagPlace& where, CharacterId id) {
     return where.Name() + ", button " + std::to_string(id);
   }
 
   std::vector<SWFButtonRecord> Records(
-      const std::vector<SWFButtonRecord>& records, const Where& where) const {
+      const std::vector<SWFButtonRecord>& records,
+      const TagPlace& where) const {
     for (const SWFButtonRecord& record : records)
       if (record.FilterList || record.BlendMode)
         ThrowRefused(where.Name(),
@@ -394,7 +383,7 @@ class Indexer {
     return actions;
   }
 
-  Button ButtonOf(const SWFDefineButton2& tag, const Where& where) const {
+  Button ButtonOf(const SWFDefineButton2& tag, const TagPlace& where) const {
     Button button;
     button.records = Records(tag.Characters, where);
     const std::string at = ButtonWhere(where, tag.GetId());
@@ -406,7 +395,7 @@ class Indexer {
     return button;
   }
 
-  Button ButtonOf(const SWFDefineButton& tag, const Where& where) const {
+  Button ButtonOf(const SWFDefineButton& tag, const TagPlace& where) const {
     Button button;
     button.records = Records(tag.Characters, where);
     button.releaseActions =
@@ -433,7 +422,7 @@ class Indexer {
   Movie& movie_;
   const SWFTagOffsets& offsets_;
   bool as3_ = false;
-  Where where_;  // of the tag being indexed
+  TagPlace where_;  // of the tag being indexed
   const SWFTag* tag_ = nullptr;
 };
 

@@ -43,20 +43,6 @@ unsigned FrameFieldBits(const SWFRect& r) {
   return std::min(std::max(kFrameFieldBits, needed), kMaxRectFieldBits);
 }
 
-// Where a tag stands: its frame, and the sprite it is in.
-struct Where {
-  uint32_t frame = 1;      // of the main timeline
-  CharacterId sprite = 0;  // 0: the main timeline
-  uint32_t spriteFrame = 1;
-  std::string Name() const {
-    std::string name = "frame " + std::to_string(frame);
-    if (sprite)
-      name = "frame " + std::to_string(spriteFrame) + " of sprite " +
-             std::to_string(sprite) + " (placed in " + name + ")";
-    return name;
-  }
-};
-
 template <class T>
 std::unique_ptr<SWFTag> Own(T&& tag) {
   return std::make_unique<std::remove_cvref_t<T>>(std::forward<T>(tag));
@@ -118,7 +104,7 @@ class TimelineReader {
   explicit TimelineReader(const SWFReadOptions& options) : options_(options) {}
 
   // Tags up to End: the main timeline's, or a sprite's.
-  void Read(SWFReader& in, SWFTags& tags, Where where) {
+  void Read(SWFReader& in, SWFTags& tags, TagPlace where) {
     uint32_t frames = 0;
     for (;;) {
       if (in.Remaining() == 0)
@@ -153,7 +139,7 @@ class TimelineReader {
  private:
   // A malformed tag's message says which tag, where, and in which frame.
   std::unique_ptr<SWFTag> ReadInContext(uint16_t code, SWFReader& body,
-                                        size_t start, const Where& where) {
+                                        size_t start, const TagPlace& where) {
     try {
       return ReadTag(code, body, start, where);
     } catch (const SWFReadError& error) {
@@ -167,7 +153,7 @@ class TimelineReader {
   }
 
   std::unique_ptr<SWFTag> ReadTag(uint16_t code, SWFReader& body, size_t start,
-                                  const Where& where) {
+                                  const TagPlace& where) {
     const TagReading* reading = ReadingOf(static_cast<TagCode>(code));
     if (reading == nullptr) {
       auto unknown = std::make_unique<SWFUnknownTag>();
@@ -182,11 +168,11 @@ class TimelineReader {
   }
 
   std::unique_ptr<SWFTag> ReadDefineSprite(SWFReader& body,
-                                           const Where& where) {
+                                           const TagPlace& where) {
     auto sprite = std::make_unique<SWFDefineSprite>();
     sprite->SetId(body.U16());
     sprite->FrameCount = body.U16();
-    Where inside = where;
+    TagPlace inside = where;
     inside.sprite = sprite->GetId();
     inside.spriteFrame = 1;
     Read(body, sprite->ControlTags, inside);
@@ -197,6 +183,14 @@ class TimelineReader {
 };
 
 }  // namespace
+
+std::string TagPlace::Name() const {
+  std::string name = "frame " + std::to_string(frame);
+  if (sprite)
+    name = "frame " + std::to_string(spriteFrame) + " of sprite " +
+           std::to_string(sprite) + " (placed in " + name + ")";
+  return name;
+}
 
 SWFMovieFile ReadMovieFile(std::span<const uint8_t> bytes,
                            const SWFReadOptions& options) {

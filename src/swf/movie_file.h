@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <unordered_map>
 
 #include "swf/reader.h"
@@ -31,6 +32,16 @@ struct SWFHeader {
 struct SWFMovieFile {
   SWFHeader Header;
   SWFTags Tags;  // End left out
+};
+
+// Where a tag stands: its frame (1-based), and the sprite it is in, for
+// the messages of those who read the tags.
+struct TagPlace {
+  uint32_t frame = 1;      // of the main timeline
+  CharacterId sprite = 0;  // 0: the main timeline
+  uint32_t spriteFrame = 1;
+  // "frame 3", or "frame 2 of sprite 5 (placed in frame 3)".
+  std::string Name() const;
 };
 
 // Where each tag read begins (its RECORDHEADER), for the messages of those
