@@ -110,7 +110,8 @@ std::string Defs::FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
                             const char* property) {
   if (fill.FillStyleType == kSolidFill) {
     const SWFRGBA c = cx.Apply(fill.Color);
-    return std::string(" ") + property + "=\"" + HexColor(c.RGB()) + "\"" +
+    return std::string(" ") + property + "=\"" + HexColor(c.WithoutAlpha()) +
+           "\"" +
            Opacity(property == std::string("fill") ? "fill-opacity"
                                                    : "stroke-opacity",
                    c.Alpha);
@@ -137,7 +138,7 @@ std::string Defs::Gradient(const SWFFillStyle& fill, const ColorTransform& cx) {
   for (const SWFGradRecord& stop : fill.Gradient.GradientRecords) {
     const SWFRGBA c = cx.Apply(stop.Color);
     body += "<stop offset=\"" + Decimal(stop.Ratio / 255.0, 4) +
-            "\" stop-color=\"" + HexColor(c.RGB()) + "\"" +
+            "\" stop-color=\"" + HexColor(c.WithoutAlpha()) + "\"" +
             Opacity("stop-opacity", c.Alpha) + "/>";
   }
   body += linear ? "</linearGradient>" : "</radialGradient>";
@@ -239,7 +240,7 @@ std::string Defs::TextDef(CharacterId textId, const SWFDefineText2& text,
                                         Twips(run.x) + " " + Twips(run.y) + ")"
                                   : "scale(" + scale + ")";
     runs.push_back(" transform=\"" + place + "\" fill=\"" +
-                   HexColor(color.RGB()) + "\"" +
+                   HexColor(color.WithoutAlpha()) + "\"" +
                    Opacity("fill-opacity", color.Alpha) + ">" + uses + "</g>");
   }
   if (runs.empty()) return "";

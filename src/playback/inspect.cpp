@@ -97,7 +97,7 @@ json CharacterReport(const Movie& movie, CharacterId id,
     for (const TextRun& run : TextRuns(text))
       fonts.push_back({{"font", run.fontId},
                        {"height", run.height / 20.0},
-                       {"color", HexColor(run.color.RGB())},
+                       {"color", HexColor(run.color.WithoutAlpha())},
                        {"glyphs", run.glyphs.size()}});
     out["runs"] = fonts;
   } else if (const Font* font = std::get_if<Font>(&character)) {

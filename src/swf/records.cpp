@@ -69,7 +69,7 @@ void WriteColor(SWFStream& stream, const SWFRGBA& color, bool hasAlpha) {
   if (hasAlpha)
     WriteRGBA(stream, color);
   else
-    WriteRGB(stream, color.RGB());
+    WriteRGB(stream, color.WithoutAlpha());
 }
 
 void WriteRect(SWFStream& stream, const SWFRect& rect) {

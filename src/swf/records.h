@@ -30,7 +30,7 @@ struct SWFRGBA {
       : Red(red), Green(green), Blue(blue), Alpha(alpha) {}
   constexpr SWFRGBA(const SWFRGB& color)  // NOLINT: implicit, see above
       : Red(color.Red), Green(color.Green), Blue(color.Blue) {}
-  constexpr SWFRGB RGB() const { return {Red, Green, Blue}; }
+  constexpr SWFRGB WithoutAlpha() const { return {Red, Green, Blue}; }
   bool operator==(const SWFRGBA&) const = default;
 
   uint8_t Red = 0;

@@ -250,13 +250,13 @@ uint32_t ColorValue(const SWFRGB& c) {
 }
 
 uint32_t ColorValue(const SWFRGBA& c) {
-  return ColorValue(c.RGB()) << 8 | c.Alpha;
+  return ColorValue(c.WithoutAlpha()) << 8 | c.Alpha;
 }
 
 std::vector<uint32_t> FillColors(const SWFDefineShape& shape) {
   std::vector<uint32_t> colors;
   for (const SWFFillStyle& fill : shape.Shapes.FillStyles)
-    colors.push_back(ColorValue(fill.Color.RGB()));
+    colors.push_back(ColorValue(fill.Color.WithoutAlpha()));
   return colors;
 }
 
@@ -264,7 +264,7 @@ std::vector<std::pair<uint16_t, uint32_t>> LineStyles(
     const SWFDefineShape& shape) {
   std::vector<std::pair<uint16_t, uint32_t>> lines;
   for (const SWFLineStyle& line : shape.Shapes.LineStyles)
-    lines.emplace_back(line.Width, ColorValue(line.Color.RGB()));
+    lines.emplace_back(line.Width, ColorValue(line.Color.WithoutAlpha()));
   return lines;
 }
 
