@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <span>
 #include <string>
 
@@ -26,7 +27,11 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     const pb::Movie movie = pb::ReadMovie(std::span<const uint8_t>(data, size));
-    pb::Inspect(movie);
+    std::ostream nowhere(nullptr);
+    pb::WriteInspectJson(movie, nowhere);
+    pb::WriteInspectText(
+        movie, [](std::string_view text) { return std::string(text); },
+        nowhere);
     const pb::Playback playback = pb::Play(movie);
     Check(playback.frameCount >= 1);
     pb::ExportOptions options;

@@ -1,6 +1,8 @@
 #include "playback/inspect.h"
 
-#include <sstream>
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "playback/svg_format.h"
 #include "playback/text_decoding.h"
@@ -50,15 +52,11 @@ json Placements(const Frame& frame) {
   return out;
 }
 
-json Frames(const std::vector<Frame>& frames) {
-  json out = json::array();
-  for (size_t i = 0; i < frames.size(); ++i) {
-    json frame = {{"frame", i + 1}, {"placements", Placements(frames[i])}};
-    if (!frames[i].label.empty()) frame["label"] = frames[i].label;
-    if (!frames[i].actions.empty())
-      frame["actions"] = Actions(frames[i].actions);
-    out.push_back(frame);
-  }
+// Frame index (0-based) of a timeline.
+json FrameReport(const Frame& frame, size_t index) {
+  json out = {{"frame", index + 1}, {"placements", Placements(frame)}};
+  if (!frame.label.empty()) out["label"] = frame.label;
+  if (!frame.actions.empty()) out["actions"] = Actions(frame.actions);
   return out;
 }
 
@@ -124,15 +122,13 @@ json CharacterReport(const Movie& movie, CharacterId id,
     }
     out["records"] = records;
     out["releaseActions"] = Actions(button->releaseActions);
-  } else if (const Sprite* sprite = std::get_if<Sprite>(&character)) {
-    out["frames"] = Frames(sprite->frames);
+  } else if (std::holds_alternative<Sprite>(character)) {
+    out["frames"] = json::array();  // its entries follow, one by one
   }
   return out;
 }
 
-}  // namespace
-
-json Inspect(const Movie& movie) {
+json HeaderReport(const Movie& movie) {
   json header = {{"signature", movie.compressed ? "CWS" : "FWS"},
                  {"version", movie.version},
                  {"fileLength", movie.fileLength},
@@ -140,19 +136,8 @@ json Inspect(const Movie& movie) {
                  {"frameRate", movie.frameRate},
                  {"frameCount", movie.frameCount}};
   if (movie.background) header["background"] = HexColor(*movie.background);
-  json characters = json::array(), fonts = json::array();
-  for (const auto& [id, character] : movie.characters) {
-    json entry = CharacterReport(movie, id, character);
-    (std::holds_alternative<Font>(character) ? fonts : characters)
-        .push_back(entry);
-  }
-  return {{"header", header},
-          {"frames", Frames(movie.frames)},
-          {"characters", characters},
-          {"fonts", fonts}};
+  return header;
 }
-
-namespace {
 
 // The report as lines, each text read from the movie shown as shown
 // gives it.
@@ -161,27 +146,34 @@ class TextWriter {
   explicit TextWriter(TextShown shown) : shown_(shown) {}
 
   // key: value lines, what fits on one line on one, the rest indented.
-  void Lines(std::ostringstream& out, const json& value, int indent) const {
+  void Lines(std::ostream& out, const json& value, int indent) const {
+    for (auto it = value.begin(); it != value.end(); ++it)
+      Member(out, it.key(), it.value(), indent);
+  }
+
+  void Member(std::ostream& out, const std::string& key, const json& v,
+              int indent) const {
     const std::string pad(indent, ' ');
-    for (auto it = value.begin(); it != value.end(); ++it) {
-      const json& v = it.value();
-      // The sections at the top stand on lines of their own.
-      if (OneLine(v) && !(indent == 0 && v.is_object())) {
-        out << pad << it.key() << ": " << Inline(v) << "\n";
-      } else if (v.is_array()) {
-        out << pad << it.key() << ":\n";
-        for (const json& e : v) {
-          if (OneLine(e)) {
-            out << pad << "  - " << Inline(e) << "\n";
-          } else {
-            out << pad << "  -\n";
-            Lines(out, e, indent + 4);
-          }
-        }
-      } else {
-        out << pad << it.key() << ":\n";
-        Lines(out, v, indent + 2);
-      }
+    // The sections at the top stand on lines of their own.
+    if (OneLine(v) && !(indent == 0 && v.is_object())) {
+      out << pad << key << ": " << Inline(v) << "\n";
+    } else if (v.is_array()) {
+      out << pad << key << ":\n";
+      for (const json& e : v) Entry(out, e, indent);
+    } else {
+      out << pad << key << ":\n";
+      Lines(out, v, indent + 2);
+    }
+  }
+
+  // An entry of a list whose key stands at indent.
+  void Entry(std::ostream& out, const json& e, int indent) const {
+    const std::string pad(indent, ' ');
+    if (OneLine(e)) {
+      out << pad << "  - " << Inline(e) << "\n";
+    } else {
+      out << pad << "  -\n";
+      Lines(out, e, indent + 4);
     }
   }
 
@@ -233,12 +225,185 @@ class TextWriter {
   TextShown shown_;
 };
 
+// The report as it is made: the header, then each frame, character and
+// font as an entry of its list, a sprite's frames each an entry of the
+// list that ends its own.
+class ReportWriter {
+ public:
+  virtual ~ReportWriter() = default;
+  virtual void Field(const std::string& key, const json& value) = 0;
+  virtual void BeginList(const std::string& key) = 0;
+  virtual void Entry(const json& entry) = 0;
+  // An entry whose fields come first, then lists of its own.
+  virtual void BeginEntry(const json& fields) = 0;
+  virtual void EndEntry() = 0;
+  virtual void EndList() = 0;
+  virtual void End() = 0;
+};
+
+// As lines: what TextWriter makes of the whole report.
+class TextReport final : public ReportWriter {
+ public:
+  TextReport(std::ostream& out, TextShown shown) : out_(out), lines_(shown) {}
+
+  void Field(const std::string& key, const json& value) override {
+    lines_.Member(out_, key, value, indents_.back());
+  }
+  // Its key waits for its first entry: an empty list is written on one
+  // line ("key: ").
+  void BeginList(const std::string& key) override {
+    lists_.push_back({key, indents_.back()});
+  }
+  void Entry(const json& entry) override {
+    Open();
+    lines_.Entry(out_, entry, lists_.back().indent);
+  }
+  void BeginEntry(const json& fields) override {
+    Open();
+    const int indent = lists_.back().indent;
+    out_ << std::string(indent, ' ') << "  -\n";
+    lines_.Lines(out_, fields, indent + 4);
+    indents_.push_back(indent + 4);
+  }
+  void EndEntry() override { indents_.pop_back(); }
+  void EndList() override {
+    const List& list = lists_.back();
+    if (list.entries == 0)
+      out_ << std::string(list.indent, ' ') << list.key << ": \n";
+    lists_.pop_back();
+  }
+  void End() override {}
+
+ private:
+  void Open() {
+    List& list = lists_.back();
+    if (list.entries++ == 0)
+      out_ << std::string(list.indent, ' ') << list.key << ":\n";
+  }
+
+  struct List {
+    std::string key;
+    int indent;
+    size_t entries = 0;
+  };
+  std::ostream& out_;
+  TextWriter lines_;
+  std::vector<int> indents_{0};  // of the fields being written
+  std::vector<List> lists_;
+};
+
+// As JSON, indented by two as json::dump(2) writes it, bytes that are no
+// UTF-8 replaced.
+class JsonReport final : public ReportWriter {
+ public:
+  explicit JsonReport(std::ostream& out) : out_(out) {
+    out_ << '{';
+    levels_.push_back({"  "});
+  }
+
+  void Field(const std::string& key, const json& value) override {
+    Next();
+    out_ << Dump(key) << ": " << Dump(value);
+  }
+  void BeginList(const std::string& key) override {
+    Next();
+    out_ << Dump(key) << ": [";
+    Push();
+  }
+  void Entry(const json& entry) override {
+    Next();
+    out_ << Dump(entry);
+  }
+  void BeginEntry(const json& fields) override {
+    Next();
+    out_ << '{';
+    Push();
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+      Field(it.key(), it.value());
+  }
+  void EndEntry() override { Close('}'); }
+  void EndList() override { Close(']'); }
+  void End() override {
+    Close('}');
+    out_ << '\n';
+  }
+
+ private:
+  struct Level {
+    std::string pad;  // of its members
+    size_t members = 0;
+  };
+
+  void Next() {
+    Level& level = levels_.back();
+    out_ << (level.members++ ? ",\n" : "\n") << level.pad;
+  }
+  void Push() { levels_.push_back({levels_.back().pad + "  "}); }
+  void Close(char bracket) {
+    const bool empty = levels_.back().members == 0;
+    levels_.pop_back();
+    if (!empty) out_ << '\n' << (levels_.empty() ? "" : levels_.back().pad);
+    out_ << bracket;
+  }
+  // value as dump(2) writes it inside the level being written.
+  std::string Dump(const json& value) const {
+    const std::string text =
+        value.dump(2, ' ', false, json::error_handler_t::replace);
+    const std::string& pad = levels_.back().pad;
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+      out += c;
+      if (c == '\n') out += pad;
+    }
+    return out;
+  }
+
+  std::ostream& out_;
+  std::vector<Level> levels_;
+};
+
+void WriteReport(const Movie& movie, ReportWriter& report) {
+  report.Field("header", HeaderReport(movie));
+  const auto frames = [&](const std::vector<Frame>& timeline) {
+    for (size_t i = 0; i < timeline.size(); ++i)
+      report.Entry(FrameReport(timeline[i], i));
+  };
+  report.BeginList("frames");
+  frames(movie.frames);
+  report.EndList();
+  for (const bool fonts : {false, true}) {
+    report.BeginList(fonts ? "fonts" : "characters");
+    for (const auto& [id, character] : movie.characters) {
+      if (std::holds_alternative<Font>(character) != fonts) continue;
+      json entry = CharacterReport(movie, id, character);
+      const Sprite* sprite = std::get_if<Sprite>(&character);
+      if (!sprite || sprite->frames.empty()) {
+        report.Entry(entry);
+        continue;
+      }
+      entry.erase("frames");
+      report.BeginEntry(entry);
+      report.BeginList("frames");
+      frames(sprite->frames);
+      report.EndList();
+      report.EndEntry();
+    }
+    report.EndList();
+  }
+  report.End();
+}
+
 }  // namespace
 
-std::string InspectText(const json& report, TextShown shown) {
-  std::ostringstream out;
-  TextWriter(shown).Lines(out, report, 0);
-  return out.str();
+void WriteInspectText(const Movie& movie, TextShown shown, std::ostream& out) {
+  TextReport report(out, shown);
+  WriteReport(movie, report);
+}
+
+void WriteInspectJson(const Movie& movie, std::ostream& out) {
+  JsonReport report(out);
+  WriteReport(movie, report);
 }
 
 }  // namespace swfgen::playback

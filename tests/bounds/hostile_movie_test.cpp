@@ -1,20 +1,23 @@
-// Movies made to exhaust the reader and the exporter, each small: sprites
-// that hold themselves or nest without end, trees of sprites, floods of
-// placements, clip layers, styles and frames, matrices past the largest
-// double, actions that jump for ever. Each is refused with what it passes
-// and where, or exported, within the memory any movie gets: max(64 MiB,
-// 4 x its uncompressed size) beside what is written, metered by this
-// program's operator new.
+// Movies made to exhaust the reader, inspect and the exporter, each
+// small: sprites that hold themselves or nest without end, trees of
+// sprites, floods of placements, clip layers, styles and frames, matrices
+// past the largest double, actions that jump for ever. Each is refused
+// with what it passes and where, or inspected and exported, within the
+// memory any movie gets: max(64 MiB, 4 x its uncompressed size) beside
+// what is written, metered by this program's operator new.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <new>
+#include <ostream>
+#include <streambuf>
 #include <string>
 
 #include "allocation_meter.h"
 #include "movie_bytes.h"
 #include "movie_model.h"
 #include "playback/export.h"
+#include "playback/inspect.h"
 #include "playback/movie_error.h"
 #include "playback/timeline.h"
 #include "swfgen/limits.h"
@@ -263,10 +266,36 @@ const Hostile kHostile[] = {
      "frame 2 of sprite 20: its actions jump from frame to frame without end"},
 };
 
-// What the command line does with a movie: read it, play it, and write a
-// still SVG, an animated one and HTML; written adds up their sizes.
+// Output that is only counted.
+class CountingBuffer : public std::streambuf {
+ public:
+  explicit CountingBuffer(size_t& count) : count_(count) {}
+
+ protected:
+  int_type overflow(int_type c) override {
+    ++count_;
+    return traits_type::not_eof(c);
+  }
+  std::streamsize xsputn(const char*, std::streamsize n) override {
+    count_ += static_cast<size_t>(n);
+    return n;
+  }
+
+ private:
+  size_t& count_;
+};
+
+std::string AsIs(std::string_view text) { return std::string(text); }
+
+// What the command line does with a movie: read it, inspect it in both
+// forms, play it, and write a still SVG, an animated one and HTML; written
+// adds up their sizes.
 void ExportEveryWay(const Bytes& bytes, size_t& written) {
   const Movie movie = ReadMovie(bytes);
+  CountingBuffer counted(written);
+  std::ostream report(&counted);
+  WriteInspectText(movie, AsIs, report);
+  WriteInspectJson(movie, report);
   const Playback playback = Play(movie);
   ExportOptions animated;
   animated.animate = true;

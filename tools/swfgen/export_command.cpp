@@ -241,13 +241,10 @@ int RunInspectCommand(const InspectCommand& command) {
   if (!Reading(kInspect, InputName(command.input),
                [&] { movie = pb::ReadMovie(Span(*bytes)); }))
     return kUsage;
-  const nlohmann::ordered_json report = pb::Inspect(movie);
   if (command.json)
-    std::cout << report.dump(2, ' ', false,
-                             nlohmann::ordered_json::error_handler_t::replace)
-              << "\n";
+    pb::WriteInspectJson(movie, std::cout);
   else
-    std::cout << pb::InspectText(report, ShownPath);
+    pb::WriteInspectText(movie, ShownPath, std::cout);
   return 0;
 }
 
