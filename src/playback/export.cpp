@@ -157,32 +157,31 @@ class Document {
     const double height = (stage.Ymax - stage.Ymin) / 20.0;
     const std::string label = Title();
     const std::string body = Elements();
-    const std::string style = Style();
-    // The page is written once, in place: its styles and elements may be
-    // most of it.
-    std::string out;
-    out.reserve(4096 + label.size() * 2 + style.size() + css_.size() +
-                defs_.Markup().size() + body.size());
-    out += "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    const bool styled = animated_ || (html_ && hasButtons_);
+    std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
     // The id scopes the style and the script; a still picture has neither.
-    if (!style.empty() || html_) out += " id=\"" + options_.id + "\"";
-    out += " viewBox=\"" + Twips(stage.Xmin) + " " + Twips(stage.Ymin) + " " +
-           Decimal(width, 2) + " " + Decimal(height, 2) + "\" width=\"" +
-           Decimal(width * options_.scale, 3) + "\" height=\"" +
-           Decimal(height * options_.scale, 3) + "\"";
-    out += hasButtons_ && html_ ? " role=\"group\"" : " role=\"img\"";
-    if (!label.empty()) out += " aria-label=\"" + label + "\"";
+    if (styled || html_) head += " id=\"" + options_.id + "\"";
+    head += " viewBox=\"" + Twips(stage.Xmin) + " " + Twips(stage.Ymin) + " " +
+            Decimal(width, 2) + " " + Decimal(height, 2) + "\" width=\"" +
+            Decimal(width * options_.scale, 3) + "\" height=\"" +
+            Decimal(height * options_.scale, 3) + "\"";
+    head += hasButtons_ && html_ ? " role=\"group\"" : " role=\"img\"";
+    if (!label.empty()) head += " aria-label=\"" + label + "\"";
     // Shapes fill by the even-odd rule; lines have round caps and joins.
-    out += " fill-rule=\"evenodd\"";
+    head += " fill-rule=\"evenodd\"";
     if (defs_.HasStrokes())
-      out += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
-    out += ">\n";
-    if (!label.empty()) out += "<title>" + label + "</title>\n";
-    if (!style.empty()) {
-      out += "<style>";
-      AppendStyle(out);
-      out += "</style>\n";
-    }
+      head += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+    head += ">\n";
+    if (!label.empty()) head += "<title>" + label + "</title>\n";
+    if (styled) head += "<style>" + StyleBefore();
+    // The animations may be most of the page: it is written around them,
+    // in place.
+    std::string out = std::move(css_);
+    css_.clear();
+    out.reserve(out.size() + head.size() + defs_.Markup().size() + body.size() +
+                4096);
+    out.insert(0, head);
+    if (styled) out += StyleAfter() + "</style>\n";
     if (!defs_.Markup().empty()) {
       out += "<defs>";
       out += defs_.Markup();
@@ -580,17 +579,9 @@ class Document {
     animated_ = true;
   }
 
-  // The style: the animations' common rules, then each animation's
-  // (css_), then the buttons'. Style() is all but the animations' own,
-  // which AppendStyle writes in their place.
-  std::string Style() const { return StyleBefore() + StyleAfter(); }
-
-  void AppendStyle(std::string& out) const {
-    out += StyleBefore();
-    if (animated_) out += css_;
-    out += StyleAfter();
-  }
-
+  // The style is the animations' common rules (StyleBefore), each
+  // animation's own (css_), then the reduced-motion and buttons' rules
+  // (StyleAfter).
   std::string StyleBefore() const {
     if (!animated_) return "";
     const std::string id = "#" + options_.id;
@@ -755,17 +746,16 @@ std::string WriteHtml(const Movie& movie, const Playback& playback,
   const bool japanese = std::any_of(title.begin(), title.end(), [](char c) {
     return static_cast<unsigned char>(c) >= 0xE3;
   });
-  std::string page =
+  const std::string head =
       "<!DOCTYPE html>\n<html lang=\"" + std::string(japanese ? "ja" : "en") +
-      "\">\n<head>\n<meta charset=\"utf-8\">\n<meta "
-      "name=\"viewport\" "
+      "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
       "content=\"width=device-width,initial-scale=1\">\n<title>" +
-      title +
-      "</title>\n<style>body{margin:0}</style>\n</head>\n"
-      "<body>\n";
+      title + "</title>\n<style>body{margin:0}</style>\n</head>\n<body>\n";
   const std::string end = "</body>\n</html>\n";
-  page.reserve(page.size() + svg.size() + end.size());
-  page += svg;
+  // The picture is most of the page: the page is written around it.
+  std::string page = std::move(svg);
+  page.reserve(page.size() + head.size() + end.size());
+  page.insert(0, head);
   page += end;
   return page;
 }

@@ -30,7 +30,7 @@ std::string MatrixText(const Matrix& m) {
   return t.empty() ? "identity" : t;
 }
 
-json Placements(const Frame& frame) {
+json Placements(const Movie& movie, const Frame& frame) {
   json out = json::array();
   for (const Placement& p : frame.placements) {
     if (p.kind == Placement::Remove) {
@@ -39,9 +39,10 @@ json Placements(const Frame& frame) {
     }
     json entry = {{"tag", p.move ? "move" : "place"}, {"depth", p.depth}};
     if (p.characterId) entry["character"] = *p.characterId;
-    if (p.matrix) entry["matrix"] = MatrixText(MatrixOf(*p.matrix));
-    if (p.cxform) {
-      const ColorTransform c = ColorTransformOf(*p.cxform);
+    const PlacedValues values = ValuesOf(movie, p);
+    if (values.matrix) entry["matrix"] = MatrixText(MatrixOf(*values.matrix));
+    if (values.cxform) {
+      const ColorTransform c = ColorTransformOf(*values.cxform);
       entry["colorTransform"] = {
           {"mult", {c.mult[0], c.mult[1], c.mult[2], c.mult[3]}},
           {"add", {c.add[0], c.add[1], c.add[2], c.add[3]}}};
@@ -53,8 +54,8 @@ json Placements(const Frame& frame) {
 }
 
 // Frame index (0-based) of a timeline.
-json FrameReport(const Frame& frame, size_t index) {
-  json out = {{"frame", index + 1}, {"placements", Placements(frame)}};
+json FrameReport(const Movie& movie, const Frame& frame, size_t index) {
+  json out = {{"frame", index + 1}, {"placements", Placements(movie, frame)}};
   if (!frame.label.empty()) out["label"] = frame.label;
   if (!frame.actions.empty()) out["actions"] = Actions(frame.actions);
   return out;
@@ -367,7 +368,7 @@ void WriteReport(const Movie& movie, ReportWriter& report) {
   report.Field("header", HeaderReport(movie));
   const auto frames = [&](const std::vector<Frame>& timeline) {
     for (size_t i = 0; i < timeline.size(); ++i)
-      report.Entry(FrameReport(timeline[i], i));
+      report.Entry(FrameReport(movie, timeline[i], i));
   };
   report.BeginList("frames");
   frames(movie.frames);

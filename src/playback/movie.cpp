@@ -47,6 +47,24 @@ ColorTransform ColorTransformOf(const SWFCxformWithAlpha& cxform) {
   return t;
 }
 
+PlacedValues ValuesOf(const Movie& movie, const Placement& placement) {
+  PlacedValues values;
+  if (!placement.hasMatrix && !placement.hasCxform) return values;
+  // The tag was read whole once: read again, it reads the same.
+  uint16_t code = 0;
+  SWFReader body = TagBodyAt(movie.data, placement.offset, code);
+  if (code == static_cast<uint16_t>(TagCode::PlaceObject)) {
+    SWFPlaceObject place = ReadPlaceObject(body);
+    values.matrix = place.Matrix;
+    values.cxform = place.ColorTransform;
+  } else {
+    SWFPlaceObject2 place = ReadPlaceObject2(body);
+    values.matrix = place.Matrix;
+    values.cxform = place.ColorTransform;
+  }
+  return values;
+}
+
 bool Matrix::IsFinite() const {
   for (double term : {a, b, c, d, tx, ty})
     if (!std::isfinite(term)) return false;

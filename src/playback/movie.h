@@ -69,17 +69,18 @@ struct Action {
 };
 
 // One display-list tag of a frame, in file order: a PlaceObject,
-// PlaceObject2, RemoveObject or RemoveObject2, its fields pointing into the
-// model.
+// PlaceObject2, RemoveObject or RemoveObject2. Its matrix and colour
+// transform stay in the movie's bytes, read again when wanted (ValuesOf):
+// a long timeline keeps some 16 bytes a tag, not the tag.
 struct Placement {
   enum Kind : uint8_t { Place, Remove } kind = Place;
-  uint16_t depth = 0;
   bool move = false;  // changes the object at the depth
+  bool hasMatrix = false;
+  bool hasCxform = false;
+  uint16_t depth = 0;
   std::optional<CharacterId> characterId;
-  const SWFMatrix* matrix = nullptr;
-  const SWFCxformWithAlpha* cxform = nullptr;
   std::optional<uint16_t> clipDepth;
-  uint64_t offset = 0;  // of its tag, for a message
+  uint32_t offset = 0;  // of its tag: movies are at most 256 MiB
 };
 
 struct Frame {
@@ -120,7 +121,11 @@ using Character = std::variant<const SWFDefineShape*, const SWFDefineText2*,
                                Font, Button, Sprite>;
 
 struct Movie {
-  SWFMovieFile file;  // every tag read; the index points into it
+  // The uncompressed movie, which the placements are read from again.
+  std::vector<uint8_t> data;
+  // The defining tags read; the characters point into them. The control
+  // tags are kept as the frames' placements, actions and labels.
+  SWFMovieFile file;
   uint8_t version = 0;
   bool compressed = false;
   uint32_t fileLength = 0;  // as the header says: the uncompressed length
@@ -164,6 +169,13 @@ struct StyleTable {
 
 // The style tables of a shape, in the order its records reach them: its
 // own, then those of each StateNewStyles record.
+// The matrix and the colour transform a placement gives, if any.
+struct PlacedValues {
+  std::optional<SWFMatrix> matrix;
+  std::optional<SWFCxformWithAlpha> cxform;
+};
+PlacedValues ValuesOf(const Movie& movie, const Placement& placement);
+
 std::vector<StyleTable> StyleTablesOf(const SWFShapeWithStyle& shape);
 
 // One run of glyphs of a DefineText, styles resolved: the font, height and

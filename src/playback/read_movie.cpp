@@ -63,49 +63,55 @@ void RefuseConditions(uint16_t conditions, const std::string& where) {
                               ": the export runs release actions only");
 }
 
-// The movie's tags as the exporter plays them: the characters by id, each
-// timeline's frames, and a refusal for what cannot be drawn, in file order.
+// The movie's tags as the exporter plays them, each seen once as it is
+// read: the characters by id, each timeline's frames, and a refusal for
+// what cannot be drawn, in file order. A control tag becomes its frame's
+// placement, actions or label and is not kept; a defining tag is kept, and
+// its character points into it. A sprite's tags come before its
+// DefineSprite, which sprites cannot hold: one sprite is read at a time.
 class Indexer {
  public:
-  Indexer(Movie& movie, const SWFTagOffsets& offsets)
-      : movie_(movie), offsets_(offsets) {}
+  Indexer(Movie& movie, ReadBudget& budget) : movie_(movie), budget_(budget) {}
 
-  void Index() { IndexTimeline(movie_.file.Tags, movie_.frames, TagPlace{}); }
+  // True when the tag is taken in and need not be kept.
+  bool Consume(const SWFTag& tag, uint64_t offset, const TagPlace& where) {
+    Timeline& timeline = where.sprite ? sprite_ : main_;
+    if (tag.IsShowFrame()) {
+      MakeRoom(&budget_, timeline.frames, offset);
+      timeline.frames.push_back(std::move(timeline.frame));
+      timeline.frame = Frame{};
+      return true;
+    }
+    const auto code = static_cast<uint16_t>(tag.Code());
+    const TagInfo info = LookUpTag(code);
+    if (info.use == TagUse::Skip) return true;
+    if (info.use == TagUse::Refuse)
+      ThrowRefused(where.Name(),
+                   TagLabel(code) + " cannot be exported: " + info.reason);
+    where_ = where;
+    tag_ = &tag;
+    offset_ = offset;
+    return IndexTag(tag, timeline, where, offset);
+  }
+
+  // Once the movie is read: the main timeline's labels.
+  void Finish() {
+    ResolveLabels(main_, TagPlace{});
+    movie_.frames = std::move(main_.frames);
+  }
 
  private:
-  uint64_t OffsetOf(const SWFTag& tag) const {
-    auto it = offsets_.find(&tag);
-    return it == offsets_.end() ? 0 : it->second;
-  }
-
-  void IndexTimeline(const SWFTags& tags, std::vector<Frame>& frames,
-                     TagPlace where) {
+  // A timeline being read: its frames so far, the frame being read, and
+  // the GotoFrame2 actions waiting for their labels' frames.
+  struct Timeline {
+    std::vector<Frame> frames;
     Frame frame;
-    std::vector<std::pair<size_t, ReadAction>> pending;  // label gotos
-    for (const auto& tag : tags) {
-      const auto code = static_cast<uint16_t>(tag->Code());
-      if (tag->IsShowFrame()) {
-        frames.push_back(std::move(frame));
-        frame = Frame{};
-        ++(where.sprite ? where.spriteFrame : where.frame);
-        continue;
-      }
-      const TagInfo info = LookUpTag(code);
-      if (info.use == TagUse::Skip) continue;
-      if (info.use == TagUse::Refuse)
-        ThrowRefused(where.Name(),
-                     TagLabel(code) + " cannot be exported: " + info.reason);
-      where_ = where;
-      tag_ = tag.get();
-      IndexTag(*tag, frame, where, pending, frames.size());
-    }
-    ResolveLabels(frames, pending, where);
-  }
+    std::vector<std::pair<size_t, ReadAction>> pending;
+  };
 
-  void ResolveLabels(std::vector<Frame>& frames,
-                     std::vector<std::pair<size_t, ReadAction>>& pending,
-                     const TagPlace& where) {
-    for (auto& [index, read] : pending) {
+  void ResolveLabels(Timeline& timeline, const TagPlace& where) {
+    std::vector<Frame>& frames = timeline.frames;
+    for (auto& [index, read] : timeline.pending) {
       const std::string& label = read.label;
       auto labelled =
           std::find_if(frames.begin(), frames.end(),
@@ -132,35 +138,32 @@ class Indexer {
     return *typed;
   }
 
-  // A control tag goes into the frame; a defining tag defines its
-  // character.
-  void IndexTag(const SWFTag& tag, Frame& frame, const TagPlace& where,
-                std::vector<std::pair<size_t, ReadAction>>& pending,
-                size_t frameIndex) {
-    const uint64_t offset = OffsetOf(tag);
+  // A control tag goes into the frame, and is not kept; a defining tag
+  // defines its character, and is.
+  bool IndexTag(const SWFTag& tag, Timeline& timeline, const TagPlace& where,
+                uint64_t offset) {
+    Frame& frame = timeline.frame;
     switch (tag.Code()) {
       case TagCode::PlaceObject: {
         const auto& place = As<SWFPlaceObject>(tag, offset);
-        frame.placements.push_back(
-            {Placement::Place, place.Depth, false, place.CharacterId,
-             &place.Matrix,
-             place.ColorTransform ? &*place.ColorTransform : nullptr,
-             std::nullopt, offset});
-        return;
+        Placement p;
+        p.depth = place.Depth;
+        p.characterId = place.CharacterId;
+        p.hasMatrix = true;
+        p.hasCxform = place.ColorTransform.has_value();
+        Add(frame, p, offset);
+        return true;
       }
       case TagCode::PlaceObject2:
-        frame.placements.push_back(
-            PlacementOf(As<SWFPlaceObject2>(tag, offset), offset));
-        return;
+        Add(frame, PlacementOf(As<SWFPlaceObject2>(tag, offset)), offset);
+        return true;
       case TagCode::RemoveObject:
         // The character id: the depth alone says what goes.
-        frame.placements.push_back(
-            Removal(As<SWFRemoveObject>(tag, offset).Depth, offset));
-        return;
+        Add(frame, Removal(As<SWFRemoveObject>(tag, offset).Depth), offset);
+        return true;
       case TagCode::RemoveObject2:
-        frame.placements.push_back(
-            Removal(As<SWFRemoveObject2>(tag, offset).Depth, offset));
-        return;
+        Add(frame, Removal(As<SWFRemoveObject2>(tag, offset).Depth), offset);
+        return true;
       case TagCode::DoAction:
         if (as3_)
           ThrowRefused(where.Name(),
@@ -168,43 +171,68 @@ class Indexer {
                        "does not run it");
         for (ReadAction& read : PlayedActions(
                  As<SWFDoAction>(tag, offset).Actions, where.Name())) {
+          budget_.Charge(sizeof(Action) + sizeof(read), offset);
           if (read.label.empty())
             frame.actions.push_back(read.action);
           else
-            pending.emplace_back(frameIndex, read);
+            timeline.pending.emplace_back(timeline.frames.size(), read);
         }
-        return;
+        return true;
       case TagCode::FrameLabel:
         frame.label = As<SWFFrameLabel>(tag, offset).Name;
-        return;
+        budget_.Charge(frame.label.size(), offset);
+        return true;
+      case TagCode::DefineSprite:
+        DefineSprite(As<SWFDefineSprite>(tag, offset), where);
+        return false;
       default:
         IndexDefinition(tag, where, offset);
+        return false;
     }
   }
 
-  Placement PlacementOf(const SWFPlaceObject2& place, uint64_t offset) {
+  // A placement, with its room in the frame charged.
+  void Add(Frame& frame, Placement p, uint64_t offset) {
+    p.offset = static_cast<uint32_t>(offset);
+    MakeRoom(&budget_, frame.placements, offset);
+    frame.placements.push_back(p);
+  }
+
+  // The sprite whose tags were the last read: its frames, indexed.
+  void DefineSprite(const SWFDefineSprite& sprite, const TagPlace& where) {
+    TagPlace inside = where;
+    inside.sprite = sprite.GetId();
+    inside.spriteFrame = 1;
+    ResolveLabels(sprite_, inside);
+    Sprite s;
+    s.frames = std::move(sprite_.frames);
+    sprite_ = Timeline{};
+    movie_.hasSprites = true;
+    Define(sprite.GetId(), std::move(s), static_cast<uint16_t>(sprite.Code()),
+           where);
+  }
+
+  Placement PlacementOf(const SWFPlaceObject2& place) {
     if (place.ClipActions)
       ThrowRefused(where_.Name(),
                    "PlaceObject2 with clip actions (onClipEvent scripts), "
                    "which the export does not run");
     if (!place.Move && !place.CharacterId)
-      ThrowMalformed(offset, "a PlaceObject2 that neither places nor moves");
+      ThrowMalformed(offset_, "a PlaceObject2 that neither places nor moves");
     Placement p;
     p.depth = place.Depth;
     p.move = place.Move;
     p.characterId = place.CharacterId;
-    p.matrix = place.Matrix ? &*place.Matrix : nullptr;
-    p.cxform = place.ColorTransform ? &*place.ColorTransform : nullptr;
+    p.hasMatrix = place.Matrix.has_value();
+    p.hasCxform = place.ColorTransform.has_value();
     p.clipDepth = place.ClipDepth;
-    p.offset = offset;
     return p;
   }
 
-  static Placement Removal(uint16_t depth, uint64_t offset) {
+  static Placement Removal(uint16_t depth) {
     Placement p;
     p.kind = Placement::Remove;
     p.depth = depth;
-    p.offset = offset;
     return p;
   }
 
@@ -263,16 +291,6 @@ class Indexer {
       }
       case TagCode::DefineButtonCxform:
         return AddButtonCxform(As<SWFDefineButtonCxform>(tag, offset), offset);
-      case TagCode::DefineSprite: {
-        const auto& sprite = As<SWFDefineSprite>(tag, offset);
-        Sprite s;
-        TagPlace inside = where;
-        inside.sprite = sprite.GetId();
-        inside.spriteFrame = 1;
-        IndexTimeline(sprite.ControlTags, s.frames, inside);
-        movie_.hasSprites = true;
-        return Define(sprite.GetId(), std::move(s), code, where);
-      }
       default:
         ThrowMalformed(offset, "unexpected " + TagLabel(code));
     }
@@ -420,10 +438,13 @@ class Indexer {
   }
 
   Movie& movie_;
-  const SWFTagOffsets& offsets_;
+  ReadBudget& budget_;
+  Timeline main_;
+  Timeline sprite_;  // of the sprite being read
   bool as3_ = false;
   TagPlace where_;  // of the tag being indexed
   const SWFTag* tag_ = nullptr;
+  uint64_t offset_ = 0;
 };
 
 // The characters a sprite or a button shows inside itself, with the byte of
@@ -607,27 +628,33 @@ std::span<const uint8_t> Uncompressed(std::span<const uint8_t> file,
 
 Movie ReadMovie(std::span<const uint8_t> file) {
   Movie movie;
-  SWFTagOffsets offsets;
   {
-    std::vector<uint8_t> inflated;
-    const std::span<const uint8_t> data = Uncompressed(file, inflated);
-    ReadBudget budget(ReadModelBytes(data.size()));
-    try {
-      movie.file = ReadMovieFile(data, {&budget, &offsets});
-    } catch (const SWFReadError& error) {
-      if (error.kind() == SWFReadError::Kind::TooLarge)
-        ThrowBeyondLimit(error.offset(), error.problem());
-      throw MovieError(MovieError::Kind::Malformed, error.what());
-    }
+    const std::span<const uint8_t> data = Uncompressed(file, movie.data);
+    if (movie.data.empty()) movie.data.assign(data.begin(), data.end());
   }
-  const SWFHeader& header = movie.file.Header;
   movie.compressed = file[0] == 'C';
-  movie.version = header.Version;
+  movie.version = movie.data[3];
+  SWFTagOffsets offsets;
+  ReadBudget budget(ReadModelBytes(movie.data.size()));
+  Indexer indexer(movie, budget);
+  SWFReadOptions options{&budget, &offsets};
+  options.consume = [&](const SWFTag& tag, uint64_t offset,
+                        const TagPlace& where) {
+    return indexer.Consume(tag, offset, where);
+  };
+  try {
+    movie.file = ReadMovieFile(movie.data, options);
+  } catch (const SWFReadError& error) {
+    if (error.kind() == SWFReadError::Kind::TooLarge)
+      ThrowBeyondLimit(error.offset(), error.problem());
+    throw MovieError(MovieError::Kind::Malformed, error.what());
+  }
+  indexer.Finish();
+  const SWFHeader& header = movie.file.Header;
   movie.fileLength = header.FileLength;
   movie.frameSize = header.FrameSize;
   movie.frameRate = header.FrameRate / 256.0;  // 8.8 fixed point
   movie.frameCount = header.FrameCount;
-  Indexer(movie, offsets).Index();
   if (movie.hasSprites) {
     CheckNesting(movie, offsets);
     NoteSpritePlacements(movie);

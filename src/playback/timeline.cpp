@@ -244,8 +244,7 @@ class TimelinePlayer {
         instance.key = KeyOf(p.depth, instance);
         instance.sprite = NewSprite(instance.characterId);
       }
-      if (p.matrix) instance.matrix = MatrixOf(*p.matrix);
-      if (p.cxform) instance.cxform = ColorTransformOf(*p.cxform);
+      SetValues(instance, p);
       if (p.clipDepth) instance.clipDepth = *p.clipDepth;
       return;
     }
@@ -253,8 +252,7 @@ class TimelinePlayer {
     Instance instance;
     instance.placedFrame = f;
     instance.characterId = *p.characterId;
-    if (p.matrix) instance.matrix = MatrixOf(*p.matrix);
-    if (p.cxform) instance.cxform = ColorTransformOf(*p.cxform);
+    SetValues(instance, p);
     instance.clipDepth = p.clipDepth.value_or(0);
     instance.offset = p.offset;
     instance.key = KeyOf(p.depth, instance);
@@ -262,6 +260,13 @@ class TimelinePlayer {
     instance.placedTick = context_.tick;
     auto [it, added] = list_.insert_or_assign(p.depth, std::move(instance));
     if (added) context_.budget.Add(p.offset);
+  }
+
+  // The matrix and colour transform the placement gives, if it does.
+  void SetValues(Instance& instance, const Placement& p) const {
+    const PlacedValues values = ValuesOf(context_.movie, p);
+    if (values.matrix) instance.matrix = MatrixOf(*values.matrix);
+    if (values.cxform) instance.cxform = ColorTransformOf(*values.cxform);
   }
 
   static std::string KeyOf(uint16_t depth, const Instance& instance) {

@@ -28,9 +28,10 @@ constexpr unsigned kFrameFieldBits = 16;
 constexpr unsigned kMaxRectFieldBits = (1u << kRectNbitsWidth) - 1;
 // The long form of RECORDHEADER: a short length of 0x3F.
 constexpr uint32_t kLongTagLength = 0x3F;
-// What a tag read costs beside its fields: its heap block, its place in the
-// list and its offset's entry.
-constexpr uint64_t kTagOverhead = 96;
+// What a tag read costs beside itself and its fields: its heap block's
+// header, its place in the list, its offset's entry and the entry an
+// index of the tags (the exporter's) makes of it.
+constexpr uint64_t kTagOverhead = 128;
 
 unsigned FrameFieldBits(const SWFRect& r) {
   const auto fits16 = [](int32_t v) {
@@ -48,9 +49,11 @@ std::unique_ptr<SWFTag> Own(T&& tag) {
   return std::make_unique<std::remove_cvref_t<T>>(std::forward<T>(tag));
 }
 
-// A tag read by its family's reader, with the version its code gives.
+// A tag read by its family's reader, with the version its code gives; its
+// own block is charged before its fields.
 template <auto Read, auto... Version>
 std::unique_ptr<SWFTag> Reads(SWFReader& body) {
+  body.Charge<std::remove_cvref_t<decltype(Read(body, Version...))>>(1);
   return Own(Read(body, Version...));
 }
 
@@ -112,31 +115,46 @@ class TimelineReader {
                                         ? "the sprite ends without its End tag"
                                         : "the movie ends without its End tag");
       const size_t start = in.Offset();
-      const uint16_t codeAndLength = in.U16();
-      const uint16_t code = codeAndLength >> 6;
-      size_t length = codeAndLength & kLongTagLength;
-      if (length == kLongTagLength) length = in.U32();
-      if (length > in.Remaining())
-        ThrowReadError(start, TagLabel(code) + " says it is " +
-                                  std::to_string(length) +
-                                  " bytes long, past the end of the movie");
-      SWFReader body = in.Sub(length);
+      uint16_t code = 0;
+      SWFReader body = NextTag(in, code);
       if (code == static_cast<uint16_t>(TagCode::End)) return;
+      const uint64_t left = Left();
       in.Charge(kTagOverhead);
       std::unique_ptr<SWFTag> tag = ReadInContext(code, body, start, where);
-      if (options_.offsets) options_.offsets->emplace(tag.get(), start);
-      if (tag->IsShowFrame()) {
-        if (++frames > kMaxReadFrames)
-          throw SWFReadError(SWFReadError::Kind::TooLarge, start,
-                             "a timeline of more than " +
-                                 std::to_string(kMaxReadFrames) + " frames");
-        ++(where.sprite ? where.spriteFrame : where.frame);
+      const bool showFrame = tag->IsShowFrame();
+      if (showFrame && ++frames > kMaxReadFrames)
+        throw SWFReadError(SWFReadError::Kind::TooLarge, start,
+                           "a timeline of more than " +
+                               std::to_string(kMaxReadFrames) + " frames");
+      if (options_.consume && options_.consume(*tag, start, where)) {
+        if (options_.budget) options_.budget->Refund(left - Left());
+      } else {
+        if (options_.offsets) options_.offsets->emplace(tag.get(), start);
+        tags.push_back(std::move(tag));
       }
-      tags.push_back(std::move(tag));
+      if (showFrame) ++(where.sprite ? where.spriteFrame : where.frame);
     }
   }
 
+  // The next tag's RECORDHEADER, read: its code, and a reader of its body.
+  static SWFReader NextTag(SWFReader& in, uint16_t& code) {
+    const size_t start = in.Offset();
+    const uint16_t codeAndLength = in.U16();
+    code = codeAndLength >> 6;
+    size_t length = codeAndLength & kLongTagLength;
+    if (length == kLongTagLength) length = in.U32();
+    if (length > in.Remaining())
+      ThrowReadError(start, TagLabel(code) + " says it is " +
+                                std::to_string(length) +
+                                " bytes long, past the end of the movie");
+    return in.Sub(length);
+  }
+
  private:
+  uint64_t Left() const {
+    return options_.budget ? options_.budget->Left() : 0;
+  }
+
   // A malformed tag's message says which tag, where, and in which frame.
   std::unique_ptr<SWFTag> ReadInContext(uint16_t code, SWFReader& body,
                                         size_t start, const TagPlace& where) {
@@ -183,6 +201,12 @@ class TimelineReader {
 };
 
 }  // namespace
+
+SWFReader TagBodyAt(std::span<const uint8_t> movie, size_t offset,
+                    uint16_t& code) {
+  SWFReader in(movie, offset, movie.size());
+  return TimelineReader::NextTag(in, code);
+}
 
 std::string TagPlace::Name() const {
   std::string name = "frame " + std::to_string(frame);

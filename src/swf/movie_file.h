@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -51,9 +52,22 @@ using SWFTagOffsets = std::unordered_map<const SWFTag*, uint64_t>;
 struct SWFReadOptions {
   // What reading may keep in memory; none: no bound.
   ReadBudget* budget = nullptr;
-  // Receives each tag's offset, sprites' tags included; none: not kept.
+  // Receives each kept tag's offset, sprites' tags included; none: not
+  // kept.
   SWFTagOffsets* offsets = nullptr;
+  // Sees each tag as it is read, in file order (a sprite's tags before the
+  // DefineSprite that holds them), with the offset of its RECORDHEADER;
+  // true when it has taken what it needs of the tag, which is then not
+  // kept (and what it took of the budget is given back). A reader of a
+  // long timeline keeps its control tags so, not as tags.
+  std::function<bool(const SWFTag& tag, uint64_t offset, const TagPlace& where)>
+      consume;
 };
+
+// The body of the tag whose RECORDHEADER begins at offset of movie (the
+// uncompressed movie), and its code: for a tag seen once and read again.
+SWFReader TagBodyAt(std::span<const uint8_t> movie, size_t offset,
+                    uint16_t& code);
 
 // bytes: the uncompressed movie, its 8-byte prefix included. Throws an
 // SWFReadError for bytes that are not a sound movie: the message names the

@@ -46,6 +46,8 @@ class ReadBudget {
   // Takes bytes from the budget; a TooLarge SWFReadError at offset when
   // there are not that many left.
   void Charge(uint64_t bytes, uint64_t offset);
+  // Gives back what was charged for what is not kept after all.
+  void Refund(uint64_t bytes) { left_ += bytes; }
   uint64_t Left() const { return left_; }
 
  private:
@@ -105,12 +107,7 @@ class SWFReader {
   // Room for one more of items, which are read one by one: the vector
   // grows by doubling, and its room to spare is charged with it.
   template <class Items>
-  void MakeRoom(Items& items) const {
-    if (items.size() < items.capacity()) return;
-    const size_t room = std::max<size_t>(4, 2 * items.capacity());
-    Charge<typename Items::value_type>(room - items.capacity());
-    items.reserve(room);
-  }
+  void MakeRoom(Items& items) const;
   ReadBudget* Budget() const { return budget_; }
 
  private:
@@ -124,5 +121,23 @@ class SWFReader {
   unsigned bit_ = 0;  // bits of data_[pos_] already read; 0 when aligned
   ReadBudget* budget_;
 };
+
+// Room for one more of items, which grow one by one as a movie is read:
+// the list grows by doubling, and its room to spare is charged to budget
+// (if any) with it, at offset.
+template <class Items>
+void MakeRoom(ReadBudget* budget, Items& items, uint64_t offset) {
+  if (items.size() < items.capacity()) return;
+  const size_t room = std::max<size_t>(4, 2 * items.capacity());
+  if (budget != nullptr)
+    budget->Charge(
+        (room - items.capacity()) * sizeof(typename Items::value_type), offset);
+  items.reserve(room);
+}
+
+template <class Items>
+void SWFReader::MakeRoom(Items& items) const {
+  swfgen::MakeRoom(budget_, items, pos_);
+}
 
 }  // namespace swfgen

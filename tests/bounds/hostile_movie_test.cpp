@@ -156,6 +156,19 @@ Bytes LongMovie() {
   return MovieBytes(std::move(tags));
 }
 
+// Eight squares moving together through 20,000 frames: 160,000
+// placements, as an animated text of many characters overlapping writes
+// them. Each is some 10 bytes of the file and stays so until played.
+Bytes DenseAnimation() {
+  SWFTags tags = Squares(8);
+  for (int f = 1; f < 20000; ++f) {
+    for (uint16_t d = 1; d <= 8; ++d)
+      tags.push_back(MoveTo(d, Translate(f % 1000, d * 20)));
+    tags.push_back(ShowFrame());
+  }
+  return MovieBytes(std::move(tags));
+}
+
 // Fill style tables of 65535 styles each: 262 KB of the file, but several
 // MiB of records each once read.
 Bytes StyleFlood() {
@@ -254,6 +267,7 @@ const Hostile kHostile[] = {
      "byte 17296: playing and drawing the movie takes more than 67108864 "
      "steps"},
     {"LongMovie", LongMovie, nullptr},
+    {"DenseAnimation", DenseAnimation, nullptr},
     {"StyleFlood", StyleFlood,
      "the movie's records take more than the 32 MiB kept in memory"},
     {"EdgeFlood", EdgeFlood,

@@ -208,12 +208,16 @@ TEST(ReadMovieTest, ReadsPlacementsRemovalsAndActionsPerFrame) {
   EXPECT_EQ(first.placements[0].depth, 1);
   EXPECT_EQ(first.placements[0].characterId, 3);
   EXPECT_FALSE(first.placements[0].move);
-  EXPECT_EQ(*first.placements[0].matrix, SWFMatrix{});
+  // The matrix and colour transform are read again from the movie's bytes.
+  const PlacedValues placed = ValuesOf(movie, first.placements[0]);
+  EXPECT_EQ(placed.matrix, SWFMatrix{});
+  EXPECT_FALSE(placed.cxform);
   EXPECT_EQ(first.actions, (std::vector<Action>{{Action::Stop, 0}}));
   const Frame& second = movie.frames[1];
   ASSERT_EQ(second.placements.size(), 2u);
   EXPECT_TRUE(second.placements[0].move);
   EXPECT_FALSE(second.placements[0].characterId);
+  EXPECT_FALSE(ValuesOf(movie, second.placements[0]).matrix);
   EXPECT_EQ(second.placements[1].kind, Placement::Remove);
   EXPECT_EQ(second.placements[1].depth, 5);
   EXPECT_EQ(second.actions, (std::vector<Action>{{Action::GotoFrame, 258}}));
