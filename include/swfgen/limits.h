@@ -192,12 +192,14 @@ inline constexpr uint32_t kLocalPathSize = 260;
 
 // The largest uncompressed movie read: a CWS header may claim 4 GiB.
 inline constexpr uint32_t kMaxReadMovieBytes = 256u << 20;
-// What reading a movie may keep of it (its tags and records, with the
-// room their lists keep to grow): one and a half times its uncompressed
-// size, or this much for a small one. With the bytes themselves, a list
-// growing (its old room and its new) and what playing and writing hold,
-// reading and exporting stay within 64 MiB or four times the uncompressed
-// size, beside what is written.
+// What reading a movie may keep of it (its tags and records, the
+// exporter's index of its timelines, with the room their lists keep to
+// grow): one and a half times its uncompressed size, or this much for a
+// small one. With the bytes themselves, a list growing (its old room and
+// its new) and what playing and writing a frame hold, reading and
+// exporting stay within 64 MiB or four times the uncompressed size,
+// beside what is written. (An animated page holds its elements and their
+// keyframes until it is written: some three times its own size.)
 inline constexpr uint64_t kMinReadModelBytes = uint64_t{32} << 20;
 constexpr uint64_t ReadModelBytes(uint64_t movieBytes) {
   const uint64_t bytes = movieBytes + movieBytes / 2;
