@@ -1,7 +1,7 @@
 # The Windows build: the module, the script host and the tests side by side
 # in the build folder (so that swfgen.dll is found beside the programs), the
-# Wine runner for cross builds, and the third-party pieces built from the
-# sources Debian ships (the engine of the script host, GoogleTest).
+# Wine runner for cross builds, and GoogleTest built from the sources Debian
+# ships (the engine of the script host is built so on every platform).
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 
 # The two test builds of the host's notes library, one per calling
@@ -24,18 +24,10 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
   set(SWFGEN_RUN_PREFIX "${CMAKE_CROSSCOMPILING_EMULATOR}|")
 endif()
 
-set(SWFGEN_DUKTAPE_SOURCE /usr/share/duktape CACHE PATH
-  "Folder of duktape.c, duktape.h and duk_config.h")
 set(SWFGEN_CLI11_INCLUDE /usr/include/CLI CACHE PATH
   "Folder of the CLI11 headers (CLI/CLI.hpp)")
 set(SWFGEN_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH
   "GoogleTest's source tree")
-
-# The script engine, from its single-file source.
-add_library(swfgen_duktape STATIC EXCLUDE_FROM_ALL
-  ${SWFGEN_DUKTAPE_SOURCE}/duktape.c)
-target_include_directories(swfgen_duktape SYSTEM PUBLIC ${SWFGEN_DUKTAPE_SOURCE})
-target_compile_options(swfgen_duktape PRIVATE -w)
 
 # CLI11 is header-only; its folder is linked into a folder of its own so
 # that the rest of /usr/include (the Linux C library's headers) stays out of

@@ -1,6 +1,7 @@
 // The exporter on any bytes: a movie is read, refused or found damaged,
-// never read past its end; one that reads plays and exports, and what it
-// writes is an SVG element or an HTML page.
+// never read past its end; one that reads has the header its header alone
+// reads as, plays and exports, and what it writes is an SVG element or an
+// HTML page.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,11 +23,24 @@ void Check(bool condition) {
   if (!condition) std::abort();
 }
 
+// The header read alone is the header of the movie read whole.
+void CheckHeader(std::span<const uint8_t> file, const pb::Movie& movie) {
+  const pb::Movie header = pb::ReadMovieHeader(file);
+  Check(header.version == movie.version &&
+        header.compressed == movie.compressed &&
+        header.fileLength == movie.fileLength &&
+        header.frameSize == movie.frameSize &&
+        header.frameRate == movie.frameRate &&
+        header.frameCount == movie.frameCount && header.frames.empty());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
-    const pb::Movie movie = pb::ReadMovie(std::span<const uint8_t>(data, size));
+    const std::span<const uint8_t> file(data, size);
+    const pb::Movie movie = pb::ReadMovie(file);
+    CheckHeader(file, movie);
     std::ostream nowhere(nullptr);
     pb::WriteInspectJson(movie, nowhere);
     pb::WriteInspectText(

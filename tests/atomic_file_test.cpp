@@ -22,6 +22,7 @@
 #include "io/save_steps.h"
 #include "support/bytes.h"
 #include "support/fixtures.h"
+#include "support/save_faults.h"
 #include "swf/display_list.h"
 #include "swf/movie.h"
 
@@ -31,32 +32,8 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 using testing::FileBytes;
+using testing::ScriptedFaults;
 using testing::WriteFileBytes;
-
-// Faults by step and by the attempt at it (0 for the first), or for every
-// attempt at a step; records the steps as they are asked for.
-class ScriptedFaults final : public SaveFaults {
- public:
-  ScriptedFaults() : previous_(SetSaveFaults(this)) {}
-  ~ScriptedFaults() { SetSaveFaults(previous_); }
-
-  StepFault Before(SaveStep step) override {
-    steps.push_back(step);
-    const int attempt = attempts_[step]++;
-    if (auto it = once.find({step, attempt}); it != once.end())
-      return it->second;
-    if (auto it = always.find(step); it != always.end()) return it->second;
-    return {};
-  }
-
-  std::map<std::pair<SaveStep, int>, StepFault> once;
-  std::map<SaveStep, StepFault> always;
-  std::vector<SaveStep> steps;
-
- private:
-  SaveFaults* previous_;
-  std::map<SaveStep, int> attempts_;
-};
 
 // The steps of a clean save, and the error codes the table injects: errno
 // values on POSIX, Win32 error codes on Windows.
@@ -324,13 +301,53 @@ TEST_F(AtomicSaveTest, TargetsOpeningWouldRefuseAreRefused) {
   fs::create_symlink("loop1.swf", folder / "loop2.swf");
   ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
   fs::create_directory(folder / "dir");
-  for (const char* name : {"loop1.swf", "pipe", "dir", "dir/"}) {
+  // A file reached through /proc's magic links has no folder to be
+  // replaced in.
+  WriteFileBytes(folder / "open.swf", previous);
+  const int open = ::open((folder / "open.swf").c_str(), O_RDONLY);
+  ASSERT_GE(open, 0);
+  const std::string magic = "/proc/self/fd/" + std::to_string(open);
+  for (const std::string name : {"loop1.swf", "pipe", "dir", "dir/"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(Save(folder / name), SaveResult::OpenFailed);
   }
-  EXPECT_EQ(FolderEntries(), (std::vector<std::string>{"dir", "loop1.swf",
-                                                       "loop2.swf", "pipe"}));
+  EXPECT_EQ(Save(magic), SaveResult::OpenFailed);
+  close(open);
+  EXPECT_EQ(FileBytes(folder / "open.swf"), previous);
+  EXPECT_EQ(FolderEntries(),
+            (std::vector<std::string>{"dir", "loop1.swf", "loop2.swf",
+                                      "open.swf", "pipe"}));
   EXPECT_TRUE(fs::is_empty(folder / "dir"));
+}
+
+// A character device takes the movie as it is, without a temporary, as
+// opening it for writing would: /dev/null, and a link to it.
+TEST_F(AtomicSaveTest, ADeviceIsWrittenStraight) {
+  fs::create_symlink("/dev/null", folder / "null.swf");
+  for (const fs::path& device : {fs::path("/dev/null"), folder / "null.swf"}) {
+    SCOPED_TRACE(device.string());
+    ScriptedFaults faults;
+    EXPECT_EQ(Save(device), SaveResult::Ok);
+    EXPECT_EQ(faults.steps.front(), SaveStep::Create);
+    EXPECT_EQ(faults.steps.back(), SaveStep::Close);
+  }
+  EXPECT_TRUE(fs::is_symlink(folder / "null.swf"));
+  EXPECT_EQ(FolderEntries(), std::vector<std::string>{"null.swf"});
+}
+
+// Names up to the file system's limit: a temporary of a long name takes
+// the name's first bytes and a hash, so that it fits too.
+TEST_F(AtomicSaveTest, NamesUpToTheLimitAreSaved) {
+  for (const size_t length : {247u, 248u, 250u, 255u}) {
+    SCOPED_TRACE(length);
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    const std::string name = std::string(length - 4, 'n') + ".swf";
+    ASSERT_EQ(Save(folder / name), SaveResult::Ok);
+    ASSERT_EQ(Save(folder / name), SaveResult::Ok);  // over itself
+    EXPECT_EQ(FileBytes(folder / name), movieBytes);
+    EXPECT_EQ(FolderEntries(), std::vector<std::string>{name});
+  }
 }
 
 // A file nobody may write, in a folder everybody may: replacing it would be
@@ -356,35 +373,100 @@ TEST_F(AtomicSaveTest, AReadOnlyFileIsLeftAlone) {
   EXPECT_EQ(FolderEntries(), std::vector<std::string>{"movie.swf"});
 }
 
-// What killed saves left beside the target goes with the next save once no
-// process holds it: a complete temporary at once, a named one (which a save
-// locks just after creating it) once two seconds old. Temporaries another
-// save holds, a young named one and names not of this target's shape stay.
-TEST_F(AtomicSaveTest, ASaveRemovesTheTemporariesOfKilledSaves) {
+// Temporaries beside the target, each made by hand, and a descriptor holding
+// the lock of each one that is marked held, as a save in progress holds it.
+class HeldTemporaries {
+ public:
+  HeldTemporaries(const fs::path& folder, const std::vector<std::string>& names,
+                  const std::vector<std::string>& held, const Bytes& bytes) {
+    for (const std::string& name : names) WriteFileBytes(folder / name, bytes);
+    for (const std::string& name : held) {
+      WriteFileBytes(folder / name, bytes);
+      fds_.push_back(open((folder / name).c_str(), O_RDONLY));
+      if (fds_.back() >= 0) flock(fds_.back(), LOCK_EX);
+    }
+  }
+  ~HeldTemporaries() {
+    for (int fd : fds_) close(fd);
+  }
+  bool ok() const {
+    return std::all_of(fds_.begin(), fds_.end(),
+                       [](int fd) { return fd >= 0; });
+  }
+
+ private:
+  std::vector<int> fds_;
+};
+
+std::vector<std::string> Sorted(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// With unnamed temporaries a save lists no folder: what a kill left in the
+// target's first slots goes with the next save of that target, which meets
+// it there, once no process holds it; a held slot is passed over (the save
+// takes the next one), and names elsewhere stay.
+TEST_F(AtomicSaveTest, TheNextSaveRemovesAnOrphanInItsSlots) {
+  const std::vector<std::string> kept = {
+      ".movie.swf~slot01", ".movie.swf~orphan", ".movie.swf.orphan",
+      ".other.swf~slot00"};
+  HeldTemporaries temporaries(folder, kept, {".movie.swf~slot00"}, previous);
+  ASSERT_TRUE(temporaries.ok());
+  // slot00 is held: the save passes to slot01, an orphan, removes it and
+  // is renamed from there.
+  ASSERT_EQ(Save(target), SaveResult::Ok);
+  EXPECT_EQ(FileBytes(target), movieBytes);
+  std::vector<std::string> expected = {".movie.swf~slot00", "movie.swf"};
+  for (const std::string& name : kept)
+    if (name != ".movie.swf~slot01") expected.push_back(name);
+  EXPECT_EQ(FolderEntries(), Sorted(expected));
+}
+
+// Without unnamed files every save's temporary has a name from its start,
+// which a kill leaves at any moment: such a save lists its folder once done
+// and removes what no process holds, a complete temporary at once, a named
+// one (which a save locks just after creating it) once two seconds old.
+// Temporaries another save holds, a young named one and names not of this
+// target's shape stay.
+TEST_F(AtomicSaveTest,
+       WithoutUnnamedFilesASaveRemovesTheTemporariesOfKilledSaves) {
   const std::vector<std::string> kept = {
       ".movie.swf~held01", ".movie.swf.held02",  ".movie.swf.young1",
       ".movie.swf~x",      ".movie.swf.seven77", "movie.swf.bak",
       ".other.swf~orphan", ".movie.swf-orphan"};
   const std::vector<std::string> orphans = {".movie.swf~orphan",
                                             ".movie.swf.orphan"};
-  for (const std::string& name : orphans)
-    WriteFileBytes(folder / name, previous);
-  std::vector<int> held;
-  for (const char* name : {".movie.swf~held01", ".movie.swf.held02"}) {
-    WriteFileBytes(folder / name, previous);
-    held.push_back(open((folder / name).c_str(), O_RDONLY));
-    ASSERT_GE(held.back(), 0);
-    ASSERT_EQ(flock(held.back(), LOCK_EX), 0);
-  }
+  HeldTemporaries temporaries(
+      folder, orphans, {".movie.swf~held01", ".movie.swf.held02"}, previous);
+  ASSERT_TRUE(temporaries.ok());
   std::this_thread::sleep_for(std::chrono::milliseconds(2100));
   for (const std::string& name : kept)
     if (!fs::exists(folder / name)) WriteFileBytes(folder / name, previous);
+  ScriptedFaults faults;
+  faults.once[{SaveStep::Create, 0}] = Fail(EOPNOTSUPP);
   ASSERT_EQ(Save(target), SaveResult::Ok);
-  for (int fd : held) close(fd);
   std::vector<std::string> expected = kept;
   expected.push_back("movie.swf");
-  std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(FolderEntries(), expected);
+  EXPECT_EQ(FolderEntries(), Sorted(expected));
+}
+
+// A replaced file keeps its owner and group where the process may give
+// them: root may, for any user's file.
+TEST_F(AtomicSaveTest, AnExistingFileKeepsItsOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+  constexpr uid_t kOwner = 12345;
+  constexpr gid_t kGroup = 23456;
+  WriteFileBytes(target, previous);
+  ASSERT_EQ(chown(target.c_str(), kOwner, kGroup), 0);
+  ASSERT_EQ(chmod(target.c_str(), 0640), 0);
+  ASSERT_EQ(Save(target), SaveResult::Ok);
+  struct stat info;
+  ASSERT_EQ(stat(target.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kOwner);
+  EXPECT_EQ(info.st_gid, kGroup);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(FileBytes(target), movieBytes);
 }
 
 TEST_F(AtomicSaveTest, AnExistingFileKeepsItsMode) {

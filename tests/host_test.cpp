@@ -19,7 +19,6 @@
 #include "builders/moving_text_movie.h"
 #include "builders/text_movie.h"
 #include "host/host_environment.h"
-#include "host/messages.h"
 #include "host/module_state.h"
 #include "host/script_functions.h"
 #include "io/save_steps.h"
@@ -254,22 +253,27 @@ class HostTest : public ::testing::Test {
   const fs::path dir = scratch.path();
 };
 
-// The message lines that programs reading the module's messages key their
-// table with are the module's bytes as a host decodes them.
-TEST(MessagesTest, SharedLinesReadAsTheModulesBytes) {
-  const std::string separator(kNameSeparator);
-  const auto line = [](std::string_view text) { return std::string(text); };
-  EXPECT_EQ(Sjis(line(kConversionFailedLine) + separator),
-            messages::kConversionFailed);
-  EXPECT_EQ(Sjis(line(kValueRefusedLine) + separator), messages::kValueRefused);
-  EXPECT_EQ(Sjis(line(kPathFailedLine) + separator + line(kPathServiceName)),
-            messages::kPathFailed);
-  EXPECT_EQ(Sjis(line(kWriteFailedLine) + separator +
-                 line(NameOf(Argument::FileUrl))),
-            messages::kWriteFailed);
-  EXPECT_EQ(std::string_view(messages::kTextUsage)
-                .substr(0, Sjis(line(kUsageLine)).size()),
-            Sjis(line(kUsageLine)));
+// A host tells the refusals apart by their messages, which are all the
+// module's interface gives it: each refusal of a function has a message of
+// its own, and bytes the module does not raise are none of them.
+TEST(RefusalMessageTest, EveryRefusalHasAMessageOfItsOwn) {
+  for (const FunctionForm& form : kFunctionForms) {
+    SCOPED_TRACE(std::string(form.name));
+    std::set<std::string> messages;
+    size_t refusals = 0;
+    ForEachRefusal([&](Refusal refusal) {
+      const std::string message(RefusalMessage(form.function, refusal).View());
+      messages.insert(message);
+      ++refusals;
+      EXPECT_EQ(RefusalRaised(form.function, message), refusal) << message;
+    });
+    EXPECT_EQ(messages.size(), refusals);
+  }
+  EXPECT_EQ(RefusalRaised(ScriptFunction::Text, Conversion("nothing")),
+            std::nullopt);
+  EXPECT_EQ(
+      RefusalRaised(ScriptFunction::Text, Conversion("text").substr(0, 10)),
+      std::nullopt);
 }
 
 TEST(QXInitWrapper, CopiesWholeSlotsWithinSizeAndRegistersInOrder) {

@@ -15,7 +15,6 @@
 #include "builders/moving_text_movie.h"
 #include "builders/text_movie.h"
 #include "host/file_url.h"
-#include "host/messages.h"
 #include "host/module_state.h"
 
 namespace swfgen {
@@ -31,24 +30,15 @@ struct LocalPath {
 // exception out of the call is reported for.
 class ScriptCall {
  public:
-  ScriptCall(ScriptContext context, std::string_view usage)
-      : context_(context), host_(Module().host), usage_(usage) {}
+  ScriptCall(ScriptContext context, ScriptFunction function)
+      : context_(context), host_(Module().host), function_(function) {}
 
-  // Shows the message of refusal (when the host has slot 15) and gives the
-  // failure result. Takes no memory, so that it can report a lack of it.
+  // Shows the message of refusal through slot 15, when the host has it,
+  // and gives the failure result. Takes no memory, so that it can report a
+  // lack of it.
   int Report(const Refusal& refusal) const noexcept {
-    switch (refusal.kind) {
-      case RefusalKind::Usage:
-        return Raise(usage_);
-      case RefusalKind::Conversion:
-        return Raise(messages::kConversionFailed, NameOf(refusal.argument));
-      case RefusalKind::Value:
-        return Raise(messages::kValueRefused, NameOf(refusal.argument));
-      case RefusalKind::Path:
-        return Raise(messages::kPathFailed);
-      case RefusalKind::Write:
-        return Raise(messages::kWriteFailed);
-    }
+    if (auto raise = host_.Get<RaiseMessageFn>(host_slot::kRaiseMessage))
+      raise(context_, RefusalMessage(function_, refusal).CString(), 0);
     return 0;
   }
   // What is being converted, or the text while a builder runs.
@@ -184,24 +174,9 @@ class ScriptCall {
     return out;
   }
 
-  // Shows text + name through slot 15, when the host has it.
-  int Raise(std::string_view text, std::string_view name = {}) const noexcept {
-    if (auto raise = host_.Get<RaiseMessageFn>(host_slot::kRaiseMessage)) {
-      char message[256];
-      const size_t textSize = std::min(text.size(), sizeof message - 1);
-      const size_t nameSize =
-          std::min(name.size(), sizeof message - 1 - textSize);
-      text.copy(message, textSize);
-      name.copy(message + textSize, nameSize);
-      message[textSize + nameSize] = '\0';
-      raise(context_, message, 0);
-    }
-    return 0;
-  }
-
   ScriptContext context_;
   const HostEnvironment& host_;
-  std::string_view usage_;
+  ScriptFunction function_;
   mutable Argument processing_ = Argument::FileUrl;
 };
 
@@ -212,11 +187,11 @@ class ScriptCall {
 // memory message of what was being processed. No file is left, since a
 // save writes a temporary that unwinding removes.
 template <class Body>
-int RunScriptCall(ScriptContext context, std::string_view usage,
+int RunScriptCall(ScriptContext context, ScriptFunction function,
                   ScriptValue* result, bool storeSize, Body body) noexcept {
   try {
     const std::lock_guard lock(Module().lock);
-    const ScriptCall call(context, usage);
+    const ScriptCall call(context, function);
     try {
       const BuildResult built = body(call);
       if (!built) return call.Report(built.refusal());
@@ -617,7 +592,7 @@ std::optional<uint32_t> ParseHexColor(std::string_view digits) {
 
 int SWFText(ScriptContext context, ScriptValue, int argumentCount,
             ScriptValue* arguments, ScriptValue* result) {
-  return RunScriptCall(context, messages::kTextUsage, result, true,
+  return RunScriptCall(context, ScriptFunction::Text, result, true,
                        [&](const ScriptCall& call) {
                          return TextCall(call, argumentCount, arguments);
                        });
@@ -625,7 +600,7 @@ int SWFText(ScriptContext context, ScriptValue, int argumentCount,
 
 int SWFMoving(ScriptContext context, ScriptValue, int argumentCount,
               ScriptValue* arguments, ScriptValue* result) {
-  return RunScriptCall(context, messages::kMovingUsage, result, true,
+  return RunScriptCall(context, ScriptFunction::Moving, result, true,
                        [&](const ScriptCall& call) {
                          return MovingCall(call, argumentCount, arguments);
                        });
@@ -634,7 +609,7 @@ int SWFMoving(ScriptContext context, ScriptValue, int argumentCount,
 // The result value stays as the host set it.
 int SWFGraph(ScriptContext context, ScriptValue, int argumentCount,
              ScriptValue* arguments, ScriptValue* result) {
-  return RunScriptCall(context, messages::kGraphUsage, result, false,
+  return RunScriptCall(context, ScriptFunction::Graph, result, false,
                        [&](const ScriptCall& call) {
                          return GraphCall(call, argumentCount, arguments);
                        });

@@ -594,17 +594,19 @@ std::vector<uint8_t> Inflate(std::span<const uint8_t> file, uint32_t length) {
   return data;
 }
 
-// The uncompressed movie: the file itself for FWS, or inflated for CWS
-// into inflated (at most kMaxReadMovieBytes).
+// The uncompressed movie, or its first most bytes: the file itself for
+// FWS, or inflated for CWS into inflated (at most kMaxReadMovieBytes).
 std::span<const uint8_t> Uncompressed(std::span<const uint8_t> file,
-                                      std::vector<uint8_t>& inflated) {
+                                      std::vector<uint8_t>& inflated,
+                                      size_t most = SIZE_MAX) {
   if (file.size() < kFilePrefix)
     ThrowMalformed(file.size(), "too short for an SWF header");
   const std::string signature(file.begin(), file.begin() + 3);
   const uint32_t length = file[4] | file[5] << 8 | file[6] << 16 |
                           static_cast<uint32_t>(file[7]) << 24;
   if (signature == "CWS") {
-    inflated = Inflate(file, length);
+    inflated =
+        Inflate(file, static_cast<uint32_t>(std::min<size_t>(length, most)));
     return inflated;
   }
   if (signature == "ZWS")
@@ -621,10 +623,41 @@ std::span<const uint8_t> Uncompressed(std::span<const uint8_t> file,
                             " bytes long, more than the " +
                             std::to_string(kMaxReadMovieBytes >> 20) +
                             " MiB the exporter reads");
-  return file.first(std::max<size_t>(length, kFilePrefix));
+  return file.first(std::min(std::max<size_t>(length, kFilePrefix), most));
 }
 
+// The header read alone, the exporter's way: a damaged one is a
+// MovieError.
+SWFHeader HeaderOf(std::span<const uint8_t> data) {
+  try {
+    return ReadHeader(data);
+  } catch (const SWFReadError& error) {
+    throw MovieError(MovieError::Kind::Malformed, error.what());
+  }
+}
+
+// The fields of the header, as the movie gives them.
+void TakeHeader(Movie& movie, const SWFHeader& header) {
+  movie.compressed = header.Signature == 'C';
+  movie.version = header.Version;
+  movie.fileLength = header.FileLength;
+  movie.frameSize = header.FrameSize;
+  movie.frameRate = header.FrameRate / 256.0;  // 8.8 fixed point
+  movie.frameCount = header.FrameCount;
+}
+
+// The most the header takes: the prefix, a RECT of four 31-bit fields, the
+// rate and the count.
+constexpr size_t kMaxHeaderBytes = kFilePrefix + (5 + 4 * 31 + 7) / 8 + 4;
+
 }  // namespace
+
+Movie ReadMovieHeader(std::span<const uint8_t> file) {
+  std::vector<uint8_t> inflated;
+  Movie movie;
+  TakeHeader(movie, HeaderOf(Uncompressed(file, inflated, kMaxHeaderBytes)));
+  return movie;
+}
 
 Movie ReadMovie(std::span<const uint8_t> file) {
   Movie movie;
@@ -632,7 +665,7 @@ Movie ReadMovie(std::span<const uint8_t> file) {
     const std::span<const uint8_t> data = Uncompressed(file, movie.data);
     if (movie.data.empty()) movie.data.assign(data.begin(), data.end());
   }
-  movie.compressed = file[0] == 'C';
+  // The indexer reads fonts' codes by the version.
   movie.version = movie.data[3];
   SWFTagOffsets offsets;
   ReadBudget budget(ReadModelBytes(movie.data.size()));
@@ -650,11 +683,7 @@ Movie ReadMovie(std::span<const uint8_t> file) {
     throw MovieError(MovieError::Kind::Malformed, error.what());
   }
   indexer.Finish();
-  const SWFHeader& header = movie.file.Header;
-  movie.fileLength = header.FileLength;
-  movie.frameSize = header.FrameSize;
-  movie.frameRate = header.FrameRate / 256.0;  // 8.8 fixed point
-  movie.frameCount = header.FrameCount;
+  TakeHeader(movie, movie.file.Header);
   if (movie.hasSprites) {
     CheckNesting(movie, offsets);
     NoteSpritePlacements(movie);

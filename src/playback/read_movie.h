@@ -14,4 +14,8 @@ namespace swfgen::playback {
 
 Movie ReadMovie(std::span<const uint8_t> file);
 
+// The movie's header alone: signature, version, length, frame size, rate
+// and count, nothing of its tags read (a CWS file inflated only as far).
+Movie ReadMovieHeader(std::span<const uint8_t> file);
+
 }  // namespace swfgen::playback

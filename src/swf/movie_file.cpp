@@ -216,21 +216,37 @@ std::string TagPlace::Name() const {
   return name;
 }
 
-SWFMovieFile ReadMovieFile(std::span<const uint8_t> bytes,
-                           const SWFReadOptions& options) {
+namespace {
+
+// The header, from the prefix to the frame count, read from in.
+SWFHeader ReadHeaderFrom(std::span<const uint8_t> bytes, SWFReader& in) {
   if (bytes.size() < kFilePrefix)
     ThrowReadError(bytes.size(), "too short for an SWF header");
-  SWFMovieFile movie;
-  SWFHeader& header = movie.Header;
+  SWFHeader header;
   header.Signature = static_cast<char>(bytes[0]);
   header.Version = bytes[3];
   if (header.Version == 0) ThrowReadError(3, "SWF version 0");
   header.FileLength = bytes[4] | bytes[5] << 8 | bytes[6] << 16 |
                       static_cast<uint32_t>(bytes[7]) << 24;
-  SWFReader in(bytes, kFilePrefix, bytes.size(), options.budget);
   header.FrameSize = ReadRect(in);
   header.FrameRate = in.U16();
   header.FrameCount = in.U16();
+  return header;
+}
+
+}  // namespace
+
+SWFHeader ReadHeader(std::span<const uint8_t> bytes) {
+  SWFReader in(bytes, std::min(kFilePrefix, bytes.size()), bytes.size());
+  return ReadHeaderFrom(bytes, in);
+}
+
+SWFMovieFile ReadMovieFile(std::span<const uint8_t> bytes,
+                           const SWFReadOptions& options) {
+  SWFMovieFile movie;
+  SWFReader in(bytes, std::min(kFilePrefix, bytes.size()), bytes.size(),
+               options.budget);
+  movie.Header = ReadHeaderFrom(bytes, in);
   TimelineReader(options).Read(in, movie.Tags, {});
   return movie;
 }

@@ -69,6 +69,10 @@ struct SWFReadOptions {
 SWFReader TagBodyAt(std::span<const uint8_t> movie, size_t offset,
                     uint16_t& code);
 
+// The header alone of bytes, the uncompressed movie or as much of its
+// start as holds the header; throws an SWFReadError when they do not.
+SWFHeader ReadHeader(std::span<const uint8_t> bytes);
+
 // bytes: the uncompressed movie, its 8-byte prefix included. Throws an
 // SWFReadError for bytes that are not a sound movie: the message names the
 // byte, and the tag and frame it belongs to.

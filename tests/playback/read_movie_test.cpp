@@ -23,6 +23,9 @@ using testing::Tag;
 
 Movie Read(const Bytes& bytes) { return ReadMovie(bytes); }
 
+Bytes Truncated(Bytes bytes, size_t size);
+Bytes WithoutEnd(Bytes bytes);
+
 // DefineFont 1 with two empty glyphs, and its DefineFontInfo "Sans" with
 // the codes A and B.
 const Bytes kFont = Tag(10, "01 00 04 00 06 00 10 00 10 00");
@@ -51,6 +54,31 @@ TEST(ReadMovieTest, CompressedMovieReadsAsItsUncompressedSelf) {
   EXPECT_TRUE(movie.compressed);
   EXPECT_EQ(movie.background, (SWFRGB{0x12, 0x34, 0x56}));
   EXPECT_NE(movie.Find<SWFDefineText2>(3), nullptr);
+}
+
+// The header alone, as the full read gives it, from either kind of file;
+// the tags are not read, so one that is damaged does not stop it.
+TEST(ReadMovieTest, TheHeaderAloneReadsAsTheWholeMovieHeader) {
+  const Bytes plain =
+      testing::Movie({Hex("43 02 12 34 56"), kFont, kShowFrame});
+  for (const Bytes& file : {plain, Compressed(plain)}) {
+    const Movie whole = Read(file);
+    const Movie header = ReadMovieHeader(file);
+    EXPECT_EQ(header.compressed, whole.compressed);
+    EXPECT_EQ(header.version, whole.version);
+    EXPECT_EQ(header.fileLength, whole.fileLength);
+    EXPECT_EQ(header.frameSize, whole.frameSize);
+    EXPECT_EQ(header.frameRate, whole.frameRate);
+    EXPECT_EQ(header.frameCount, whole.frameCount);
+    EXPECT_TRUE(header.frames.empty());
+  }
+  const Bytes noEnd = WithoutEnd(testing::Movie({kShowFrame}));
+  EXPECT_THROW(Read(noEnd), MovieError);
+  EXPECT_EQ(ReadMovieHeader(noEnd).frameSize, (SWFRect{0, 2000, 0, 1000}));
+  for (const Bytes& file :
+       {Hex("47 49 46 38 39 61 01 00 01 00"), Hex("46 57 53"),
+        Truncated(testing::Movie({kShowFrame}), 10)})
+    EXPECT_THROW(ReadMovieHeader(file), MovieError);
 }
 
 TEST(ReadMovieTest, ReadsASolidFillShape) {

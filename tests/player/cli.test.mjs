@@ -1,11 +1,12 @@
 // The render tools' command line as people use it: the spellings of its
 // options, the checks every output passes before any work, what a failure
 // leaves behind, standard input and output, several movies in one browser,
-// --strict, and pages published to a folder.
+// --strict, and pages published to a folder; and what every output of
+// swfgen keeps of the file it replaces.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
-import { chmodSync, existsSync, mkdirSync, readFileSync, readdirSync, renameSync, statSync, truncateSync, writeFileSync } from 'node:fs';
+import { chmodSync, existsSync, linkSync, mkdirSync, readFileSync, readdirSync, renameSync, statSync, truncateSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join } from 'node:path';
 import { pathToFileURL } from 'node:url';
@@ -13,7 +14,7 @@ import { deflateSync } from 'node:zlib';
 import pngjs from 'pngjs';
 import { readOptions } from '../../tools/render/options.mjs';
 import * as H from './handmade.mjs';
-import { ROOT, makeMovie, pixel, player, scratch } from './harness.mjs';
+import { ROOT, makeMovie, pixel, player, scratch, swfgenBinary } from './harness.mjs';
 
 const CLI = `${ROOT}/tools/render/cli.mjs`;
 const RED = [255, 0, 0], GREEN = [0, 255, 0], BLUE = [0, 0, 255];
@@ -27,10 +28,10 @@ const FAILS_ON_FRAME_2 = H.movie(200, 100, [
 ]);
 const BROKEN = H.movie(200, 100, [H.place(1, 5), H.showFrame()]);
 
-// Runs node CLI args in dir; stdout as bytes, stderr as text.
-function render(args, { cwd, input, env } = {}) {
+// Runs program with args in dir; stdout as bytes, stderr as text.
+function runBytes(program, args, { cwd, input, env } = {}) {
   return new Promise((done) => {
-    const child = spawn(process.execPath, [CLI, ...args], { cwd, env: env ?? process.env, stdio: ['pipe', 'pipe', 'pipe'] });
+    const child = spawn(program, args, { cwd, env: env ?? process.env, stdio: ['pipe', 'pipe', 'pipe'] });
     const out = [], err = [];
     child.stdout.on('data', (d) => out.push(d));
     child.stderr.on('data', (d) => err.push(d));
@@ -39,6 +40,11 @@ function render(args, { cwd, input, env } = {}) {
     child.on('close', (code) => done({ code, stdout: Buffer.concat(out), stderr: Buffer.concat(err).toString() }));
   });
 }
+
+// `swfgen render ...` or `swfgen preview ...`, which put the tools' files in
+// place; the tools alone for what is told before any file is looked at.
+const render = (args, options) => runBytes(swfgenBinary(), args, options);
+const tools = (args, options) => runBytes(process.execPath, [CLI, ...args], options);
 
 let folders = 0;
 // A fresh folder holding the given files (name: bytes or text).
@@ -95,7 +101,7 @@ describe('options', () => {
   ];
   for (const [name, args, message] of refusals) {
     test(`${name} is bad usage`, async () => {
-      const r = await render(args, { cwd: folder() });
+      const r = await tools(args, { cwd: folder() });
       assert.equal(r.code, 2, r.stderr);
       assert.match(r.stderr.trim(), message);
       assert.equal(r.stderr.trim().split('\n').length, 1, r.stderr);
@@ -169,6 +175,25 @@ describe('writing', () => {
     });
   }
 
+  // The tools hand their files to swfgen, whose rules they are: a hard
+  // link kept, a device written straight; run alone they write nothing.
+  test('pictures take the path of every output of swfgen', async () => {
+    const dir = folder({ 'movie.swf': square(GREEN), 'out.png': 'old' });
+    linkSync(join(dir, 'out.png'), join(dir, 'twin.png'));
+    const linked = await render(['render', 'movie.swf', '-o', 'out.png'], { cwd: dir });
+    assert.equal(linked.code, 1);
+    assert.equal(linked.stderr,
+      'swfgen render: cannot write out.png: it has 2 hard links, which replacing it would split (--force replaces it)\n');
+    const device = await render(['render', 'movie.swf', '-o', '/dev/null', '--format', 'png'], { cwd: dir });
+    assert.equal(device.code, 0, device.stderr);
+    assert.match(device.stdout.toString(), /^\/dev\/null: 200 x 100 px/);
+    const alone = await tools(['render', 'movie.swf', '-o', 'alone.png'], { cwd: dir });
+    assert.equal(alone.code, 1);
+    assert.match(alone.stderr, /^swfgen render: the render tools write their files through swfgen: run swfgen render/);
+    assert.deepEqual(readdirSync(dir).sort(), ['movie.swf', 'out.png', 'twin.png']);
+    assert.equal(readFileSync(join(dir, 'out.png'), 'utf8'), 'old');
+  });
+
   // A file system that is full: mounted small in a mount namespace of its own.
   test('a full disk: the system says why, the old file stays, no temporary is left',
     { skip: process.getuid?.() !== 0 && 'mounting a small file system needs root' }, async () => {
@@ -176,7 +201,7 @@ describe('writing', () => {
       const script = [
         'set -e', 'mkdir small', 'mount -t tmpfs -o size=8k tmpfs small',
         'head -c 4096 /dev/zero > small/filler', 'printf old > small/out.png',
-        `"${process.execPath}" "${CLI}" render movie.swf -o small/out.png && exit 9 || echo "exit $?"`,
+        `"${swfgenBinary()}" render movie.swf -o small/out.png && exit 9 || echo "exit $?"`,
         'cat small/out.png; echo; ls -A small',
       ].join('\n');
       const result = await new Promise((done) => {
@@ -446,5 +471,11 @@ describe('preview --publish', () => {
     const again = await render(['preview', 'movie.swf', '--publish', 'site', '-n'], { cwd: dir });
     assert.equal(again.code, 1);
     assert.equal(again.stderr, 'swfgen preview: cannot write site/movie.html: it exists (-n/--no-clobber keeps it)\n');
+    mkdirSync(join(dir, 'other'));
+    writeFileSync(join(dir, 'other/ruffle'), 'a file');
+    const blocked = await render(['preview', 'movie.swf', '--publish', 'other'], { cwd: dir });
+    assert.equal(blocked.code, 1);
+    assert.equal(blocked.stderr, 'swfgen preview: cannot write other/movie.html: other/ruffle is a file, not a folder\n');
+    assert.deepEqual(readdirSync(join(dir, 'other')), ['ruffle']);
   });
 });

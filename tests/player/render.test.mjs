@@ -1,6 +1,9 @@
-// The renderer itself, on movies written by hand (no swfgen involved): that
+// The renderer itself, on movies written by hand (none made by swfgen): that
 // the stage is drawn 1:1 with the movie's background, frames step, buttons
 // click, problems are reported, and the command line keeps its contract.
+// What writes files runs through swfgen, which puts the tools' files in
+// place; bad usage and what a movie cannot give are told by the tools
+// alone.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawn } from 'node:child_process';
@@ -130,7 +133,7 @@ describe('command line', () => {
 
   test('render writes the stage as a PNG', async () => {
     const out = scratch('rect.png');
-    const r = await run('node', [CLI, 'render', rect, '-o', out]);
+    const r = await run(swfgenBinary(), ['render', rect, '-o', out]);
     assert.equal(r.code, 0, r.stderr);
     const img = decodePng(readFileSync(out));
     assert.deepEqual([img.width, img.height], [200, 100]);
@@ -141,10 +144,10 @@ describe('command line', () => {
     const slides = scratch('slides.swf');
     writeFileSync(slides, SLIDES);
     const out = scratch('slides.png');
-    const r = await run('node', [CLI, 'render', slides, '-o', out, '--click', '150,30', '150,30']);
+    const r = await run(swfgenBinary(), ['render', slides, '-o', out, '--click', '150,30', '150,30']);
     assert.equal(r.code, 0, r.stderr);
     assert.deepEqual(pixel(decodePng(readFileSync(out)), 10, 10), BLUE);
-    const frame2 = await run('node', [CLI, 'render', slides, '-o', out, '--frame', '2']);
+    const frame2 = await run(swfgenBinary(), ['render', slides, '-o', out, '--frame', '2']);
     assert.equal(frame2.code, 0, frame2.stderr);
     assert.deepEqual(pixel(decodePng(readFileSync(out)), 10, 10), GREEN);
   });
@@ -175,7 +178,7 @@ describe('command line', () => {
     const broken = scratch('broken.swf');
     writeFileSync(broken, H.movie(200, 100, [H.place(1, 5), H.showFrame()]));
     const out = scratch('broken.png');
-    const r = await run('node', [CLI, 'render', broken, '-o', out]);
+    const r = await run(swfgenBinary(), ['render', broken, '-o', out]);
     assert.equal(r.code, 1);
     assert.match(r.stderr, /ERROR .*character ID 5/);
     assert.equal(existsSync(out), false);
@@ -189,7 +192,7 @@ describe('command line', () => {
   ];
   for (const [name, args, output, message] of movieFailures) {
     test(`render with ${name} exits 2`, async () => {
-      const r = await run('node', [CLI, 'render', rect, '-o', scratch(output), ...args]);
+      const r = await run(swfgenBinary(), ['render', rect, '-o', scratch(output), ...args]);
       assert.equal(r.code, 2, r.stderr);
       assert.match(r.stderr, message);
       assert.equal(existsSync(scratch(output)), false);
@@ -199,13 +202,13 @@ describe('command line', () => {
   test('render of a file that is no movie exits 2', async () => {
     const junk = scratch('junk.swf');
     writeFileSync(junk, 'not a movie at all');
-    const r = await run('node', [CLI, 'render', junk, '-o', scratch('junk.png')]);
+    const r = await run(swfgenBinary(), ['render', junk, '-o', scratch('junk.png')]);
     assert.equal(r.code, 2);
     assert.match(r.stderr, /not an SWF movie/);
   });
 
   test('preview --serve serves the page on 127.0.0.1 until stopped', async () => {
-    const server = spawn('node', [CLI, 'preview', rect, '--serve'], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const server = spawn(swfgenBinary(), ['preview', rect, '--serve'], { stdio: ['ignore', 'pipe', 'pipe'] });
     try {
       const url = await new Promise((resolve, reject) => {
         let out = '';
@@ -237,7 +240,7 @@ describe('command line', () => {
   });
 
   test('preview writes a page that plays the movie offline from a file', async () => {
-    const r = await run('node', [CLI, 'preview', rect, '--player-dir', scratch('site-player')]);
+    const r = await run(swfgenBinary(), ['preview', rect, '--player-dir', scratch('site-player')]);
     assert.equal(r.code, 0, r.stderr);
     const page = scratch('rect.html');
     assert.ok(existsSync(page) && existsSync(scratch('site-player/ruffle.js')));
@@ -347,7 +350,7 @@ describe('frames in one pass', () => {
     for (const [name, bytes, plays] of cases) {
       writeFileSync(scratch(name), bytes);
       const out = scratch(name.replace('.swf', '.apng'));
-      r = await run('node', [CLI, 'render', scratch(name), '-o', out, '--quality', 'low']);
+      r = await run(swfgenBinary(), ['render', scratch(name), '-o', out, '--quality', 'low']);
       assert.equal(r.code, 0, r.stderr);
       assert.equal(apngPlays(readFileSync(out)), plays, name);
     }
@@ -361,7 +364,7 @@ describe('frames in one pass', () => {
     const cases = [['gif', [], 2000], ['apng', ['--slide-seconds', '0.5'], 500], ['apng', ['--slide-seconds', '90'], 90_000]];
     for (const [format, args, held] of cases) {
       const out = scratch(`slides-${held}.${format}`);
-      const r = await run('node', [CLI, 'render', movie, '-o', out, '--quality', 'low', ...args]);
+      const r = await run(swfgenBinary(), ['render', movie, '-o', out, '--quality', 'low', ...args]);
       assert.equal(r.code, 0, r.stderr);
       assert.match(r.stdout, new RegExp(`3 frame\\(s\\), 1-3 of 3, each slide for ${held / 1000} s`));
       const type = format === 'gif' ? 'image/gif' : 'image/png';
@@ -370,14 +373,14 @@ describe('frames in one pass', () => {
       assert.deepEqual(frames.map((img) => pixel(img, 10, 10)), [RED, GREEN, BLUE]);
     }
     const webm = scratch('slides.webm');
-    const r = await run('node', [CLI, 'render', movie, '-o', webm, '--slide-seconds', '3']);
+    const r = await run(swfgenBinary(), ['render', movie, '-o', webm, '--slide-seconds', '3']);
     assert.equal(r.code, 0, r.stderr);
     const probe = execFileSync('ffprobe', ['-v', 'error', '-show_entries', 'format=duration', '-of', 'csv=p=0', webm], { encoding: 'utf8' });
     assert.equal(Number(probe), 9);
 
     const three = scratch('three-paced.swf');
     writeFileSync(three, THREE_FRAMES);
-    const paced = await run('node', [CLI, 'render', three, '-o', scratch('three-paced.gif'), '--slide-seconds', '5']);
+    const paced = await run(swfgenBinary(), ['render', three, '-o', scratch('three-paced.gif'), '--slide-seconds', '5']);
     assert.equal(paced.code, 0, paced.stderr);
     assert.match(paced.stdout, /at 12 fps/);
     assert.match(paced.stderr, /--slide-seconds: .*three-paced\.swf is no slide show/);
@@ -396,7 +399,7 @@ describe('frames in one pass', () => {
     const movie = scratch('three.swf');
     writeFileSync(movie, THREE_FRAMES);
     const out = scratch('three.apng');
-    const r = await run('node', [CLI, 'render', movie, '-o', out, '--quality', 'low']);
+    const r = await run(swfgenBinary(), ['render', movie, '-o', out, '--quality', 'low']);
     assert.equal(r.code, 0, r.stderr);
     const { frameCount, frames } = await decodeAnimation(readFileSync(out), 'image/png', [0, 1, 2]);
     assert.equal(frameCount, 3);
@@ -406,7 +409,7 @@ describe('frames in one pass', () => {
   test('--frames A-B writes those frames alone', async () => {
     const movie = scratch('three-range.swf');
     writeFileSync(movie, THREE_FRAMES);
-    const r = await run('node', [CLI, 'render', movie, '-o', scratch('range-%d.png'), '--frames', '2-3']);
+    const r = await run(swfgenBinary(), ['render', movie, '-o', scratch('range-%d.png'), '--frames', '2-3']);
     assert.equal(r.code, 0, r.stderr);
     assert.deepEqual(readdirSync(scratch('.')).filter((f) => f.startsWith('range-')).sort(), ['range-2.png', 'range-3.png']);
     assert.deepEqual(pixel(decodePng(readFileSync(scratch('range-2.png'))), 10, 10), GREEN);
@@ -420,7 +423,7 @@ describe('one frame, as people render it', () => {
   test('after a click the line names the frame the click led to', async () => {
     const slides = scratch('slides-frame.swf');
     writeFileSync(slides, SLIDES);
-    const r = await run('node', [CLI, 'render', slides, '-o', scratch('slides-frame.png'), '--click', '150,30']);
+    const r = await run(swfgenBinary(), ['render', slides, '-o', scratch('slides-frame.png'), '--click', '150,30']);
     assert.equal(r.code, 0, r.stderr);
     assert.match(r.stdout, /frame 2 of 3, after 1 click/);
     assert.deepEqual(pixel(decodePng(readFileSync(scratch('slides-frame.png'))), 10, 10), GREEN);
@@ -428,7 +431,7 @@ describe('one frame, as people render it', () => {
 
   test('--transparent leaves the background out', async () => {
     const out = scratch('rect-transparent.png');
-    const r = await run('node', [CLI, 'render', rect, '-o', out, '--transparent']);
+    const r = await run(swfgenBinary(), ['render', rect, '-o', out, '--transparent']);
     assert.equal(r.code, 0, r.stderr);
     const img = decodePng(readFileSync(out));
     assert.equal(img.data[(5 * img.width + 5) * 4 + 3], 0, 'the background is transparent');
@@ -437,7 +440,7 @@ describe('one frame, as people render it', () => {
 
   test('--scale 2 draws every stage pixel as 2 x 2', async () => {
     const out = scratch('rect-scaled.png');
-    const r = await run('node', [CLI, 'render', rect, '-o', out, '--scale', '2']);
+    const r = await run(swfgenBinary(), ['render', rect, '-o', out, '--scale', '2']);
     assert.equal(r.code, 0, r.stderr);
     assert.match(r.stdout, /400 x 200 px/);
     const img = decodePng(readFileSync(out));
@@ -450,7 +453,7 @@ describe('one frame, as people render it', () => {
     const cws = Buffer.concat([Buffer.from('CWS'), Buffer.from([6]), bytes.subarray(4, 8), deflateSync(bytes.subarray(8))]);
     const movie = scratch('rect-cws.swf');
     writeFileSync(movie, cws);
-    const r = await run('node', [CLI, 'render', movie, '-o', scratch('rect-cws.png'), '--quality', 'low']);
+    const r = await run(swfgenBinary(), ['render', movie, '-o', scratch('rect-cws.png'), '--quality', 'low']);
     assert.equal(r.code, 0, r.stderr);
     assert.ok(same(pixel(decodePng(readFileSync(scratch('rect-cws.png'))), 25, 15), RED));
   });
@@ -469,7 +472,7 @@ describe('one frame, as people render it', () => {
     const movie = scratch('three-webm.swf');
     writeFileSync(movie, THREE_FRAMES);
     const out = scratch('three.webm');
-    const r = await run('node', [CLI, 'render', movie, '-o', out]);
+    const r = await run(swfgenBinary(), ['render', movie, '-o', out]);
     assert.equal(r.code, 0, r.stderr);
     assert.deepEqual([...readFileSync(out).subarray(0, 4)], [0x1a, 0x45, 0xdf, 0xa3], 'an EBML (Matroska/WebM) file');
   });

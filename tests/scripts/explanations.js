@@ -42,6 +42,19 @@ var cases = [
   [function () { SWFText('a.swf', 'AB', font, '5000', '#000000', '#FFFFFF'); },
    "SWFText: height (argument 4, '5000') is out of range: a text is 1 to 3276 px high " +
    '(SWF keeps its height in 16 bits of twips)'],
+  // A height text is read as the C library reads a decimal number.
+  [function () { SWFText('a.swf', 'AB', font, 'big', '#000000', '#FFFFFF'); },
+   "SWFText: height (argument 4): no digits in 'big': the module reads 0, and a text is 1 to 3276 px high " +
+   '(SWF keeps its height in 16 bits of twips)'],
+  [function () { SWFText('a.swf', 'AB', font, 'px24', '#000000', '#FFFFFF'); },
+   "SWFText: height (argument 4): no digits at the start of 'px24': the module reads 0, and a text is " +
+   '1 to 3276 px high (SWF keeps its height in 16 bits of twips)'],
+  [function () { SWFText('a.swf', 'AB', font, '5000px', '#000000', '#FFFFFF'); },
+   "SWFText: height (argument 4, '5000px') is out of range: the module reads 5000, and a text is 1 to 3276 px " +
+   'high (SWF keeps its height in 16 bits of twips)'],
+  [function () { SWFText('a.swf', 'AB', font, '0', '#000000', '#FFFFFF'); },
+   "SWFText: height (argument 4, '0') is out of range: a text is 1 to 3276 px high " +
+   '(SWF keeps its height in 16 bits of twips)'],
   [function () { SWFText('a.swf', 'AB', font, 24, '#00GG00', '#FFFFFF'); },
    "SWFText: color (argument 5, '#00GG00') is not a colour: give '#' and six hexadecimal digits"],
   [function () { SWFText('http://example.com/a.swf', 'AB', font, 24, '#000000', '#FFFFFF'); },
@@ -84,6 +97,13 @@ var cases = [
    '932 (Shift-JIS), 1252 (Western) or 65001 (UTF-8)'],
   [function () { SWFGraph([['n', 'A'], ['x', null]], 400, 300, 'a.swf', 'T', 0); },
    'SWFGraph: a cell of record cannot be passed to the module: it is null, not a text, number or boolean'],
+  // A label index past a record is named by its value, with the columns.
+  [function () { SWFGraph([['n', 'A', 'B'], ['x', 1, 2]], 400, 300, 'a.swf', 'T', 5); },
+   'SWFGraph: sub (argument 6, 5) names column 5, but record[0] has 3 columns (0 to 2)'],
+  [function () { SWFGraph([['n', 'A', 'B'], ['x', 1, 2]], 400, 300, 'a.swf', 'T', -1); },
+   'SWFGraph: sub (argument 6, -1) names column -1, but record[0] has 3 columns (0 to 2)'],
+  [function () { SWFGraph([['n', 'A', 'B'], ['x', 1]], 400, 300, 'a.swf', 'T', 2); },
+   'SWFGraph: sub (argument 6, 2) names column 2, but record[1] has 2 columns (0 to 1)'],
   [function () {
     var row = ['x', 1];
     Object.defineProperty(row, 1, {get: function () { throw new Error('boom'); }});

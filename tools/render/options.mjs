@@ -72,7 +72,7 @@ export const USAGE = `usage:
       --player-dir DIR the player folder to use, referred to relatively
   For both:
       -n, --no-clobber  keep an existing file: refuse to write over it
-      --force           replace a read-only file
+      --force           replace a read-only or hard-linked file
       --strict          warnings are errors: exit 2 and nothing written
   Exit codes: 0 done; 1 a render failed or a file could not be written;
   2 bad usage, a movie that cannot be read or a warning under --strict.

@@ -6,7 +6,7 @@
 // refuse fetch() on file: URLs, so Ruffle's wasm is stored as a script that
 // hands its bytes to a small fetch stand-in. Every file goes through an
 // OutputSet.
-import { readFileSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { mkdir, readdir, stat } from 'node:fs/promises';
 import { homedir } from 'node:os';
@@ -145,13 +145,11 @@ async function loadedWasm(names) {
   return best;
 }
 
-// Fills dir (made with its parents when missing) with Ruffle's scripts,
-// the wasm files as scripts (with onlyLoaded, only the wasm that current
-// browsers load), through an OutputSet of policy; the stamp is put in
-// place last. Returns dir.
-export async function writePlayerFolder(dir, policy, { onlyLoaded = false } = {}) {
-  await mkdir(dir, { recursive: true });
-  const outputs = new OutputSet(policy);
+// The files of a player folder by name, each with a function that gives
+// its contents: Ruffle's scripts, its wasm files as scripts (with
+// onlyLoaded, only the wasm that current browsers load), and the stamp
+// last.
+export async function playerFiles({ onlyLoaded = false } = {}) {
   const files = [];
   const names = await readdir(RUFFLE_DIR);
   let wasm = names.filter((name) => name.endsWith('.wasm'));
@@ -161,6 +159,43 @@ export async function writePlayerFolder(dir, policy, { onlyLoaded = false } = {}
     else if (wasm.includes(name)) files.push([`${name}.js`, async () => wasmScript(name, await readRuffleFile(name))]);
   }
   files.push([STAMP, async () => JSON.stringify({ ruffle: RUFFLE_VERSION }) + '\n']);
+  return files;
+}
+
+// The file that stands where dir or one of its folders should be.
+function fileInTheWay(dir) {
+  for (let path = dir; ; path = dirname(path)) {
+    try {
+      if (!statSync(path).isDirectory()) return path;
+    } catch {
+      // not there: a folder above may be the file
+    }
+    if (dirname(path) === path) return dir;
+  }
+}
+
+// Makes dir with its parents when missing; what names the file the
+// refusal is about, given how the user spelt dir (relative or not).
+async function makeFolder(dir, what, given) {
+  const spelt = (path) => (isAbsolute(given) ? path : relative(process.cwd(), path) || '.');
+  const refuse = (reason) => new OutputError(`cannot write ${shownPath(what)}: ${shownPath(reason)}`);
+  try {
+    await mkdir(dir, { recursive: true });
+  } catch (err) {
+    if (err.code === 'EEXIST' || err.code === 'ENOTDIR') throw refuse(`${spelt(fileInTheWay(dir))} is a file, not a folder`);
+    throw refuse(`${systemReason(err)} (the folder ${spelt(dir)})`);
+  }
+}
+
+// Fills dir (made with its parents when missing) with Ruffle's scripts,
+// the wasm files as scripts (with onlyLoaded, only the wasm that current
+// browsers load), through an OutputSet of policy; the stamp is put in
+// place last. Returns dir. what names the file that refusals are about
+// (the page a folder is made for), given the folder as the user spelt it.
+export async function writePlayerFolder(dir, policy, { onlyLoaded = false, what = dir, given = dir } = {}) {
+  await makeFolder(resolve(dir), what, given);
+  const outputs = new OutputSet(policy);
+  const files = await playerFiles({ onlyLoaded });
   for (const [name] of files) await outputs.check(join(dir, name));
   try {
     for (const [name, contents] of files) await outputs.write(join(dir, name), await contents());
@@ -186,7 +221,9 @@ function cachePlayerDir() {
 export async function playerFolder(explicit, policy, writing = {}) {
   if (!explicit && isPlayerFolder(INSTALLED_PLAYER_DIR)) return INSTALLED_PLAYER_DIR;
   const dir = resolve(explicit || cachePlayerDir());
-  if (!isPlayerFolder(dir)) await writePlayerFolder(dir, explicit ? policy : {}, writing);
+  if (!isPlayerFolder(dir)) {
+    await writePlayerFolder(dir, explicit ? policy : {}, { what: explicit ?? dir, given: explicit ?? dir, ...writing });
+  }
   return dir;
 }
 
@@ -230,7 +267,7 @@ export async function writePreview(moviePath, bytes, { publish, playerDir, polic
   const outputs = new OutputSet(policy);
   await outputs.check(page);
   // A published page is uploaded with its player: only the wasm it loads.
-  const dir = publish ? await playerFolder(join(publish, PUBLISHED_PLAYER_DIR), policy, { onlyLoaded: true })
+  const dir = publish ? await playerFolder(join(publish, PUBLISHED_PLAYER_DIR), policy, { onlyLoaded: true, what: page })
     : await playerFolder(playerDir, policy);
   const url = folderUrl(page, dir, Boolean(publish || playerDir));
   try {

@@ -11,6 +11,8 @@ namespace swfgen::host {
 
 // Bad usage, an unreadable input: exit code 2 in every program.
 inline constexpr int kUsageExit = 2;
+// A script ended for running past its time limit, as timeout(1) exits.
+inline constexpr int kTimeoutExit = 124;
 
 // Nothing when the program goes on; else the exit code: 0 after --help or
 // --version, kUsageExit for bad usage and for no arguments at all (the

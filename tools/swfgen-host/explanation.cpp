@@ -2,259 +2,157 @@
 
 #include <optional>
 
+#include "builders/leading_integer.h"
 #include "platform.h"
 #include "script_text.h"
-#include "swfgen/limits.h"
 #include "swfgen/refusal.h"
 
 namespace swfgen::host {
 namespace {
 
-// A parameter as the module's messages name it and as scripts know it.
-struct Parameter {
-  Argument argument;
-  std::string_view scriptName;
-};
-
-struct Signature {
-  std::string_view function;
-  std::vector<Parameter> parameters;
-  size_t optional = 0;  // the last parameters that may be left out
-};
-
-const Signature kSignatures[] = {
-    {"SWFText",
-     {{Argument::FileUrl, "fileURL"},
-      {Argument::Text, "text"},
-      {Argument::FontName, "fontName"},
-      {Argument::Height, "height"},
-      {Argument::Color, "color"},
-      {Argument::BgColor, "bgcolor"},
-      {Argument::CodePage, "codePage"},
-      {Argument::Fit, "fit"}},
-     2},
-    {"SWFMoving",
-     {{Argument::FileUrl, "fileURL"},
-      {Argument::Text, "text"},
-      {Argument::FontName, "fontName"},
-      {Argument::Height, "size"},
-      {Argument::Color, "color"},
-      {Argument::BgColor, "bgcolor"},
-      {Argument::Option, "option"}}},
-    {"SWFGraph",
-     {{Argument::RecordSet, "record"},
-      {Argument::Width, "width"},
-      {Argument::Height, "height"},
-      {Argument::FileUrl, "filename"},
-      {Argument::Title, "title"},
-      {Argument::Sub, "sub"},
-      {Argument::Option, "option"}},
-     1},
-};
-
-// Values inside the arguments, as the module's messages name them.
-const Parameter kElements[] = {
-    {Argument::TotalFrame, "option[0] (totalFrame)"},
-    {Argument::TextDelayFrame, "option[1] (textdelayFrame)"},
-    {Argument::TextScale, "option[2] (textScale)"},
-    {Argument::TextAlpha, "option[3] (textAlpha)"},
-    {Argument::TextRotate, "option[4] (textRotate)"},
-    {Argument::Dx, "option[5] (dx)"},
-    {Argument::Dy, "option[6] (dy)"},
-    {Argument::ShowOrFalse, "option[7] (ShowOrFalse)"},
-    {Argument::RightOrLeft, "option[8] (RightOrLeft)"},
-    {Argument::Loop, "option[9] (loop)"},
-    {Argument::FrameRate, "option[10] (frameRate)"},
-    {Argument::CodePage, "option[11] (codePage)"},
-    {Argument::Fit, "option[12] (fit)"},
-    {Argument::Record, "a row of record"},
-    {Argument::Cell, "a cell of record"},
-};
-
-// Why the module refuses a value it could read: the movie cannot hold it.
-// A function's own row before the one for every function ("").
-struct Limit {
-  std::string_view function;
-  Argument argument;
-  std::string reason;
-};
-
 std::string N(int64_t value) { return std::to_string(value); }
 
-const std::vector<Limit>& Limits() {
-  static const std::vector<Limit> kLimits = {
-      {"", Argument::Height,
-       "is out of range: a text is " + N(kMinTextHeight) + " to " +
-           N(kMaxTextHeight) +
-           " px high (SWF keeps its height in 16 bits of twips)"},
-      {"SWFGraph", Argument::Height,
-       "is out of range: a chart is 0 to " + N(kMaxGraphHeight) +
-           " px high (its axis is one shape edge of at most " +
-           N(kEdgeDeltaMax) + " twips)"},
-      {"SWFGraph", Argument::Width,
-       "is out of range: a chart is 0 to " + N(kMaxGraphWidth) +
-           " px wide (its axis is one shape edge of at most " +
-           N(kEdgeDeltaMax) + " twips)"},
-      {"", Argument::Color,
-       "is not a colour: give '#' and six hexadecimal digits"},
-      {"", Argument::BgColor,
-       "is not a colour: give '#' and six hexadecimal digits"},
-      {"SWFText", Argument::Text,
-       "holds bytes that its code page cannot read, or does not fit in one "
-       "movie: its characters and outlines need more than the movie's "
-       "16-bit ids and offsets hold"},
-      {"SWFGraph", Argument::Text,
-       "is what the title or a cell holds: bytes that the code page of "
-       "option[6] cannot read"},
-      {"", Argument::CodePage,
-       "is not a code page the module reads: 932 (Shift-JIS), 1252 "
-       "(Western) or 65001 (UTF-8)"},
-      {"SWFMoving", Argument::Text,
-       "holds bytes that its code page cannot read, or does not fit in one "
-       "movie: at most " +
-           N(kMaxMovingCharacters) +
-           " characters are placed, each advances at most " +
-           N(kMaxGlyphAdvance) +
-           " px, and the outlines must fit the movie's 16-bit ids and "
-           "offsets"},
-      {"", Argument::Fit,
-       "is not 0 or 1: 1 grows the stage to hold the ink of every glyph, 0 "
-       "keeps the stage the text's advances and line height"},
-      {"", Argument::TotalFrame,
-       "is out of range: a movie has 0 to " + N(kMaxFrames) +
-           " frames, and its file at most 4 GiB"},
-      {"", Argument::TextDelayFrame,
-       "makes the movie too large: with this delay it outgrows a file of 4 "
-       "GiB"},
-      {"", Argument::TextScale,
-       "is too large: a character's matrix holds scales up to " +
-           N(kMaxScalePercent) + " % (its 16.16 scale in 31 bits)"},
-      {"", Argument::TextAlpha,
-       "is out of range: the fade must start at an opacity the colour "
-       "transform can hold (" +
-           N(kMinAlphaPercent) + " to " + N(kMaxAlphaPercent) + " %)"},
-      {"", Argument::Dx,
-       "moves the characters beyond the coordinates a matrix holds"},
-      {"", Argument::Dy,
-       "moves the characters beyond the coordinates a matrix holds"},
-      {"", Argument::FrameRate,
-       "is out of range: a whole number from " + N(kMinFrameRate) + " to " +
-           N(kMaxFrameRate)},
-      {"", Argument::RecordSet,
-       "does not fit in one chart: it needs a header row of two columns or "
-       "more and a data row at least, and holds at most " +
-           N(kMaxGraphDataRows) + " data rows (one frame each) and " +
-           N(kMaxCharacterId - kGraphFixedIds) +
-           " title lines and bars in all (fewer with values, a legend or an "
-           "axis, which take ids of their own); a legend name or value to be "
-           "fitted must fit the stage at " +
-           N(kMinGraphFitHeight) + " px"},
-      {"", Argument::Title,
-       "is too long: its characters with the labels' need more than the "
-       "movie's 16-bit ids and offsets hold, or, to be fitted, it is wider "
-       "than the stage at " +
-           N(kMinGraphFitHeight) + " px"},
-      {"", Argument::Sub,
-       "names the labels of a title line too wide for the stage, even "
-       "fitted at " +
-           N(kMinGraphFitHeight) + " px"},
-      {"SWFGraph", Argument::Option,
-       "is out of range: its seconds ([4]) are 0 to " +
-           N(kMaxGraphSlideSeconds) + ", and its slides, " +
-           N(kGraphFrameRate) + " frames a second each, at most " +
-           N(kMaxFrames) +
-           " frames in all; its code page ([6]) is 932, "
-           "1252 or 65001; its layout ([7]) 0 or 1, its palette ([8]) 0 or "
-           "1, its notation ([9]) 0, 1 or 2; its colours ([10]) at most " +
-           N(kMaxGraphColours) + " of '#RRGGBB', apart by commas"},
-  };
-  return kLimits;
-}
-
-const Signature* SignatureOf(std::string_view function) {
-  for (const Signature& s : kSignatures)
-    if (s.function == function) return &s;
-  return nullptr;
-}
-
-// "height (argument 4, '5000')", "option[2] (textScale)".
-std::string Subject(const RefusedCall& call, const Signature& signature,
-                    Argument argument) {
-  for (size_t i = 0; i < signature.parameters.size(); ++i) {
-    if (signature.parameters[i].argument != argument) continue;
-    std::string subject = std::string(signature.parameters[i].scriptName) +
-                          " (argument " + std::to_string(i + 1);
-    if (i < call.values.size() && !call.values[i].empty())
+// "height (argument 4, '5000')", "option[2] (textScale)"; the value left
+// out without withValue.
+std::string Subject(const RefusedCall& call, const FunctionForm& form,
+                    Argument argument, bool withValue = true) {
+  for (size_t i = 0; i < form.parameters.size(); ++i) {
+    if (form.parameters[i].argument != argument) continue;
+    std::string subject = std::string(form.parameters[i].scriptName) +
+                          " (argument " + N(static_cast<int64_t>(i + 1));
+    if (withValue && i < call.values.size() && !call.values[i].empty())
       subject += ", " + call.values[i];
     return subject + ")";
   }
-  for (const Parameter& element : kElements)
-    if (element.argument == argument) return std::string(element.scriptName);
+  if (!ElementNameOf(argument).empty())
+    return std::string(ElementNameOf(argument));
   return std::string(NameOf(argument));
 }
 
 // "SWFGraph(record, ..., sub[, option])".
-std::string CallForm(const Signature& signature) {
-  const size_t required = signature.parameters.size() - signature.optional;
-  std::string form = std::string(signature.function) + "(";
-  for (size_t i = 0; i < signature.parameters.size(); ++i) {
-    if (i == required) form += "[";
-    form += (i ? ", " : "") + std::string(signature.parameters[i].scriptName);
+std::string CallForm(const FunctionForm& form) {
+  const size_t required = form.parameters.size() - form.optional;
+  std::string text = std::string(form.name) + "(";
+  for (size_t i = 0; i < form.parameters.size(); ++i) {
+    if (i == required) text += "[";
+    text += (i ? ", " : "") + std::string(form.parameters[i].scriptName);
   }
-  return form + (signature.optional ? "])" : ")");
+  return text + (form.optional ? "])" : ")");
 }
 
 // "6", "6 or 7" when the last may be left out, "6 to 8" for more.
-std::string ArgumentCounts(const Signature& signature) {
-  const size_t most = signature.parameters.size();
-  const std::string counts = std::to_string(most - signature.optional);
-  if (signature.optional == 0) return counts;
-  return counts + (signature.optional == 1 ? " or " : " to ") +
-         std::to_string(most);
+std::string ArgumentCounts(const FunctionForm& form) {
+  const size_t most = form.parameters.size();
+  const std::string counts = N(static_cast<int64_t>(most - form.optional));
+  if (form.optional == 0) return counts;
+  return counts + (form.optional == 1 ? " or " : " to ") +
+         N(static_cast<int64_t>(most));
 }
 
-std::string LimitOf(std::string_view function, Argument argument) {
-  const std::string* reason = nullptr;
-  for (const Limit& limit : Limits()) {
-    if (limit.argument != argument) continue;
-    if (limit.function == function) return limit.reason;
-    if (limit.function.empty()) reason = &limit.reason;
-  }
-  return reason ? *reason : "is a value the module cannot take";
+// The position of argument among the parameters of form, if it is one.
+std::optional<size_t> PositionOf(const FunctionForm& form, Argument argument) {
+  for (size_t i = 0; i < form.parameters.size(); ++i)
+    if (form.parameters[i].argument == argument) return i;
+  return std::nullopt;
+}
+
+// SWFText reads its height from a text, as the C library reads a decimal
+// number: what it read, when that is not the text itself ("no digits in
+// 'big': the module reads 0").
+std::optional<std::string> HeightRead(const RefusedCall& call,
+                                      const FunctionForm& form,
+                                      const ReasonWords& words) {
+  if (form.function != ScriptFunction::Text) return std::nullopt;
+  const std::optional<size_t> at = PositionOf(form, Argument::Height);
+  if (!at || *at >= call.texts.size() || !call.texts[*at]) return std::nullopt;
+  const std::string& text = *call.texts[*at];
+  const int32_t read = LeadingInteger(text);
+  if (std::to_string(read) == text) return std::nullopt;
+  const std::string reads =
+      "the module reads " + N(read) + ", and " + words.detail;
+  // A text that read as 0 without a 0 in it gave no digits.
+  if (read != 0 || text.find('0') != std::string::npos)
+    return Subject(call, form, Argument::Height) + " " + words.verdict + ": " +
+           reads;
+  const std::string quoted =
+      call.values[*at].empty() ? std::string("its text") : call.values[*at];
+  const bool digits = text.find_first_of("123456789") != std::string::npos;
+  return Subject(call, form, Argument::Height, false) +
+         (digits ? ": no digits at the start of " : ": no digits in ") +
+         quoted + ": " + reads;
+}
+
+// The label index of SWFGraph past the end of a record: its value, and the
+// columns the record has.
+std::optional<std::string> SubPastEnd(const RefusedCall& call,
+                                      const FunctionForm& form) {
+  if (form.function != ScriptFunction::Graph || !call.pastEnd ||
+      !call.pastEnd->record)
+    return std::nullopt;
+  const ItemPastEnd& item = *call.pastEnd;
+  const std::optional<size_t> sub = PositionOf(form, Argument::Sub);
+  const std::string index =
+      sub && *sub < call.values.size() && !call.values[*sub].empty()
+          ? call.values[*sub]
+          : N(item.index);
+  const std::string columns =
+      item.count == 0 ? "no columns"
+      : item.count == 1
+          ? "1 column (0)"
+          : N(item.count) + " columns (0 to " + N(item.count - 1) + ")";
+  const std::optional<size_t> records = PositionOf(form, Argument::RecordSet);
+  const std::string record =
+      std::string(records ? form.parameters[*records].scriptName : "record") +
+      "[" + N(*item.record) + "]";
+  return Subject(call, form, Argument::Sub) + " names column " + index +
+         ", but " + record + " has " + columns;
+}
+
+std::string Conversion(const RefusedCall& call, const FunctionForm& form,
+                       Argument argument) {
+  if (argument == Argument::Cell)
+    if (std::optional<std::string> past = SubPastEnd(call, form)) return *past;
+  const std::string problem = call.problem.empty()
+                                  ? std::string("the module ran out of memory")
+                                  : std::string(call.problem);
+  return Subject(call, form, argument) +
+         " cannot be passed to the module: " + problem;
+}
+
+std::string Refused(const RefusedCall& call, const FunctionForm& form,
+                    const Refusal& refusal) {
+  const RefusalReason* reason = ReasonFor(form.function, refusal);
+  if (reason == nullptr)
+    return Subject(call, form, refusal.argument) +
+           " is a value the module cannot take";
+  const ReasonWords words = WordsOf(*reason);
+  if (refusal == ValueRefused(Argument::Height))
+    if (std::optional<std::string> read = HeightRead(call, form, words))
+      return *read;
+  if (refusal.kind == RefusalKind::Write)
+    return "the movie " + words.verdict + " to " +
+           Subject(call, form, refusal.argument) + ": " + words.detail;
+  return Subject(call, form, refusal.argument) + " " + words.Sentence();
 }
 
 }  // namespace
 
 std::string ExplainRefusedCall(const RefusedCall& call) {
-  const Signature* signature = SignatureOf(call.function);
-  const std::optional<Refusal> refusal = RefusalOf(call.message);
-  if (signature == nullptr || !refusal) return {};
-  const std::string function(call.function);
-  switch (refusal->kind) {
+  const std::optional<ScriptFunction> function = FunctionNamed(call.function);
+  if (!function || !call.refusal) return {};
+  const FunctionForm& form = FormOf(*function);
+  const Refusal& refusal = *call.refusal;
+  const std::string name(form.name);
+  switch (refusal.kind) {
     case RefusalKind::Usage:
-      return function + " takes " + ArgumentCounts(*signature) +
-             " arguments, not " + std::to_string(call.argumentCount) + ": " +
-             CallForm(*signature);
-    case RefusalKind::Conversion: {
-      const std::string problem =
-          call.problem.empty() ? std::string("the module ran out of memory")
-                               : std::string(call.problem);
-      return function + ": " + Subject(call, *signature, refusal->argument) +
-             " cannot be passed to the module: " + problem;
-    }
+      return name + " takes " + ArgumentCounts(form) + " arguments, not " +
+             N(call.argumentCount) + ": " + CallForm(form);
+    case RefusalKind::Conversion:
+      return name + ": " + Conversion(call, form, refusal.argument);
     case RefusalKind::Value:
-      return function + ": " + Subject(call, *signature, refusal->argument) +
-             " " + LimitOf(call.function, refusal->argument);
     case RefusalKind::Path:
-      return function + ": " + Subject(call, *signature, Argument::FileUrl) +
-             " is neither a local path nor a file: URL of this machine "
-             "(file:///folder/name.swf), or is longer than " +
-             N(kLocalPathSize - 1) + " bytes as a local path";
     case RefusalKind::Write:
-      return function + ": the movie could not be written to " +
-             Subject(call, *signature, Argument::FileUrl) +
-             ": its folder must exist and take new files, and the file, if "
-             "there is one, must be writable";
+      return name + ": " + Refused(call, form, refusal);
   }
   return {};
 }

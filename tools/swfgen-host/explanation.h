@@ -4,29 +4,45 @@
 // this line goes after it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform.h"
+#include "swfgen/refusal.h"
 
 namespace swfgen::host {
+
+// An element the module asked for past the end of a genuine array.
+struct ItemPastEnd {
+  uint32_t index = 0;
+  uint32_t count = 0;  // the array's elements
+  // The array's index in the call's first argument (SWFGraph's record
+  // set), when it is one of its records.
+  std::optional<uint32_t> record;
+};
 
 struct RefusedCall {
   std::string_view function;  // "SWFText"
   int argumentCount = 0;
-  std::string_view message;  // the module's message, UTF-8
+  // What the module refused; nothing when its message is none the module
+  // gives.
+  std::optional<Refusal> refusal;
   // Why the host could not convert the value the module asked for, when
   // that is what failed ("it is an object, not a text").
   std::string_view problem;
+  // Set when the value that failed to convert was read past an array's end.
+  std::optional<ItemPastEnd> pastEnd;
   // The arguments as they read in a script (a text quoted), or empty for
   // those that are no number, text or boolean.
   std::vector<std::string> values;
+  // The texts among them as they are, for what the module reads of them.
+  std::vector<std::optional<std::string>> texts;
 };
 
-// One English line for the call; empty for a message the module does not
-// give.
+// One English line for the call; empty when the refusal is not known.
 std::string ExplainRefusedCall(const RefusedCall& call);
 
 // Why an engine text cannot be passed to the module as Shift-JIS (code page

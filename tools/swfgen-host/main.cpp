@@ -2,6 +2,8 @@
 // globals, the way the authoring application runs it.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -22,6 +24,7 @@ struct Invocation {
   std::string script;
   std::vector<std::string> scriptArgs;
   ScriptEncoding encoding = ScriptEncoding::Cp932;
+  std::optional<double> timeout;  // seconds
   bool logicalOrder = false;
 };
 
@@ -47,6 +50,21 @@ void AddOptions(CLI::App& app, Invocation& run) {
          "the functions itself")
       ->check(CLI::IsMember({"cp932", "cp1252", "utf-8"}))
       ->option_text("cp932|cp1252|utf-8");
+  app.add_option_function<double>(
+         "--timeout", [&run](double seconds) { run.timeout = seconds; },
+         "ends the script once it has run this many seconds (exit code " +
+             std::to_string(kTimeoutExit) +
+             "); a module call that has begun finishes first. Default: none")
+      ->check(CLI::Validator(
+          [](std::string& value) {
+            char* end = nullptr;
+            const double seconds = std::strtod(value.c_str(), &end);
+            return *end == '\0' && seconds > 0 && seconds < 1e9
+                       ? std::string()
+                       : "give a number of seconds above 0, not " + value;
+          },
+          "SECONDS"))
+      ->option_text("SECONDS");
   app.add_flag("--no-bidi", run.logicalOrder,
                std::string("under utf-8, pass the texts drawn in the order "
                            "the script gives them; by default right-to-left "
@@ -72,7 +90,8 @@ std::optional<std::string> ReadScript(const std::string& path) {
 }
 
 // The exit code of the run: 1 when the module cannot be loaded or the
-// script ends with an uncaught error.
+// script ends with an uncaught error, kTimeoutExit when it runs past
+// --timeout.
 int RunScript(const Invocation& run, const std::string& source) {
   std::string error;
   auto host = ScriptHost::Create(ModulePath(run.module), error);
@@ -82,8 +101,17 @@ int RunScript(const Invocation& run, const std::string& source) {
   }
   host->SetScriptArguments(run.scriptArgs);
   host->SetTextEncoding(run.encoding);
+  if (run.timeout)
+    host->SetTimeLimit(std::chrono::duration<double>(*run.timeout));
   host->SetVisualOrder(!run.logicalOrder);
   Outcome outcome = host->Evaluate(source, run.script);
+  if (outcome.timedOut) {
+    std::ostringstream seconds;
+    seconds << *run.timeout;
+    std::cerr << run.script << ": stopped after " << seconds.str()
+              << " s, the time --timeout gives it\n";
+    return kTimeoutExit;
+  }
   if (!outcome.ok) {
     std::cerr << run.script << ": " << outcome.error << "\n";
     if (!outcome.explanation.empty())

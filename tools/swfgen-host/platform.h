@@ -26,6 +26,22 @@ enum class ScriptEncoding : uint16_t {
 [[nodiscard]] InitWrapperFn LoadModule(const std::string& path,
                                        std::string& error);
 
+// The bytes of the regular file at path (UTF-8); nothing, with problem set
+// ("it is a folder"), for one that cannot be opened, is no regular file (a
+// folder, a FIFO, a device: told before anything is read, and opened so
+// that nothing blocks) or holds more than limit bytes.
+[[nodiscard]] std::optional<std::string> ReadRegularFile(
+    const std::string& path, uint64_t limit, std::string& problem);
+// The problem of a file past limit, for both platforms' reading: "it is
+// more than the 64 MiB that is read".
+inline std::string TooLarge(uint64_t limit) {
+  constexpr uint64_t kMiB = uint64_t{1} << 20;
+  const std::string most = limit % kMiB == 0
+                               ? std::to_string(limit / kMiB) + " MiB"
+                               : std::to_string(limit) + " bytes";
+  return "it is more than the " + most + " that is read";
+}
+
 // UTF-8 to code page 932; nothing when a character has no CP932 form or the
 // text is not valid UTF-8.
 [[nodiscard]] std::optional<std::string> Utf8ToCp932(std::string_view text);

@@ -1,8 +1,14 @@
-// dlopen for the module, iconv for code page 932.
+// dlopen for the module, open and fstat for the files scripts read, iconv
+// for code page 932.
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "platform.h"
 
@@ -22,6 +28,68 @@ InitWrapperFn LoadModule(const std::string& path, std::string& error) {
     return nullptr;
   }
   return reinterpret_cast<InitWrapperFn>(entry);
+}
+
+namespace {
+
+// What a file that is not a regular one is, in the command line's words.
+std::string NotRegular(mode_t mode) {
+  if (S_ISDIR(mode)) return "it is a folder";
+  const char* type = S_ISCHR(mode)    ? "a character device"
+                     : S_ISBLK(mode)  ? "a block device"
+                     : S_ISFIFO(mode) ? "a FIFO (a named pipe)"
+                     : S_ISSOCK(mode) ? "a socket"
+                                      : "something else";
+  return std::string("it is ") + type + ", not a regular file";
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFile(const std::string& path,
+                                           uint64_t limit,
+                                           std::string& problem) {
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+  const int fd =
+      open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    problem = std::strerror(errno);
+    return std::nullopt;
+  }
+  struct Closer {
+    int fd;
+    ~Closer() { close(fd); }
+  } closer{fd};
+  struct stat status {};
+  if (fstat(fd, &status) != 0) {
+    problem = std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!S_ISREG(status.st_mode)) {
+    problem = NotRegular(status.st_mode);
+    return std::nullopt;
+  }
+  if (static_cast<uint64_t>(status.st_size) > limit) {
+    problem = TooLarge(limit);
+    return std::nullopt;
+  }
+  // The file may grow while it is read: no more than limit bytes are kept.
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(status.st_size));
+  char chunk[1 << 16];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      problem = std::strerror(errno);
+      return std::nullopt;
+    }
+    if (got == 0) return bytes;
+    if (bytes.size() + static_cast<uint64_t>(got) > limit) {
+      problem = TooLarge(limit);
+      return std::nullopt;
+    }
+    bytes.append(chunk, static_cast<size_t>(got));
+  }
 }
 
 namespace {

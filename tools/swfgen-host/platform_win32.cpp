@@ -1,5 +1,6 @@
-// LoadLibraryA for the module, the Windows code-page conversions for code
-// page 932. Both directions go through UTF-16, the system's own form.
+// LoadLibraryA for the module, CreateFileW for the files scripts read, the
+// Windows code-page conversions for code page 932. Both directions go
+// through UTF-16, the system's own form.
 #include <windows.h>
 
 #include "platform.h"
@@ -10,20 +11,6 @@ namespace {
 
 constexpr UINT kShiftJis = 932;
 constexpr UINT kWestern = 1252;
-
-std::string LastErrorText() {
-  char* text = nullptr;
-  const DWORD length = FormatMessageA(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-          FORMAT_MESSAGE_IGNORE_INSERTS,
-      nullptr, GetLastError(), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-  std::string message = length != 0 ? std::string(text, length)
-                                    : "error " + std::to_string(GetLastError());
-  LocalFree(text);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r'))
-    message.pop_back();
-  return message;
-}
 
 // The UTF-16 form of bytes in code page; nothing when a byte sequence is not
 // valid there.
@@ -56,6 +43,25 @@ std::optional<std::string> Narrow(UINT codePage, std::wstring_view wide) {
   return bytes;
 }
 
+// The system's message for the last error, as UTF-8 (the ANSI form would be
+// in the system's code page).
+std::string LastErrorText() {
+  const DWORD error = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+          FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::optional<std::string> message;
+  if (length != 0) message = Narrow(CP_UTF8, std::wstring_view(text, length));
+  LocalFree(text);
+  if (!message) message = "error " + std::to_string(error);
+  while (!message->empty() &&
+         (message->back() == '\n' || message->back() == '\r'))
+    message->pop_back();
+  return *message;
+}
+
 }  // namespace
 
 InitWrapperFn LoadModule(const std::string& path, std::string& error) {
@@ -71,6 +77,62 @@ InitWrapperFn LoadModule(const std::string& path, std::string& error) {
     return nullptr;
   }
   return reinterpret_cast<InitWrapperFn>(reinterpret_cast<void*>(entry));
+}
+
+std::optional<std::string> ReadRegularFile(const std::string& path,
+                                           uint64_t limit,
+                                           std::string& problem) {
+  const std::optional<std::wstring> name = Widen(CP_UTF8, path);
+  if (!name) {
+    problem = "its name is not UTF-8";
+    return std::nullopt;
+  }
+  // Backup semantics open a folder too, so that it is told apart; a pipe or
+  // a device opens without waiting and is told by its type.
+  const HANDLE file =
+      CreateFileW(name->c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    problem = LastErrorText();
+    return std::nullopt;
+  }
+  struct Closer {
+    HANDLE file;
+    ~Closer() { CloseHandle(file); }
+  } closer{file};
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (GetFileType(file) != FILE_TYPE_DISK ||
+      !GetFileInformationByHandle(file, &information)) {
+    problem = "it is a device or a pipe, not a regular file";
+    return std::nullopt;
+  }
+  if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+    problem = "it is a folder";
+    return std::nullopt;
+  }
+  const uint64_t size =
+      uint64_t{information.nFileSizeHigh} << 32 | information.nFileSizeLow;
+  if (size > limit) {
+    problem = TooLarge(limit);
+    return std::nullopt;
+  }
+  std::string bytes;
+  bytes.reserve(static_cast<size_t>(size));
+  char chunk[1 << 16];
+  for (;;) {
+    DWORD got = 0;
+    if (!ReadFile(file, chunk, sizeof chunk, &got, nullptr)) {
+      problem = LastErrorText();
+      return std::nullopt;
+    }
+    if (got == 0) return bytes;
+    if (bytes.size() + got > limit) {
+      problem = TooLarge(limit);
+      return std::nullopt;
+    }
+    bytes.append(chunk, got);
+  }
 }
 
 std::optional<std::string> Utf8ToCp932(std::string_view text) {

@@ -12,17 +12,15 @@
 #include <duktape.h>
 
 #include <algorithm>
-#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "bidi.h"
@@ -37,7 +35,11 @@ namespace swfgen::host {
 namespace {
 
 constexpr const char* kValueTable = "swfgenValues";
+// The hidden properties of a refusal's Error: that it is one, and what the
+// module refused (its kind and argument, when its message is the module's).
 #define SWFGEN_KEY_REFUSED DUK_HIDDEN_SYMBOL("swfgenRefused")
+#define SWFGEN_KEY_REFUSAL_KIND DUK_HIDDEN_SYMBOL("swfgenRefusalKind")
+#define SWFGEN_KEY_REFUSAL_ARGUMENT DUK_HIDDEN_SYMBOL("swfgenRefusalArgument")
 // The property of a refusal's Error that holds its English line.
 constexpr const char* kExplanation = "explanation";
 
@@ -54,27 +56,38 @@ struct CallFrame {
       : ctx(c), table(t), tableBase(base) {}
 
   duk_context* ctx;
-  duk_idx_t table;                // the value table's index in the call
-  duk_uarridx_t tableBase;        // table length when the call began
+  duk_idx_t table;          // the value table's index in the call
+  duk_uarridx_t tableBase;  // table length when the call began
+  std::optional<ScriptFunction> scriptFunction;  // the one called, if known
+  ScriptValue firstArgument = 0;
   std::deque<std::string> texts;  // texts handed to the module
   std::string message;            // decoded message of raiseMessage
   bool raised = false;
+  std::optional<Refusal> refusal;        // what the message says was refused
   std::vector<ScriptObject> madeArrays;  // arrays made for the module this call
   // Why the last conversion the module asked for failed, in English; a
-  // failed element read is kept for the conversion of what it gave.
+  // failed element read is kept for the conversion of what it gave, and so
+  // is a read past an array's end.
   std::string problem;
   std::string readFailure;
+  std::optional<ItemPastEnd> readPastEnd, failedPastEnd;
+  // The last record read from the first argument, and its index there.
+  ScriptValue lastRecord = 0;
+  uint32_t lastRecordIndex = 0;
   // The values whose texts are drawn (a line, a title, a chart's cells),
   // and the arrays whose elements are: under UTF-8 these reach the module
   // in the order they are drawn.
-  std::vector<ScriptValue> drawn;
-  std::vector<ScriptObject> drawnArrays;
+  // Sets: a chart's table adds each of its rows and cells, and each is
+  // looked up when it is read or converted.
+  std::unordered_set<ScriptValue> drawn;
+  std::unordered_set<ScriptObject> drawnArrays;
   // The call's function and the code page it names for its texts.
   std::string function;
   int codePage = 932;
 
   void Failed(std::string why) {
     problem = readFailure.empty() ? std::move(why) : readFailure;
+    failedPastEnd = readPastEnd;
   }
 };
 
@@ -91,11 +104,28 @@ CallFrame& Frame(ScriptContext context) {
 // for each.
 struct HeapState {
   void* valueTable = nullptr;
+  // When the script being run must end, if it must; set once it has.
+  std::optional<std::chrono::steady_clock::time_point> deadline;
+  bool timedOut = false;
   ScriptEncoding encoding = ScriptEncoding::Cp932;  // of the module's texts
   bool visualOrder = true;  // drawn UTF-8 texts in the order they are seen
   std::vector<NativeFunction> natives;
   std::vector<std::string> nativeNames;
 };
+
+}  // namespace
+
+// The engine's execution-timeout check, asked between instructions: true,
+// and ever after while the script unwinds, once the deadline has passed.
+extern "C" int swfgen_duk_exec_timeout(void* udata) {
+  auto* state = static_cast<HeapState*>(udata);
+  if (state == nullptr || !state->deadline) return 0;
+  if (!state->timedOut && std::chrono::steady_clock::now() >= *state->deadline)
+    state->timedOut = true;
+  return state->timedOut ? 1 : 0;
+}
+
+namespace {
 
 HeapState& StateOf(duk_context* ctx) {
   duk_memory_functions functions{};
@@ -237,8 +267,7 @@ const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
     std::string_view utf8(bytes, size);
     const ScriptEncoding encoding = StateOf(ctx).encoding;
     std::string visual;
-    const bool drawn = std::find(frame.drawn.begin(), frame.drawn.end(),
-                                 value) != frame.drawn.end();
+    const bool drawn = frame.drawn.count(value) != 0;
     if (encoding == ScriptEncoding::Utf8 && drawn)
       WarnOfMisreadText(frame, utf8);
     if (encoding == ScriptEncoding::Utf8 && StateOf(ctx).visualOrder && drawn) {
@@ -381,6 +410,17 @@ int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
   duk_context* ctx = frame.ctx;
   *out = 0;
   PushValue(frame, ObjectValue(object));
+  // Past a genuine array's end (its length read without script code), for
+  // an explanation that names the index and the count.
+  frame.readPastEnd.reset();
+  if (IsGenuineArray(ctx, -1)) {
+    const auto count = static_cast<uint32_t>(duk_get_length(ctx, -1));
+    if (index >= count) {
+      frame.readPastEnd = ItemPastEnd{index, count, std::nullopt};
+      if (ObjectValue(object) == frame.lastRecord)
+        frame.readPastEnd->record = frame.lastRecordIndex;
+    }
+  }
   bool ok = Protected(ctx, 1, [&](duk_context* c) {
     duk_get_prop_index(c, -1, index);
     *out = TakeValue(c, PushTable(c), -2);
@@ -388,16 +428,19 @@ int ReadItem(ScriptContext context, ScriptObject object, uint32_t index,
   // An element of an array whose texts are drawn is drawn, and so are its
   // own elements (a chart's rows and their cells).
   if (ok && *out != 0 && (*out & 1) == 0 &&
-      std::find(frame.drawnArrays.begin(), frame.drawnArrays.end(), object) !=
-          frame.drawnArrays.end()) {
-    frame.drawn.push_back(*out);
-    frame.drawnArrays.push_back(reinterpret_cast<ScriptObject>(*out));
+      frame.drawnArrays.count(object) != 0) {
+    frame.drawn.insert(*out);
+    frame.drawnArrays.insert(reinterpret_cast<ScriptObject>(*out));
   }
   // The protected call left what it threw.
   frame.readFailure =
       ok ? std::string()
          : "reading it failed: " + Utf8Text(duk_safe_to_string(ctx, -1));
   duk_pop(ctx);
+  if (ok && ObjectValue(object) == frame.firstArgument) {
+    frame.lastRecord = *out;
+    frame.lastRecordIndex = index;
+  }
   return ok;
 }
 
@@ -425,10 +468,14 @@ int WriteItem(ScriptContext context, ScriptObject object, uint32_t index,
   return ok;
 }
 
+// The message is told apart from the module's other messages by its bytes,
+// the one thing the interface gives.
 void RaiseMessage(ScriptContext context, const char* message, int) {
   CallFrame& frame = Frame(context);
   frame.message = message ? Cp932ToUtf8(message) : std::string();
   frame.raised = true;
+  if (message != nullptr && frame.scriptFunction)
+    frame.refusal = RefusalRaised(*frame.scriptFunction, message);
 }
 
 }  // namespace
@@ -436,6 +483,23 @@ void RaiseMessage(ScriptContext context, const char* message, int) {
 struct ScriptHost::Engine {
   HeapState heapState;
   duk_context* ctx = nullptr;
+  std::optional<std::chrono::duration<double>> timeLimit;
+
+  // The deadline of a run that starts now, if it has one.
+  void Start() {
+    heapState.timedOut = false;
+    heapState.deadline.reset();
+    if (timeLimit)
+      heapState.deadline =
+          std::chrono::steady_clock::now() +
+          std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+              *timeLimit);
+  }
+  // Whether the run that ended timed out; the engine runs on unchecked.
+  bool Stop() {
+    heapState.deadline.reset();
+    return heapState.timedOut;
+  }
   ~Engine() {
     if (ctx != nullptr) duk_destroy_heap(ctx);
   }
@@ -452,42 +516,55 @@ void PushUtf8(duk_context* ctx, std::string_view utf8) {
 
 // The arguments at the bottom of the stack as they read in a script, for
 // the English line of a refusal: texts quoted (when short), numbers and
-// booleans as they are, nothing for the rest. No script code runs for these.
-std::vector<std::string> ArgumentValues(duk_context* ctx, duk_idx_t argc) {
-  std::vector<std::string> values;
+// booleans as they are, nothing for the rest; and the texts as they are.
+// No script code runs for these.
+void ReadArguments(duk_context* ctx, duk_idx_t argc, RefusedCall& call) {
   for (duk_idx_t i = 0; i < argc; ++i) {
     std::string value;
+    std::optional<std::string> text;
     if (duk_is_string(ctx, i)) {
       duk_size_t size = 0;
       const char* bytes = duk_get_lstring(ctx, i, &size);
-      const std::string text = Utf8Text(std::string_view(bytes, size));
-      const bool plain = std::none_of(text.begin(), text.end(), [](char c) {
+      text = Utf8Text(std::string_view(bytes, size));
+      const bool plain = std::none_of(text->begin(), text->end(), [](char c) {
         return static_cast<unsigned char>(c) < 0x20;
       });
-      if (plain && text.size() <= 40) value = Quote(text);
+      if (plain && text->size() <= 40) value = Quote(*text);
     } else if (duk_is_number(ctx, i) || duk_is_boolean(ctx, i)) {
       duk_dup(ctx, i);
       value = duk_safe_to_string(ctx, -1);
       duk_pop(ctx);
     }
-    values.push_back(std::move(value));
+    call.values.push_back(std::move(value));
+    call.texts.push_back(std::move(text));
   }
-  return values;
 }
 
 // Pushes the module's refusal: an Error with the module's message, marked
-// as a refusal, with its English line as the property explanation.
+// as a refusal with what was refused, and with its English line as the
+// property explanation.
 void PushRefusal(duk_context* ctx, const CallFrame& frame, duk_idx_t argc) {
   const HeapState& state = StateOf(ctx);
   const std::string message =
       frame.raised ? frame.message : std::string("module call failed");
-  const std::string explanation = ExplainRefusedCall(
-      {state.nativeNames[static_cast<size_t>(duk_get_current_magic(ctx))],
-       static_cast<int>(argc), message, frame.problem,
-       ArgumentValues(ctx, argc)});
+  RefusedCall call;
+  call.function =
+      state.nativeNames[static_cast<size_t>(duk_get_current_magic(ctx))];
+  call.argumentCount = static_cast<int>(argc);
+  call.refusal = frame.refusal;
+  call.problem = frame.problem;
+  call.pastEnd = frame.failedPastEnd;
+  ReadArguments(ctx, argc, call);
+  const std::string explanation = ExplainRefusedCall(call);
   duk_push_error_object(ctx, DUK_ERR_ERROR, "%s", message.c_str());
   duk_push_true(ctx);
   duk_put_prop_string(ctx, -2, SWFGEN_KEY_REFUSED);
+  if (frame.refusal) {
+    duk_push_uint(ctx, static_cast<duk_uint_t>(frame.refusal->kind));
+    duk_put_prop_string(ctx, -2, SWFGEN_KEY_REFUSAL_KIND);
+    duk_push_uint(ctx, static_cast<duk_uint_t>(frame.refusal->argument));
+    duk_put_prop_string(ctx, -2, SWFGEN_KEY_REFUSAL_ARGUMENT);
+  }
   if (!explanation.empty()) {
     PushUtf8(ctx, explanation);
     duk_put_prop_string(ctx, -2, kExplanation);
@@ -518,17 +595,19 @@ int CallCodePage(duk_context* ctx, const std::string& function,
 }
 
 // The arguments whose texts are drawn: SWFText's and SWFMoving's text,
-// SWFGraph's title and every cell of its record set.
+// SWFGraph's title and every cell of its record set. Only UTF-8 texts are
+// reordered or warned of, so only they are marked.
 void MarkDrawn(CallFrame& frame, const std::string& function,
                const std::vector<ScriptValue>& arguments) {
   frame.function = function;
+  if (StateOf(frame.ctx).encoding != ScriptEncoding::Utf8) return;
   const auto mark = [&](size_t i) {
-    if (i < arguments.size()) frame.drawn.push_back(arguments[i]);
+    if (i < arguments.size()) frame.drawn.insert(arguments[i]);
   };
   if (function == "SWFGraph") {
     mark(4);
     if (!arguments.empty())
-      frame.drawnArrays.push_back(reinterpret_cast<ScriptObject>(arguments[0]));
+      frame.drawnArrays.insert(reinterpret_cast<ScriptObject>(arguments[0]));
   } else {
     mark(1);
   }
@@ -546,12 +625,14 @@ duk_ret_t CallNative(duk_context* ctx) {
     const duk_idx_t table = PushTable(ctx);
     CallFrame frame(ctx, table,
                     static_cast<duk_uarridx_t>(duk_get_length(ctx, table)));
-    std::vector<ScriptValue> arguments(static_cast<size_t>(argc));
-    for (duk_idx_t i = 0; i < argc; ++i)
-      arguments[i] = TakeValue(ctx, table, i);
     const std::string& name =
         StateOf(ctx)
             .nativeNames[static_cast<size_t>(duk_get_current_magic(ctx))];
+    frame.scriptFunction = FunctionNamed(name);
+    std::vector<ScriptValue> arguments(static_cast<size_t>(argc));
+    for (duk_idx_t i = 0; i < argc; ++i)
+      arguments[i] = TakeValue(ctx, table, i);
+    if (!arguments.empty()) frame.firstArgument = arguments[0];
     MarkDrawn(frame, name, arguments);
     if (StateOf(ctx).encoding == ScriptEncoding::Utf8)
       frame.codePage = CallCodePage(ctx, name, argc);
@@ -602,32 +683,23 @@ duk_ret_t Print(duk_context* ctx) {
 }
 
 // The text of a UTF-8 file, as the engine keeps texts, without a leading
-// byte-order mark; nothing with problem set when it cannot be had.
+// byte-order mark; nothing with problem set when it cannot be had. Only a
+// regular file of kMaxReadTextBytes at most is read.
 std::optional<std::string> ReadUtf8File(const std::string& path,
                                         std::string& problem) noexcept try {
-  const std::filesystem::path file(std::u8string(
-      reinterpret_cast<const char8_t*>(path.data()), path.size()));
-  std::error_code error;
-  if (std::filesystem::is_directory(file, error)) {
-    problem = "cannot read " + path + ": it is a folder";
+  std::optional<std::string> bytes =
+      ReadRegularFile(path, kMaxReadTextBytes, problem);
+  if (!bytes) {
+    problem = "cannot read " + path + ": " + problem;
     return std::nullopt;
   }
-  errno = 0;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    problem = "cannot read " + path + ": " +
-              (errno ? std::strerror(errno) : "cannot open it");
-    return std::nullopt;
-  }
-  std::string bytes((std::istreambuf_iterator<char>(in)),
-                    std::istreambuf_iterator<char>());
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.erase(0, 3);
+  if (bytes->starts_with("\xEF\xBB\xBF")) bytes->erase(0, 3);
   size_t bad = 0;
-  std::optional<std::string> text = EngineText(bytes, bad);
+  std::optional<std::string> text = EngineText(*bytes, bad);
   if (!text) {
     char where[64];
     std::snprintf(where, sizeof where, " (byte 0x%02X at offset %zu)",
-                  static_cast<unsigned char>(bytes[bad]), bad);
+                  static_cast<unsigned char>((*bytes)[bad]), bad);
     problem = path + " is not UTF-8 text" + where;
   }
   return text;
@@ -708,17 +780,130 @@ std::string ErrorText(duk_context* ctx) {
   return text;
 }
 
-// The English line of a refusal the script did not catch.
-std::string ExplanationOf(duk_context* ctx) {
-  std::string text;
+// What the thrown value on top of the stack says of a module's refusal:
+// whether it is one, what was refused and its English line. Read through
+// the protected path, as the value may be anything a script threw.
+void ReadRefusal(duk_context* ctx, Outcome& outcome) {
   duk_dup(ctx, -1);
-  Protected(ctx, 1, [&text](duk_context* c) {
+  Protected(ctx, 1, [&outcome](duk_context* c) {
+    if (!duk_is_object(c, -1)) return;
+    duk_get_prop_string(c, -1, SWFGEN_KEY_REFUSED);
+    outcome.refused = duk_to_boolean(c, -1);
+    duk_pop(c);
+    if (!outcome.refused) return;
+    duk_get_prop_string(c, -1, SWFGEN_KEY_REFUSAL_KIND);
+    duk_get_prop_string(c, -2, SWFGEN_KEY_REFUSAL_ARGUMENT);
+    if (duk_is_number(c, -2) && duk_is_number(c, -1) &&
+        duk_get_uint(c, -2) <= static_cast<duk_uint_t>(RefusalKind::Write) &&
+        duk_get_uint(c, -1) < kArgumentCount)
+      outcome.refusal = Refusal{static_cast<RefusalKind>(duk_get_uint(c, -2)),
+                                static_cast<Argument>(duk_get_uint(c, -1))};
+    duk_pop_2(c);
     duk_get_prop_string(c, -1, kExplanation);
-    if (duk_is_string(c, -1)) text = Utf8Text(duk_get_string(c, -1));
+    if (duk_is_string(c, -1))
+      outcome.explanation = Utf8Text(duk_get_string(c, -1));
   });
   duk_pop(ctx);
-  return text;
 }
+
+// The outcome of a call that threw the value on top of the stack.
+Outcome Thrown(duk_context* ctx) {
+  Outcome outcome;
+  outcome.error = ErrorText(ctx);
+  ReadRefusal(ctx, outcome);
+  return outcome;
+}
+
+// Pushes the values of a call: each array made, filled and placed as its
+// elements come, each other value placed as it is pushed. The engine's
+// stack holds the arguments and the arrays still open.
+class EngineWriter final : public ValueWriter {
+ public:
+  explicit EngineWriter(duk_context* ctx) : ctx_(ctx) {}
+
+  void Null() override {
+    if (!Room()) return;
+    duk_push_null(ctx_);
+    Place();
+  }
+  void Boolean(bool value) override {
+    if (!Room()) return;
+    duk_push_boolean(ctx_, value);
+    Place();
+  }
+  void Number(double value) override {
+    if (!Room()) return;
+    duk_push_number(ctx_, value);
+    Place();
+  }
+  void Text(std::string_view utf8) override {
+    if (!Room()) return;
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x80;
+    });
+    if (ascii) {
+      duk_push_lstring(ctx_, utf8.data(), utf8.size());
+    } else {
+      size_t bad = 0;
+      const std::optional<std::string> text = EngineText(utf8, bad);
+      if (!text) {
+        problem_ = "an argument is not UTF-8 text";
+        return;
+      }
+      duk_push_lstring(ctx_, text->data(), text->size());
+    }
+    Place();
+  }
+  void BeginArray() override {
+    if (!Room()) return;
+    duk_push_array(ctx_);
+    open_.push_back({duk_get_top_index(ctx_), 0});
+  }
+  void EndArray() override {
+    if (!problem_.empty()) return;
+    if (open_.empty()) {
+      problem_ = "an array ends that never began";
+      return;
+    }
+    open_.pop_back();
+    Place();
+  }
+
+  // Why the values cannot be passed; empty when they can.
+  std::string Problem() const {
+    if (problem_.empty() && !open_.empty()) return "an array does not end";
+    return problem_;
+  }
+  duk_idx_t Arguments() const { return arguments_; }
+
+ private:
+  struct OpenArray {
+    duk_idx_t index;
+    duk_uarridx_t next;
+  };
+
+  bool Room() {
+    if (!problem_.empty()) return false;
+    if (duk_check_stack(ctx_, 1)) return true;
+    problem_ = "the arguments do not fit the engine's stack";
+    return false;
+  }
+  // The value on top becomes the open array's next element, or the next
+  // argument.
+  void Place() {
+    if (open_.empty()) {
+      ++arguments_;
+      return;
+    }
+    OpenArray& array = open_.back();
+    duk_put_prop_index(ctx_, array.index, array.next++);
+  }
+
+  duk_context* ctx_;
+  std::vector<OpenArray> open_;
+  duk_idx_t arguments_ = 0;
+  std::string problem_;
+};
 
 }  // namespace
 
@@ -755,6 +940,11 @@ std::unique_ptr<ScriptHost> ScriptHost::Create(const std::string& modulePath,
   return std::unique_ptr<ScriptHost>(new ScriptHost(std::move(engine)));
 }
 
+void ScriptHost::SetTimeLimit(
+    std::optional<std::chrono::duration<double>> limit) {
+  engine_->timeLimit = limit;
+}
+
 void ScriptHost::SetTextEncoding(ScriptEncoding encoding) {
   engine_->heapState.encoding = encoding;
 }
@@ -779,9 +969,11 @@ Outcome ScriptHost::Evaluate(std::string_view source,
   Outcome outcome;
   duk_idx_t top = duk_get_top(ctx);
   duk_push_lstring(ctx, fileName.data(), fileName.size());
+  engine_->Start();
   bool ok = duk_pcompile_lstring_filename(ctx, DUK_COMPILE_EVAL, source.data(),
                                           source.size()) == 0 &&
             duk_pcall(ctx, 0) == DUK_EXEC_SUCCESS;
+  const bool timedOut = engine_->Stop();
   if (ok) {
     outcome.ok = true;
     if (!duk_is_undefined(ctx, -1)) {
@@ -791,12 +983,31 @@ Outcome ScriptHost::Evaluate(std::string_view source,
       });
     }
   } else {
-    outcome.error = ErrorText(ctx);
-    if (duk_is_object(ctx, -1)) {
-      duk_get_prop_string(ctx, -1, SWFGEN_KEY_REFUSED);
-      outcome.refused = duk_to_boolean(ctx, -1);
-      duk_pop(ctx);
-      if (outcome.refused) outcome.explanation = ExplanationOf(ctx);
+    outcome = Thrown(ctx);
+    outcome.timedOut = timedOut;
+  }
+  duk_set_top(ctx, top);
+  return outcome;
+}
+
+Outcome ScriptHost::Call(std::string_view function,
+                         const std::function<void(ValueWriter&)>& arguments) {
+  duk_context* ctx = engine_->ctx;
+  const duk_idx_t top = duk_get_top(ctx);
+  Outcome outcome;
+  duk_get_global_lstring(ctx, function.data(), function.size());
+  EngineWriter writer(ctx);
+  arguments(writer);
+  outcome.error = writer.Problem();
+  if (outcome.error.empty()) {
+    engine_->Start();
+    const bool ok = duk_pcall(ctx, writer.Arguments()) == DUK_EXEC_SUCCESS;
+    const bool timedOut = engine_->Stop();
+    if (ok) {
+      outcome.ok = true;
+    } else {
+      outcome = Thrown(ctx);
+      outcome.timedOut = timedOut;
     }
   }
   duk_set_top(ctx, top);

@@ -22,6 +22,7 @@
 #include "platform.h"
 #include "progress.h"
 #include "record_set.h"
+#include "render_outputs.h"
 #include "text_input.h"
 
 namespace swfgen::cli {
@@ -339,7 +340,6 @@ struct JobResult {
   std::optional<MovieHeader> header;
   std::optional<uintmax_t> size;
   std::vector<std::string> renderArguments;  // a picture's, for the tools
-  std::string call;  // the script call that makes the movie
 };
 
 // What the jobs share while they run.
@@ -404,8 +404,13 @@ void BatchRun::Notice(const std::string& notice) {
 }
 
 // Two jobs that would write one file: the later ones fail before any work.
+// Paths are told apart by the file the kernel finds for them (through
+// links to files or folders, hard links and ".."); one that cannot be
+// resolved is refused by its job's own check, and until then is taken as
+// it is spelt.
 void BatchRun::RefuseSharedTargets() {
-  std::map<std::filesystem::path, int> writers;
+  using Key = std::pair<std::optional<FileIdentity>, std::filesystem::path>;
+  std::map<Key, int> writers;
   for (JobLine& job : jobs_) {
     if (job.problem) continue;
     const std::string command = CommandOf(job);
@@ -413,10 +418,16 @@ void BatchRun::RefuseSharedTargets() {
     for (const std::string& path :
          {output.empty() ? command + ".swf" : output, FieldOf(job, {"swf"})}) {
       if (path.empty()) continue;
-      std::error_code error;  // no working folder: the path as given
-      std::filesystem::path key = std::filesystem::absolute(path, error);
-      key = (error ? std::filesystem::path(path) : key).lexically_normal();
-      const auto [first, added] = writers.emplace(key, job.line);
+      OutputFile file = OutputIdentity(path);
+      if (file.device) continue;
+      Key key{std::move(file.identity), {}};
+      if (!key.first) {
+        std::error_code error;  // no working folder: the path as given
+        key.second = std::filesystem::absolute(path, error);
+        key.second = (error ? std::filesystem::path(path) : key.second)
+                         .lexically_normal();
+      }
+      const auto [first, added] = writers.emplace(std::move(key), job.line);
       if (!added && !job.problem)
         job.problem = "line " + std::to_string(first->second) + " writes " +
                       ShownPath(path) + " too";
@@ -488,9 +499,7 @@ bool BatchRun::Prepare(size_t index) {
   JobContext context{warnings, fonts_, outputs_};
   result.code =
       PrepareMovieJob(*parser.command, parser.options, context, result.job);
-  if (result.code) return false;
-  result.call = RunnableCallOf(result.job, staging_->PathFor(index));
-  return true;
+  return result.code == 0;
 }
 
 // True when the job need not run: under -n every file it writes exists
@@ -534,24 +543,27 @@ bool BatchRun::Skipped(size_t index, MovieOptions& options,
 
 void BatchRun::Call(size_t index, host::ScriptHost& host) {
   JobResult& result = results_[index];
-  CallModule(result.job, host, result.call, JobSpeaker(index), result.code);
+  CallModule(result.job, host, staging_->PathFor(index), JobSpeaker(index),
+             result.code);
 }
 
 void BatchRun::Finish(size_t index) {
   JobResult& result = results_[index];
   const MovieJob& job = result.job;
   const Speaker speaker = JobSpeaker(index);
-  const std::optional<std::string> taken =
+  std::optional<std::string> taken =
       MovieStaging::Take(staging_->PathFor(index));
   if (!taken) {
     result.code = speaker.Problem("the module wrote no movie", kFailed);
     return;
   }
-  const std::string& movie = *taken;
-  result.header = ReadMovieHeader(movie);
+  const std::optional<MadeMovie> made =
+      ReadMadeMovie(job, std::move(*taken), speaker, result.code);
+  if (!made) return;
+  result.header = made->header;
   if (job.format.kind == OutputKind::Image) {
     const std::optional<std::string> staged = staging_->Place(
-        "line-" + std::to_string(jobs_[index].line) + ".swf", movie);
+        "line-" + std::to_string(jobs_[index].line) + ".swf", made->Bytes());
     if (!staged) {
       result.code = speaker.Problem(
           "cannot keep the movie for the render tools: the system's "
@@ -560,7 +572,7 @@ void BatchRun::Finish(size_t index) {
       return;
     }
     std::optional<std::vector<std::string>> args =
-        RenderArguments(job, movie, *staged, speaker);
+        RenderArguments(job, *made, *staged, speaker);
     if (!args) {
       result.code = kUsage;
       return;
@@ -568,7 +580,7 @@ void BatchRun::Finish(size_t index) {
     result.renderArguments.assign(args->begin() + 1, args->end());
   }
   uintmax_t size = 0;
-  result.code = WriteMovieOutputs(job, movie, outputs_, speaker, size);
+  result.code = WriteMovieOutputs(job, *made, outputs_, speaker, size);
   if (!result.code && job.format.kind != OutputKind::Image) result.size = size;
 }
 
@@ -684,7 +696,6 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     if (telling) lines_.Done(*telling);
     telling.reset();
   };
-  const std::string renderer = RendererPath();
   Progress rendering(byOutput.size(), "rendering");
   std::set<size_t> rendered, failed;
   RendererRun run;
@@ -731,7 +742,8 @@ void BatchRun::RenderPictures(size_t first, size_t last) {
     }
   };
   std::string error;
-  const std::optional<int> code = RunRenderer(renderer, run, error);
+  const std::optional<int> code =
+      RunRenderTools(std::move(run), *staging_, error);
   told();
   rendering.End();
   if (!code) Say(error);

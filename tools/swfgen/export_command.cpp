@@ -167,7 +167,8 @@ void AddPageOptions(CLI::App& command, WebOptions& web) {
 void AddOutputPolicyOptions(CLI::App& command, OutputPolicy& policy) {
   command.add_flag("-n,--no-clobber", policy.noClobber,
                    "keep an existing file: refuse to write over it");
-  command.add_flag("--force", policy.force, "replace a read-only file");
+  command.add_flag("--force", policy.force,
+                   "replace a read-only or hard-linked file");
 }
 
 void AddExportOptions(CLI::App& command, ExportCommand& options) {

@@ -20,7 +20,9 @@
 #include "input_file.h"
 #include "install_layout.h"
 #include "movie_command.h"
+#include "movie_staging.h"
 #include "platform.h"
+#include "render_outputs.h"
 #include "script_host.h"
 #include "text_input.h"
 #include "warnings.h"
@@ -89,18 +91,21 @@ int RunScript(const CLI::App&, Options& options) {
   return kFailed;
 }
 
-// render and preview: the render tools take over with the arguments that
-// follow the subcommand.
+// render and preview: the render tools run with the arguments that follow
+// the subcommand, and their files are put in place here.
 int RunRenderer(const CLI::App& subcommand, Options&) {
-  std::vector<std::string> args = {subcommand.get_name()};
-  for (const std::string& arg : subcommand.remaining()) args.push_back(arg);
-  std::string renderer = RendererPath();
-  if (!std::filesystem::exists(renderer)) {
-    std::cerr << "swfgen: the render tools are missing: no " << renderer
-              << " (SWFGEN_RENDERER names another)\n";
-    return kFailed;
-  }
-  return ExecRenderer(renderer, args);
+  RendererRun run;
+  run.args = {subcommand.get_name()};
+  for (const std::string& arg : subcommand.remaining()) run.args.push_back(arg);
+  run.keepInput = true;
+  run.keepOutput = true;
+  std::string error;
+  std::unique_ptr<MovieStaging> staging = MovieStaging::Create(error);
+  std::optional<int> code;
+  if (staging) code = RunRenderTools(std::move(run), *staging, error);
+  if (code) return *code;
+  std::cerr << "swfgen: " << error << "\n";
+  return kFailed;
 }
 
 void AddTextCommand(CLI::App& command, Options& options) {

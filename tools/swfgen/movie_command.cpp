@@ -1,6 +1,7 @@
 #include "movie_command.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "install_layout.h"
 #include "movie_staging.h"
 #include "record_set.h"
+#include "render_outputs.h"
 #include "swfgen-host/bidi.h"
 #include "swfgen/limits.h"
 #include "text_input.h"
@@ -44,6 +46,37 @@ json SampleRecords() {
 // A script value literal; non-ASCII as \u escapes, which the engine reads
 // whatever its source encoding.
 std::string Literal(const json& value) { return value.dump(-1, ' ', true); }
+
+// value as the engine gets it from a literal of it: numbers as doubles,
+// those that are not finite as null, as a literal writes them. The calls
+// hold no objects.
+void WriteValue(const json& value, host::ValueWriter& writer) {
+  switch (value.type()) {
+    case json::value_t::boolean:
+      writer.Boolean(value.get<bool>());
+      return;
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float: {
+      const double number = value.get<double>();
+      if (std::isfinite(number))
+        writer.Number(number);
+      else
+        writer.Null();
+      return;
+    }
+    case json::value_t::string:
+      writer.Text(value.get_ref<const std::string&>());
+      return;
+    case json::value_t::array:
+      writer.BeginArray();
+      for (const json& element : value) WriteValue(element, writer);
+      writer.EndArray();
+      return;
+    default:
+      writer.Null();
+  }
+}
 
 // "a, b, c": the literals of arguments from the first-th on.
 std::string Literals(const json& arguments, size_t first = 0) {
@@ -990,27 +1023,24 @@ void AddReadableOptions(CLI::App& command, GraphOptions& g) {
 // -- After the call -----------------------------------------------------
 
 // Renders the picture of job from movie; the exit code, the problem said.
-int RenderPicture(const MovieJob& job, const std::string& movie,
+int RenderPicture(const MovieJob& job, const MadeMovie& made,
                   const MovieStaging& staging, const Speaker& speaker) {
-  const std::optional<std::string> staged = staging.Place("render.swf", movie);
+  const std::optional<std::string> staged =
+      staging.Place("render.swf", made.Bytes());
   if (!staged)
     return speaker.Problem(
         "cannot hand the movie to the render tools: the "
         "system's temporary folder refused it",
         kFailed);
   std::optional<std::vector<std::string>> args =
-      RenderArguments(job, movie, *staged, speaker);
+      RenderArguments(job, made, *staged, speaker);
   if (!args) return kUsage;
-  const std::string renderer = RendererPath();
-  if (!std::filesystem::exists(renderer))
-    return speaker.Problem("the render tools are missing: no " + renderer +
-                               " (SWFGEN_RENDERER names another)",
-                           kFailed);
   RendererRun run;
   run.args = std::move(*args);
   run.keepOutput = job.output.path == kStandardOutput;
   std::string error;
-  const std::optional<int> code = RunRenderer(renderer, run, error);
+  const std::optional<int> code =
+      RunRenderTools(std::move(run), staging, error);
   if (!code) return speaker.Problem(error, kFailed);
   return *code;
 }
@@ -1111,53 +1141,75 @@ std::string CallOf(const MovieJob& job, const std::string& path) {
   return job.function + "(" + Literals(arguments) + ")";
 }
 
-std::string RunnableCallOf(const MovieJob& job, const std::string& path) {
-  if (job.function != "SWFGraph") return CallOf(job, path);
-  // The records read by JSON.parse from one string, since a literal of a
-  // large table passes the script compiler's limit of constants.
-  json arguments = job.arguments;
-  arguments[job.fileArgument] = ModuleFileArgument(path);
-  const std::string records = Literal(json(Literal(arguments[0])));
-  return "SWFGraph(JSON.parse(" + records + "), " + Literals(arguments, 1) +
-         ")";
-}
-
 bool CallModule(const MovieJob& job, host::ScriptHost& host,
-                const std::string& call, const Speaker& speaker, int& code) {
+                const std::string& path, const Speaker& speaker, int& code) {
   host.SetTextEncoding(static_cast<host::ScriptEncoding>(job.codePage));
-  const host::Outcome outcome = host.Evaluate(call, "swfgen");
+  const std::string file = ModuleFileArgument(path);
+  const host::Outcome outcome =
+      host.Call(job.function, [&](host::ValueWriter& writer) {
+        for (size_t i = 0; i < job.arguments.size(); ++i) {
+          if (i == job.fileArgument)
+            writer.Text(file);
+          else
+            WriteValue(job.arguments[i], writer);
+        }
+      });
   if (outcome.ok) return true;
   code = kFailed;
   if (outcome.refused)
     speaker.say(speaker.name + ": " +
-                ExplainRefusal(job.command, outcome.error, job.values) +
+                ExplainRefusal(job.command, outcome.refusal, job.values) +
                 "\nmodule: " + outcome.error);
   else
     speaker.Problem(outcome.error, kFailed);
   return false;
 }
 
-std::optional<std::string> MakeMovie(const MovieJob& job,
-                                     host::ScriptHost& host,
-                                     const std::string& path,
-                                     const Speaker& speaker, int& code) {
-  if (!CallModule(job, host, RunnableCallOf(job, path), speaker, code))
+std::optional<MadeMovie> ReadMadeMovie(const MovieJob& job, std::string movie,
+                                       const Speaker& speaker, int& code) {
+  MadeMovie made;
+  const bool readBack =
+      job.format.kind == OutputKind::Page || job.format.name == "png";
+  if (readBack) {
+    made.back = ReadBackMovie(speaker, job.movieName, std::move(movie));
+    if (!made.back) {
+      code = kUsage;
+      return std::nullopt;
+    }
+    made.header = HeaderOf(made.back->movie);
+    return made;
+  }
+  const std::optional<MovieHeader> header = ReadMovieHeader(movie);
+  if (!header) {
+    code = Unavailable(speaker, "the module wrote no SWF movie");
     return std::nullopt;
-  std::optional<std::string> movie = MovieStaging::Take(path);
-  if (!movie) code = Unavailable(speaker, "the module wrote no movie");
-  return movie;
+  }
+  made.header = *header;
+  made.bytes = std::move(movie);
+  return made;
 }
 
-int WriteMovieOutputs(const MovieJob& job, const std::string& movie,
+std::optional<MadeMovie> MakeMovie(const MovieJob& job, host::ScriptHost& host,
+                                   const std::string& path,
+                                   const Speaker& speaker, int& code) {
+  if (!CallModule(job, host, path, speaker, code)) return std::nullopt;
+  std::optional<std::string> movie = MovieStaging::Take(path);
+  if (!movie) {
+    code = Unavailable(speaker, "the module wrote no movie");
+    return std::nullopt;
+  }
+  return ReadMadeMovie(job, std::move(*movie), speaker, code);
+}
+
+int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
                       OutputSet& outputs, const Speaker& speaker,
                       uintmax_t& size) {
   const MovieOutput& o = job.output;
+  const std::string& movie = made.Bytes();
   std::string page;
   if (job.format.kind == OutputKind::Page) {
-    std::optional<ReadBack> back = ReadBackMovie(speaker, job.movieName, movie);
-    if (!back) return kUsage;
     std::optional<std::string> exported =
-        ExportPage(speaker, *back, std::string(job.format.name), o.web);
+        ExportPage(speaker, *made.back, std::string(job.format.name), o.web);
     if (!exported) return kUsage;
     page = std::move(*exported);
   }
@@ -1173,7 +1225,7 @@ int WriteMovieOutputs(const MovieJob& job, const std::string& movie,
 }
 
 std::optional<std::vector<std::string>> RenderArguments(
-    const MovieJob& job, const std::string& movie, const std::string& moviePath,
+    const MovieJob& job, const MadeMovie& made, const std::string& moviePath,
     const Speaker& speaker) {
   const MovieOutput& o = job.output;
   std::vector<std::string> args = {"render",      moviePath, "--name",
@@ -1183,11 +1235,9 @@ std::optional<std::vector<std::string>> RenderArguments(
   if (job.format.name == "png") {
     // The still a page would show: the frame the movie stops on, else the
     // last.
-    std::optional<ReadBack> back = ReadBackMovie(speaker, job.movieName, movie);
-    if (!back) return std::nullopt;
     std::string error;
     const std::optional<uint32_t> frame =
-        ChosenFrame(o.web.frame, back->playback, error);
+        ChosenFrame(o.web.frame, made.back->playback, error);
     if (!frame) {
       speaker.Problem(error, kUsage);
       return std::nullopt;
@@ -1263,11 +1313,9 @@ int RunMovieCommand(const CLI::App& subcommand, MovieOptions& options,
       host::ScriptHost::Create(host::ModulePath(module), error);
   if (!scriptHost) return Unavailable(speaker, error);
   int code = kSuccess;
-  const std::optional<std::string> movie =
+  const std::optional<MadeMovie> movie =
       MakeMovie(job, *scriptHost, staging->PathFor(0), speaker, code);
   if (!movie) return code;
-  const std::optional<MovieHeader> header = ReadMovieHeader(*movie);
-  if (!header) return Unavailable(speaker, "the module wrote no SWF movie");
   uintmax_t size = 0;
   if (job.format.kind == OutputKind::Image) {
     if ((code = RenderPicture(job, *movie, *staging, speaker))) return code;
@@ -1281,7 +1329,7 @@ int RunMovieCommand(const CLI::App& subcommand, MovieOptions& options,
     return speaker.Problem(*failure, kFailed);
   const bool sized =
       o.path != kStandardOutput || job.format.kind != OutputKind::Image;
-  ReportMovie(job, *header,
+  ReportMovie(job, movie->header,
               sized ? std::optional<uintmax_t>(size) : std::nullopt);
   return kSuccess;
 }

@@ -139,32 +139,45 @@ int PrepareMovieJob(const CLI::App& subcommand, MovieOptions& options,
 // The script call of job, its movie written at path, as a script would
 // write it (--print-call).
 std::string CallOf(const MovieJob& job, const std::string& path);
-// The same call as the CLI runs it: a chart's table given to JSON.parse as
-// one string, which holds any number of rows.
-std::string RunnableCallOf(const MovieJob& job, const std::string& path);
 
-// Has host make job's movie through call (CallOf); false, with the refusal
-// explained and code set, when the module refuses it.
+// Has host make job's movie at path, the job's arguments handed to the
+// engine as values; false, with the refusal explained and code set, when
+// the module refuses it.
 bool CallModule(const MovieJob& job, host::ScriptHost& host,
-                const std::string& call, const Speaker& speaker, int& code);
-// The module's movie for job, written at path through host; nothing, with
-// the refusal explained and code set, when the module refuses it.
-std::optional<std::string> MakeMovie(const MovieJob& job,
-                                     host::ScriptHost& host,
-                                     const std::string& path,
-                                     const Speaker& speaker, int& code);
+                const std::string& path, const Speaker& speaker, int& code);
+// The movie the module made and what the command line reads of it: the
+// header, and the whole movie read back and played when a page or the
+// frame of a picture needs it (then the bytes are the read-back movie's).
+struct MadeMovie {
+  std::optional<ReadBack> back;
+  std::string bytes;
+  MovieHeader header;
+
+  const std::string& Bytes() const { return back ? back->bytes : bytes; }
+};
+
+// What job needs of movie, read once; nothing, with the problem said and
+// code set, when it cannot be read.
+std::optional<MadeMovie> ReadMadeMovie(const MovieJob& job, std::string movie,
+                                       const Speaker& speaker, int& code);
+// The module's movie for job, written at path through host and read;
+// nothing, with the problem (or the refusal explained) said and code set,
+// when there is none.
+std::optional<MadeMovie> MakeMovie(const MovieJob& job, host::ScriptHost& host,
+                                   const std::string& path,
+                                   const Speaker& speaker, int& code);
 
 // Writes the movie, its page, and --swf, to their temporaries in outputs
 // (a picture is the render tools' to write); 0, or the exit code with the
 // problem said. size is what -o receives, in bytes.
-int WriteMovieOutputs(const MovieJob& job, const std::string& movie,
+int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
                       OutputSet& outputs, const Speaker& speaker,
                       uintmax_t& size);
 
 // The render tools' arguments for the picture of job, the movie read from
 // moviePath; nothing, with the problem said, when --frame names no frame.
 std::optional<std::vector<std::string>> RenderArguments(
-    const MovieJob& job, const std::string& movie, const std::string& moviePath,
+    const MovieJob& job, const MadeMovie& made, const std::string& moviePath,
     const Speaker& speaker);
 
 // What --json reports of a movie, page or picture written; size is what -o

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <vector>
+
+#include "playback/movie_error.h"
+#include "playback/read_movie.h"
 
 namespace swfgen::cli {
 namespace {
@@ -13,45 +15,6 @@ bool IsUnreserved(unsigned char c) {
          (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
          c == '~' || c == '/';
 }
-
-// Reads the fields of the header, most significant bit first within bytes
-// (the RECT) or little-endian bytes (the rest).
-class HeaderReader {
- public:
-  explicit HeaderReader(const std::vector<unsigned char>& bytes)
-      : bytes_(bytes) {}
-
-  bool Bits(unsigned count, uint32_t& value) {
-    value = 0;
-    for (unsigned i = 0; i < count; ++i, ++bit_) {
-      if (bit_ / 8 >= bytes_.size()) return false;
-      value = value << 1 | ((bytes_[bit_ / 8] >> (7 - bit_ % 8)) & 1);
-    }
-    return true;
-  }
-  bool SignedBits(unsigned count, int64_t& value) {
-    uint32_t raw = 0;
-    if (!Bits(count, raw)) return false;
-    value = count > 0 && (raw >> (count - 1))
-                ? int64_t{raw} - (int64_t{1} << count)
-                : raw;
-    return true;
-  }
-  bool Bytes(unsigned count, uint32_t& value) {
-    bit_ = (bit_ + 7) / 8 * 8;  // byte fields start on a byte
-    value = 0;
-    for (unsigned i = 0; i < count; ++i) {
-      if (bit_ / 8 >= bytes_.size()) return false;
-      value |= uint32_t{bytes_[bit_ / 8]} << (8 * i);
-      bit_ += 8;
-    }
-    return true;
-  }
-
- private:
-  const std::vector<unsigned char>& bytes_;
-  size_t bit_ = 8 * 8;  // after the signature, version and file length
-};
 
 }  // namespace
 
@@ -73,25 +36,23 @@ std::string ModuleFileArgument(const std::string& path) {
   return url;
 }
 
-std::optional<MovieHeader> ReadMovieHeader(std::string_view movie) {
-  const std::vector<unsigned char> bytes(
-      movie.begin(), movie.begin() + std::min<size_t>(movie.size(), 64));
-  if (bytes.size() < 8 || bytes[0] != 'F' || bytes[1] != 'W' || bytes[2] != 'S')
-    return std::nullopt;
-  HeaderReader reader(bytes);
-  uint32_t bits = 0, rate = 0, frames = 0;
-  int64_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-  if (!reader.Bits(5, bits) || !reader.SignedBits(bits, xMin) ||
-      !reader.SignedBits(bits, xMax) || !reader.SignedBits(bits, yMin) ||
-      !reader.SignedBits(bits, yMax) || !reader.Bytes(2, rate) ||
-      !reader.Bytes(2, frames))
-    return std::nullopt;
+MovieHeader HeaderOf(const playback::Movie& movie) {
+  const SWFRect& frame = movie.frameSize;
   MovieHeader header;
-  header.width = (xMax - xMin) / 20;
-  header.height = (yMax - yMin) / 20;
-  header.frameRate = rate / 256.0;  // 8.8 fixed point
-  header.frames = static_cast<int>(frames);
+  header.width = (int64_t{frame.Xmax} - frame.Xmin) / 20;
+  header.height = (int64_t{frame.Ymax} - frame.Ymin) / 20;
+  header.frameRate = movie.frameRate;
+  header.frames = movie.frameCount;
   return header;
+}
+
+std::optional<MovieHeader> ReadMovieHeader(std::string_view movie) {
+  try {
+    return HeaderOf(playback::ReadMovieHeader(
+        {reinterpret_cast<const uint8_t*>(movie.data()), movie.size()}));
+  } catch (const playback::MovieError&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace swfgen::cli

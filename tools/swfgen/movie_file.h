@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "playback/movie.h"
+
 namespace swfgen::cli {
 
 // The file argument for the module: the path itself when it is plain
@@ -22,7 +24,10 @@ struct MovieHeader {
   int frames = 0;
 };
 
-// The header of an uncompressed SWF movie, or nothing.
+// The header of a movie read back.
+MovieHeader HeaderOf(const playback::Movie& movie);
+// The header of an SWF movie, read by the exporter's reader alone; nothing
+// when it is none.
 std::optional<MovieHeader> ReadMovieHeader(std::string_view movie);
 
 }  // namespace swfgen::cli

@@ -25,6 +25,8 @@ class MovieStaging {
   MovieStaging(const MovieStaging&) = delete;
   MovieStaging& operator=(const MovieStaging&) = delete;
 
+  // The folder itself, which the render tools stage their files in.
+  const std::string& folder() const { return folder_; }
   // The file of movie n of the run.
   std::string PathFor(size_t n) const;
   // The bytes the module wrote at path, which is then removed; nothing

@@ -1,22 +1,9 @@
-// The output set on POSIX. A file's calls, and what each is for:
-//   lstat, readlink    the target, through its links;
-//   stat(folder)       the folder the file lies in;
-//   access(W_OK)       only for an existing target: is it read-only;
-//   openat(O_TMPFILE)  an unnamed temporary in the folder (else a named one,
-//                      O_CREAT | O_EXCL), locked with flock until it is in
-//                      place, so that no other writer takes it for an
-//                      orphan;
-//   fchmod, write      an existing target's mode, then the bytes;
-//   fsync              the file (Durability::EachFile), or syncfs once for
-//                      each file system of the set (OncePerSet);
-//   linkat, renameat   the unnamed temporary given a name beside the target
-//                      (from here to the rename a kill leaves that name,
-//                      which a later save removes), then renamed over it;
-//                      with -n linked to the target's name instead;
-//   fsync(folder)      once a folder, the renames on the device;
-//   getdents(folder)   once a folder, for orphans of its targets.
+// The output set on POSIX: the command line's rules for each target, its
+// words for each refusal and failure, standard output, and the order in
+// which a set's files are synced and put in place. Every call on a file is
+// src/io's (io/save_target.h to look at a target, io/atomic_file.h to write
+// it), under the save steps' fault seam.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +12,7 @@
 #include <set>
 #include <vector>
 
+#include "io/atomic_file.h"
 #include "io/save_orphans.h"
 #include "output_set.h"
 #include "warnings.h"
@@ -32,9 +20,8 @@
 namespace swfgen::cli {
 namespace {
 
-// As the kernel resolves paths: a longer chain of links is an error.
-constexpr int kMaxLinks = 40;
-constexpr int kTemporaryAttempts = 100;
+// How much of a staged file is read at a time.
+constexpr size_t kCopyChunk = 1 << 20;
 
 std::string Refusal(const std::string& path, const std::string& reason) {
   return "cannot write " + ShownPath(path) + ": " + ShownPath(reason);
@@ -50,19 +37,50 @@ std::string SystemReason(int error) {
   return reason;
 }
 
-// The folder and the name of a path, as node's dirname and basename give
-// them: trailing slashes dropped, "." for a bare name.
-std::string DirName(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
+// Why target cannot be written, in the words of the rules above.
+std::string Reason(const TargetCheck& check) {
+  switch (check.problem) {
+    case TargetProblem::None:
+      break;
+    case TargetProblem::FolderMissing:
+      return "the folder " + check.folder + " does not exist";
+    case TargetProblem::NotAFolder:
+      return check.folder + " is not a folder";
+    case TargetProblem::IsFolder:
+      return "it is a folder";
+    case TargetProblem::NotRegular:
+      return "it is not a regular file (-o - writes to standard output)";
+    case TargetProblem::Terminal:
+      return "it is a terminal";
+    case TargetProblem::Exists:
+      return "it exists (-n/--no-clobber keeps it)";
+    case TargetProblem::ReadOnly:
+      return "it is read-only (--force replaces it)";
+    case TargetProblem::HardLinked:
+      return "it has " + std::to_string(check.links) +
+             " hard links, which replacing it would split (--force "
+             "replaces it)";
+    case TargetProblem::FolderRefuses:
+      return SystemReason(check.error) + " (the folder " + check.folder + ")";
+    case TargetProblem::Changed:
+      return "it changed while its links were followed";
+    case TargetProblem::System:
+      return SystemReason(check.error);
+  }
+  return {};
 }
 
-std::string BaseName(std::string path) {
-  while (path.size() > 1 && path.back() == '/') path.pop_back();
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+SaveRules RulesOf(const OutputPolicy& policy, Durability durability) {
+  SaveRules rules;
+  rules.keepExisting = policy.noClobber;
+  rules.replaceReadOnly = policy.force;
+  rules.splitLinks = policy.force;
+  rules.rootKeepsReadOnly = true;
+  rules.refuseTerminals = true;
+  rules.checkFolder = true;
+  rules.sync = durability == Durability::EachFile ? SaveRules::Sync::OnCommit
+                                                  : SaveRules::Sync::ByCaller;
+  return rules;
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -75,73 +93,36 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// An unnamed file can be given a name through its /proc/self/fd entry
-// without privileges; without /proc the temporaries are named ones.
-bool CanNameUnnamedFiles() {
-  static const bool can = ::access("/proc/self/fd", X_OK) == 0;
-  return can;
-}
-
-// What a file system or a kernel without O_TMPFILE answers.
-bool RefusesUnnamed(int error) {
-  return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
-}
-
-bool IsReadOnly(const std::string& file, const struct stat& info) {
-  if (::geteuid() == 0) return (info.st_mode & 0222) == 0;
-  return ::access(file.c_str(), W_OK) != 0;
-}
-
-// The file at the end of path's links, and its lstat when something is
-// there; or the refusal.
-struct Followed {
-  std::string file;
-  std::optional<struct stat> info;
-  std::optional<std::string> refusal;
-};
-
-Followed FollowLinks(const std::string& given) {
-  std::string path = given;
-  for (int links = 0;; ++links) {
-    struct stat info;
-    if (::lstat(path.c_str(), &info) != 0) {
-      if (errno == ENOENT || errno == ENOTDIR) return {path, {}, {}};
-      return {path, {}, Refusal(given, SystemReason(errno))};
-    }
-    if (!S_ISLNK(info.st_mode)) return {path, info, {}};
-    if (links == kMaxLinks)
-      return {path, {}, Refusal(given, "too many levels of symbolic links")};
-    std::string next(4096, '\0');
-    const ssize_t length = ::readlink(path.c_str(), next.data(), next.size());
-    if (length < 0) return {path, {}, Refusal(given, SystemReason(errno))};
-    next.resize(static_cast<size_t>(length));
-    path = next.starts_with('/') ? next : DirName(path) + "/" + next;
-  }
-}
-
 }  // namespace
 
 struct OutputSet::Target {
   std::string path;  // as given, for messages
   OutputPolicy policy;
+  SaveRules rules;
   bool standardOutput = false;
   std::optional<std::string> refusal;  // the check's, given on every use
-  std::string folder;                  // of the file the links lead to
-  std::string name;                    // its name in the folder
-  std::optional<mode_t> mode;          // an existing file's
-  int folderFd = -1;
-  int fd = -1;            // the temporary, while written and not in place
-  std::string temporary;  // a named temporary's name; empty when unnamed
-  std::string data;       // for standard output
+  std::optional<SaveTarget> resolved;
+  std::optional<AtomicFile> file;  // while written and not in place
+  std::string data;                // for standard output
   bool written = false;
 
   void Drop() {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-    if (!temporary.empty()) ::unlinkat(folderFd, temporary.c_str(), 0);
-    temporary.clear();
+    file.reset();
     data.clear();
     written = false;
+  }
+
+  // The failure of file's last step, in the set's words.
+  std::string Failure() const {
+    const int error = file->error();
+    if (file->failedStep() == SaveStep::Create &&
+        (error == EACCES || error == EPERM || error == EROFS))
+      return Refusal(path, SystemReason(error) + " (the folder " +
+                               resolved->folderPath + ")");
+    if (file->failedStep() == SaveStep::Rename && error == EEXIST &&
+        rules.keepExisting)
+      return Refusal(path, Reason({TargetProblem::Exists}));
+    return Refusal(path, SystemReason(error));
   }
 };
 
@@ -156,120 +137,23 @@ std::optional<std::string> CheckStandardOutput() {
   return std::nullopt;
 }
 
-void CheckFile(Target& target) {
-  const std::string& path = target.path;
-  const OutputPolicy& policy = target.policy;
-  Followed followed = FollowLinks(path);
-  if (followed.refusal) {
-    target.refusal = std::move(followed.refusal);
-    return;
-  }
-  target.folder = DirName(followed.file);
-  target.name = BaseName(followed.file);
-  const std::string& folder = target.folder;
-  struct stat folderInfo;
-  if (::stat(folder.c_str(), &folderInfo) != 0) {
-    const int error = errno;
-    target.refusal = Refusal(
-        path, error == ENOENT ? "the folder " + folder + " does not exist"
-              : error == ENOTDIR
-                  ? folder + " is not a folder"
-                  : SystemReason(error) + " (the folder " + folder + ")");
-    return;
-  }
-  const std::optional<struct stat>& info = followed.info;
-  if (!S_ISDIR(folderInfo.st_mode))
-    target.refusal = Refusal(path, folder + " is not a folder");
-  else if (info && S_ISDIR(info->st_mode))
-    target.refusal = Refusal(path, "it is a folder");
-  else if (info && !S_ISREG(info->st_mode))
-    target.refusal = Refusal(
-        path, "it is not a regular file (-o - writes to standard output)");
-  else if (info && policy.noClobber)
-    target.refusal = Refusal(path, "it exists (-n/--no-clobber keeps it)");
-  else if (info && !policy.force && IsReadOnly(followed.file, *info))
-    target.refusal = Refusal(path, "it is read-only (--force replaces it)");
-  if (info) target.mode = info->st_mode & 07777;
-}
-
-// The temporary of target, open and locked in its folder: unnamed where the
-// file system allows, else named; false with errno set.
-bool CreateTemporary(Target& target) {
-  const mode_t mode = target.mode.value_or(0666);
-  if (CanNameUnnamedFiles()) {
-    target.fd =
-        ::openat(target.folderFd, ".", O_WRONLY | O_TMPFILE | O_CLOEXEC, mode);
-    if (target.fd < 0 && !RefusesUnnamed(errno)) return false;
-  }
-  for (int attempt = 0; target.fd < 0 && attempt < kTemporaryAttempts;
-       ++attempt) {
-    std::string name = TemporaryName(target.name, TemporaryKind::Named);
-    target.fd = ::openat(target.folderFd, name.c_str(),
-                         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-    if (target.fd >= 0) target.temporary = std::move(name);
-    if (target.fd < 0 && errno != EEXIST) return false;
-  }
-  if (target.fd < 0) return false;
-  // A file system without locks has no orphans removed either.
-  ::flock(target.fd, LOCK_EX | LOCK_NB);
-  // The open applied the umask; a replaced file's mode is kept whole.
-  return !target.mode || ::fchmod(target.fd, *target.mode) == 0;
-}
-
-// The unnamed temporary of target linked to name in its folder.
-bool LinkUnnamed(const Target& target, const std::string& name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(target.fd);
-  return ::linkat(AT_FDCWD, self.c_str(), target.folderFd, name.c_str(),
-                  AT_SYMLINK_FOLLOW) == 0;
-}
-
-// Puts target's temporary in place; false with errno set.
-bool PutInPlace(Target& target, bool noClobber) {
-  const int folder = target.folderFd;
-  const char* name = target.name.c_str();
-  if (target.temporary.empty()) {
-    if (noClobber) return LinkUnnamed(target, target.name);
-    for (int attempt = 0; target.temporary.empty(); ++attempt) {
-      std::string temporary =
-          TemporaryName(target.name, TemporaryKind::Complete);
-      if (LinkUnnamed(target, temporary))
-        target.temporary = std::move(temporary);
-      else if (errno != EEXIST || attempt == kTemporaryAttempts)
-        return false;
-    }
-  }
-  if (noClobber) {
-    if (::linkat(folder, target.temporary.c_str(), folder, name, 0) != 0)
-      return false;
-    ::unlinkat(folder, target.temporary.c_str(), 0);
-  } else if (::renameat(folder, target.temporary.c_str(), folder, name) != 0) {
-    return false;
-  }
-  target.temporary.clear();
-  return true;
-}
-
 std::optional<std::string> ToStandardOutput(const Target& target) {
   if (WriteAll(STDOUT_FILENO, target.data)) return std::nullopt;
   return "cannot write standard output: " + SystemReason(errno);
-}
-
-// A folder synced, so that the renames in it survive a power loss; a file
-// system that keeps no folder data of its own to sync says EINVAL.
-std::optional<std::string> SyncFolder(int fd, const std::string& folder) {
-  if (::fsync(fd) == 0 || errno == EINVAL) return std::nullopt;
-  return "cannot sync the folder " + ShownPath(folder) + ": " +
-         SystemReason(errno) + " (its new files are in place)";
 }
 
 }  // namespace
 
 OutputSet::OutputSet(Durability durability) : durability_(durability) {}
 
-OutputSet::~OutputSet() {
-  Discard();
-  for (const auto& [folder, fd] : folders_)
-    if (fd >= 0) ::close(fd);
+OutputSet::~OutputSet() { Discard(); }
+
+void OutputSet::ShareFolder(SaveTarget& target) {
+  struct stat info;
+  if (::fstat(target.folder->get(), &info) != 0) return;
+  const auto [folder, added] =
+      folders_.try_emplace({info.st_dev, info.st_ino}, target.folder);
+  if (!added) target.folder = folder->second;
 }
 
 OutputSet::Target* OutputSet::Find(const std::string& path,
@@ -280,22 +164,18 @@ OutputSet::Target* OutputSet::Find(const std::string& path,
   auto target = std::make_unique<Target>();
   target->path = path;
   target->policy = policy;
+  target->rules = RulesOf(policy, durability_);
   if (path == kStandardOutput) {
     target->standardOutput = true;
     target->refusal = CheckStandardOutput();
   } else {
-    CheckFile(*target);
-  }
-  if (!target->refusal && !target->standardOutput) {
-    // One descriptor a folder, shared by its targets.
-    auto [folder, added] = folders_.try_emplace(target->folder, -1);
-    if (added)
-      folder->second =
-          ::open(target->folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    target->folderFd = folder->second;
-    if (target->folderFd < 0)
-      target->refusal = Refusal(
-          path, SystemReason(errno) + " (the folder " + target->folder + ")");
+    TargetCheck check;
+    target->resolved = ResolveTarget(path, check);
+    if (target->resolved) check = CheckTarget(*target->resolved, target->rules);
+    if (check.ok())
+      ShareFolder(*target->resolved);
+    else
+      target->refusal = Refusal(path, Reason(check));
   }
   return targets_.emplace(path, std::move(target)).first->second.get();
 }
@@ -316,22 +196,15 @@ std::optional<std::string> OutputSet::Write(const std::string& path,
   }
   if (target.standardOutput) {
     target.data = bytes;
-    target.written = true;
-    return std::nullopt;
-  }
-  if (!CreateTemporary(target)) {
-    const int error = errno;
-    target.Drop();
-    const bool refused = error == EACCES || error == EPERM || error == EROFS;
-    return Refusal(path, refused ? SystemReason(error) + " (the folder " +
-                                       target.folder + ")"
-                                 : SystemReason(error));
-  }
-  if (!WriteAll(target.fd, bytes) ||
-      (durability_ == Durability::EachFile && ::fsync(target.fd) != 0)) {
-    const int error = errno;
-    target.Drop();
-    return Refusal(path, SystemReason(error));
+  } else {
+    target.file.emplace();
+    if (!target.file->Open(*target.resolved, target.rules) ||
+        !target.file->Write(reinterpret_cast<const uint8_t*>(bytes.data()),
+                            bytes.size())) {
+      std::string failure = target.Failure();
+      target.Drop();
+      return failure;
+    }
   }
   target.written = true;
   const std::lock_guard lock(lock_);
@@ -339,38 +212,87 @@ std::optional<std::string> OutputSet::Write(const std::string& path,
   return std::nullopt;
 }
 
+std::optional<std::string> OutputSet::WriteStaged(const std::string& path,
+                                                  const std::string& staged) {
+  const int fd = ::open(staged.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Refusal(path, SystemReason(errno));
+  // Standard output takes the bytes whole at Commit; a file takes them a
+  // chunk at a time, so that a large one is never held in memory.
+  Target& target = *Find(path, {});
+  const bool whole = target.standardOutput || target.refusal;
+  std::string bytes;
+  std::optional<std::string> failure = whole ? std::nullopt : Write(path, {});
+  std::string chunk(kCopyChunk, '\0');
+  while (!failure) {
+    const ssize_t got = ::read(fd, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      failure = Refusal(path, SystemReason(errno));
+      Discard(path);
+    } else if (got == 0) {
+      if (whole) failure = Write(path, bytes);
+      break;
+    } else if (whole) {
+      bytes.append(chunk.data(), static_cast<size_t>(got));
+    } else if (!target.file->Write(
+                   reinterpret_cast<const uint8_t*>(chunk.data()),
+                   static_cast<size_t>(got))) {
+      failure = target.Failure();
+      Discard(path);
+    }
+  }
+  ::close(fd);
+  ::unlink(staged.c_str());
+  return failure;
+}
+
 std::optional<std::string> OutputSet::Commit() {
   std::vector<Target*> written;
   for (auto& [path, target] : targets_)
     if (target->written) written.push_back(target.get());
-  if (durability_ == Durability::OncePerSet) {
-    std::set<dev_t> synced;
-    for (Target* target : written) {
+  // Every file on the device before the first is put in place: each one,
+  // or each file system once.
+  std::set<dev_t> synced;
+  for (Target* target : written) {
+    // Standard output and devices are written straight, nothing to sync.
+    if (target->standardOutput || target->resolved->IsDevice()) continue;
+    bool ok = true;
+    if (durability_ == Durability::EachFile) {
+      ok = target->file->Sync();
+    } else {
       struct stat info;
-      if (target->standardOutput || ::fstat(target->fd, &info) != 0 ||
-          !synced.insert(info.st_dev).second)
-        continue;
-      if (::syncfs(target->fd) != 0) {
-        const std::string failure = Refusal(target->path, SystemReason(errno));
-        Discard();
-        return failure;
-      }
+      const int folder = target->resolved->folder->get();
+      if (::fstat(folder, &info) == 0 && synced.insert(info.st_dev).second)
+        ok = SyncFileSystem(folder);
+    }
+    if (!ok) {
+      const std::string failure =
+          durability_ == Durability::EachFile
+              ? target->Failure()
+              : Refusal(target->path, SystemReason(errno));
+      Discard();
+      return failure;
     }
   }
-  // Folders by descriptor, each with the names put in place there.
-  std::map<int, std::set<std::string, std::less<>>> folders;
-  std::map<int, std::string> folderNames;
+  // Folders by descriptor, with the names put in place there, and whether
+  // any of their temporaries had a name from its creation.
+  struct Folder {
+    std::string path;
+    std::set<std::string, std::less<>> names;
+    bool named = false;
+  };
+  std::map<int, Folder> folders;
   for (Target* target : written) {
     std::optional<std::string> failure;
     if (target->standardOutput) {
       failure = ToStandardOutput(*target);
-    } else if (!PutInPlace(*target, target->policy.noClobber)) {
-      failure = Refusal(target->path,
-                        errno == EEXIST ? "it exists (-n/--no-clobber keeps it)"
-                                        : SystemReason(errno));
-    } else {
-      folders[target->folderFd].insert(target->name);
-      folderNames[target->folderFd] = target->folder;
+    } else if (!target->file->Commit()) {
+      failure = target->Failure();
+    } else if (!target->resolved->IsDevice()) {
+      Folder& folder = folders[target->resolved->folder->get()];
+      folder.path = target->resolved->folderPath;
+      folder.names.insert(target->resolved->name);
+      folder.named |= target->file->namedFromCreation();
     }
     target->Drop();
     {
@@ -383,9 +305,11 @@ std::optional<std::string> OutputSet::Commit() {
     }
   }
   std::optional<std::string> failure;
-  for (const auto& [fd, names] : folders) {
-    if (!failure) failure = SyncFolder(fd, folderNames[fd]);
-    RemoveOrphans(fd, names);
+  for (const auto& [fd, folder] : folders) {
+    if (!failure && !SyncFolder(fd))
+      failure = "cannot sync the folder " + ShownPath(folder.path) + ": " +
+                SystemReason(errno) + " (its new files are in place)";
+    if (folder.named) RemoveOrphans(fd, folder.names);
   }
   return failure;
 }
@@ -407,6 +331,13 @@ void OutputSet::Discard(const std::string& path) {
 size_t OutputSet::Pending() {
   const std::lock_guard lock(lock_);
   return pending_;
+}
+
+OutputFile OutputIdentity(const std::string& path) {
+  TargetCheck check;
+  const std::optional<SaveTarget> target = ResolveTarget(path, check);
+  if (!target) return {};
+  return {IdentityOf(*target), target->IsDevice()};
 }
 
 }  // namespace swfgen::cli

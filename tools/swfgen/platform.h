@@ -64,27 +64,29 @@ class FontCatalogue {
   std::unique_ptr<Impl> impl_;
 };
 
-// Replaces the process with `node RENDERER args...`; returns only on
-// failure, with the exit code to use.
-int ExecRenderer(const std::string& renderer,
-                 const std::vector<std::string>& args);
-
 // Raises the number of files the process may hold open to the system's
 // limit; that number, or 0 for no limit.
 size_t RaiseOpenFileLimit();
 
-// `node RENDERER args...` as a child: input on its standard input; its
-// standard output ours when keepOutput, else each line given to outputLine
-// (else dropped); each line of its standard error given to errorLine (else
-// ours). Its exit code, or nothing with error set when node cannot be
-// started.
+// `node RENDERER args...` as a child: input on its standard input, or ours
+// when keepInput; its standard output ours when keepOutput, else each line
+// given to outputLine (else dropped); each line of its standard error given
+// to errorLine (else ours). With request, the child's descriptor 3 is a
+// channel (SWFGEN_OUTPUTS=3) on which each line it sends is answered with
+// the line request returns. environment is added to ours. Meanwhile Ctrl-C
+// is the child's to answer (a preview server stops, a render ends), and
+// this process waits for it. Its exit code, or nothing with error set when
+// node cannot be started.
 struct RendererRun {
   using Line = std::function<void(const std::string& line)>;
   std::vector<std::string> args;
   std::string input;
+  bool keepInput = false;
   bool keepOutput = false;
   Line outputLine;
   Line errorLine;
+  std::function<std::string(const std::string& request)> request;
+  std::vector<std::pair<std::string, std::string>> environment;
 };
 std::optional<int> RunRenderer(const std::string& renderer,
                                const RendererRun& run, std::string& error);

@@ -1,14 +1,16 @@
 // fontconfig for the fonts, the module's own face mapping for the face a
-// text is drawn in, POSIX for files and for exec.
+// text is drawn in, POSIX for files and for the render tools' process.
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -290,23 +292,117 @@ std::vector<char32_t> FontCatalogue::MissingCharacters(
   return missing;
 }
 
-int ExecRenderer(const std::string& renderer,
-                 const std::vector<std::string>& args) {
-  std::vector<std::string> words = NodeWords(renderer, args);
-  std::vector<char*> argv = Argv(words);
-  execvp("node", argv.data());
-  std::cerr << "swfgen: cannot run node: " << std::strerror(errno) << "\n";
-  return 1;
+namespace {
+
+// The render tools' output channel, as they find it.
+constexpr int kChannel = 3;
+
+// Our environment with additions, each replacing a variable of its name.
+std::vector<std::string> Environment(
+    const std::vector<std::pair<std::string, std::string>>& additions) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    const std::string_view text = *variable;
+    const bool replaced = std::any_of(
+        additions.begin(), additions.end(),
+        [&](const auto& a) { return text.starts_with(a.first + "="); });
+    if (!replaced) variables.emplace_back(text);
+  }
+  for (const auto& [name, value] : additions)
+    variables.push_back(name + "=" + value);
+  return variables;
 }
+
+// Answers each line of the channel's end fd with request's line, until the
+// channel closes (or is shut down once the child is gone).
+void ServeChannel(int fd, const RendererRun& run) {
+  ForEachLine(fd, [&](const std::string& line) {
+    const std::string answer = run.request(line) + "\n";
+    std::string_view rest = answer;
+    while (!rest.empty()) {
+      const ssize_t sent = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent <= 0) return;
+      rest.remove_prefix(static_cast<size_t>(sent));
+    }
+  });
+}
+
+// The child that signals go to while it runs.
+std::atomic<pid_t> signalledChild{0};
+
+void PassOn(int signal) {
+  const pid_t child = signalledChild.load();
+  if (child > 0) ::kill(child, signal);
+}
+
+// While the child runs, Ctrl-C (and Ctrl-\), which the terminal sends it
+// too, are its to answer (a preview server stops, a render ends), and a
+// SIGTERM or SIGHUP sent to this process alone is passed on to it; this
+// process waits for it either way, as system(3) does.
+class SignalsToChild {
+ public:
+  static constexpr int kIgnored[] = {SIGINT, SIGQUIT};
+  static constexpr int kPassed[] = {SIGTERM, SIGHUP};
+
+  SignalsToChild() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction pass {};
+    pass.sa_handler = PassOn;
+    for (size_t i = 0; i < 2; ++i) {
+      sigaction(kIgnored[i], &ignore, &previous_[i]);
+      sigaction(kPassed[i], &pass, &previous_[2 + i]);
+    }
+  }
+  ~SignalsToChild() {
+    signalledChild.store(0);
+    for (size_t i = 0; i < 2; ++i) {
+      sigaction(kIgnored[i], &previous_[i], nullptr);
+      sigaction(kPassed[i], &previous_[2 + i], nullptr);
+    }
+  }
+  // The signals the child takes as they come by default.
+  static sigset_t Defaults() {
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (const int signal : kIgnored) sigaddset(&defaults, signal);
+    for (const int signal : kPassed) sigaddset(&defaults, signal);
+    return defaults;
+  }
+
+ private:
+  struct sigaction previous_[4]{};
+};
+
+}  // namespace
 
 std::optional<int> RunRenderer(const std::string& renderer,
                                const RendererRun& run, std::string& error) {
   std::vector<std::string> words = NodeWords(renderer, run.args);
   std::vector<char*> argv = Argv(words);
+  std::vector<std::pair<std::string, std::string>> additions = run.environment;
   Pipe input, output, errors;
+  // The child's end of the channel, above the descriptor it becomes, so
+  // that the dup2 clears its close-on-exec flag.
+  int channel[2] = {-1, -1};
+  if (run.request) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, channel) != 0) {
+      error = std::string("cannot talk to the render tools: ") +
+              std::strerror(errno);
+      return std::nullopt;
+    }
+    const int moved = ::fcntl(channel[1], F_DUPFD_CLOEXEC, kChannel + 1);
+    ::close(channel[1]);
+    channel[1] = moved;
+    additions.emplace_back("SWFGEN_OUTPUTS", std::to_string(kChannel));
+  }
+  std::vector<std::string> variables = Environment(additions);
+  std::vector<char*> envp = Argv(variables);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, input.read, STDIN_FILENO);
+  if (!run.keepInput)
+    posix_spawn_file_actions_adddup2(&actions, input.read, STDIN_FILENO);
   if (run.outputLine)
     posix_spawn_file_actions_adddup2(&actions, output.write, STDOUT_FILENO);
   else if (!run.keepOutput)
@@ -314,14 +410,28 @@ std::optional<int> RunRenderer(const std::string& renderer,
                                      O_WRONLY, 0);
   if (run.errorLine)
     posix_spawn_file_actions_adddup2(&actions, errors.write, STDERR_FILENO);
+  if (channel[1] >= 0)
+    posix_spawn_file_actions_adddup2(&actions, channel[1], kChannel);
+  // The child takes the signals as they come, whatever this process does
+  // with them.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  const sigset_t defaults = SignalsToChild::Defaults();
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  const SignalsToChild signals;
   pid_t child = 0;
-  const int spawned =
-      posix_spawnp(&child, "node", &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawnp(&child, "node", &actions, &attributes,
+                                   argv.data(), envp.data());
+  if (spawned == 0) signalledChild.store(child);
   posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
   input.CloseRead();
   output.CloseWrite();
   errors.CloseWrite();
+  if (channel[1] >= 0) ::close(channel[1]);
   if (spawned != 0) {
+    if (channel[0] >= 0) ::close(channel[0]);
     error = std::string("cannot run node: ") + std::strerror(spawned);
     return std::nullopt;
   }
@@ -333,7 +443,7 @@ std::optional<int> RunRenderer(const std::string& renderer,
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
     std::string_view rest = run.input;
-    while (!rest.empty()) {
+    while (!rest.empty() && input.write >= 0) {
       const ssize_t done = ::write(input.write, rest.data(), rest.size());
       if (done < 0 && errno == EINTR) continue;
       if (done <= 0) break;
@@ -341,14 +451,23 @@ std::optional<int> RunRenderer(const std::string& renderer,
     }
     input.CloseWrite();
   });
-  std::thread reader;
+  std::thread reader, server;
   if (run.outputLine)
     reader = std::thread([&] { ForEachLine(output.read, run.outputLine); });
+  if (channel[0] >= 0)
+    server = std::thread([&] { ServeChannel(channel[0], run); });
   if (run.errorLine) ForEachLine(errors.read, run.errorLine);
   if (reader.joinable()) reader.join();
   writer.join();
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  // What the child started may hold the channel open after it: with the
+  // child gone, nothing more is asked.
+  if (server.joinable()) {
+    ::shutdown(channel[0], SHUT_RDWR);
+    server.join();
+    ::close(channel[0]);
   }
   if (WIFEXITED(status)) return WEXITSTATUS(status);
   return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
