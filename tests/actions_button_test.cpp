@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 #include "swf/actions.h"
 #include "swf/button.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 
 namespace swfgen {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 #include "support/fixtures.h"
 #include "swf/movie.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 #include "swf/display_list.h"
 #include "swf/movie_file.h"
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 #include "support/fixtures.h"
 #include "support/read_back.h"
 #include "swf/font_tags.h"
