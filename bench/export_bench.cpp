@@ -2,6 +2,10 @@
 // SWFMoving and a chart of 1,000 rows, each read, played and written as an
 // animated SVG and as an HTML page. `swfgen render --frames all` of the
 // same movies takes seconds a frame in a browser; these take milliseconds.
+// Then how its work grows: a shape of 80,000 and of 160,000 one-twip edges
+// (twice the edges, twice the time), and the largest movie swfgen writes,
+// 1,000 characters moving through 65,535 frames, as a still SVG (what
+// `swfgen export` makes by default) and animated.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -16,6 +20,9 @@
 #include "playback/read_movie.h"
 #include "playback/timeline.h"
 #include "script_host.h"
+#include "swf/define_shape.h"
+#include "swf/display_list.h"
+#include "swf/movie_file.h"
 
 namespace swfgen {
 namespace {
@@ -56,9 +63,50 @@ const std::vector<uint8_t>& Chart1000() {
   return movie;
 }
 
+// As `swfgen moving --text-file FILE --length 65535` writes it, FILE a line
+// of 1,000 characters.
+const std::vector<uint8_t>& MovingLongest() {
+  static const std::vector<uint8_t> movie = MovieOf(
+      "var s = '';\n"
+      "while (s.length < 1000) s += 'Le vif renard brun saute par-dessus le "
+      "chien paresseux. ';\n"
+      "SWFMoving(path, s.substring(0, 1000), 'DejaVu Sans', 32, '#000000', "
+      "'#FFFFFF', [65535, 6, 300, 100, 90, 0, 0, true, true, true, 12, 1252, "
+      "1]);",
+      "moving-longest.swf");
+  return movie;
+}
+
+// One DefineShape of edges one twip long, up and across by turns, placed
+// on the stage of one frame.
+std::vector<uint8_t> EdgesMovie(int64_t edges) {
+  auto shape = std::make_unique<SWFDefineShape>();
+  shape->SetId(1);
+  shape->ShapeBounds = {0, static_cast<int32_t>(edges), 0,
+                        static_cast<int32_t>(edges)};
+  shape->Shapes.AddFillStyle({SWFRGB{0, 0, 0}});
+  SWFShapeRecords& records = shape->Shapes.ShapeRecords;
+  records.push_back(
+      SWFStyleChangeRecord{.MoveTo = SWFMoveTo{0, 0}, .FillStyle1 = 1});
+  for (int64_t i = 0; i < edges; ++i)
+    records.push_back(i % 2 ? SWFStraightEdgeRecord{0, 1}
+                            : SWFStraightEdgeRecord{1, 0});
+  records.push_back(SWFEndShapeRecord{});
+  SWFMovieFile file;
+  file.Header.Version = 4;
+  file.Header.FrameSize = {0, 20000, 0, 20000};
+  file.Header.FrameCount = 1;
+  file.Tags.push_back(std::move(shape));
+  file.Tags.push_back(PlaceCharacter(1, 1, {}));
+  file.Tags.push_back(std::make_unique<SWFShowFrame>());
+  SWFStream stream;
+  WriteMovieFile(stream, file);
+  return stream.Bytes();
+}
+
 // Read, play and write: what `swfgen export` does but for the files.
 void Export(benchmark::State& state, const std::vector<uint8_t>& movie,
-            bool html) {
+            bool html, bool animate = true) {
   if (movie.empty()) {
     state.SkipWithError("the module could not write the movie");
     return;
@@ -68,7 +116,7 @@ void Export(benchmark::State& state, const std::vector<uint8_t>& movie,
     const pb::Movie read = pb::ReadMovie(movie);
     const pb::Playback playback = pb::Play(read);
     pb::ExportOptions options;
-    options.animate = true;
+    options.animate = animate;
     const std::string out = html ? pb::WriteHtml(read, playback, options)
                                  : pb::WriteSvg(read, playback, options);
     bytes = out.size();
@@ -94,6 +142,26 @@ BENCHMARK(BM_ExportMoving200Svg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportMoving200Html)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportChart1000Svg)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportChart1000Html)->Unit(benchmark::kMillisecond);
+
+void BM_ExportEdges(benchmark::State& state) {
+  Export(state, EdgesMovie(state.range(0)), false, false);
+  state.counters["edges"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(BM_ExportEdges)
+    ->Arg(80000)
+    ->Arg(160000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_ExportMovingLongestStill(benchmark::State& state) {
+  Export(state, MovingLongest(), false, false);
+}
+void BM_ExportMovingLongestAnimated(benchmark::State& state) {
+  Export(state, MovingLongest(), false);
+}
+BENCHMARK(BM_ExportMovingLongestStill)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportMovingLongestAnimated)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace swfgen

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "font/glyph_outline.h"
-#include "support/shape_reader.h"
+#include "support/glyph_contours.h"
 #include "support/shape_text.h"
 #include "swf/shape.h"
 

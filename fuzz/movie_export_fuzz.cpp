@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <span>
 #include <string>
 
@@ -40,9 +41,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> file(data, size);
     const pb::Movie movie = pb::ReadMovie(file);
     CheckHeader(file, movie);
-    pb::Inspect(movie);
+    std::ostream nowhere(nullptr);
+    pb::WriteInspectJson(movie, nowhere);
+    pb::WriteInspectText(
+        movie, [](std::string_view text) { return std::string(text); },
+        nowhere);
     const pb::Playback playback = pb::Play(movie);
-    Check(!playback.frames.empty());
+    Check(playback.frameCount >= 1);
     pb::ExportOptions options;
     Check(pb::WriteSvg(movie, playback, options).starts_with("<svg "));
     options.animate = true;

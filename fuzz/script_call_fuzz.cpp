@@ -24,7 +24,7 @@
 #include "host/script_functions.h"
 #include "support/bytes.h"
 #include "support/host_slots.h"
-#include "support/swf_reader.h"
+#include "support/read_back.h"
 
 namespace {
 

@@ -10,7 +10,7 @@ seconds=${1:-30}
 shift || true
 targets=("$@")
 if ((${#targets[@]} == 0)); then
-  targets=(script_call glyph_outline record_set file_url movie_export)
+  targets=(script_call glyph_outline record_set file_url movie_export movie_model)
 fi
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -DSWFGEN_FUZZ=ON -DSWFGEN_WERROR=ON \

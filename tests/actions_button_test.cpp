@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 #include "swf/actions.h"
 #include "swf/button.h"
 
@@ -28,41 +28,51 @@ SWFDoAction DoAction(std::vector<SWFAction> actions) {
   return tag;
 }
 
-using BytesCase = testing::WriteCase;
+using testing::ByteCase;
+using testing::Hex;
+using testing::TagRow;
 
-class ActionBytesTest : public ::testing::TestWithParam<BytesCase> {};
+class ActionBytesTest : public ::testing::TestWithParam<ByteCase> {};
 
-TEST_P(ActionBytesTest, WritesExpectedBytes) {
-  EXPECT_EQ(Written(GetParam().write), GetParam().expected);
+TEST_P(ActionBytesTest, WritesAndReadsExpectedBytes) {
+  testing::ExpectWrittenAndRead(GetParam());
 }
 
-const BytesCase kActionCases[] = {
-    {"EmptyDoAction",
-     [](SWFStream& s) { DoAction({}).Write(s); },
-     {0x01, 0x03, 0x00}},
-    {"Stop",
-     [](SWFStream& s) { DoAction({SWFActionStop{}}).Write(s); },
-     {0x02, 0x03, 0x07, 0x00}},
-    {"NextFrameThenStop",
-     [](SWFStream& s) {
-       DoAction({SWFActionNextFrame{}, SWFActionStop{}}).Write(s);
-     },
-     {0x03, 0x03, 0x04, 0x07, 0x00}},
-    {"GotoFirstFrame",
-     [](SWFStream& s) { DoAction({SWFActionGotoFrame{0}}).Write(s); },
-     {0x06, 0x03, 0x81, 0x02, 0x00, 0x00, 0x00, 0x00}},
-    {"GotoFrame258",
-     [](SWFStream& s) { DoAction({SWFActionGotoFrame{258}}).Write(s); },
-     {0x06, 0x03, 0x81, 0x02, 0x00, 0x02, 0x01, 0x00}},
-    {"PreviousFrame",
-     [](SWFStream& s) { DoAction({SWFActionPreviousFrame{}}).Write(s); },
-     {0x02, 0x03, 0x05, 0x00}},
+SWFPushValue PushedString(const char* text) {
+  return {.Type = 0, .String = text};
+}
+
+const ByteCase kActionCases[] = {
+    TagRow("EmptyDoAction", DoAction({}), {0x01, 0x03, 0x00}),
+    TagRow("Stop", DoAction({SWFActionStop{}}), {0x02, 0x03, 0x07, 0x00}),
+    TagRow("NextFrameThenStop",
+           DoAction({SWFActionNextFrame{}, SWFActionStop{}}),
+           {0x03, 0x03, 0x04, 0x07, 0x00}),
+    TagRow("GotoFirstFrame", DoAction({SWFActionGotoFrame{0}}),
+           {0x06, 0x03, 0x81, 0x02, 0x00, 0x00, 0x00, 0x00}),
+    TagRow("GotoFrame258", DoAction({SWFActionGotoFrame{258}}),
+           {0x06, 0x03, 0x81, 0x02, 0x00, 0x02, 0x01, 0x00}),
+    TagRow("PreviousFrame", DoAction({SWFActionPreviousFrame{}}),
+           {0x02, 0x03, 0x05, 0x00}),
     // A slide show's step: the first frame of slide 3 of 12-frame slides.
-    {"GotoFrame24ThenPlay",
-     [](SWFStream& s) {
-       DoAction({SWFActionGotoFrame{24}, SWFActionPlay{}}).Write(s);
-     },
-     {0x07, 0x03, 0x81, 0x02, 0x00, 0x18, 0x00, 0x06, 0x00}},
+    TagRow("GotoFrame24ThenPlay",
+           DoAction({SWFActionGotoFrame{24}, SWFActionPlay{}}),
+           {0x07, 0x03, 0x81, 0x02, 0x00, 0x18, 0x00, 0x06, 0x00}),
+    // Other movies' actions: a Push of a label and of an integer before
+    // GotoFrame2 (its play flag, its scene bias), and any other action as
+    // its code and data.
+    TagRow("PushLabelThenGotoFrame2",
+           DoAction({SWFActionPush{{PushedString("end")}},
+                     SWFActionGotoFrame2{.PlayFlag = false}}),
+           Hex("0D 03 96 05 00 00 65 6E 64 00 9F 01 00 00 00")),
+    TagRow("PushIntegerThenGotoFrame2WithBias",
+           DoAction({SWFActionPush{{{.Type = 7, .Value = 3}}},
+                     SWFActionGotoFrame2{.PlayFlag = true, .SceneBias = 5}}),
+           Hex("0F 03 96 05 00 07 03 00 00 00 9F 03 00 03 05 00 00")),
+    TagRow("TraceAndGetUrl",
+           DoAction({SWFActionRecord{0x26, {}},
+                     SWFActionRecord{0x83, {0x61, 0x00, 0x62, 0x00}}}),
+           Hex("09 03 26 83 04 00 61 00 62 00 00")),
 };
 
 INSTANTIATE_TEST_SUITE_P(ByteExamples, ActionBytesTest,
@@ -183,6 +193,7 @@ TEST_F(GraphButtonTest, NextFrameButtonIsTheKnownFortyTwoBytes) {
                           0x04, 0x08, 0x08, 0x00, 0x01, 0x00, 0x00, 0x04, 0x00,
                           0x00, 0x00, 0x08, 0x00, 0x04, 0x00};
   EXPECT_EQ(Written([&](SWFStream& s) { button.Write(s); }), expected);
+  EXPECT_TRUE(testing::ReadsBackAs(expected, button));
   EXPECT_EQ(Body().size(), 40u);
 }
 

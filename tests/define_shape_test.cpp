@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 
 namespace swfgen {
 namespace {
@@ -45,6 +45,7 @@ TEST(DefineShapeTest, TagBytes) {
     EXPECT_EQ(shape.Shapes.AddFillStyle({kRed}), 1u);
     shape.Shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
     EXPECT_EQ(TagBytes(shape), Hex(c.bytes));
+    EXPECT_TRUE(testing::ReadsBackAs(Hex(c.bytes), shape));
   }
 }
 
@@ -81,17 +82,23 @@ TEST(DefineShapeTest, ColoursAreWrittenAsRgb) {
   EXPECT_EQ(TagBytes(shape), Hex("8C 00 01 00 08 00 01 00 FF 00 00 00 10 00"));
 }
 
+// DefineShape2 extends the count from 255 on; DefineShape, whose 0xFF
+// players read as 255 styles, only past it.
 TEST(DefineShapeTest, StyleCountExtendedFrom255) {
   struct Case {
+    uint8_t shapeVersion;
     int styles;
     const char* count;
     uint8_t widths;
   };
-  const Case cases[] = {
-      {254, "FE", 0x80}, {255, "FF FF 00", 0x80}, {256, "FF 00 01", 0x90}};
+  const Case cases[] = {{1, 254, "FE", 0x80},       {1, 255, "FF", 0x80},
+                        {1, 256, "FF 00 01", 0x90}, {2, 254, "FE", 0x80},
+                        {2, 255, "FF FF 00", 0x80}, {2, 256, "FF 00 01", 0x90}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.styles);
+    SCOPED_TRACE(::testing::Message()
+                 << "DefineShape" << int{c.shapeVersion} << ", " << c.styles);
     SWFDefineShape shape = EmptyShape();
+    shape.ShapeVersion = c.shapeVersion;
     for (int i = 1; i <= c.styles; ++i) {
       ASSERT_EQ(shape.Shapes.AddFillStyle({kRed}), static_cast<uint32_t>(i));
     }

@@ -19,8 +19,11 @@ namespace swfgen {
 namespace {
 
 using testing::ReadMovie;
-using testing::ReadTag;
-namespace code = testing;
+
+// The translation of a placement's matrix (0 when it has none).
+SWFTranslate TranslateOf(const SWFPlaceObject2& place) {
+  return place.Matrix->Translate.value_or(SWFTranslate{});
+}
 
 TEST(FaceNamesTest, SplitsListsAsCssWritesThem) {
   const struct {
@@ -96,26 +99,27 @@ TEST_F(FaceListTest, EachCharacterTakesTheFirstFaceThatHasIt) {
   ASSERT_TRUE(Build("A한Bあ", "Latin, Hangul, Kana"));
   const ReadMovie movie = ReadBack(dir.File("text.swf"));
   // Three fonts, each with its font info, in the list's order.
-  std::vector<const ReadTag*> fonts = movie.TagsOf(code::kDefineFont);
-  std::vector<const ReadTag*> infos = movie.TagsOf(code::kDefineFontInfo);
+  const std::vector<const SWFDefineFont*> fonts = movie.TagsOf<SWFDefineFont>();
+  const std::vector<const SWFDefineFontInfo*> infos =
+      movie.TagsOf<SWFDefineFontInfo>();
   ASSERT_EQ(fonts.size(), 3u);
   ASSERT_EQ(infos.size(), 3u);
-  EXPECT_EQ(infos[0]->fontName, "Latin");
-  EXPECT_EQ(infos[0]->codes, (std::vector<uint16_t>{'A', 'B'}));
-  EXPECT_EQ(infos[1]->fontName, "Hangul");  // the first that has 한
-  EXPECT_EQ(infos[1]->codes, (std::vector<uint16_t>{0xD55C}));
-  EXPECT_EQ(infos[2]->fontName, "Kana");
-  EXPECT_EQ(infos[2]->codes, (std::vector<uint16_t>{0x3042}));
+  EXPECT_EQ(infos[0]->FontName, "Latin");
+  EXPECT_EQ(infos[0]->CodeTable, (std::vector<uint16_t>{'A', 'B'}));
+  EXPECT_EQ(infos[1]->FontName, "Hangul");  // the first that has 한
+  EXPECT_EQ(infos[1]->CodeTable, (std::vector<uint16_t>{0xD55C}));
+  EXPECT_EQ(infos[2]->FontName, "Kana");
+  EXPECT_EQ(infos[2]->CodeTable, (std::vector<uint16_t>{0x3042}));
   // The ids: the fonts 1, 3 and 5, the line 7.
-  EXPECT_EQ(fonts[0]->id, 1);
-  EXPECT_EQ(fonts[1]->id, 3);
-  EXPECT_EQ(fonts[2]->id, 5);
-  const ReadTag& line = *movie.TagsOf(code::kDefineText2).front();
-  EXPECT_EQ(line.id, 7);
+  EXPECT_EQ(fonts[0]->GetId(), 1);
+  EXPECT_EQ(fonts[1]->GetId(), 3);
+  EXPECT_EQ(fonts[2]->GetId(), 5);
+  const SWFDefineText2& line = *movie.TagsOf<SWFDefineText2>().front();
+  EXPECT_EQ(line.GetId(), 7);
   // The line switches font for each run: A (1), 한 (3), B (1), あ (5).
   std::vector<uint16_t> fontOfRun;
-  for (const auto& record : line.textRecords)
-    if (record.isStyle) fontOfRun.push_back(record.fontId);
+  for (const SWFTextStyleRecord* style : testing::StyleRecords(line))
+    if (style->FontID) fontOfRun.push_back(*style->FontID);
   EXPECT_EQ(fontOfRun, (std::vector<uint16_t>{1, 3, 1, 5}));
 }
 
@@ -137,9 +141,9 @@ TEST_F(FaceListTest, ALineOfSeveralFacesTakesTheirTallestAscentAndDescent) {
   ASSERT_TRUE(built);
   const ReadMovie movie = ReadBack(dir.File("text.swf"));
   // (1000 + 300) x 20 x 0.01953125 twips.
-  EXPECT_EQ(movie.frame.yMax, 507);
-  const ReadTag& place = *movie.TagsOf(code::kPlaceObject2).front();
-  EXPECT_EQ(place.matrix->translateY, 390);  // the tall face's ascent
+  EXPECT_EQ(movie.Header().FrameSize.Ymax, 507);
+  const SWFPlaceObject2& place = *movie.TagsOf<SWFPlaceObject2>().front();
+  EXPECT_EQ(TranslateOf(place).TranslateY, 390);  // the tall face's ascent
 }
 
 TEST_F(FaceListTest, FitGrowsTheStageUntilTheInkHasItsMargin) {
@@ -155,12 +159,12 @@ TEST_F(FaceListTest, FitGrowsTheStageUntilTheInkHasItsMargin) {
   const ReadMovie movie = ReadBack(dir.File("fit.swf"));
   // 81.7 twips of ink above the frame and a margin of 25 (20 / 16 px):
   // 6 px more above; the rest was inside, in whole pixels.
-  EXPECT_EQ(movie.frame, (testing::ReadRect{0, 1460, 0, 560}));
+  EXPECT_EQ(movie.Header().FrameSize, (SWFRect{0, 1460, 0, 560}));
   EXPECT_EQ(fitted->width, 73);
   EXPECT_EQ(fitted->height, 28);
-  const ReadTag& place = *movie.TagsOf(code::kPlaceObject2).front();
-  EXPECT_EQ(place.matrix->translateX, 0);
-  EXPECT_EQ(place.matrix->translateY, 348 + 120);
+  const SWFPlaceObject2& place = *movie.TagsOf<SWFPlaceObject2>().front();
+  EXPECT_EQ(TranslateOf(place).TranslateX, 0);
+  EXPECT_EQ(TranslateOf(place).TranslateY, 348 + 120);
 }
 
 TEST_F(FaceListTest, FitMovesTextWhoseInkStartsLeftOfTheStage) {
@@ -172,9 +176,9 @@ TEST_F(FaceListTest, FitMovesTextWhoseInkStartsLeftOfTheStage) {
   ASSERT_TRUE(fitted);
   const ReadMovie movie = ReadBack(dir.File("text.swf"));
   // 78.1 twips left of the pen and a margin of 25: 6 px to the left.
-  const ReadTag& place = *movie.TagsOf(code::kPlaceObject2).front();
-  EXPECT_EQ(place.matrix->translateX, 120);
-  EXPECT_EQ(movie.frame.xMax, 120 + 26 * 20 + 20 * 20);
+  const SWFPlaceObject2& place = *movie.TagsOf<SWFPlaceObject2>().front();
+  EXPECT_EQ(TranslateOf(place).TranslateX, 120);
+  EXPECT_EQ(movie.Header().FrameSize.Xmax, 120 + 26 * 20 + 20 * 20);
   EXPECT_EQ(fitted->width, 6 + 26 + 20);
 }
 
@@ -237,32 +241,32 @@ TEST_F(FaceListTest, FitHoldsAnAnimationsInkAtEveryStep) {
         dir.File(name).c_str(), "A한", "Latin, Hangul", 20, 0, 0xFFFFFF, o);
     ASSERT_TRUE(built);
     const ReadMovie movie = ReadBack(dir.File(name));
-    EXPECT_EQ(movie.TagsOf(code::kDefineFont).size(), 2u);
-    EXPECT_EQ(built->width * 20, movie.frame.xMax);
-    EXPECT_EQ(built->height * 20, movie.frame.yMax);
+    EXPECT_EQ(movie.TagsOf<SWFDefineFont>().size(), 2u);
+    const SWFRect& stage = movie.Header().FrameSize;
+    EXPECT_EQ(built->width * 20, stage.Xmax);
+    EXPECT_EQ(built->height * 20, stage.Ymax);
     // The box of each outline: x 100..600, y -700..0 (or -600) at the em.
     const double em = 20 * 0.01953125;
     size_t checked = 0;
     std::map<int32_t, double> topOfDepth;
-    for (const ReadTag* place : movie.TagsOf(code::kPlaceObject2)) {
-      if (place->characterId >= 0) {
-        const ReadTag* text = nullptr;
-        for (const ReadTag* t : movie.TagsOf(code::kDefineText2))
-          if (t->id == place->characterId) text = t;
-        ASSERT_NE(text, nullptr);
-        topOfDepth[place->depth] =
-            text->textRecords[0].fontId == 1 ? -700 : -600;
+    for (const SWFPlaceObject2* place : movie.TagsOf<SWFPlaceObject2>()) {
+      if (place->CharacterId) {
+        const auto& text = movie.Defined<SWFDefineText2>(*place->CharacterId);
+        topOfDepth[place->Depth] =
+            testing::StyleRecords(text)[0]->FontID == 1 ? -700 : -600;
       }
-      const testing::ReadMatrix& m = *place->matrix;
-      const double k = m.scaleX / 65536.0, t = m.rotateSkew0 / 65536.0;
+      const SWFMatrix& m = *place->Matrix;
+      const double k = m.Scale ? m.Scale->ScaleX / 65536.0 : 1.0;
+      const double t = m.Rotate ? m.Rotate->RotateSkew0 / 65536.0 : 0.0;
+      const SWFTranslate move = TranslateOf(*place);
       for (const double x : {100.0, 600.0}) {
-        for (const double y : {topOfDepth[place->depth], 0.0}) {
-          const double px = k * x * em - t * y * em + m.translateX;
-          const double py = t * x * em + k * y * em + m.translateY;
+        for (const double y : {topOfDepth[place->Depth], 0.0}) {
+          const double px = k * x * em - t * y * em + move.TranslateX;
+          const double py = t * x * em + k * y * em + move.TranslateY;
           EXPECT_GE(px, 20 - 0.5) << rotate;
           EXPECT_GE(py, 20 - 0.5) << rotate;
-          EXPECT_LE(px, movie.frame.xMax - 20 + 0.5) << rotate;
-          EXPECT_LE(py, movie.frame.yMax - 20 + 0.5) << rotate;
+          EXPECT_LE(px, stage.Xmax - 20 + 0.5) << rotate;
+          EXPECT_LE(py, stage.Ymax - 20 + 0.5) << rotate;
         }
       }
       ++checked;

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 #include "support/fixtures.h"
 #include "swf/movie.h"
 
@@ -66,6 +67,7 @@ TEST_F(FontTags, DefineFontBytes) {
     font.SetId(1);
     for (int i = 0; i < c.glyphs; ++i) font.AddGlyph(EmptyGlyph());
     EXPECT_EQ(TagBytes(font), Hex(c.bytes)) << c.glyphs << " glyphs";
+    EXPECT_TRUE(testing::ReadsBackAs(Hex(c.bytes), font)) << c.glyphs;
   }
 }
 
@@ -122,6 +124,8 @@ struct FontInfoCase {
   std::vector<uint16_t> codes;
   const char* bytes;
   FontEncoding encoding = FontEncoding::ShiftJis;
+  // The codes the bytes read back as, when not the codes written.
+  std::optional<std::vector<uint16_t>> read = std::nullopt;
 };
 
 TEST_F(FontTags, DefineFontInfoBytes) {
@@ -135,7 +139,11 @@ TEST_F(FontTags, DefineFontInfoBytes) {
        {0x41, 0xB1},
        "4A 03 01 00 04 53 61 6E 73 10 41 B1"},
       // A high byte that is no lead byte (0xA0) does not widen either.
-      {"NoLeadByte", {0xA041}, "49 03 01 00 04 53 61 6E 73 10 41"},
+      {"NoLeadByte",
+       {0xA041},
+       "49 03 01 00 04 53 61 6E 73 10 41",
+       FontEncoding::ShiftJis,
+       std::vector<uint16_t>{0x41}},
       {"LastLeadByte", {0xFC40}, "4A 03 01 00 04 53 61 6E 73 11 40 FC"},
       // CP1252: flagged ANSI, one byte a code, 0x80..0x9F included.
       {"Ansi",
@@ -158,6 +166,8 @@ TEST_F(FontTags, DefineFontInfoBytes) {
     SWFDefineFontInfo info = SansInfo(c.codes);
     info.Encoding = c.encoding;
     EXPECT_EQ(TagBytes(info), Hex(c.bytes));
+    info.CodeTable = c.read.value_or(c.codes);
+    EXPECT_TRUE(testing::ReadsBackAs(Hex(c.bytes), info));
   }
 }
 

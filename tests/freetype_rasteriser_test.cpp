@@ -23,7 +23,7 @@
 #include "font/setup_font.h"
 #include "support/fixtures.h"
 #include "support/freetype_fonts.h"
-#include "support/shape_reader.h"
+#include "support/glyph_contours.h"
 #include "support/shape_text.h"
 
 namespace swfgen {

@@ -9,7 +9,7 @@
 
 #include "font/fixed_point.h"
 #include "support/fake_rasteriser.h"
-#include "support/shape_reader.h"
+#include "support/glyph_contours.h"
 #include "support/shape_text.h"
 
 namespace swfgen {
@@ -354,7 +354,7 @@ TEST_F(GlyphOutlineTest, CubicSegmentsStayWithinOneUnit) {
         testing::ReadShapeBytes(GlyphBytes(shape));
     ASSERT_TRUE(read.ok) << read.error;
     ASSERT_EQ(read.contours.size(), 1u);
-    testing::ReadContour curves = read.contours[0];
+    testing::Contour curves = read.contours[0];
     ASSERT_FALSE(curves.edges.empty());
     if (!curves.edges.back().curved)
       curves.edges.pop_back();  // the closing edge

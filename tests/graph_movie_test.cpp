@@ -13,83 +13,96 @@
 namespace swfgen {
 namespace {
 
+using testing::ActionCodes;
+using testing::Conditions;
 using testing::Corners;
-using testing::Defined;
+using testing::FillColors;
 using testing::FrameLetters;
+using testing::GlyphRecords;
 using testing::GraphTest;
+using testing::LineStyles;
+using testing::MoveOf;
 using testing::ReadMovie;
-using testing::ReadRect;
-using testing::ReadShapeRecord;
-using testing::ReadTag;
 using testing::RectangleOf;
+using testing::StraightEdge;
+using testing::StyleRecords;
 
 TEST_F(GraphTest, WorkedExample) {
   ASSERT_TRUE(Build(example));
   const ReadMovie movie = ReadBack(path);
-  EXPECT_EQ(movie.frame, (ReadRect{0, 8000, 0, 6000}));
-  EXPECT_EQ(movie.frameCount, 2);
-  EXPECT_EQ(movie.tags[0].rgb, 0xFFFFFFu);
-  EXPECT_EQ(movie.tags[3].actions[0], (std::vector<uint8_t>{0x07}));  // Stop
+  EXPECT_EQ(movie.Header().FrameSize, (SWFRect{0, 8000, 0, 6000}));
+  EXPECT_EQ(movie.Header().FrameCount, 2);
+  EXPECT_EQ(
+      testing::ColorValue(movie.Tag<SWFSetBackgroundColor>(0).BackgroundColor),
+      0xFFFFFFu);
+  EXPECT_EQ(ActionCodes(movie.Tag<SWFDoAction>(3).Actions),
+            (std::vector<uint8_t>{0x07}));  // Stop
 
   // Ids 1 to 11: font, (font info), axes, next-button states and button,
   // row 1's title line and first bar.
-  EXPECT_EQ(Defined(movie, 1).code, testing::kDefineFont);
-  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{20, 35, 21, 265}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 4)), (Corners{20, 265, 380, 266}));
-  for (int id = 5; id <= 8; ++id) {
-    const ReadTag& state = Defined(movie, id);
-    EXPECT_EQ(state.bounds, (ReadRect{-610, 610, -210, 210}));
-    EXPECT_EQ(state.shape.fillColours, (std::vector<uint32_t>{0xCCCCCC}));
-    EXPECT_EQ(state.shape.records[0].moveX, 600);
-    EXPECT_EQ(state.shape.records[0].moveY, -200);
+  movie.Defined<SWFDefineFont>(1);
+  const auto shape = [&](uint16_t id) -> const SWFDefineShape& {
+    return movie.Defined<SWFDefineShape>(id);
+  };
+  EXPECT_EQ(RectangleOf(shape(3)), (Corners{20, 35, 21, 265}));
+  EXPECT_EQ(RectangleOf(shape(4)), (Corners{20, 265, 380, 266}));
+  for (uint16_t id = 5; id <= 8; ++id) {
+    const SWFDefineShape& state = shape(id);
+    EXPECT_EQ(state.ShapeBounds, (SWFRect{-610, 610, -210, 210}));
+    EXPECT_EQ(FillColors(state), (std::vector<uint32_t>{0xCCCCCC}));
+    EXPECT_EQ(MoveOf(state.Shapes.ShapeRecords[0]).MoveDeltaX, 600);
+    EXPECT_EQ(MoveOf(state.Shapes.ShapeRecords[0]).MoveDeltaY, -200);
   }
-  const ReadTag& button = Defined(movie, 9);
-  ASSERT_EQ(button.buttonRecords.size(), 4u);
-  EXPECT_TRUE(button.buttonRecords[0].up);
-  EXPECT_TRUE(button.buttonRecords[3].hitTest);
-  EXPECT_EQ(button.conditions, (std::vector<uint16_t>{0x0008}));
-  EXPECT_EQ(button.actions[0], (std::vector<uint8_t>{0x04}));  // NextFrame
-  EXPECT_EQ(Defined(movie, 10).code, testing::kDefineText2);
+  const auto& button = movie.Defined<SWFDefineButton2>(9);
+  ASSERT_EQ(button.Characters.size(), 4u);
+  EXPECT_TRUE(button.Characters[0].ButtonStateUp);
+  EXPECT_TRUE(button.Characters[3].ButtonStateHitTest);
+  EXPECT_EQ(Conditions(button), (std::vector<uint16_t>{0x0008}));
+  EXPECT_EQ(ActionCodes(button.Actions[0].Actions),
+            (std::vector<uint8_t>{0x04}));  // NextFrame
+  movie.Defined<SWFDefineText2>(10);
 
   // The value 50 at scale 3: 150 pixels from (25, 115) to (128, 265).
-  const ReadTag& bar = Defined(movie, 11);
-  EXPECT_EQ(bar.bounds, (ReadRect{300, 2760, 2100, 5500}));
+  const SWFDefineShape& bar = shape(11);
+  EXPECT_EQ(bar.ShapeBounds, (SWFRect{300, 2760, 2100, 5500}));
   EXPECT_EQ(RectangleOf(bar), (Corners{25, 115, 128, 265}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 12)), (Corners{133, 205, 236, 265}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 13)), (Corners{241, 235, 344, 265}));
+  EXPECT_EQ(RectangleOf(shape(12)), (Corners{133, 205, 236, 265}));
+  EXPECT_EQ(RectangleOf(shape(13)), (Corners{241, 235, 344, 265}));
   // Three value columns step through the palette by 8: its entries 0, 8
   // and 16.
-  EXPECT_EQ(bar.shape.fillColours, (std::vector<uint32_t>{0xFF0000}));
-  EXPECT_EQ(Defined(movie, 12).shape.fillColours[0], 0x5B1BFFu);
-  EXPECT_EQ(Defined(movie, 13).shape.fillColours[0], 0x1FFF00u);
-  EXPECT_EQ(bar.shape.lineStyles,
+  EXPECT_EQ(FillColors(bar), (std::vector<uint32_t>{0xFF0000}));
+  EXPECT_EQ(FillColors(shape(12))[0], 0x5B1BFFu);
+  EXPECT_EQ(FillColors(shape(13))[0], 0x1FFF00u);
+  EXPECT_EQ(LineStyles(bar),
             (std::vector<std::pair<uint16_t, uint32_t>>{{20, 0x000000}}));
 
   // Placements: the axes at 1 and 2, the button centred on (350, 33) at 3,
   // the title line at (20, 5) with its baseline one ascent lower.
-  std::map<int, const ReadTag*> firstAt;
-  for (const ReadTag* place : movie.TagsOf(testing::kPlaceObject2))
-    firstAt.emplace(place->depth, place);
-  EXPECT_EQ(firstAt[1]->characterId, 3);
-  EXPECT_EQ(firstAt[2]->characterId, 4);
-  EXPECT_EQ(firstAt[3]->characterId, 9);
-  EXPECT_EQ(firstAt[3]->matrix->translateX, 7000);
-  EXPECT_EQ(firstAt[3]->matrix->translateY, 660);
-  EXPECT_EQ(firstAt[4]->characterId, 10);
-  EXPECT_EQ(firstAt[4]->matrix->translateX, 400);
-  EXPECT_EQ(firstAt[4]->matrix->translateY, 413);  // 313.2421875 + 100
-  EXPECT_EQ(firstAt[5]->characterId, 11);
-  EXPECT_EQ(firstAt[8]->characterId, 14);  // row 2's title line
+  std::map<int, const SWFPlaceObject2*> firstAt;
+  for (const SWFPlaceObject2* place : movie.TagsOf<SWFPlaceObject2>())
+    firstAt.emplace(place->Depth, place);
+  EXPECT_EQ(firstAt[1]->CharacterId, 3);
+  EXPECT_EQ(firstAt[2]->CharacterId, 4);
+  EXPECT_EQ(firstAt[3]->CharacterId, 9);
+  EXPECT_EQ(firstAt[3]->Matrix->Translate->TranslateX, 7000);
+  EXPECT_EQ(firstAt[3]->Matrix->Translate->TranslateY, 660);
+  EXPECT_EQ(firstAt[4]->CharacterId, 10);
+  EXPECT_EQ(firstAt[4]->Matrix->Translate->TranslateX, 400);
+  EXPECT_EQ(firstAt[4]->Matrix->Translate->TranslateY,
+            413);  // 313.2421875 + 100
+  EXPECT_EQ(firstAt[5]->CharacterId, 11);
+  EXPECT_EQ(firstAt[8]->CharacterId, 14);  // row 2's title line
 
   EXPECT_EQ(FrameLetters(movie),
             (std::vector<std::string>{"BFIASPSPSSSSUPTPSPSPSP",
                                       "RRRRTPSPSPSPRSSSSUP", ""}));
-  const auto removals = movie.TagsOf(testing::kRemoveObject2);
   std::vector<int> removed;
-  for (const ReadTag* r : removals) removed.push_back(r->depth);
+  for (const SWFRemoveObject2* r : movie.TagsOf<SWFRemoveObject2>())
+    removed.push_back(r->Depth);
   EXPECT_EQ(removed, (std::vector<int>{4, 5, 6, 7, 3}));
-  const ReadTag& back = *movie.TagsOf(testing::kDefineButton2)[1];
-  EXPECT_EQ(back.actions[0], (std::vector<uint8_t>{0x81}));  // GotoFrame
+  const SWFDefineButton2& back = *movie.TagsOf<SWFDefineButton2>()[1];
+  EXPECT_EQ(ActionCodes(back.Actions[0].Actions),
+            (std::vector<uint8_t>{0x81}));  // GotoFrame
   ExpectReleasedLast();
 }
 
@@ -114,13 +127,13 @@ TEST_F(GraphTest, TitleLineHasOnlyTheGatheredCharacters) {
     SCOPED_TRACE(c.title);
     ASSERT_TRUE(Build({{"h", "v"}, {"Tokyo", "1"}}, c.title));
     const ReadMovie movie = ReadBack(path);
-    const auto& records = movie.TagsOf(testing::kDefineText2)[0]->textRecords;
-    EXPECT_EQ(records[1].glyphs.size(), c.drawn);
+    const SWFDefineText2& text = *movie.TagsOf<SWFDefineText2>()[0];
+    EXPECT_EQ(GlyphRecords(text)[0]->GlyphEntries.size(), c.drawn);
   }
   // A lead byte that ends a label pairs with the terminating NUL; the title's
   // own last lead byte pairs with the "(" appended to it.
   ASSERT_TRUE(Build({{"h", "v"}, {"a\x82", "1"}}, "t\x83"));
-  EXPECT_EQ(ReadBack(path).tags[2].codes,
+  EXPECT_EQ(ReadBack(path).Tag<SWFDefineFontInfo>(2).CodeTable,
             (std::vector<uint16_t>{'t', 0x8328, ')', 'a', 0x8200}));
 }
 
@@ -200,8 +213,8 @@ TEST_F(GraphTest, ScaleFromTheLargestValue) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(Build({{"h", "a", "b"}, c.row}, "Sales", c.width, c.height));
     const ReadMovie movie = ReadBack(path);
-    EXPECT_EQ(RectangleOf(Defined(movie, 11)), c.first);
-    EXPECT_EQ(RectangleOf(Defined(movie, 12)), c.second);
+    EXPECT_EQ(RectangleOf(movie.Defined<SWFDefineShape>(11)), c.first);
+    EXPECT_EQ(RectangleOf(movie.Defined<SWFDefineShape>(12)), c.second);
   }
 }
 
@@ -210,16 +223,19 @@ TEST_F(GraphTest, BarsBeyondTheStageAreCutAtItsHeight) {
   // far beyond the stage: the bar hangs 300 pixels below the axis.
   ASSERT_TRUE(Build({{"h", "v", "w"}, {"r", "1", "-2000000000"}}));
   const ReadMovie movie = ReadBack(path);
-  EXPECT_EQ(RectangleOf(Defined(movie, 11)), (Corners{25, 81, 182, 265}));
-  const ReadTag& deep = Defined(movie, 12);
+  EXPECT_EQ(RectangleOf(movie.Defined<SWFDefineShape>(11)),
+            (Corners{25, 81, 182, 265}));
+  const auto& deep = movie.Defined<SWFDefineShape>(12);
   EXPECT_EQ(RectangleOf(deep), (Corners{187, 565, 344, 265}));
-  EXPECT_EQ(deep.shape.records[2].dy, -6000);
+  EXPECT_EQ(StraightEdge(deep.Shapes.ShapeRecords[2]).DeltaY, -6000);
   // A bar that fits keeps its exact geometry, even at the limit: scale
   // trunc(184 / 46) = 4, and -75 x 4 = -300.
   ASSERT_TRUE(Build({{"h", "v", "w"}, {"r", "46", "-75"}}));
   const ReadMovie limit = ReadBack(path);
-  EXPECT_EQ(RectangleOf(Defined(limit, 11)), (Corners{25, 81, 182, 265}));
-  EXPECT_EQ(RectangleOf(Defined(limit, 12)), (Corners{187, 565, 344, 265}));
+  EXPECT_EQ(RectangleOf(limit.Defined<SWFDefineShape>(11)),
+            (Corners{25, 81, 182, 265}));
+  EXPECT_EQ(RectangleOf(limit.Defined<SWFDefineShape>(12)),
+            (Corners{187, 565, 344, 265}));
 }
 
 TEST_F(GraphTest, StagesUpToTheLongestAxisEdge) {
@@ -227,14 +243,19 @@ TEST_F(GraphTest, StagesUpToTheLongestAxisEdge) {
   // 65520 twips, written exactly.
   ASSERT_TRUE(Build(example, "Sales", 3640, 3684));
   ReadMovie movie = ReadBack(path);
-  EXPECT_EQ(movie.frame, (ReadRect{0, 72800, 0, 73680}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{182, 204, 183, 3480}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 4)), (Corners{182, 3480, 3458, 3481}));
+  EXPECT_EQ(movie.Header().FrameSize, (SWFRect{0, 72800, 0, 73680}));
+  EXPECT_EQ(RectangleOf(movie.Defined<SWFDefineShape>(3)),
+            (Corners{182, 204, 183, 3480}));
+  EXPECT_EQ(RectangleOf(movie.Defined<SWFDefineShape>(4)),
+            (Corners{182, 3480, 3458, 3481}));
   // A bar hanging 2620 pixels below the axis fits one edge; one cut at
   // the stage's 3684 pixels would not, and is refused.
   ASSERT_TRUE(Build({{"h", "v", "w"}, {"r", "1", "-1"}}, "Sales", 400, 3684));
   movie = ReadBack(path);
-  EXPECT_EQ(Defined(movie, 12).shape.records[2].dy, -2620 * 20);
+  EXPECT_EQ(
+      StraightEdge(movie.Defined<SWFDefineShape>(12).Shapes.ShapeRecords[2])
+          .DeltaY,
+      -2620 * 20);
   ExpectRefused({{"h", "v", "w"}, {"r", "1", "-2"}}, Argument::RecordSet,
                 "Sales", 400, 3684);
 }
@@ -247,7 +268,7 @@ TEST_F(GraphTest, PaletteSteps) {
   // 26 value columns or more step by 1.
   const uint32_t first[] = {0xFF0000, 0xFF0035, 0xFF006A};
   for (int i = 0; i < 3; ++i)
-    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], first[i]);
+    EXPECT_EQ(FillColors(movie.Defined<SWFDefineShape>(11 + i))[0], first[i]);
 
   ASSERT_TRUE(
       Build({{"h", "a", "b", "c"}, {"r", "1", "1", "1", "1", "1", "1"}}));
@@ -257,7 +278,7 @@ TEST_F(GraphTest, PaletteSteps) {
   const uint32_t wrapped[] = {0xFF0000, 0x5B1BFF, 0x1FFF00,
                               0xFF3B00, 0xC00AFF, 0x00C04B};
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], wrapped[i]);
+    EXPECT_EQ(FillColors(movie.Defined<SWFDefineShape>(11 + i))[0], wrapped[i]);
 }
 
 TEST_F(GraphTest, Refusals) {
@@ -326,8 +347,9 @@ TEST_F(GraphTest, LongTitleLinesAreDrawnWhole) {
     ASSERT_TRUE(Build({{"h", "v"}, {longText, "2"}}, longText));
     const ReadMovie movie = ReadBack(path);
     size_t drawn = 0;
-    for (const auto& r : movie.TagsOf(testing::kDefineText2)[0]->textRecords)
-      drawn += r.glyphs.size();
+    for (const SWFGlyphRecord* r :
+         GlyphRecords(*movie.TagsOf<SWFDefineText2>()[0]))
+      drawn += r->GlyphEntries.size();
     EXPECT_EQ(drawn, 262u);  // the space is not gathered
   }
 }
@@ -340,24 +362,26 @@ TEST_F(GraphTest, TitlesBeyondOneFontAreDrawnFromSeveral) {
   // and takes 17, after the back button's 12 to 16.
   EXPECT_EQ(FrameLetters(movie),
             (std::vector<std::string>{"BFIFIASPSPSSSSUPTPSPRSSSSUP", ""}));
-  EXPECT_EQ(movie.tags[3].id, 17);
-  EXPECT_EQ(movie.tags[4].codes,
+  EXPECT_EQ(movie.Tag<SWFDefineFont>(3).GetId(), 17);
+  EXPECT_EQ(movie.Tag<SWFDefineFontInfo>(4).CodeTable,
             (std::vector<uint16_t>{'7', '8', '9', '(', ')', 'r'}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{20, 35, 21, 265}));
-  EXPECT_EQ(Defined(movie, 9).code, testing::kDefineButton2);
-  EXPECT_EQ(Defined(movie, 16).code, testing::kDefineButton2);
+  EXPECT_EQ(RectangleOf(movie.Defined<SWFDefineShape>(3)),
+            (Corners{20, 35, 21, 265}));
+  movie.Defined<SWFDefineButton2>(9);
+  movie.Defined<SWFDefineButton2>(16);
   std::vector<int> fonts;
   size_t drawn = 0;
-  for (const auto& r : Defined(movie, 10).textRecords) {
-    if (r.isStyle) fonts.push_back(r.fontId);
-    drawn += r.glyphs.size();
-  }
+  const auto& title = movie.Defined<SWFDefineText2>(10);
+  for (const SWFTextStyleRecord* r : StyleRecords(title))
+    if (r->FontID) fonts.push_back(*r->FontID);
+  for (const SWFGlyphRecord* r : GlyphRecords(title))
+    drawn += r->GlyphEntries.size();
   EXPECT_EQ(fonts, (std::vector<int>{1, 17}));
   EXPECT_EQ(drawn, 13u);  // 0123456789(r)
 
   // Labels over both fonts.
   ASSERT_TRUE(Build({{"h", "v"}, {"01234", "1"}, {"56789", "2"}}));
-  EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont).size(), 2u);
+  EXPECT_EQ(ReadBack(path).TagsOf<SWFDefineFont>().size(), 2u);
 }
 
 TEST(LeadingInteger, ReadsLikeTheCLibrary) {

@@ -17,14 +17,19 @@
 namespace swfgen {
 namespace {
 
+using testing::ButtonActionCodes;
+using testing::ButtonGotoFrames;
 using testing::Corners;
-using testing::Defined;
 using testing::DisplayList;
+using testing::FillColors;
 using testing::GraphTest;
+using testing::MoveOf;
 using testing::PlacementOf;
 using testing::ReadMovie;
-using testing::ReadTag;
 using testing::RectangleOf;
+using testing::ShapeOf;
+using testing::StraightEdge;
+using testing::StyleRecords;
 using testing::Texts;
 
 std::vector<std::string> TickTexts(const AxisTicks& ticks) {
@@ -104,9 +109,10 @@ class GraphOptionsTest : public GraphTest {
   }
   // The translation of the PlaceObject2 of character id, in twips.
   static std::pair<int32_t, int32_t> PlacedAt(const ReadMovie& movie, int id) {
-    const ReadTag& place = PlacementOf(movie, id);
-    if (!place.matrix) return {0, 0};
-    return {place.matrix->translateX, place.matrix->translateY};
+    const SWFPlaceObject2& place = PlacementOf(movie, id);
+    if (!place.Matrix || !place.Matrix->Translate) return {0, 0};
+    return {place.Matrix->Translate->TranslateX,
+            place.Matrix->Translate->TranslateY};
   }
   // A label's top is y pixels: its baseline lies the ascent (891 units)
   // lower, at 12 pixels 208.8 twips.
@@ -128,18 +134,18 @@ TEST_F(GraphOptionsTest, TheLegendNamesEachColumnBesideItsBarColour) {
   const uint32_t colours[] = {0xFF0000, 0x5B1BFF, 0x1FFF00};  // the bars'
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const ReadTag& swatch = Defined(movie, 10 + 2 * i);
+    const SWFDefineShape& swatch = ShapeOf(movie, 10 + 2 * i);
     EXPECT_EQ(RectangleOf(swatch), swatches[i]);
-    EXPECT_EQ(swatch.shape.fillColours, std::vector<uint32_t>{colours[i]});
-    EXPECT_EQ(Defined(movie, 17 + i).shape.fillColours,
+    EXPECT_EQ(FillColors(swatch), std::vector<uint32_t>{colours[i]});
+    EXPECT_EQ(FillColors(ShapeOf(movie, 17 + i)),
               std::vector<uint32_t>{colours[i]});  // row 1's bars
     EXPECT_EQ(PlacedAt(movie, 11 + 2 * i),
               std::make_pair(20 * (swatches[i].x1 + 14), LabelY(47)));
   }
   // The plot starts 8 pixels below the legend's line: the vertical axis
   // from y 71, and the scale from its plot of 194 pixels.
-  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{20, 71, 21, 265}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 17)), (Corners{25, 115, 128, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 3)), (Corners{20, 71, 21, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 17)), (Corners{25, 115, 128, 265}));
   // Drawn once: row 2's frame removes only row 1's title line and bars.
   EXPECT_EQ(DisplayList(movie, 1).size(), 3u + 6 + 4);
 }
@@ -154,7 +160,7 @@ TEST_F(GraphOptionsTest, LegendEntriesWrapOntoMoreLines) {
     EXPECT_EQ(PlacedAt(movie, 11 + 2 * i),
               std::make_pair(24 * 20, LabelY(47 + 16 * i)))
         << i;
-  EXPECT_EQ(RectangleOf(Defined(movie, 3)).y1, 79 + 16 + 8);
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 3)).y1, 79 + 16 + 8);
 }
 
 TEST_F(GraphOptionsTest, ValuesAsTheirCellsReadAboveOrBelowTheirBars) {
@@ -166,12 +172,12 @@ TEST_F(GraphOptionsTest, ValuesAsTheirCellsReadAboveOrBelowTheirBars) {
   EXPECT_EQ(Texts(movie),
             (std::vector<std::string>{"Sales (Tokyo)", "12.50", "abc", "-2"}));
   // Ids: row 1's title line 10, then each bar and its value.
-  EXPECT_EQ(RectangleOf(Defined(movie, 11)), (Corners{25, 90, 128, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 11)), (Corners{25, 90, 128, 265}));
   // Centred on the bar, the baseline 3 pixels above its top ...
   EXPECT_EQ(PlacedAt(movie, 12), std::make_pair(36 * 20, LabelY(90 - 13)));
   EXPECT_EQ(PlacedAt(movie, 14), std::make_pair(160 * 20, LabelY(265 - 13)));
   // ... or, for a bar that hangs, its top 2 pixels below the bar.
-  EXPECT_EQ(RectangleOf(Defined(movie, 15)), (Corners{241, 293, 344, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 15)), (Corners{241, 293, 344, 265}));
   EXPECT_EQ(PlacedAt(movie, 16), std::make_pair(276 * 20, LabelY(295)));
 
   // A value wider than its place is kept on the stage: 17 characters, 272
@@ -193,9 +199,9 @@ TEST_F(GraphOptionsTest,
   EXPECT_EQ(Texts(movie),
             (std::vector<std::string>{"Sales (Oslo)", "1.234,50 \x80",
                                       "(617,25)", "n/a"}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 11)), (Corners{25, 81, 128, 265}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 13)), (Corners{133, 357, 236, 265}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 15)), (Corners{241, 265, 344, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 11)), (Corners{25, 81, 128, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 13)), (Corners{133, 357, 236, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 15)), (Corners{241, 265, 344, 265}));
 }
 
 TEST_F(GraphOptionsTest, AxisTicksStandAtTheirValues) {
@@ -210,30 +216,30 @@ TEST_F(GraphOptionsTest, AxisTicksStandAtTheirValues) {
   EXPECT_EQ(Texts(movie),
             (std::vector<std::string>{"-20", "0", "20", "40", "60",
                                       "Sales (Tokyo)", "Sales (Osaka)"}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 3)), (Corners{74, 35, 75, 265}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 3)), (Corners{74, 35, 75, 265}));
   // Ids 10 on: a mark and a number per tick, at 265 - trunc((t + 20) x
   // 2.875), the number right-aligned 2 pixels left of its mark.
   const int32_t ys[] = {265, 208, 151, 93, 36};
   const int32_t widths[] = {48, 16, 32, 32, 32};
   for (int i = 0; i < 5; ++i) {
     SCOPED_TRACE(i);
-    const ReadTag& mark = Defined(movie, 10 + 2 * i);
+    const SWFDefineShape& mark = ShapeOf(movie, 10 + 2 * i);
     EXPECT_EQ(RectangleOf(mark), (Corners{70, ys[i], 74, ys[i] + 1}));
-    EXPECT_TRUE(mark.shape.lineStyles.empty());
+    EXPECT_TRUE(mark.Shapes.LineStyles.empty());
     EXPECT_EQ(PlacedAt(movie, 11 + 2 * i),
               std::make_pair((68 - widths[i]) * 20, LabelY(ys[i] - 6)));
   }
   // The zero line across the plot; the bars stand on it, 91 pixels apart.
-  EXPECT_EQ(RectangleOf(Defined(movie, 20)), (Corners{74, 208, 380, 209}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 22)), (Corners{79, 65, 165, 208}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 23)), (Corners{170, 151, 256, 208}));
-  EXPECT_EQ(RectangleOf(Defined(movie, 24)), (Corners{261, 236, 347, 208}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 20)), (Corners{74, 208, 380, 209}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 22)), (Corners{79, 65, 165, 208}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 23)), (Corners{170, 151, 256, 208}));
+  EXPECT_EQ(RectangleOf(ShapeOf(movie, 24)), (Corners{261, 236, 347, 208}));
 
   // Without a value below zero there is no zero line: marks, numbers, then
   // row 1's title line.
   const ReadMovie positive = BuildAndRead(example);
   EXPECT_EQ(Texts(positive).front(), "0");
-  EXPECT_EQ(Defined(positive, 22).code, testing::kDefineText2);
+  EXPECT_NO_THROW(positive.Defined<SWFDefineText2>(22));
 }
 
 // The ids of drawn buttons: the face 5, the triangles 6 (right) and 7
@@ -256,14 +262,14 @@ TEST_F(GraphOptionsTest, DrawnButtonsStepBothWaysAndAroundTheEnds) {
             bytes.end());
   // A triangle of three edges from (-100, -120) to its tip at (140, 0);
   // the left one mirrored.
-  const ReadTag& right = Defined(movie, 6);
-  EXPECT_EQ(right.shape.fillColours, std::vector<uint32_t>{0x333333});
-  EXPECT_EQ(right.shape.records[0].moveX, -100);
-  EXPECT_EQ(right.shape.records[1].dx, 240);
-  EXPECT_EQ(Defined(movie, 7).shape.records[0].moveX, 100);
+  const SWFDefineShape& right = ShapeOf(movie, 6);
+  EXPECT_EQ(FillColors(right), std::vector<uint32_t>{0x333333});
+  EXPECT_EQ(MoveOf(right.Shapes.ShapeRecords[0]).MoveDeltaX, -100);
+  EXPECT_EQ(StraightEdge(right.Shapes.ShapeRecords[1]).DeltaX, 240);
+  EXPECT_EQ(MoveOf(ShapeOf(movie, 7).Shapes.ShapeRecords[0]).MoveDeltaX, 100);
   // The back button is centred 66 pixels left of the next one, at depth 4.
   EXPECT_EQ(PlacedAt(movie, 9), std::make_pair(284 * 20, 33 * 20));
-  EXPECT_EQ(PlacementOf(movie, 9).depth, 4);
+  EXPECT_EQ(PlacementOf(movie, 9).Depth, 4);
 
   // What each button does in each frame: next steps on, and from the last
   // frame goes to the first; back goes from the first to the last, then
@@ -277,12 +283,14 @@ TEST_F(GraphOptionsTest, DrawnButtonsStepBothWaysAndAroundTheEnds) {
   for (uint32_t f = 0; f < 3; ++f) {
     SCOPED_TRACE(f);
     const std::map<int, int> shown = DisplayList(movie, f);
-    const ReadTag& next = Defined(movie, shown.at(3));
-    const ReadTag& back = Defined(movie, shown.at(4));
-    EXPECT_EQ(next.actions, std::vector<std::vector<uint8_t>>{frames[f].next});
-    EXPECT_EQ(back.actions, std::vector<std::vector<uint8_t>>{frames[f].back});
-    EXPECT_EQ(back.gotoFrames, frames[f].backFrames);
-    EXPECT_EQ(next.gotoFrames,
+    const auto& next = movie.Defined<SWFDefineButton2>(shown.at(3));
+    const auto& back = movie.Defined<SWFDefineButton2>(shown.at(4));
+    EXPECT_EQ(ButtonActionCodes(next),
+              std::vector<std::vector<uint8_t>>{frames[f].next});
+    EXPECT_EQ(ButtonActionCodes(back),
+              std::vector<std::vector<uint8_t>>{frames[f].back});
+    EXPECT_EQ(ButtonGotoFrames(back), frames[f].backFrames);
+    EXPECT_EQ(ButtonGotoFrames(next),
               f == 2 ? std::vector<uint16_t>{0} : std::vector<uint16_t>{});
   }
 }
@@ -292,22 +300,22 @@ TEST_F(GraphOptionsTest, TimedSlidesPlayOnAndButtonsRestartTheirTime) {
   options.seconds = 1;
   const ReadMovie movie = BuildAndRead(example);
   // Two slides of 12 frames at 12 per second, and no stop.
-  EXPECT_EQ(movie.frameCount, 24);
-  EXPECT_TRUE(movie.TagsOf(testing::kDoAction).empty());
+  EXPECT_EQ(movie.Header().FrameCount, 24);
+  EXPECT_TRUE(movie.TagsOf<SWFDoAction>().empty());
   EXPECT_EQ(DisplayList(movie, 11), DisplayList(movie, 0));
   // Each slide's buttons go to the first frame of the slide after it and
   // of the one before it, and play on from there.
   for (uint32_t slide = 0; slide < 2; ++slide) {
     SCOPED_TRACE(slide);
     const std::map<int, int> shown = DisplayList(movie, slide * 12);
-    const ReadTag& next = Defined(movie, shown.at(3));
-    const ReadTag& back = Defined(movie, shown.at(4));
+    const auto& next = movie.Defined<SWFDefineButton2>(shown.at(3));
+    const auto& back = movie.Defined<SWFDefineButton2>(shown.at(4));
     const std::vector<std::vector<uint8_t>> goThenPlay = {{0x81, 0x06}};
-    EXPECT_EQ(next.actions, goThenPlay);
-    EXPECT_EQ(back.actions, goThenPlay);
+    EXPECT_EQ(ButtonActionCodes(next), goThenPlay);
+    EXPECT_EQ(ButtonActionCodes(back), goThenPlay);
     const uint16_t other = slide == 0 ? 12 : 0;
-    EXPECT_EQ(next.gotoFrames, std::vector<uint16_t>{other});
-    EXPECT_EQ(back.gotoFrames, std::vector<uint16_t>{other});
+    EXPECT_EQ(ButtonGotoFrames(next), std::vector<uint16_t>{other});
+    EXPECT_EQ(ButtonGotoFrames(back), std::vector<uint16_t>{other});
   }
 }
 
@@ -320,11 +328,11 @@ TEST_F(GraphOptionsTest, TimedSlidesWithinTheFrameCount) {
   ExpectRefused(table, Argument::Option);
   table.pop_back();
   ASSERT_TRUE(Build(table));
-  EXPECT_EQ(ReadBack(path).frameCount, 65532);
+  EXPECT_EQ(ReadBack(path).Header().FrameCount, 65532);
   options.seconds = kMaxGraphSlideSeconds;
   ExpectRefused(example, Argument::Option);
   ASSERT_TRUE(Build({{"h", "v"}, {"r", "1"}}));
-  EXPECT_EQ(ReadBack(path).frameCount, 43200);
+  EXPECT_EQ(ReadBack(path).Header().FrameCount, 43200);
 }
 
 TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
@@ -334,9 +342,9 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
   // it is.
   const ReadMovie movie =
       BuildAndRead({{"h", "v"}, {"Tokyo-Yokohama", "1"}, {"Osaka", "2"}});
-  const auto texts = movie.TagsOf(testing::kDefineText2);
-  EXPECT_EQ(texts[0]->textRecords[0].height, 12 * 20);
-  EXPECT_EQ(texts[1]->textRecords[0].height, 18 * 20);
+  const auto texts = movie.TagsOf<SWFDefineText2>();
+  EXPECT_EQ(StyleRecords(*texts[0])[0]->TextHeight, 12 * 20);
+  EXPECT_EQ(StyleRecords(*texts[1])[0]->TextHeight, 18 * 20);
 
   // At 8 pixels a character takes 213 twips: 33 fit the 7200. Whom a line
   // that does not fit blames: the label column, or the title when it does
@@ -357,7 +365,7 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
   options = {};
   ASSERT_TRUE(Build({{"h", "v"}, {label + "x", "1"}}));
   EXPECT_EQ(
-      ReadBack(path).TagsOf(testing::kDefineText2)[0]->textRecords[0].height,
+      StyleRecords(*ReadBack(path).TagsOf<SWFDefineText2>()[0])[0]->TextHeight,
       18 * 20);
 }
 
@@ -371,11 +379,10 @@ TEST_F(GraphOptionsTest, TheSafePaletteAndColoursGivenRepeatInShades) {
   ReadMovie movie = BuildAndRead({header, row});
   // Ids: row 1's title line 10, its bars from 11.
   for (int i = 0; i < 8; ++i)
-    EXPECT_EQ(Defined(movie, 11 + i).shape.fillColours[0], kSafePalette[i])
-        << i;
-  EXPECT_EQ(Defined(movie, 19).shape.fillColours[0], 0xF2CF7Fu);
-  EXPECT_EQ(Defined(movie, 20).shape.fillColours[0], 0xAAD9F4u);
-  EXPECT_EQ(Defined(movie, 27).shape.fillColours[0], 0x966800u);
+    EXPECT_EQ(FillColors(ShapeOf(movie, 11 + i))[0], kSafePalette[i]) << i;
+  EXPECT_EQ(FillColors(ShapeOf(movie, 19))[0], 0xF2CF7Fu);
+  EXPECT_EQ(FillColors(ShapeOf(movie, 20))[0], 0xAAD9F4u);
+  EXPECT_EQ(FillColors(ShapeOf(movie, 27))[0], 0x966800u);
 
   options.colours = {0x112233, 0x445566};
   options.legend = true;
@@ -383,17 +390,17 @@ TEST_F(GraphOptionsTest, TheSafePaletteAndColoursGivenRepeatInShades) {
   const uint32_t given[] = {0x112233, 0x445566, 0x889099, 0xA1AAB2};
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(Defined(movie, 10 + 2 * i).shape.fillColours[0], given[i]);
-    EXPECT_EQ(Defined(movie, 19 + i).shape.fillColours[0], given[i]);
+    EXPECT_EQ(FillColors(ShapeOf(movie, 10 + 2 * i))[0], given[i]);
+    EXPECT_EQ(FillColors(ShapeOf(movie, 19 + i))[0], given[i]);
   }
 }
 
 TEST_F(GraphOptionsTest, TheTextsInTheFaceGiven) {
   options.faceName = "DejaVu Sans";
-  EXPECT_EQ(BuildAndRead(example).TagsOf(testing::kDefineFontInfo)[0]->fontName,
+  EXPECT_EQ(BuildAndRead(example).TagsOf<SWFDefineFontInfo>()[0]->FontName,
             "DejaVu Sans");
   options.faceName.clear();
-  EXPECT_EQ(BuildAndRead(example).TagsOf(testing::kDefineFontInfo)[0]->fontName,
+  EXPECT_EQ(BuildAndRead(example).TagsOf<SWFDefineFontInfo>()[0]->FontName,
             "Kadenza-Gothic-W6-JP");
 }
 
@@ -402,14 +409,14 @@ TEST_F(GraphOptionsTest, TheTextsInTheFaceGiven) {
 TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {
   options.layout = GraphLayoutKind::Grouped;
   const ReadMovie movie = BuildAndRead(example);
-  EXPECT_EQ(movie.frameCount, 1);
+  EXPECT_EQ(movie.Header().FrameCount, 1);
   EXPECT_EQ(testing::FrameLetters(movie),
             (std::vector<std::string>{"BFIASPSPTPTPSPSPSPTPSPSPSP", ""}));
   // Ids: the font 1 and 2, the axes 3 and 4, the title 5; then each row's
   // label and bars. The title stands alone.
   EXPECT_EQ(Texts(movie),
             (std::vector<std::string>{"Sales", "Tokyo", "Osaka"}));
-  EXPECT_EQ(PlacementOf(movie, 5).depth, 3);
+  EXPECT_EQ(PlacementOf(movie, 5).Depth, 3);
   EXPECT_EQ(PlacedAt(movie, 5), std::make_pair(20 * 20, 5 * 20 + 313));
   // Two groups of three bars and a bar's gap each: eight places of 45
   // pixels across the plot's 360, from x 20 + 22. The scale is the
@@ -421,8 +428,8 @@ TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {
   const uint32_t colours[] = {0xFF0000, 0x5B1BFF, 0x1FFF00};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(RectangleOf(Defined(movie, ids[i])), bars[i]);
-    EXPECT_EQ(Defined(movie, ids[i]).shape.fillColours,
+    EXPECT_EQ(RectangleOf(ShapeOf(movie, ids[i])), bars[i]);
+    EXPECT_EQ(FillColors(ShapeOf(movie, ids[i])),
               std::vector<uint32_t>{colours[i % 3]});
   }
   // Each label, 80 pixels, centred under its group's 135, 3 pixels below
@@ -433,8 +440,8 @@ TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {
   options.buttons = true;
   options.seconds = 2;
   const ReadMovie still = BuildAndRead(example);
-  EXPECT_EQ(still.frameCount, 1);
-  EXPECT_TRUE(still.TagsOf(testing::kDefineButton2).empty());
+  EXPECT_EQ(still.Header().FrameCount, 1);
+  EXPECT_TRUE(still.TagsOf<SWFDefineButton2>().empty());
 }
 
 TEST_F(GraphOptionsTest, GroupedLabelsTooWideForTheirGroupsAreThinnedOut) {
@@ -453,7 +460,7 @@ TEST_F(GraphOptionsTest, GroupedLabelsTooWideForTheirGroupsAreThinnedOut) {
   texts = Texts(fitted);
   EXPECT_EQ(texts.size(), 6u);
   EXPECT_EQ(texts[2], "Label2");
-  EXPECT_EQ(fitted.TagsOf(testing::kDefineText2)[1]->textRecords[0].height,
+  EXPECT_EQ(StyleRecords(*fitted.TagsOf<SWFDefineText2>()[1])[0]->TextHeight,
             8 * 20);
 }
 

@@ -24,8 +24,8 @@
 #include "io/save_steps.h"
 #include "support/fixtures.h"
 #include "support/host_slots.h"
+#include "support/read_back.h"
 #include "support/sjis.h"
-#include "support/swf_reader.h"
 #include "swfgen/refusal.h"
 
 namespace swfgen {
@@ -1292,8 +1292,8 @@ TEST_F(HostTest, AFileThatCannotBeWrittenIsReported) {
 TEST_F(HostTest, IdsCarryOverOnlyFromAMovieThatCouldNotBeOpened) {
   const auto firstId = [&](const std::string& name) {
     const testing::ReadMovie movie = testing::ReadSwfFile(Path(name));
-    const auto fonts = movie.TagsOf(testing::kDefineFont);
-    return fonts.empty() ? -1 : fonts.front()->id;
+    const auto fonts = movie.TagsOf<SWFDefineFont>();
+    return fonts.empty() ? -1 : int{fonts.front()->GetId()};
   };
   ScriptValue result = 0;
   std::vector<ScriptValue> arguments = TextArguments("first.swf");

@@ -19,7 +19,7 @@
 
 #include "support/bytes.h"
 #include "support/fixtures.h"
-#include "support/swf_reader.h"
+#include "support/read_back.h"
 #include "swf/display_list.h"
 #include "swf/font_tags.h"
 
@@ -40,6 +40,11 @@ class IdTag final : public SWFCharacter {
     body.WriteU16(id_);
     stream.WriteTagHeader(TagCode::DefineShape, body.TotalLength(), &body);
   }
+  TagCode Code() const override { return TagCode::DefineShape; }
+  bool Equals(const SWFTag& other) const override {
+    return SameAs(*this, other);
+  }
+  bool operator==(const IdTag&) const = default;
 };
 
 const Bytes kEmptyMovie = {0x46, 0x57, 0x53, 0x04, 0x17, 0x00, 0x00, 0x00,
@@ -200,11 +205,8 @@ TEST_F(MovieTest, FrameRectWidensOnlyForLargeFrames) {
     ASSERT_EQ(bytes.size(), c.headerSize + 4);
     const testing::ReadMovie read = testing::ReadSwf(bytes);
     ASSERT_TRUE(read.ok()) << read.ErrorText();
-    EXPECT_EQ(read.frameBits, c.nbits);
-    EXPECT_EQ(read.frame.xMin, 0);
-    EXPECT_EQ(read.frame.xMax, c.width);
-    EXPECT_EQ(read.frame.yMin, 0);
-    EXPECT_EQ(read.frame.yMax, c.height);
+    EXPECT_EQ(bytes[8] >> 3, c.nbits);  // the frame RECT's Nbits
+    EXPECT_EQ(read.Header().FrameSize, (SWFRect{0, c.width, 0, c.height}));
     const uint32_t length =
         bytes[4] | bytes[5] << 8 | bytes[6] << 16 | bytes[7] << 24;
     EXPECT_EQ(length, bytes.size());

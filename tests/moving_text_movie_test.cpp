@@ -14,46 +14,61 @@
 namespace swfgen {
 namespace {
 
+using testing::GlyphRecords;
 using testing::ReadMovie;
-using testing::ReadTag;
+using testing::StyleRecords;
 
 // Each frame's tags in a short form: "T3" a DefineText2 of id 3, "P1" a new
 // placement at depth 1, "M1" a modification, "R1" a removal.
 std::vector<std::string> Schedule(const ReadMovie& movie) {
   std::vector<std::string> frames(1);
-  for (const ReadTag& tag : movie.tags) {
+  for (const auto& tag : movie.file.Tags) {
     std::string& frame = frames.back();
     auto add = [&](char kind, int value) {
       if (!frame.empty()) frame += ' ';
       frame += kind + std::to_string(value);
     };
-    switch (tag.code) {
-      case testing::kDefineText2:
-        add('T', tag.id);
-        break;
-      case testing::kPlaceObject2:
-        add(tag.move ? 'M' : 'P', tag.depth);
-        break;
-      case testing::kRemoveObject2:
-        add('R', tag.depth);
-        break;
-      case testing::kShowFrame:
-        frames.emplace_back();
-        break;
-      default:
-        break;
-    }
+    if (const auto* text = dynamic_cast<const SWFDefineText2*>(tag.get()))
+      add('T', text->GetId());
+    else if (const auto* place =
+                 dynamic_cast<const SWFPlaceObject2*>(tag.get()))
+      add(place->Move ? 'M' : 'P', place->Depth);
+    else if (const auto* remove =
+                 dynamic_cast<const SWFRemoveObject2*>(tag.get()))
+      add('R', remove->Depth);
+    else if (tag->IsShowFrame())
+      frames.emplace_back();
   }
   frames.pop_back();  // after the last ShowFrame
   return frames;
 }
 
 // The placements and modifications of one depth in order.
-std::vector<const ReadTag*> AtDepth(const ReadMovie& movie, int depth) {
-  std::vector<const ReadTag*> found;
-  for (const ReadTag* tag : movie.TagsOf(testing::kPlaceObject2))
-    if (tag->depth == depth) found.push_back(tag);
+std::vector<const SWFPlaceObject2*> AtDepth(const ReadMovie& movie, int depth) {
+  std::vector<const SWFPlaceObject2*> found;
+  for (const SWFPlaceObject2* tag : movie.TagsOf<SWFPlaceObject2>())
+    if (tag->Depth == depth) found.push_back(tag);
   return found;
+}
+
+// The matrix parts and the multiply terms every placement of an animated
+// character holds.
+const SWFScale& Scale(const SWFPlaceObject2* place) {
+  return place->Matrix.value().Scale.value();
+}
+const SWFRotate& Rotate(const SWFPlaceObject2* place) {
+  return place->Matrix.value().Rotate.value();
+}
+const SWFTranslate& Translate(const SWFPlaceObject2* place) {
+  return place->Matrix.value().Translate.value();
+}
+const SWFMultTerms& Mult(const SWFPlaceObject2* place) {
+  return place->ColorTransform.value().MultTerms.value();
+}
+
+// The first glyph of a character's text, its index and advance.
+const SWFGlyphEntry& FirstGlyph(const SWFDefineText2& text) {
+  return GlyphRecords(text).at(0)->GlyphEntries.at(0);
 }
 
 class MovingTextTest : public testing::FakeFontTest {
@@ -93,7 +108,7 @@ TEST_F(MovingTextTest, HideScheduleOfTwoCharacters) {
   const BuildResult result = Build("AB");
   ASSERT_TRUE(result);
   const ReadMovie movie = ReadBack(path);
-  EXPECT_EQ(movie.frameCount, 10);
+  EXPECT_EQ(movie.Header().FrameCount, 10);
   // Both in frame 1, so that the line is seen whole; B's animation starts
   // in frame 5 as it always did.
   EXPECT_EQ(Schedule(movie),
@@ -102,7 +117,7 @@ TEST_F(MovingTextTest, HideScheduleOfTwoCharacters) {
   // 26 + 26 pixels wide (533.59375 twips each), one line high.
   EXPECT_EQ(result->width, 52);
   EXPECT_EQ(result->height, 21);
-  EXPECT_EQ(movie.frame, (testing::ReadRect{0, 1040, 0, 432}));
+  EXPECT_EQ(movie.Header().FrameSize, (SWFRect{0, 1040, 0, 432}));
   ExpectReleasedLast();
 }
 
@@ -125,13 +140,13 @@ TEST_F(MovingTextTest, HideModeStartsWithTheWholeLine) {
   const int32_t pen[] = {68, 16, -10};  // C, B, A in pixels, from -dx on
   for (int depth = 1; depth <= 3; ++depth) {
     SCOPED_TRACE(depth);
-    const ReadTag& placed = *AtDepth(movie, depth)[0];
-    EXPECT_FALSE(placed.move);
-    EXPECT_EQ(placed.frame, 0u);
-    EXPECT_EQ(placed.matrix->scaleX, 65536);
-    EXPECT_EQ(placed.matrix->rotateSkew0, 0);
-    EXPECT_EQ(placed.matrix->translateX, pen[depth - 1] * 20);
-    EXPECT_EQ(placed.cxform->mult[3], 256);
+    const SWFPlaceObject2* placed = AtDepth(movie, depth)[0];
+    EXPECT_FALSE(placed->Move);
+    EXPECT_EQ(movie.FrameOf(*placed), 0u);
+    EXPECT_EQ(Scale(placed).ScaleX, 65536);
+    EXPECT_EQ(Rotate(placed).RotateSkew0, 0);
+    EXPECT_EQ(Translate(placed).TranslateX, pen[depth - 1] * 20);
+    EXPECT_EQ(Mult(placed).AlphaMultTerm, 256);
   }
 }
 
@@ -143,14 +158,14 @@ TEST_F(MovingTextTest, ShowModeKeepsTheCharacters) {
   // Faded in: alpha term 0 on step 0, 256 on step P = 4.
   const auto a = AtDepth(movie, 1);
   ASSERT_EQ(a.size(), 5u);
-  EXPECT_EQ(a[0]->cxform->mult[3], 0);
-  EXPECT_EQ(a[4]->cxform->mult[3], 256);
-  for (const ReadTag* step : a) {
-    EXPECT_EQ(step->matrix->scaleX, 65536);
-    EXPECT_EQ(step->matrix->scaleY, 65536);
-    EXPECT_EQ(step->matrix->rotateSkew0, 0);
-    EXPECT_EQ(step->matrix->rotateSkew1, 0);
-    EXPECT_EQ(step->cxform->mult[0], 256);
+  EXPECT_EQ(Mult(a[0]).AlphaMultTerm, 0);
+  EXPECT_EQ(Mult(a[4]).AlphaMultTerm, 256);
+  for (const SWFPlaceObject2* step : a) {
+    EXPECT_EQ(Scale(step).ScaleX, 65536);
+    EXPECT_EQ(Scale(step).ScaleY, 65536);
+    EXPECT_EQ(Rotate(step).RotateSkew0, 0);
+    EXPECT_EQ(Rotate(step).RotateSkew1, 0);
+    EXPECT_EQ(Mult(step).RedMultTerm, 256);
   }
 }
 
@@ -170,31 +185,32 @@ TEST_F(MovingTextTest, AMovieThatDoesNotLoopStopsOnItsLastFrame) {
     options.frameRate = c.frameRate;
     ASSERT_TRUE(Build("AB"));
     const ReadMovie movie = ReadBack(path);
-    EXPECT_EQ(movie.frameRate, c.headerRate);
-    EXPECT_EQ(movie.frameCount, 10);
-    const auto actions = movie.TagsOf(testing::kDoAction);
+    EXPECT_EQ(movie.Header().FrameRate, c.headerRate);
+    EXPECT_EQ(movie.Header().FrameCount, 10);
+    const auto actions = movie.TagsOf<SWFDoAction>();
     if (c.loop) {
       EXPECT_TRUE(actions.empty());
       continue;
     }
     // One Stop, closing the last frame after its display-list changes.
     ASSERT_EQ(actions.size(), 1u);
-    EXPECT_EQ(actions[0]->frame, 9u);
-    EXPECT_EQ(actions[0]->actions, (std::vector<std::vector<uint8_t>>{{0x07}}));
-    EXPECT_EQ(movie.tags[movie.tags.size() - 2].code, testing::kDoAction);
+    EXPECT_EQ(movie.FrameOf(*actions[0]), 9u);
+    EXPECT_EQ(testing::ActionCodes(actions[0]->Actions),
+              (std::vector<uint8_t>{0x07}));
+    EXPECT_EQ(movie.Codes()[movie.Codes().size() - 2], testing::kDoAction);
   }
   // A movie without frames has no frame to stop in.
   options.totalFrame = 0;
   ASSERT_TRUE(Build("AB"));
-  EXPECT_TRUE(ReadBack(path).TagsOf(testing::kDoAction).empty());
+  EXPECT_TRUE(ReadBack(path).TagsOf<SWFDoAction>().empty());
 }
 
 TEST_F(MovingTextTest, AlphaBeyondFullFadeIsClampedAfterStepZero) {
   options.textAlpha = 150;  // a = 384, A0 = -128, dA = 96
   const ReadMovie movie = BuildAndRead("AB");
   std::vector<int32_t> alpha;
-  for (const ReadTag* step : AtDepth(movie, 1))
-    alpha.push_back(step->cxform->mult[3]);
+  for (const SWFPlaceObject2* step : AtDepth(movie, 1))
+    alpha.push_back(Mult(step).AlphaMultTerm);
   EXPECT_EQ(alpha, (std::vector<int32_t>{-128, 0, 64, 160, 256}));
 }
 
@@ -246,15 +262,15 @@ TEST_F(MovingTextTest, TermsTruncateTheDoubleValues) {
   const ReadMovie faded = BuildAndRead("AB");
   const auto a = AtDepth(faded, 1);
   ASSERT_EQ(a.size(), 9u);
-  EXPECT_EQ(a[1]->cxform->mult[3], 32);  // 0 + 256 / 8
+  EXPECT_EQ(Mult(a[1]).AlphaMultTerm, 32);  // 0 + 256 / 8
 
   options.totalFrame = 16;  // P = 7
   options.textScale = 5;
   const ReadMovie scaled = BuildAndRead("AB");
   const auto b = AtDepth(scaled, 1);
   ASSERT_EQ(b.size(), 8u);
-  EXPECT_EQ(b[7]->matrix->scaleX, 65536);
-  EXPECT_EQ(b[7]->matrix->scaleY, 65536);
+  EXPECT_EQ(Scale(b[7]).ScaleX, 65536);
+  EXPECT_EQ(Scale(b[7]).ScaleY, 65536);
 }
 
 TEST_F(MovingTextTest, ScalingKeepsTheCentreInPlace) {
@@ -267,23 +283,23 @@ TEST_F(MovingTextTest, ScalingKeepsTheCentreInPlace) {
   // Step 0: scale 0.5; x 10 pixels; baseline 348.046875 + 80 twips; the
   // width 533.59375 twips. TranslateX = trunc(200 + 133.3984375),
   // TranslateY = trunc(-107.01171875 + 428.046875).
-  EXPECT_EQ(a[0]->matrix->scaleX, 32768);
-  EXPECT_EQ(a[0]->matrix->translateX, 333);
-  EXPECT_EQ(a[0]->matrix->translateY, 321);
+  EXPECT_EQ(Scale(a[0]).ScaleX, 32768);
+  EXPECT_EQ(Translate(a[0]).TranslateX, 333);
+  EXPECT_EQ(Translate(a[0]).TranslateY, 321);
   // Step P: scale 1 with the offset gone (the pen started at dx).
-  EXPECT_EQ(a[4]->matrix->scaleX, 65536);
-  EXPECT_EQ(a[4]->matrix->translateX, 0);
-  EXPECT_EQ(a[4]->matrix->translateY, 428 - 80);
+  EXPECT_EQ(Scale(a[4]).ScaleX, 65536);
+  EXPECT_EQ(Translate(a[4]).TranslateX, 0);
+  EXPECT_EQ(Translate(a[4]).TranslateY, 428 - 80);
 }
 
 TEST_F(MovingTextTest, RotationTurnsTheSkewTerms) {
   options.textRotate = 90;
   const ReadMovie movie = BuildAndRead("AB");
   const auto a = AtDepth(movie, 1);
-  EXPECT_EQ(a[0]->matrix->scaleX, 0);  // trunc(cos(pi/2) * 65536)
-  EXPECT_EQ(a[0]->matrix->rotateSkew0, 65536);
-  EXPECT_EQ(a[0]->matrix->rotateSkew1, -65536);
-  EXPECT_EQ(a[4]->matrix->rotateSkew0, 0);
+  EXPECT_EQ(Scale(a[0]).ScaleX, 0);  // trunc(cos(pi/2) * 65536)
+  EXPECT_EQ(Rotate(a[0]).RotateSkew0, 65536);
+  EXPECT_EQ(Rotate(a[0]).RotateSkew1, -65536);
+  EXPECT_EQ(Rotate(a[4]).RotateSkew0, 0);
 }
 
 TEST_F(MovingTextTest, FromTheRightTheLastCharacterComesFirst) {
@@ -292,7 +308,7 @@ TEST_F(MovingTextTest, FromTheRightTheLastCharacterComesFirst) {
   const auto first = AtDepth(movie, 1);
   ASSERT_FALSE(first.empty());
   // B's pen position is 26 pixels.
-  EXPECT_EQ(first[0]->matrix->translateX, 520);
+  EXPECT_EQ(Translate(first[0]).TranslateX, 520);
 }
 
 TEST_F(MovingTextTest, SpacesAdvanceButAreNeverPlaced) {
@@ -316,7 +332,7 @@ TEST_F(MovingTextTest, SpacesAdvanceButAreNeverPlaced) {
     EXPECT_EQ(Schedule(movie),
               (std::vector<std::string>{"T3 P1", "M1", "M1", "M1", "", "",
                                         "T4 P2", "M2", "M2", "M2", "", ""}));
-    EXPECT_EQ(AtDepth(movie, 2)[0]->matrix->translateX, 52 * 20);
+    EXPECT_EQ(Translate(AtDepth(movie, 2)[0]).TranslateX, 52 * 20);
   }
   // U+8140, whose code is Shift-JIS's ideographic space, is a character.
   options.codePage = TextCodePage::Utf8;
@@ -347,8 +363,9 @@ TEST_F(MovingTextTest, AGlyphAdvanceBeyondSixteenBitsIsRefused) {
       ExpectRefused("AW", *c.refused);
     } else {
       const ReadMovie movie = BuildAndRead("AW");
-      EXPECT_EQ(movie.TagsOf(testing::kDefineText2)[1]->textRecords[1].glyphs,
-                (std::vector<std::pair<uint32_t, int32_t>>{{1, 65535}}));
+      EXPECT_EQ(
+          GlyphRecords(*movie.TagsOf<SWFDefineText2>()[1])[0]->GlyphEntries,
+          (std::vector<SWFGlyphEntry>{{1, 65535}}));
     }
   }
   fake.glyphs[' '].abc = ABC{0, 200000, 0};
@@ -372,9 +389,9 @@ TEST_F(MovingTextTest, RepeatedCharacterGetsItsOwnTextAndDepth) {
   const ReadMovie movie = BuildAndRead("aba");
   EXPECT_EQ(Schedule(movie),
             (std::vector<std::string>{"T3 P1 T4 P2 T5 P3", "", ""}));
-  const auto texts = movie.TagsOf(testing::kDefineText2);
-  EXPECT_EQ(texts[2]->textRecords[1].glyphs[0].first, 0u);
-  EXPECT_EQ(texts[1]->textRecords[1].glyphs[0].first, 1u);
+  const auto texts = movie.TagsOf<SWFDefineText2>();
+  EXPECT_EQ(FirstGlyph(*texts[2]).GlyphIndex, 0u);
+  EXPECT_EQ(FirstGlyph(*texts[1]).GlyphIndex, 1u);
 }
 
 TEST_F(MovingTextTest, DegenerateStepCounts) {
@@ -392,18 +409,18 @@ TEST_F(MovingTextTest, DegenerateStepCounts) {
 TEST_F(MovingTextTest, NoFramesOrNoText) {
   options.totalFrame = 0;
   ReadMovie movie = BuildAndRead("AB");
-  EXPECT_EQ(movie.frameCount, 0);
+  EXPECT_EQ(movie.Header().FrameCount, 0);
   EXPECT_EQ(movie.Codes(), (std::vector<uint16_t>{testing::kSetBackgroundColor,
                                                   testing::kDefineFont,
                                                   testing::kDefineFontInfo}));
   options.totalFrame = std::numeric_limits<double>::quiet_NaN();
-  EXPECT_EQ(BuildAndRead("AB").frameCount, 0);
+  EXPECT_EQ(BuildAndRead("AB").Header().FrameCount, 0);
 
   options.totalFrame = 3;
   const BuildResult empty = Build("");
   EXPECT_EQ(empty->width, 0);
   movie = ReadBack(path);
-  EXPECT_EQ(movie.frameCount, 3);
+  EXPECT_EQ(movie.Header().FrameCount, 3);
   EXPECT_EQ(movie.Codes(), (std::vector<uint16_t>{
                                testing::kSetBackgroundColor,
                                testing::kShowFrame, testing::kShowFrame,
@@ -479,14 +496,13 @@ TEST_F(MovingTextTest, ScheduleCountMatchesTheTagsWritten) {
     ASSERT_TRUE(Build(row.text));
     const ReadMovie movie = ReadBack(path);
     int64_t modifications = 0;
-    for (const ReadTag* tag : movie.TagsOf(testing::kPlaceObject2))
-      modifications += tag->move ? 1 : 0;
-    EXPECT_EQ(static_cast<int64_t>(movie.TagsOf(testing::kDefineText2).size()),
+    for (const SWFPlaceObject2* tag : movie.TagsOf<SWFPlaceObject2>())
+      modifications += tag->Move ? 1 : 0;
+    EXPECT_EQ(static_cast<int64_t>(movie.TagsOf<SWFDefineText2>().size()),
               count.placements);
     EXPECT_EQ(modifications, count.modifications);
-    EXPECT_EQ(
-        static_cast<int64_t>(movie.TagsOf(testing::kRemoveObject2).size()),
-        count.removals);
+    EXPECT_EQ(static_cast<int64_t>(movie.TagsOf<SWFRemoveObject2>().size()),
+              count.removals);
   }
 }
 
@@ -511,16 +527,16 @@ TEST_F(MovingTextTest, ATextBeyondOneFontDrawsEachCharacterFromItsFont) {
   ASSERT_TRUE(Build("0123456789"));
   const ReadMovie movie = ReadBack(path);
   // Texts 3 to 12, then the second font.
-  const auto fonts = movie.TagsOf(testing::kDefineFont);
+  const auto fonts = movie.TagsOf<SWFDefineFont>();
   ASSERT_EQ(fonts.size(), 2u);
-  EXPECT_EQ(fonts[1]->id, 13);
-  const auto texts = movie.TagsOf(testing::kDefineText2);
+  EXPECT_EQ(fonts[1]->GetId(), 13);
+  const auto texts = movie.TagsOf<SWFDefineText2>();
   ASSERT_EQ(texts.size(), 10u);
   for (size_t i = 0; i < texts.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(texts[i]->id, static_cast<int32_t>(3 + i));
-    EXPECT_EQ(texts[i]->textRecords[0].fontId, i < 7 ? 1 : 13);
-    EXPECT_EQ(texts[i]->textRecords[1].glyphs[0].first, i < 7 ? i : i - 7);
+    EXPECT_EQ(texts[i]->GetId(), 3 + i);
+    EXPECT_EQ(StyleRecords(*texts[i])[0]->FontID, i < 7 ? 1 : 13);
+    EXPECT_EQ(FirstGlyph(*texts[i]).GlyphIndex, i < 7 ? i : i - 7);
   }
 
   // Two fonts and 65531 characters take every id up to 65535, the second
@@ -531,14 +547,14 @@ TEST_F(MovingTextTest, ATextBeyondOneFontDrawsEachCharacterFromItsFont) {
   for (int i = 0; i < 65531; ++i)
     digits.push_back(static_cast<char>('0' + i % 10));
   ASSERT_TRUE(Build(digits));
-  EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont)[1]->id, 65534);
+  EXPECT_EQ(ReadBack(path).TagsOf<SWFDefineFont>()[1]->GetId(), 65534);
   ExpectRefused(digits + "0", Argument::Text);
 }
 
 TEST_F(MovingTextTest, MostFramesAFileCanCount) {
   options.totalFrame = 65535;
   ASSERT_TRUE(Build("A"));
-  EXPECT_EQ(ReadBack(path).frameCount, 65535);
+  EXPECT_EQ(ReadBack(path).Header().FrameCount, 65535);
 }
 
 TEST_F(MovingTextTest, AddTextCharacterMeasuresInTheSelectedFont) {

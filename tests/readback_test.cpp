@@ -21,12 +21,16 @@ namespace {
 using testing::kDejaVu;
 using testing::kIpaGothic;
 using testing::ReadMovie;
-using testing::ReadTag;
 
 // Shift-JIS: 日本語テキスト and a half-width katakana ｱ.
 constexpr char kJapanese[] =
     "\x93\xFA\x96\x7B\x8C\xEA\x83\x65\x83\x4C\x83\x58\x83\x67\xB1";
 constexpr char kLatin[] = "Sphinx of black quartz, judge my vow";
+
+// A glyph's records but the end record.
+size_t RecordsOf(const SWFShape& glyph) {
+  return glyph.ShapeRecords.size() - 1;
+}
 
 class ReadbackTest : public ::testing::Test {
  protected:
@@ -35,15 +39,16 @@ class ReadbackTest : public ::testing::Test {
   ReadMovie Check(const std::string& path) {
     ReadMovie movie = testing::ReadSwfFile(path);
     EXPECT_TRUE(movie.ok()) << movie.ErrorText();
-    EXPECT_EQ(movie.version, 4);
-    const auto fonts = movie.TagsOf(testing::kDefineFont);
+    EXPECT_EQ(movie.Header().Version, 4);
+    const auto fonts = movie.TagsOf<SWFDefineFont>();
     EXPECT_EQ(fonts.size(), 1u);
-    const auto infos = movie.TagsOf(testing::kDefineFontInfo);
+    const auto infos = movie.TagsOf<SWFDefineFontInfo>();
     if (fonts.empty() || infos.empty()) return movie;
-    for (size_t i = 0; i < fonts[0]->glyphs.size(); ++i) {
-      const uint16_t code = infos[0]->codes[i];
+    for (size_t i = 0; i < fonts[0]->GlyphCount(); ++i) {
+      const uint16_t code = infos[0]->CodeTable[i];
       if (code == ' ' || code == ',') continue;
-      EXPECT_GT(fonts[0]->glyphs[i].size(), 3u) << "empty glyph for " << code;
+      EXPECT_GT(RecordsOf(fonts[0]->GlyphShapeTable()[i]), 3u)
+          << "empty glyph for " << code;
     }
     return movie;
   }
@@ -72,8 +77,8 @@ TEST_F(ReadbackTest, TextMovies) {
         BuildTextMovie(path.c_str(), text, "IPAGothic", 32, 0x336699, 0xFFFFFF);
     ASSERT_TRUE(result);
     const ReadMovie movie = Check(path);
-    EXPECT_EQ(movie.frameCount, 1);
-    EXPECT_EQ(movie.frame.xMax, result->width * 20);
+    EXPECT_EQ(movie.Header().FrameCount, 1);
+    EXPECT_EQ(movie.Header().FrameSize.Xmax, result->width * 20);
     EXPECT_GT(result->width, 32);
   }
 }
@@ -99,8 +104,8 @@ TEST_F(ReadbackTest, MovingTextMovies) {
           path.c_str(), text, "DejaVu Sans", 40, 0xCC0000, 0x000000, options);
       ASSERT_TRUE(result);
       const ReadMovie movie = Check(path);
-      EXPECT_EQ(movie.frameCount, 48);
-      EXPECT_FALSE(movie.TagsOf(testing::kPlaceObject2).empty());
+      EXPECT_EQ(movie.Header().FrameCount, 48);
+      EXPECT_FALSE(movie.TagsOf<SWFPlaceObject2>().empty());
     }
   }
 }
@@ -127,8 +132,8 @@ TEST_F(ReadbackTest, GraphMovies) {
     SCOPED_TRACE(c.title);
     ASSERT_TRUE(BuildGraphMovie(*c.table, 480, 360, path.c_str(), c.title));
     const ReadMovie movie = Check(path);
-    EXPECT_EQ(movie.frameCount, c.table->size() - 1);
-    EXPECT_EQ(movie.TagsOf(testing::kDefineButton2).size(), 2u);
+    EXPECT_EQ(movie.Header().FrameCount, c.table->size() - 1);
+    EXPECT_EQ(movie.TagsOf<SWFDefineButton2>().size(), 2u);
   }
 }
 
@@ -150,16 +155,20 @@ std::string Kanji(size_t count, size_t skip = 0) {
 
 // The Shift-JIS text a DefineText2 draws, each glyph looked up in the font
 // info of the font its record names.
-std::string DrawnText(const ReadMovie& movie, const ReadTag& text) {
+std::string DrawnText(const ReadMovie& movie, const SWFDefineText2& text) {
   std::map<int, const std::vector<uint16_t>*> codesOf;
-  for (const ReadTag* info : movie.TagsOf(testing::kDefineFontInfo))
-    codesOf[info->characterId] = &info->codes;
+  for (const SWFDefineFontInfo* info : movie.TagsOf<SWFDefineFontInfo>())
+    codesOf[info->FontID] = &info->CodeTable;
   std::string drawn;
   int font = -1;
-  for (const auto& record : text.textRecords) {
-    if (record.isStyle && record.hasFont) font = record.fontId;
-    for (const auto& glyph : record.glyphs) {
-      const uint16_t code = codesOf.at(font)->at(glyph.first);
+  for (const SWFTextRecord& record : text.TextRecords) {
+    if (const auto* style = std::get_if<SWFTextStyleRecord>(&record)) {
+      if (style->FontID) font = *style->FontID;
+      continue;
+    }
+    for (const SWFGlyphEntry& glyph :
+         std::get<SWFGlyphRecord>(record).GlyphEntries) {
+      const uint16_t code = codesOf.at(font)->at(glyph.GlyphIndex);
       if (code > 0xFF) drawn.push_back(static_cast<char>(code >> 8));
       drawn.push_back(static_cast<char>(code & 0xFF));
     }
@@ -171,11 +180,12 @@ std::string DrawnText(const ReadMovie& movie, const ReadTag& text) {
 // codes once each.
 void ExpectFontsHold(const ReadMovie& movie, size_t codes) {
   std::set<uint16_t> seen;
-  for (const ReadTag* info : movie.TagsOf(testing::kDefineFontInfo))
-    seen.insert(info->codes.begin(), info->codes.end());
+  for (const SWFDefineFontInfo* info : movie.TagsOf<SWFDefineFontInfo>())
+    seen.insert(info->CodeTable.begin(), info->CodeTable.end());
   EXPECT_EQ(seen.size(), codes);
-  for (const ReadTag* font : movie.TagsOf(testing::kDefineFont))
-    for (const auto& glyph : font->glyphs) EXPECT_GT(glyph.size(), 3u);
+  for (const SWFDefineFont* font : movie.TagsOf<SWFDefineFont>())
+    for (const SWFShape& glyph : font->GlyphShapeTable())
+      EXPECT_GT(RecordsOf(glyph), 3u);
 }
 
 // Texts beyond the 16-bit offsets of one font, in IPAGothic: about 346
@@ -188,9 +198,9 @@ TEST_F(ReadbackTest, AThousandKanjiAreWrittenWhole) {
       BuildTextMovie(path.c_str(), text.c_str(), "IPAGothic", 8, 0, 0xFFFFFF));
   const ReadMovie movie = testing::ReadSwfFile(path);
   ASSERT_TRUE(movie.ok()) << movie.ErrorText();
-  EXPECT_GE(movie.TagsOf(testing::kDefineFont).size(), 3u);
+  EXPECT_GE(movie.TagsOf<SWFDefineFont>().size(), 3u);
   ExpectFontsHold(movie, 1000);
-  EXPECT_EQ(DrawnText(movie, *movie.TagsOf(testing::kDefineText2)[0]), text);
+  EXPECT_EQ(DrawnText(movie, *movie.TagsOf<SWFDefineText2>()[0]), text);
 }
 
 TEST_F(ReadbackTest, TwoThousandRowsOfDistinctJapaneseLabels) {
@@ -207,13 +217,13 @@ TEST_F(ReadbackTest, TwoThousandRowsOfDistinctJapaneseLabels) {
   ASSERT_TRUE(BuildGraphMovie(table, 640, 400, path.c_str(), title));
   const ReadMovie movie = testing::ReadSwfFile(path);
   ASSERT_TRUE(movie.ok()) << movie.ErrorText();
-  EXPECT_EQ(movie.frameCount, 2000);
-  EXPECT_GE(movie.TagsOf(testing::kDefineFont).size(), 5u);
+  EXPECT_EQ(movie.Header().FrameCount, 2000);
+  EXPECT_GE(movie.TagsOf<SWFDefineFont>().size(), 5u);
   CodeList codes;
   codes.AddText(title + "()");
   for (size_t r = 1; r < table.size(); ++r) codes.AddText(table[r][0]);
   ExpectFontsHold(movie, codes.size());
-  const auto lines = movie.TagsOf(testing::kDefineText2);
+  const auto lines = movie.TagsOf<SWFDefineText2>();
   ASSERT_EQ(lines.size(), 2000u);
   for (size_t r = 1; r < table.size(); r += 97)
     EXPECT_EQ(DrawnText(movie, *lines[r - 1]), title + "(" + table[r][0] + ")")

@@ -10,23 +10,22 @@
 #include <string>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 #include "swf/display_list.h"
+#include "swf/movie_file.h"
 
 namespace swfgen {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using testing::ByteCase;
+using testing::Hex;
+using testing::RecordRow;
+using testing::TagRow;
 
-using RecordCase = testing::WriteCase;
+class RecordBytesTest : public ::testing::TestWithParam<ByteCase> {};
 
-class RecordBytesTest : public ::testing::TestWithParam<RecordCase> {};
-
-TEST_P(RecordBytesTest, WritesExpectedBytes) {
-  SWFStream stream;
-  GetParam().write(stream);
-  EXPECT_TRUE(stream.IsAligned());
-  EXPECT_EQ(stream.Bytes(), GetParam().expected);
+TEST_P(RecordBytesTest, WritesAndReadsTheBytes) {
+  testing::ExpectWrittenAndRead(GetParam());
 }
 
 SWFCxformWithAlpha MultOnly(int32_t r, int32_t g, int32_t b, int32_t a) {
@@ -37,111 +36,107 @@ SWFMatrix Translation(int32_t x, int32_t y) {
   return {.Translate = SWFTranslate{x, y}};
 }
 
-const RecordCase kRecordCases[] = {
-    {"ColorRGB",
-     [](SWFStream& s) {
-       WriteRGB(s, {0x12, 0x34, 0x56});
-     },
-     {0x12, 0x34, 0x56}},
-    {"ColorRGBA",
-     [](SWFStream& s) {
-       WriteRGBA(s, Opaque({0x12, 0x34, 0x56}));
-     },
-     {0x12, 0x34, 0x56, 0xFF}},
-    {"ColorFromRGBValue",
-     [](SWFStream& s) { WriteRGB(s, RGBFromValue(0x123456)); },
-     {0x12, 0x34, 0x56}},
-    {"ColorKeepsTheLowThreeBytesOnly",
-     [](SWFStream& s) { WriteRGB(s, RGBFromValue(0xFF1234FF)); },
-     {0x12, 0x34, 0xFF}},
-    {"EmptyRect", [](SWFStream& s) { WriteRect(s, {}); }, {0x08, 0x00}},
-    {"RectFieldsInWrittenOrder",
-     [](SWFStream& s) {
-       WriteRect(s, {.Xmin = -240, .Xmax = 1440, .Ymin = -240, .Ymax = 480});
-     },
-     {0x67, 0x88, 0x2D, 0x07, 0x88, 0x0F, 0x00}},
-    {"IdentityMatrix", [](SWFStream& s) { WriteMatrix(s, {}); }, {0x00}},
-    {"ZeroTranslationMatrix",
-     [](SWFStream& s) { WriteMatrix(s, Translation(0, 0)); },
-     {0x02, 0x00}},
-    {"TranslationOnlyMatrix",
-     [](SWFStream& s) { WriteMatrix(s, Translation(20, 0)); },
-     {0x0C, 0xA0, 0x00}},
-    {"ScaleRotateTranslateMatrix",
-     [](SWFStream& s) {
-       WriteMatrix(s, {.Scale = SWFScale{65536, 65536},
-                       .Rotate = SWFRotate{0, 0},
-                       .Translate = SWFTranslate{100, 200}});
-     },
-     {0xC9, 0x00, 0x00, 0x40, 0x00, 0x21, 0x12, 0x64, 0x64, 0x00}},
+SWFPlaceObject2 Moved(uint16_t depth) {
+  SWFPlaceObject2 place;
+  place.Move = true;
+  place.Depth = depth;
+  return place;
+}
+
+SWFPlaceObject2 NamedClip() {
+  SWFPlaceObject2 place = Moved(2);
+  place.Name = "ab";
+  place.ClipDepth = 0x0304;
+  return place;
+}
+
+SWFPlaceObject FirstForm(std::optional<SWFCxformWithAlpha> cxform) {
+  SWFPlaceObject place;
+  place.CharacterId = 3;
+  place.Depth = 1;
+  place.Matrix = Translation(20, 0);
+  place.ColorTransform = cxform;
+  return place;
+}
+
+const ByteCase kRecordCases[] = {
+    RecordRow("ColorRGB", SWFRGB{0x12, 0x34, 0x56}, WriteRGB, ReadRGB,
+              {0x12, 0x34, 0x56}),
+    RecordRow("ColorRGBA", Opaque({0x12, 0x34, 0x56}), WriteRGBA, ReadRGBA,
+              {0x12, 0x34, 0x56, 0xFF}),
+    RecordRow("ColorFromRGBValue", RGBFromValue(0x123456), WriteRGB, ReadRGB,
+              {0x12, 0x34, 0x56}),
+    RecordRow("ColorKeepsTheLowThreeBytesOnly", RGBFromValue(0xFF1234FF),
+              WriteRGB, ReadRGB, {0x12, 0x34, 0xFF}),
+    RecordRow("EmptyRect", SWFRect{}, WriteRect, ReadRect, {0x08, 0x00}),
+    RecordRow("RectFieldsInWrittenOrder",
+              SWFRect{.Xmin = -240, .Xmax = 1440, .Ymin = -240, .Ymax = 480},
+              WriteRect, ReadRect, {0x67, 0x88, 0x2D, 0x07, 0x88, 0x0F, 0x00}),
+    RecordRow("IdentityMatrix", SWFMatrix{}, WriteMatrix, ReadMatrix, {0x00}),
+    RecordRow("ZeroTranslationMatrix", Translation(0, 0), WriteMatrix,
+              ReadMatrix, {0x02, 0x00}),
+    RecordRow("TranslationOnlyMatrix", Translation(20, 0), WriteMatrix,
+              ReadMatrix, {0x0C, 0xA0, 0x00}),
+    RecordRow("ScaleRotateTranslateMatrix",
+              SWFMatrix{.Scale = SWFScale{65536, 65536},
+                        .Rotate = SWFRotate{0, 0},
+                        .Translate = SWFTranslate{100, 200}},
+              WriteMatrix, ReadMatrix,
+              {0xC9, 0x00, 0x00, 0x40, 0x00, 0x21, 0x12, 0x64, 0x64, 0x00}),
     // Each pair is as wide as it needs, NScaleBits 18, NRotateBits 9 and
     // NTranslateBits 6.
-    {"MatrixWidthsPerPart",
-     [](SWFStream& s) {
-       WriteMatrix(s, {.Scale = SWFScale{65536, -3},
-                       .Rotate = SWFRotate{255, 0},
-                       .Translate = SWFTranslate{20, 0}});
-     },
-     testing::Hex("C9 00 00 FF FF 69 7F 80 0C A0 00")},
-    {"NeutralCxform",
-     [](SWFStream& s) { WriteCxformWithAlpha(s, {}); },
-     {0x04}},
-    {"MultiplyOnlyCxform",
-     [](SWFStream& s) {
-       WriteCxformWithAlpha(s, MultOnly(256, 256, 256, 128));
-     },
-     {0x69, 0x00, 0x40, 0x10, 0x02, 0x00}},
-    {"MultiplyOnlyCxformFullAlpha",
-     [](SWFStream& s) {
-       WriteCxformWithAlpha(s, MultOnly(256, 256, 256, 256));
-     },
-     {0x69, 0x00, 0x40, 0x10, 0x04, 0x00}},
+    RecordRow("MatrixWidthsPerPart",
+              SWFMatrix{.Scale = SWFScale{65536, -3},
+                        .Rotate = SWFRotate{255, 0},
+                        .Translate = SWFTranslate{20, 0}},
+              WriteMatrix, ReadMatrix, Hex("C9 00 00 FF FF 69 7F 80 0C A0 00")),
+    // -2^30 needs a bit more than its magnitude's width as the writer
+    // sizes pairs, and takes the 31 bits its two's complement fills.
+    RecordRow("MatrixOfTheLeastTranslation", Translation(-(1 << 30), 0),
+              WriteMatrix, ReadMatrix, Hex("3F 00 00 00 00 00 00 00 00")),
+    RecordRow("NeutralCxform", SWFCxformWithAlpha{}, WriteCxformWithAlpha,
+              ReadCxformWithAlpha, {0x04}),
+    RecordRow("MultiplyOnlyCxform", MultOnly(256, 256, 256, 128),
+              WriteCxformWithAlpha, ReadCxformWithAlpha,
+              {0x69, 0x00, 0x40, 0x10, 0x02, 0x00}),
+    RecordRow("MultiplyOnlyCxformFullAlpha", MultOnly(256, 256, 256, 256),
+              WriteCxformWithAlpha, ReadCxformWithAlpha,
+              {0x69, 0x00, 0x40, 0x10, 0x04, 0x00}),
     // One Nbits (11, for the add term 1000) for both groups.
-    {"MultiplyAndAddCxformShareTheirWidth",
-     [](SWFStream& s) {
-       WriteCxformWithAlpha(s, {.MultTerms = SWFMultTerms{1, 1, 1, 1},
-                                .AddTerms = SWFAddTerms{0, 0, 0, 1000}});
-     },
-     testing::Hex("EC 00 80 10 02 00 40 00 00 00 0F A0")},
-    {"SetBackgroundColor",
-     [](SWFStream& s) {
-       SWFSetBackgroundColor({0x12, 0x34, 0x56}).Write(s);
-     },
-     {0x43, 0x02, 0x12, 0x34, 0x56}},
-    {"PlaceNewCharacter",
-     [](SWFStream& s) { PlaceCharacter(1, 3, SWFMatrix{})->Write(s); },
-     {0x88, 0x06, 0x16, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00}},
-    {"PlaceNewCharacterWithCxform",
-     [](SWFStream& s) {
-       PlaceCharacter(1, 3, SWFMatrix{}, SWFCxformWithAlpha{})->Write(s);
-     },
-     {0x89, 0x06, 0x1E, 0x01, 0x00, 0x03, 0x00, 0x00, 0x04, 0x00, 0x00}},
-    {"ModifyWithMatrixAndCxform",
-     [](SWFStream& s) {
-       ModifyCharacter(2, SWFMatrix{}, SWFCxformWithAlpha{})->Write(s);
-     },
-     {0x85, 0x06, 0x0D, 0x02, 0x00, 0x00, 0x04}},
-    {"ModifyWithoutMatrixAndCxform",
-     [](SWFStream& s) {
-       SWFPlaceObject2 place;
-       place.Move = true;
-       place.Depth = 2;
-       place.Write(s);
-     },
-     {0x83, 0x06, 0x01, 0x02, 0x00}},
-    {"NameBeforeClipDepth",
-     [](SWFStream& s) {
-       SWFPlaceObject2 place;
-       place.Move = true;
-       place.Depth = 2;
-       place.Name = "ab";
-       place.ClipDepth = 0x0304;
-       place.Write(s);
-     },
-     {0x88, 0x06, 0x61, 0x02, 0x00, 0x61, 0x62, 0x00, 0x04, 0x03}},
-    {"RemoveObject2",
-     [](SWFStream& s) { SWFRemoveObject2(5).Write(s); },
-     {0x02, 0x07, 0x05, 0x00}},
+    RecordRow("MultiplyAndAddCxformShareTheirWidth",
+              SWFCxformWithAlpha{.MultTerms = SWFMultTerms{1, 1, 1, 1},
+                                 .AddTerms = SWFAddTerms{0, 0, 0, 1000}},
+              WriteCxformWithAlpha, ReadCxformWithAlpha,
+              Hex("EC 00 80 10 02 00 40 00 00 00 0F A0")),
+    // CXFORM has no alpha terms: three terms of 10 bits a group.
+    RecordRow("CxformWithoutAlpha",
+              SWFCxformWithAlpha{.MultTerms = SWFMultTerms{256, 0, 128, 256},
+                                 .AddTerms = SWFAddTerms{-1, 0, 0, 0}},
+              WriteCxform, ReadCxform, Hex("E9 00 00 08 0F FC 00 00 00")),
+    TagRow("SetBackgroundColor", SWFSetBackgroundColor({0x12, 0x34, 0x56}),
+           {0x43, 0x02, 0x12, 0x34, 0x56}),
+    TagRow("PlaceNewCharacter",
+           std::shared_ptr<const SWFPlaceObject2>(
+               PlaceCharacter(1, 3, SWFMatrix{})),
+           {0x88, 0x06, 0x16, 0x01, 0x00, 0x03, 0x00, 0x00, 0x00, 0x00}),
+    TagRow("PlaceNewCharacterWithCxform",
+           std::shared_ptr<const SWFPlaceObject2>(
+               PlaceCharacter(1, 3, SWFMatrix{}, SWFCxformWithAlpha{})),
+           {0x89, 0x06, 0x1E, 0x01, 0x00, 0x03, 0x00, 0x00, 0x04, 0x00, 0x00}),
+    TagRow("ModifyWithMatrixAndCxform",
+           std::shared_ptr<const SWFPlaceObject2>(
+               ModifyCharacter(2, SWFMatrix{}, SWFCxformWithAlpha{})),
+           {0x85, 0x06, 0x0D, 0x02, 0x00, 0x00, 0x04}),
+    TagRow("ModifyWithoutMatrixAndCxform", Moved(2),
+           {0x83, 0x06, 0x01, 0x02, 0x00}),
+    TagRow("NameBeforeClipDepth", NamedClip(),
+           {0x88, 0x06, 0x61, 0x02, 0x00, 0x61, 0x62, 0x00, 0x04, 0x03}),
+    TagRow("RemoveObject2", SWFRemoveObject2(5), {0x02, 0x07, 0x05, 0x00}),
+    // PlaceObject: character, depth, matrix, and the CXFORM when there.
+    TagRow("PlaceObject", FirstForm(std::nullopt),
+           Hex("07 01 03 00 01 00 0C A0 00")),
+    TagRow("PlaceObjectWithCxform", FirstForm(SWFCxformWithAlpha{}),
+           Hex("08 01 03 00 01 00 0C A0 00 04")),
 };
 
 INSTANTIATE_TEST_SUITE_P(ByteExamples, RecordBytesTest,

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 
 namespace swfgen {
 namespace {
@@ -14,38 +14,75 @@ namespace {
 using testing::Hex;
 
 // One record written alone, in a shape whose fill and line index widths
-// are 1 and 0, padded to a whole byte.
-std::vector<uint8_t> RecordBytes(const SWFShapeRecord& record) {
-  SWFStream stream;
+// are 1 and 0, padded to a whole byte, and read back from those bytes.
+void WriteAlone(SWFStream& stream, const SWFShapeRecord& record) {
   {
     BitPacker bits(stream);
     WriteShapeRecord(bits, record, 1, 0);
   }
   stream.Align();
-  return stream.Bytes();
 }
 
-struct RecordCase {
-  const char* name;
-  SWFShapeRecord record;
-  const char* bytes;
-};
+SWFShapeRecord ReadAlone(SWFReader& reader) {
+  const SWFShapeRecord record = ReadShapeRecord(reader, {1, 0});
+  reader.Align();
+  return record;
+}
 
-class ShapeRecordBytes : public ::testing::TestWithParam<RecordCase> {};
+// A glyph's SHAPE, as DefineFont writes and reads it.
+void WriteGlyph(SWFStream& stream, const SWFShape& shape) {
+  WriteShape(stream, shape, 1, 0);
+}
 
-TEST_P(ShapeRecordBytes, WritesExactBits) {
-  EXPECT_EQ(RecordBytes(GetParam().record), Hex(GetParam().bytes));
+SWFShape ReadGlyph(SWFReader& reader) { return ReadShape(reader, {1, 0}); }
+
+class ShapeRecordBytes : public ::testing::TestWithParam<testing::ByteCase> {};
+
+TEST_P(ShapeRecordBytes, WritesAndReadsExactBits) {
+  testing::ExpectWrittenAndRead(GetParam());
+}
+
+SWFShapeRecord Move(int32_t x, int32_t y) {
+  return SWFStyleChangeRecord{.MoveTo = SWFMoveTo{x, y}};
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ShapeRecordBytes,
     ::testing::Values(
-        RecordCase{"Horizontal", SWFStraightEdgeRecord{5, 0}, "C8 50"},
-        RecordCase{"Vertical", SWFStraightEdgeRecord{0, -3}, "C5 A0"},
-        RecordCase{"General", SWFStraightEdgeRecord{3, 4}, "CA 68"},
-        RecordCase{"ZeroLength", SWFStraightEdgeRecord{0, 0}, "C1 00"},
-        RecordCase{"Curve", SWFCurvedEdgeRecord{2, -1, 1, 3}, "85 72 C0"},
-        RecordCase{"End", SWFEndShapeRecord{}, "00"}),
+        testing::RecordRow("Horizontal",
+                           SWFShapeRecord{SWFStraightEdgeRecord{5, 0}},
+                           WriteAlone, ReadAlone, Hex("C8 50")),
+        testing::RecordRow("Vertical",
+                           SWFShapeRecord{SWFStraightEdgeRecord{0, -3}},
+                           WriteAlone, ReadAlone, Hex("C5 A0")),
+        testing::RecordRow("General",
+                           SWFShapeRecord{SWFStraightEdgeRecord{3, 4}},
+                           WriteAlone, ReadAlone, Hex("CA 68")),
+        testing::RecordRow("ZeroLength",
+                           SWFShapeRecord{SWFStraightEdgeRecord{0, 0}},
+                           WriteAlone, ReadAlone, Hex("C1 00")),
+        testing::RecordRow("Curve",
+                           SWFShapeRecord{SWFCurvedEdgeRecord{2, -1, 1, 3}},
+                           WriteAlone, ReadAlone, Hex("85 72 C0")),
+        // -65536 fills the 17 bits of the widest edge.
+        testing::RecordRow("LeastHorizontal",
+                           SWFShapeRecord{SWFStraightEdgeRecord{-65536, 0}},
+                           WriteAlone, ReadAlone, Hex("FC 80 00 00")),
+        testing::RecordRow("End", SWFShapeRecord{SWFEndShapeRecord{}},
+                           WriteAlone, ReadAlone, Hex("00")),
+        // MoveBits 9 for (100, -200), then both deltas.
+        testing::RecordRow("MoveTo", Move(100, -200), WriteAlone, ReadAlone,
+                           Hex("05 26 49 C0")),
+        testing::RecordRow("EmptyGlyph", SWFShape{{SWFEndShapeRecord{}}},
+                           WriteGlyph, ReadGlyph, Hex("10 00")),
+        testing::RecordRow(
+            "SquareGlyph",
+            SWFShape{{SWFStyleChangeRecord{.MoveTo = SWFMoveTo{0, 0},
+                                           .FillStyle1 = 1},
+                      SWFStraightEdgeRecord{10, 0},
+                      SWFStraightEdgeRecord{-10, -10},
+                      SWFStraightEdgeRecord{0, 10}, SWFEndShapeRecord{}}},
+            WriteGlyph, ReadGlyph, Hex("10 14 27 31 59 ED 6C D5 00"))),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct EdgeCase {

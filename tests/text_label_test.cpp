@@ -13,10 +13,11 @@
 namespace swfgen {
 namespace {
 
+using testing::GlyphRecords;
 using testing::Hex;
 using testing::ReadBackMovie;
 using testing::ReadMovie;
-using testing::ReadTag;
+using testing::StyleRecords;
 
 class TextLabelTest : public testing::FakeFontTest {
  protected:
@@ -67,14 +68,15 @@ TEST_F(TextLabelTest, EmptyTextIsAsWideAsItsHeight) {
   EXPECT_EQ(Label("", 20), 20);
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
-  const ReadTag& text = *read.TagsOf(testing::kDefineText2)[0];
-  // The empty glyph record is the byte 00, which a player reads as the end
-  // of the records: only the style record is seen.
-  ASSERT_EQ(text.textRecords.size(), 1u);
-  EXPECT_TRUE(text.textRecords[0].isStyle);
+  const SWFDefineText2& text = *read.TagsOf<SWFDefineText2>()[0];
+  // The empty glyph record is the byte 00, which a player reads as the
+  // style record's GlyphCount of 0: nothing is drawn.
+  ASSERT_EQ(text.TextRecords.size(), 2u);
+  EXPECT_TRUE(std::holds_alternative<SWFTextStyleRecord>(text.TextRecords[0]));
+  EXPECT_TRUE(GlyphRecords(text)[0]->GlyphEntries.empty());
   EXPECT_EQ(std::get<SWFGlyphRecord>(Text().TextRecords[1]).GlyphEntries.size(),
             0u);
-  EXPECT_EQ(text.bounds, (testing::ReadRect{-400, 400, -400, 800}));
+  EXPECT_EQ(text.TextBounds, (SWFRect{-400, 400, -400, 800}));
 }
 
 TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
@@ -119,19 +121,20 @@ TEST_F(TextLabelTest, LongLabelContinuesInFurtherRecords) {
 
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
-  const auto& records = read.TagsOf(testing::kDefineText2)[0]->textRecords;
-  ASSERT_EQ(records.size(), 6u);
+  const SWFDefineText2& label = *read.TagsOf<SWFDefineText2>()[0];
+  ASSERT_EQ(label.TextRecords.size(), 6u);
+  const auto styles = StyleRecords(label);
+  const auto glyphs = GlyphRecords(label);
   const size_t counts[] = {127, 127, 46};
   const int16_t pens[] = {0, 127 * 19, 254 * 19};
   for (int pair = 0; pair < 3; ++pair) {
-    const auto& style = records[2 * pair];
-    EXPECT_TRUE(style.isStyle);
-    EXPECT_TRUE(style.hasFont);
-    EXPECT_EQ(style.hasX, pair > 0);
-    EXPECT_EQ(style.xOffset, pens[pair]);
-    EXPECT_EQ(records[2 * pair + 1].glyphs.size(), counts[pair]);
+    const SWFTextStyleRecord& style = *styles[pair];
+    EXPECT_TRUE(style.FontID.has_value());
+    EXPECT_EQ(style.XOffset.has_value(), pair > 0);
+    EXPECT_EQ(style.XOffset.value_or(0), pens[pair]);
+    EXPECT_EQ(glyphs[pair]->GlyphEntries.size(), counts[pair]);
   }
-  EXPECT_EQ(records[5].glyphs.back().first, 299u % 90);
+  EXPECT_EQ(glyphs[2]->GlyphEntries.back().GlyphIndex, 299u % 90);
   EXPECT_EQ(Text().TextBounds.Xmax, 300 * 19 + 200);
 }
 
@@ -149,8 +152,10 @@ TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
 
   const ReadMovie read = ReadBackMovie(movie);
   ASSERT_TRUE(read.ok()) << read.ErrorText();
-  const auto& records = read.TagsOf(testing::kDefineText2)[0]->textRecords;
-  ASSERT_EQ(records.size(), 6u);
+  const SWFDefineText2& text = *read.TagsOf<SWFDefineText2>()[0];
+  ASSERT_EQ(text.TextRecords.size(), 6u);
+  const auto styles = StyleRecords(text);
+  const auto glyphs = GlyphRecords(text);
   struct Pair {
     uint16_t fontId;
     bool hasX;
@@ -162,15 +167,15 @@ TEST_F(TextLabelTest, ASwitchOfFontOpensARecordPair) {
                         {1, true, 3 * 533, {0, 1}}};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    const auto& style = records[2 * i];
-    EXPECT_TRUE(style.isStyle && style.hasFont && style.hasColor);
-    EXPECT_EQ(style.fontId, pairs[i].fontId);
-    EXPECT_EQ(style.height, 400);
-    EXPECT_EQ(style.hasX, pairs[i].hasX);
-    EXPECT_EQ(style.xOffset, pairs[i].pen);
+    const SWFTextStyleRecord& style = *styles[i];
+    EXPECT_TRUE(style.FontID && style.TextColor);
+    EXPECT_EQ(style.FontID, pairs[i].fontId);
+    EXPECT_EQ(style.TextHeight, 400);
+    EXPECT_EQ(style.XOffset.has_value(), pairs[i].hasX);
+    EXPECT_EQ(style.XOffset.value_or(0), pairs[i].pen);
     std::vector<uint32_t> indices;
-    for (const auto& glyph : records[2 * i + 1].glyphs)
-      indices.push_back(glyph.first);
+    for (const SWFGlyphEntry& glyph : glyphs[i]->GlyphEntries)
+      indices.push_back(glyph.GlyphIndex);
     EXPECT_EQ(indices, pairs[i].indices);
   }
 }
@@ -241,11 +246,11 @@ TEST_F(TextLabelTest, ContinuationBeyondXOffsetLetsThePenCarryOn) {
     EXPECT_TRUE(Label(text, 10).has_value());
     const ReadMovie read = ReadBackMovie(movie);
     ASSERT_TRUE(read.ok()) << read.ErrorText();
-    const auto& records = read.TagsOf(testing::kDefineText2)[0]->textRecords;
-    ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[2].hasX, c.statesPen);
-    EXPECT_EQ(records[2].xOffset, c.pen);
-    EXPECT_EQ(records[3].glyphs.size(), 3u);
+    const SWFDefineText2& label = *read.TagsOf<SWFDefineText2>()[0];
+    ASSERT_EQ(label.TextRecords.size(), 4u);
+    EXPECT_EQ(StyleRecords(label)[1]->XOffset.has_value(), c.statesPen);
+    EXPECT_EQ(StyleRecords(label)[1]->XOffset.value_or(0), c.pen);
+    EXPECT_EQ(GlyphRecords(label)[1]->GlyphEntries.size(), 3u);
   }
 }
 

@@ -10,8 +10,9 @@
 namespace swfgen {
 namespace {
 
+using testing::GlyphRecords;
 using testing::ReadMovie;
-using testing::ReadTag;
+using testing::StyleRecords;
 namespace code = testing;
 
 class TextMovieTest : public testing::FakeFontTest {
@@ -30,32 +31,38 @@ TEST_F(TextMovieTest, WorkedExample) {
   EXPECT_EQ(result->height, 21);  // 432 twips
 
   const ReadMovie movie = ReadBack(path);
-  EXPECT_EQ(movie.frame, (testing::ReadRect{0, 1460, 0, 432}));
-  EXPECT_EQ(movie.frameRate, 12 << 8);
-  EXPECT_EQ(movie.frameCount, 1);
+  EXPECT_EQ(movie.Header().FrameSize, (SWFRect{0, 1460, 0, 432}));
+  EXPECT_EQ(movie.Header().FrameRate, 12 << 8);
+  EXPECT_EQ(movie.Header().FrameCount, 1);
   EXPECT_EQ(movie.Codes(),
             (std::vector<uint16_t>{code::kSetBackgroundColor, code::kDefineFont,
                                    code::kDefineFontInfo, code::kDefineText2,
                                    code::kPlaceObject2, code::kShowFrame}));
-  EXPECT_EQ(movie.tags[0].rgb, 0xFFFFFFu);
-  EXPECT_EQ(movie.tags[1].id, 1);
-  EXPECT_EQ(movie.tags[2].codes, (std::vector<uint16_t>{'A', 'B'}));
-  EXPECT_EQ(movie.tags[3].id, 3);
-  EXPECT_EQ(movie.tags[4].depth, 1);
-  EXPECT_EQ(movie.tags[4].characterId, 3);
+  EXPECT_EQ(
+      testing::ColorValue(movie.Tag<SWFSetBackgroundColor>(0).BackgroundColor),
+      0xFFFFFFu);
+  EXPECT_EQ(movie.IdOf(1), 1);
+  EXPECT_EQ(movie.Tag<SWFDefineFontInfo>(2).CodeTable,
+            (std::vector<uint16_t>{'A', 'B'}));
+  EXPECT_EQ(movie.IdOf(3), 3);
+  EXPECT_EQ(movie.Tag<SWFPlaceObject2>(4).Depth, 1);
+  EXPECT_EQ(movie.Tag<SWFPlaceObject2>(4).CharacterId, 3);
   ExpectReleasedLast();
 }
 
 TEST_F(TextMovieTest, RepeatedCharactersShareGlyphs) {
   ASSERT_TRUE(Build("aba", 20, 0x0000FF));
   const ReadMovie movie = ReadBack(path);
-  EXPECT_EQ(movie.tags[0].rgb, 0x0000FFu);
-  EXPECT_EQ(movie.tags[1].glyphs.size(), 2u);
-  const auto& glyphs = movie.tags[3].textRecords[1].glyphs;
+  EXPECT_EQ(
+      testing::ColorValue(movie.Tag<SWFSetBackgroundColor>(0).BackgroundColor),
+      0x0000FFu);
+  EXPECT_EQ(movie.Tag<SWFDefineFont>(1).GlyphCount(), 2u);
+  const auto& glyphs =
+      GlyphRecords(movie.Tag<SWFDefineText2>(3))[0]->GlyphEntries;
   ASSERT_EQ(glyphs.size(), 3u);
-  EXPECT_EQ(glyphs[0].first, 0u);
-  EXPECT_EQ(glyphs[1].first, 1u);
-  EXPECT_EQ(glyphs[2].first, 0u);
+  EXPECT_EQ(glyphs[0].GlyphIndex, 0u);
+  EXPECT_EQ(glyphs[1].GlyphIndex, 1u);
+  EXPECT_EQ(glyphs[2].GlyphIndex, 0u);
 }
 
 TEST_F(TextMovieTest, EmptyTextIsOneHeightWideAndEmbedsNoFont) {
@@ -65,7 +72,7 @@ TEST_F(TextMovieTest, EmptyTextIsOneHeightWideAndEmbedsNoFont) {
   // A glyph-less DefineFont has no offset table for players to count
   // glyphs from: the blank movie carries no font and no text at all.
   const ReadMovie movie = ReadBack(path);
-  EXPECT_EQ(movie.frame, (testing::ReadRect{0, 400, 0, 432}));
+  EXPECT_EQ(movie.Header().FrameSize, (SWFRect{0, 400, 0, 432}));
   EXPECT_EQ(movie.Codes(), (std::vector<uint16_t>{code::kSetBackgroundColor,
                                                   code::kShowFrame}));
   ExpectReleasedLast();
@@ -87,7 +94,7 @@ TEST_F(TextMovieTest, CharacterSetFollowsTheCodes) {
     SCOPED_TRACE(c.text);
     ASSERT_TRUE(Build(c.text));
     EXPECT_EQ(fake.lastLogFont.lfCharSet, c.charSet);
-    EXPECT_EQ(ReadBack(path).tags[2].wideCodes, c.wideCodes);
+    EXPECT_EQ(testing::WideCodes(ReadBack(path), 2), c.wideCodes);
   }
 }
 
@@ -131,8 +138,8 @@ TEST_F(TextMovieTest, EachCodePageReadsItsText) {
         BuildTextMovie(path.c_str(), c.text, "Face", 20, 0, 0xFFFFFF, c.page));
     EXPECT_EQ(fake.lastLogFont.lfCharSet, c.charSet);
     const ReadMovie movie = ReadBack(path);
-    EXPECT_EQ(movie.tags[2].fontInfoFlags, c.flags);
-    EXPECT_EQ(movie.tags[2].codes, c.codes);
+    EXPECT_EQ(testing::FontInfoFlags(movie, 2), c.flags);
+    EXPECT_EQ(movie.Tag<SWFDefineFontInfo>(2).CodeTable, c.codes);
     // Every glyph and width through the calls of the page's kind alone.
     const bool wide = c.page == TextCodePage::Utf8;
     size_t outlines = 0;
@@ -203,10 +210,11 @@ TEST_F(TextMovieTest, LongTextIsDrawnWhole) {
   ASSERT_TRUE(result);
   EXPECT_EQ(result->width, 300 * 15 / 20 + 20);
   const ReadMovie movie = ReadBack(path);
-  EXPECT_EQ(movie.tags[1].glyphs.size(), 300u);
+  EXPECT_EQ(movie.Tag<SWFDefineFont>(1).GlyphCount(), 300u);
   size_t drawn = 0;
-  for (const auto& record : movie.tags[3].textRecords)
-    drawn += record.glyphs.size();
+  for (const SWFGlyphRecord* record :
+       GlyphRecords(movie.Tag<SWFDefineText2>(3)))
+    drawn += record->GlyphEntries.size();
   EXPECT_EQ(drawn, 300u);
 }
 
@@ -249,24 +257,27 @@ TEST_F(TextMovieTest, ATextBeyondOneFontIsDrawnFromSeveral) {
                              testing::kDefineFontInfo, testing::kDefineFont,
                              testing::kDefineFontInfo, testing::kDefineText2,
                              testing::kPlaceObject2, testing::kShowFrame}));
-  EXPECT_EQ(movie.tags[1].id, 1);
-  EXPECT_EQ(movie.tags[3].id, 4);
-  EXPECT_EQ(movie.tags[5].id, 3);
-  EXPECT_EQ(movie.tags[2].codes,
+  EXPECT_EQ(movie.IdOf(1), 1);
+  EXPECT_EQ(movie.IdOf(3), 4);
+  EXPECT_EQ(movie.IdOf(5), 3);
+  EXPECT_EQ(movie.Tag<SWFDefineFontInfo>(2).CodeTable,
             (std::vector<uint16_t>{'0', '1', '2', '3', '4', '5', '6'}));
-  EXPECT_EQ(movie.tags[4].codes, (std::vector<uint16_t>{'7', '8', '9'}));
-  const auto& records = movie.tags[5].textRecords;
-  ASSERT_EQ(records.size(), 4u);
-  EXPECT_EQ(records[0].fontId, 1);
-  EXPECT_EQ(records[2].fontId, 4);
-  EXPECT_EQ(records[2].xOffset, 7 * 533);
-  ASSERT_EQ(records[3].glyphs.size(), 3u);
-  EXPECT_EQ(records[3].glyphs[2].first, 2u);
+  EXPECT_EQ(movie.Tag<SWFDefineFontInfo>(4).CodeTable,
+            (std::vector<uint16_t>{'7', '8', '9'}));
+  const SWFDefineText2& text = movie.Tag<SWFDefineText2>(5);
+  ASSERT_EQ(text.TextRecords.size(), 4u);
+  const auto styles = StyleRecords(text);
+  const auto glyphs = GlyphRecords(text);
+  EXPECT_EQ(styles[0]->FontID, 1);
+  EXPECT_EQ(styles[1]->FontID, 4);
+  EXPECT_EQ(styles[1]->XOffset, 7 * 533);
+  ASSERT_EQ(glyphs[1]->GlyphEntries.size(), 3u);
+  EXPECT_EQ(glyphs[1]->GlyphEntries[2].GlyphIndex, 2u);
   ExpectReleasedLast();
 
   // The same glyphs in one font when fewer.
   ASSERT_TRUE(Build("0123456"));
-  EXPECT_EQ(ReadBack(path).TagsOf(testing::kDefineFont).size(), 1u);
+  EXPECT_EQ(ReadBack(path).TagsOf<SWFDefineFont>().size(), 1u);
 }
 
 // Ids belong to the movie: after a save that failed and after a refusal,
@@ -277,12 +288,12 @@ TEST_F(TextMovieTest, EveryMovieNumbersFromOne) {
             (Refusal{RefusalKind::Write, Argument::FileUrl}));
   ASSERT_TRUE(Build("AB"));
   const ReadMovie movie = ReadBack(path);
-  EXPECT_EQ(movie.tags[1].id, 1);
-  EXPECT_EQ(movie.tags[3].id, 3);
+  EXPECT_EQ(movie.IdOf(1), 1);
+  EXPECT_EQ(movie.IdOf(3), 3);
 
   ASSERT_EQ(Build("AB", 0).refusal(), ValueRefused(Argument::Height));
   ASSERT_TRUE(Build("AB"));
-  EXPECT_EQ(ReadBack(path).tags[3].id, 3);
+  EXPECT_EQ(ReadBack(path).IdOf(3), 3);
 }
 
 TEST_F(TextMovieTest, ReportsAFailedSave) {

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "support/bytes.h"
+#include "support/byte_cases.h"
 #include "support/fixtures.h"
-#include "support/swf_reader.h"
+#include "support/read_back.h"
 #include "swf/font_tags.h"
 #include "swf/movie.h"
 
@@ -19,7 +19,6 @@ namespace {
 
 using testing::Hex;
 using testing::ReadMovie;
-using testing::ReadTag;
 using testing::TagBytes;
 
 SWFTextStyleRecord Style(std::optional<int16_t> xOffset = std::nullopt) {
@@ -58,10 +57,45 @@ std::vector<uint8_t> GlyphBytes(const SWFGlyphRecord& glyphs,
   return stream.Bytes();
 }
 
+// A style record read from its flag byte on.
+SWFTextStyleRecord ReadStyle(SWFReader& reader) {
+  return ReadTextStyleRecord(reader, reader.U8());
+}
+
 TEST(TextRecords, Bytes) {
+  const testing::ByteCase cases[] = {
+      testing::RecordRow(
+          "Style", Style(),
+          [](SWFStream& s, const SWFTextStyleRecord& r) {
+            WriteTextStyleRecord(s, r);
+          },
+          ReadStyle, Hex("8C 01 00 11 22 33 FF 90 01")),
+      testing::RecordRow(
+          "StyleWithOffset", Style(1000),
+          [](SWFStream& s, const SWFTextStyleRecord& r) {
+            WriteTextStyleRecord(s, r);
+          },
+          ReadStyle, Hex("8D 01 00 11 22 33 FF E8 03 90 01")),
+      testing::RecordRow(
+          "Glyphs", Glyphs({{0, 533}, {1, 533}}),
+          [](SWFStream& s, const SWFGlyphRecord& r) {
+            WriteGlyphRecord(s, r, 2, 11);
+            s.Align();
+          },
+          [](SWFReader& r) { return ReadGlyphRecord(r, 2, 11); },
+          Hex("02 10 AA 85 40")),
+      testing::RecordRow(
+          "NoGlyphs", SWFGlyphRecord(),
+          [](SWFStream& s, const SWFGlyphRecord& r) {
+            WriteGlyphRecord(s, r, 0, 0);
+          },
+          [](SWFReader& r) { return ReadGlyphRecord(r, 0, 0); }, Hex("00")),
+  };
+  for (const testing::ByteCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::ExpectWrittenAndRead(c);
+  }
   EXPECT_EQ(StyleBytes(Style()), Hex("8C 01 00 11 22 33 FF 90 01"));
-  EXPECT_EQ(GlyphBytes(Glyphs({{0, 533}, {1, 533}}), 2, 11),
-            Hex("02 10 AA 85 40"));
   EXPECT_EQ(GlyphBytes(SWFGlyphRecord(), 0, 0), Hex("00"));
 }
 
@@ -94,9 +128,11 @@ TEST_F(DefineText2Test, OneStyleAndOneGlyphRecord) {
   auto tag = LabelTag();
   tag->SetId(3);  // a font and its font info come first
   tag->TextRecords = {Style(), Glyphs({{0, 533}, {1, 533}})};
-  EXPECT_EQ(TagBytes(*tag),
-            Hex("5B 08 03 00 67 38 2D D7 38 19 00 00 02 0B 8C 01 00 11 22 33 "
-                "FF 90 01 02 10 AA 85 40 00"));
+  const auto bytes = Hex(
+      "5B 08 03 00 67 38 2D D7 38 19 00 00 02 0B 8C 01 00 11 22 33 FF 90 01 02 "
+      "10 AA 85 40 00");
+  EXPECT_EQ(TagBytes(*tag), bytes);
+  EXPECT_TRUE(testing::ReadsBackAs(bytes, *tag));
 }
 
 TEST_F(DefineText2Test, OnlyAnEmptyGlyphRecordHasZeroWidths) {
@@ -128,8 +164,6 @@ ReadMovie ReadInMovie(std::unique_ptr<SWFDefineFont> font,
   return testing::ReadSwf(stream.Bytes());
 }
 
-using GlyphEntries = std::vector<std::pair<uint32_t, int32_t>>;
-
 TEST_F(DefineText2Test, SeveralPairsAlignAfterEachGlyphRecord) {
   auto font = FourGlyphFont();
   auto tag = LabelTag();
@@ -148,38 +182,25 @@ TEST_F(DefineText2Test, SeveralPairsAlignAfterEachGlyphRecord) {
   // The second style record starts on the next byte, with its x offset.
   EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 26, bytes.begin() + 37),
             Hex("8D 01 00 11 22 33 FF E8 03 90 01"));
+  EXPECT_EQ(bytes[14], 0x8C);  // the first style record
 
+  // Read the way players read it, each TEXTRECORD from a byte boundary up
+  // to the end flag: the two pairs of a style record and its glyph record
+  // as written.
+  const std::vector<SWFTextRecord> written = tag->TextRecords;
   const ReadMovie movie = ReadInMovie(std::move(font), std::move(tag));
   ASSERT_TRUE(movie.ok()) << movie.ErrorText();
-  const ReadTag& text = *movie.TagsOf(testing::kDefineText2).at(0);
-  EXPECT_EQ(text.textRecordsEnd, text.length);
-  // Two pairs of a style record and its glyph record.
-  const auto& records = text.textRecords;
-  ASSERT_EQ(records.size(), 4u);
-  EXPECT_TRUE(records[0].isStyle);
-  EXPECT_EQ(records[0].flags, 0x8C);
-  EXPECT_FALSE(records[1].isStyle);
-  EXPECT_EQ(records[1].glyphs, (GlyphEntries{{0, 533}}));
-  EXPECT_TRUE(records[2].isStyle);
-  EXPECT_EQ(records[2].flags, 0x8D);
-  EXPECT_TRUE(records[2].hasX);
-  EXPECT_EQ(records[2].xOffset, 1000);
-  EXPECT_FALSE(records[3].isStyle);
-  EXPECT_EQ(records[3].glyphs, (GlyphEntries{{2, 10}, {3, 20}}));
+  EXPECT_EQ(movie.TagsOf<SWFDefineText2>().at(0)->TextRecords, written);
 }
 
 TEST_F(DefineText2Test, SinglePairReadsBackAsOneRecord) {
   auto font = FourGlyphFont();
   auto tag = LabelTag();
   tag->TextRecords = {Style(), Glyphs({{0, 533}, {1, 533}})};
+  const std::vector<SWFTextRecord> written = tag->TextRecords;
   const ReadMovie movie = ReadInMovie(std::move(font), std::move(tag));
   ASSERT_TRUE(movie.ok()) << movie.ErrorText();
-  const ReadTag& text = *movie.TagsOf(testing::kDefineText2).at(0);
-  EXPECT_EQ(text.textRecordsEnd, text.length);
-  const auto& records = text.textRecords;
-  ASSERT_EQ(records.size(), 2u);
-  EXPECT_TRUE(records[0].isStyle);
-  EXPECT_EQ(records[1].glyphs.size(), 2u);
+  EXPECT_EQ(movie.TagsOf<SWFDefineText2>().at(0)->TextRecords, written);
 }
 
 }  // namespace

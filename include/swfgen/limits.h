@@ -184,4 +184,48 @@ inline constexpr int64_t kMaxGraphTableBytes = int64_t{64} << 20;
 // The host's buffer for a file URL's local path, its NUL included.
 inline constexpr uint32_t kLocalPathSize = 260;
 
+// ---- Reading a movie back: export, inspect and the pages ----
+// What the reader and playback take on of any movie, whoever wrote it.
+// Each bound is checked as the work reaches it, so that a movie beyond one
+// is refused (naming the byte of the tag that passes it) before the memory
+// or the time is spent.
+
+// The largest uncompressed movie read: a CWS header may claim 4 GiB.
+inline constexpr uint32_t kMaxReadMovieBytes = 256u << 20;
+// What reading a movie may keep of it (its tags and records, the
+// exporter's index of its timelines, with the room their lists keep to
+// grow): one and a half times its uncompressed size, or this much for a
+// small one. With the bytes themselves, a list growing (its old room and
+// its new) and what playing and writing a frame hold, reading and
+// exporting stay within 64 MiB or four times the uncompressed size,
+// beside what is written. (An animated page holds its elements and their
+// keyframes until it is written: some three times its own size.)
+inline constexpr uint64_t kMinReadModelBytes = uint64_t{32} << 20;
+constexpr uint64_t ReadModelBytes(uint64_t movieBytes) {
+  const uint64_t bytes = movieBytes + movieBytes / 2;
+  return bytes > kMinReadModelBytes ? bytes : kMinReadModelBytes;
+}
+// Frames of one timeline, the movie's or a sprite's: as many as the 16-bit
+// FrameCount counts.
+inline constexpr int64_t kMaxReadFrames = kMaxFrames;
+// Sprites inside sprites (and buttons), at most this deep; no sprite may
+// hold itself, directly or through others.
+inline constexpr int64_t kMaxSpriteNesting = 256;
+// The objects one frame draws, sprites and buttons resolved: each shape or
+// text, each button state and each object a clip layer masks counts. An
+// object takes about a kilobyte from the file to the page (its tag, its
+// place on a display list, its entry in the frame and its element), so
+// these stay within 20 MiB beside what is read; swfgen's own movies draw
+// a few thousand.
+inline constexpr int64_t kMaxFrameEntries = int64_t{1} << 14;
+// The objects on the display lists of a movie at one time, every sprite's
+// included.
+inline constexpr int64_t kMaxLiveObjects = kMaxFrameEntries;
+// The work of playing a movie: every change a display list takes and every
+// object a frame draws counts one, over all the frames played and drawn.
+inline constexpr int64_t kMaxPlaybackSteps = int64_t{1} << 26;
+// Frame actions that go from frame to frame in one tick without showing
+// one: more is a loop that never ends.
+inline constexpr int kMaxJumpsPerTick = 64;
+
 }  // namespace swfgen

@@ -10,7 +10,7 @@ namespace swfgen::playback {
 namespace {
 
 // The transform's terms, as a map key.
-std::vector<double> Key(const ColourTransform& cx) {
+std::vector<double> Key(const ColorTransform& cx) {
   return {cx.mult[0], cx.mult[1], cx.mult[2], cx.mult[3],
           cx.add[0],  cx.add[1],  cx.add[2],  cx.add[3]};
 }
@@ -60,64 +60,68 @@ std::string Defs::NextId(char kind) {
   return id + number;
 }
 
-bool Defs::Opaque(uint16_t id) const {
-  if (const Shape* shape = movie_.Find<Shape>(id)) {
-    for (const StyleTable& table : shape->styles) {
-      for (const FillStyle& fill : table.fills) {
-        if (fill.kind == FillKind::Solid && fill.colour.a != 255) return false;
-        for (const GradientStop& stop : fill.stops)
-          if (stop.colour.a != 255) return false;
+bool Defs::Opaque(CharacterId id) const {
+  if (const SWFDefineShape* shape = movie_.Find<SWFDefineShape>(id)) {
+    for (const StyleTable& table : StyleTablesOf(shape->Shapes)) {
+      for (const SWFFillStyle& fill : *table.fills) {
+        if (fill.FillStyleType == kSolidFill && fill.Color.Alpha != 255)
+          return false;
+        for (const SWFGradRecord& stop : fill.Gradient.GradientRecords)
+          if (stop.Color.Alpha != 255) return false;
       }
-      for (const LineStyle& line : table.lines)
-        if (line.colour.a != 255) return false;
+      for (const SWFLineStyle& line : *table.lines)
+        if (line.Color.Alpha != 255) return false;
     }
     return true;
   }
-  if (const Text* text = movie_.Find<Text>(id)) {
-    return std::all_of(text->runs.begin(), text->runs.end(),
-                       [](const TextRun& run) { return run.colour.a == 255; });
+  if (const SWFDefineText2* text = movie_.Find<SWFDefineText2>(id)) {
+    const std::vector<TextRun> runs = TextRuns(*text);
+    return std::all_of(runs.begin(), runs.end(), [](const TextRun& run) {
+      return run.color.Alpha == 255;
+    });
   }
   return true;
 }
 
 Paint Defs::PaintOf(const Drawing& drawing) {
-  const ColourTransform& cx = drawing.cxform;
+  const ColorTransform& cx = drawing.cxform;
   if (cx.IsIdentity()) return {Character(drawing.characterId, cx), 1};
   if (cx.ChangesAlphaOnly() && Opaque(drawing.characterId)) {
     const double alpha = std::clamp(255 * cx.mult[3] + cx.add[3], 0.0, 255.0);
-    return {Character(drawing.characterId, ColourTransform{}), alpha / 255};
+    return {Character(drawing.characterId, ColorTransform{}), alpha / 255};
   }
   return {Character(drawing.characterId, cx), 1};
 }
 
-std::string Defs::Character(uint16_t id, const ColourTransform& cx) {
+std::string Defs::Character(CharacterId id, const ColorTransform& cx) {
   const auto key = std::make_pair(id, Key(cx));
   if (auto it = characters_.find(key); it != characters_.end())
     return it->second;
   std::string def;
-  if (const Shape* shape = movie_.Find<Shape>(id))
+  if (const SWFDefineShape* shape = movie_.Find<SWFDefineShape>(id))
     def = ShapeDef(*shape, cx);
-  else if (const Text* text = movie_.Find<Text>(id))
+  else if (const SWFDefineText2* text = movie_.Find<SWFDefineText2>(id))
     def = TextDef(id, *text, cx);
   characters_.emplace(key, def);
   return def;
 }
 
-std::string Defs::FillPaint(const FillStyle& fill, const ColourTransform& cx,
+std::string Defs::FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
                             const char* property) {
-  if (fill.kind == FillKind::Solid) {
-    const Rgba c = cx.Apply(fill.colour);
-    return std::string(" ") + property + "=\"" + HexColour(c) + "\"" +
+  if (fill.FillStyleType == kSolidFill) {
+    const SWFRGBA c = cx.Apply(fill.Color);
+    return std::string(" ") + property + "=\"" + HexColor(c.WithoutAlpha()) +
+           "\"" +
            Opacity(property == std::string("fill") ? "fill-opacity"
                                                    : "stroke-opacity",
-                   c.a);
+                   c.Alpha);
   }
   return std::string(" ") + property + "=\"url(#" + Gradient(fill, cx) + ")\"";
 }
 
-std::string Defs::Gradient(const FillStyle& fill, const ColourTransform& cx) {
+std::string Defs::Gradient(const SWFFillStyle& fill, const ColorTransform& cx) {
   std::string body;
-  const bool linear = fill.kind == FillKind::LinearGradient;
+  const bool linear = fill.FillStyleType == kLinearGradientFill;
   body += linear ? "<linearGradient" : "<radialGradient";
   body += " gradientUnits=\"userSpaceOnUse\"";
   if (linear)
@@ -125,16 +129,17 @@ std::string Defs::Gradient(const FillStyle& fill, const ColourTransform& cx) {
             kGradientHalf + "\" y1=\"0\" y2=\"0\"";
   else
     body += std::string(" cx=\"0\" cy=\"0\" r=\"") + kGradientHalf + "\"";
-  if (const std::string t = SvgTransform(fill.matrix); !t.empty())
+  if (const std::string t = SvgTransform(MatrixOf(fill.Matrix)); !t.empty())
     body += " gradientTransform=\"" + t + "\"";
-  if (fill.spread == Spread::Reflect) body += " spreadMethod=\"reflect\"";
-  if (fill.spread == Spread::Repeat) body += " spreadMethod=\"repeat\"";
+  // SpreadMode 0 pads, 1 reflects, 2 repeats.
+  if (fill.Gradient.SpreadMode == 1) body += " spreadMethod=\"reflect\"";
+  if (fill.Gradient.SpreadMode == 2) body += " spreadMethod=\"repeat\"";
   body += ">";
-  for (const GradientStop& stop : fill.stops) {
-    const Rgba c = cx.Apply(stop.colour);
-    body += "<stop offset=\"" + Decimal(stop.ratio / 255.0, 4) +
-            "\" stop-color=\"" + HexColour(c) + "\"" +
-            Opacity("stop-opacity", c.a) + "/>";
+  for (const SWFGradRecord& stop : fill.Gradient.GradientRecords) {
+    const SWFRGBA c = cx.Apply(stop.Color);
+    body += "<stop offset=\"" + Decimal(stop.Ratio / 255.0, 4) +
+            "\" stop-color=\"" + HexColor(c.WithoutAlpha()) + "\"" +
+            Opacity("stop-opacity", c.Alpha) + "/>";
   }
   body += linear ? "</linearGradient>" : "</radialGradient>";
   if (auto it = gradients_.find(body); it != gradients_.end())
@@ -145,22 +150,24 @@ std::string Defs::Gradient(const FillStyle& fill, const ColourTransform& cx) {
   return id;
 }
 
-std::string Defs::ShapeDef(const Shape& shape, const ColourTransform& cx) {
+std::string Defs::ShapeDef(const SWFDefineShape& shape,
+                           const ColorTransform& cx) {
   std::vector<std::string> paths;
-  for (const DrawPath& path : ShapePaths(shape.records, shape.styles)) {
-    const StyleTable& table = shape.styles[path.table];
+  const std::vector<StyleTable> styles = StyleTablesOf(shape.Shapes);
+  for (const DrawPath& path : ShapePaths(shape.Shapes.ShapeRecords, styles)) {
+    const StyleTable& table = styles[path.table];
     std::string element = "<path d=\"" + PathData(path.commands, true) + "\"";
     if (path.stroke) {
-      const LineStyle& line = table.lines[path.style];
+      const SWFLineStyle& line = (*table.lines)[path.style];
       // Players draw every line at least a pixel wide.
-      const int64_t width = std::max<int64_t>(line.width, 20);
-      FillStyle solid;
-      solid.colour = line.colour;
+      const int64_t width = std::max<int64_t>(line.Width, 20);
+      SWFFillStyle solid;
+      solid.Color = line.Color;
       element += " fill=\"none\"" + FillPaint(solid, cx, "stroke");
       hasStrokes_ = true;
       if (width != 20) element += " stroke-width=\"" + Twips(width) + "\"";
     } else {
-      element += FillPaint(table.fills[path.style], cx, "fill");
+      element += FillPaint((*table.fills)[path.style], cx, "fill");
     }
     paths.push_back(element);
   }
@@ -171,13 +178,13 @@ std::string Defs::ShapeDef(const Shape& shape, const ColourTransform& cx) {
   return Emit('s', group + "</g>");
 }
 
-std::string Defs::Glyph(uint16_t fontId, uint32_t index, int64_t grid) {
+std::string Defs::Glyph(CharacterId fontId, uint32_t index, int64_t grid) {
   const auto key = std::make_tuple(fontId, index, grid);
   if (auto it = glyphs_.find(key); it != glyphs_.end()) return it->second;
   std::string id;
   const Font* font = movie_.Find<Font>(fontId);
-  if (font && index < font->glyphs.size()) {
-    std::vector<PathCommand> path = GlyphPath(font->glyphs[index].records);
+  if (font && index < font->GlyphCount()) {
+    std::vector<PathCommand> path = GlyphPath((*font->glyphs)[index]);
     const auto units = static_cast<int64_t>(font->unitsPerEm);
     if (grid != units) {
       const auto onGrid = [&](Point& p) {
@@ -198,10 +205,10 @@ std::string Defs::Glyph(uint16_t fontId, uint32_t index, int64_t grid) {
   return id;
 }
 
-std::string Defs::TextDef(uint16_t textId, const Text& text,
-                          const ColourTransform& cx) {
+std::string Defs::TextDef(CharacterId textId, const SWFDefineText2& text,
+                          const ColorTransform& cx) {
   std::vector<std::string> runs;
-  for (const TextRun& run : text.runs) {
+  for (const TextRun& run : TextRuns(text)) {
     const Font* font = movie_.Find<Font>(run.fontId);
     if (!font || run.height == 0) continue;
     // Glyphs are defined in em units, or on a coarser grid where a twip on
@@ -226,18 +233,18 @@ std::string Defs::TextDef(uint16_t textId, const Text& text,
       pen += entry.advance;
     }
     if (uses.empty()) continue;
-    const Rgba colour = cx.Apply(run.colour);
+    const SWFRGBA color = cx.Apply(run.color);
     const std::string scale = Decimal(pixelsPerUnit, 10);
     const std::string place = run.x || run.y
                                   ? "matrix(" + scale + " 0 0 " + scale + " " +
                                         Twips(run.x) + " " + Twips(run.y) + ")"
                                   : "scale(" + scale + ")";
-    runs.push_back(" transform=\"" + place + "\" fill=\"" + HexColour(colour) +
-                   "\"" + Opacity("fill-opacity", colour.a) + ">" + uses +
-                   "</g>");
+    runs.push_back(" transform=\"" + place + "\" fill=\"" +
+                   HexColor(color.WithoutAlpha()) + "\"" +
+                   Opacity("fill-opacity", color.Alpha) + ">" + uses + "</g>");
   }
   if (runs.empty()) return "";
-  const std::string matrix = SvgTransform(text.matrix);
+  const std::string matrix = SvgTransform(MatrixOf(text.TextMatrix));
   if (runs.size() == 1 && matrix.empty()) return Emit('t', "<g" + runs[0]);
   std::string group = "<g";
   if (!matrix.empty()) group += " transform=\"" + matrix + "\"";
@@ -248,17 +255,20 @@ std::string Defs::TextDef(uint16_t textId, const Text& text,
 
 std::string Defs::ClipContent(const Drawing& drawing) {
   std::string out;
-  if (const Shape* shape = movie_.Find<Shape>(drawing.characterId)) {
+  if (const SWFDefineShape* shape =
+          movie_.Find<SWFDefineShape>(drawing.characterId)) {
     const std::string t = SvgTransform(drawing.matrix);
-    for (const DrawPath& path : ShapePaths(shape->records, shape->styles)) {
+    for (const DrawPath& path :
+         ShapePaths(shape->Shapes.ShapeRecords, StyleTablesOf(shape->Shapes))) {
       if (path.stroke) continue;  // masks are their fills
       out += "<path d=\"" + PathData(path.commands, true) + "\"";
       if (!t.empty()) out += " transform=\"" + t + "\"";
       out += "/>";
     }
-  } else if (const Text* text = movie_.Find<Text>(drawing.characterId)) {
-    const Matrix placed = drawing.matrix.Then(text->matrix);
-    for (const TextRun& run : text->runs) {
+  } else if (const SWFDefineText2* text =
+                 movie_.Find<SWFDefineText2>(drawing.characterId)) {
+    const Matrix placed = drawing.matrix.Then(MatrixOf(text->TextMatrix));
+    for (const TextRun& run : TextRuns(*text)) {
       const Font* font = movie_.Find<Font>(run.fontId);
       if (!font || run.height == 0) continue;
       const double scale = run.height / font->unitsPerEm;

@@ -39,7 +39,7 @@ class Defs {
 
   // The largest scale a text is drawn at, in output pixels per stage
   // pixel: its glyphs are defined on a grid no coarser than a twip there.
-  void SetLargestScale(uint16_t textId, double scale) {
+  void SetLargestScale(CharacterId textId, double scale) {
     largestScale_[textId] = std::max(largestScale_[textId], scale);
   }
 
@@ -48,19 +48,19 @@ class Defs {
   std::string Id(const std::string& local) const { return prefix_ + local; }
 
  private:
-  std::string Character(uint16_t id, const ColourTransform& cx);
-  std::string ShapeDef(const Shape& shape, const ColourTransform& cx);
-  std::string TextDef(uint16_t textId, const Text& text,
-                      const ColourTransform& cx);
+  std::string Character(CharacterId id, const ColorTransform& cx);
+  std::string ShapeDef(const SWFDefineShape& shape, const ColorTransform& cx);
+  std::string TextDef(CharacterId textId, const SWFDefineText2& text,
+                      const ColorTransform& cx);
   // Adds a def, or finds the same one made before: its id.
   std::string Emit(char kind, const std::string& element);
   // A glyph on a grid of `grid` units to the em (its font's own units, or
   // fewer).
-  std::string Glyph(uint16_t fontId, uint32_t index, int64_t grid);
-  std::string Gradient(const FillStyle& fill, const ColourTransform& cx);
-  std::string FillPaint(const FillStyle& fill, const ColourTransform& cx,
+  std::string Glyph(CharacterId fontId, uint32_t index, int64_t grid);
+  std::string Gradient(const SWFFillStyle& fill, const ColorTransform& cx);
+  std::string FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
                         const char* property);
-  bool Opaque(uint16_t id) const;
+  bool Opaque(CharacterId id) const;
   std::string ClipContent(const Drawing& drawing);
   std::string NextId(char kind);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "playback/defs.h"
 #include "playback/movie_error.h"
@@ -40,7 +41,8 @@ std::string ButtonLabel(const Movie& movie, const Item& item) {
   std::string shown;
   for (const Item::State& state : item.states)
     if (state.up)
-      if (const Text* text = movie.Find<Text>(state.drawing.characterId))
+      if (const SWFDefineText2* text =
+              movie.Find<SWFDefineText2>(state.drawing.characterId))
         shown += (shown.empty() ? "" : " ") + TextOf(movie, *text);
   if (!shown.empty()) return shown;
   return item.actions.empty() ? "Button" : item.actions.front().Words();
@@ -56,43 +58,53 @@ std::optional<uint32_t> SteppedTo(const std::vector<Action>& actions,
   return at.frame;
 }
 
-// The texts of the frames given, in the order they are drawn: single
+// The texts of the frames shown, in the order they are drawn: single
 // characters (one text each, as an animated title has them) run together.
-std::string TextsOf(const Movie& movie, const Playback& playback,
-                    const std::vector<uint32_t>& frames) {
-  std::string out;
-  std::set<std::string> seen;
-  bool lastSingle = false;
-  for (uint32_t f : frames) {
-    for (const Item& item : playback.frames[f].items) {
-      std::vector<uint16_t> ids;
-      if (!item.button) ids.push_back(item.drawing.characterId);
+// Scenes come in one at a time.
+class TextCollector {
+ public:
+  explicit TextCollector(const Movie& movie) : movie_(movie) {}
+
+  void Add(const Scene& scene) {
+    for (const Item& item : scene.items) {
+      if (!item.button) Add(item, item.drawing.characterId);
       for (const Item::State& s : item.states)
-        if (s.up) ids.push_back(s.drawing.characterId);
-      for (uint16_t id : ids) {
-        const Text* text = movie.Find<Text>(id);
-        if (!text) continue;
-        if (!seen.insert(item.key + "/" + std::to_string(id)).second) continue;
-        const std::string s = TextOf(movie, *text);
-        if (s.empty()) continue;
-        // One character: a byte below 0x80 or one UTF-8 sequence.
-        const bool single =
-            s.size() == 1 ||
-            (s.size() <= 4 &&
-             (static_cast<unsigned char>(s[0]) & 0xC0) == 0xC0 &&
-             std::count_if(s.begin(), s.end(), [](char c) {
-               return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-             }) == 1);
-        if (!out.empty() && !(single && lastSingle)) out += ' ';
-        out += s;
-        lastSingle = single;
-      }
+        if (s.up) Add(item, s.drawing.characterId);
     }
   }
+
   // A title drawn one character at a time may end in blanks.
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
+  std::string Text() const {
+    std::string out = out_;
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+  }
+
+ private:
+  // What the character id an item draws says, the first time it draws it.
+  void Add(const Item& item, CharacterId id) {
+    const SWFDefineText2* text = movie_.Find<SWFDefineText2>(id);
+    if (!text) return;
+    if (!seen_.insert(item.key + "/" + std::to_string(id)).second) return;
+    const std::string s = TextOf(movie_, *text);
+    if (s.empty()) return;
+    // One character: a byte below 0x80 or one UTF-8 sequence.
+    const bool single =
+        s.size() == 1 ||
+        (s.size() <= 4 && (static_cast<unsigned char>(s[0]) & 0xC0) == 0xC0 &&
+         std::count_if(s.begin(), s.end(), [](char c) {
+           return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+         }) == 1);
+    if (!out_.empty() && !(single && lastSingle_)) out_ += ' ';
+    out_ += s;
+    lastSingle_ = single;
+  }
+
+  const Movie& movie_;
+  std::string out_;
+  std::set<std::string> seen_;
+  bool lastSingle_ = false;
+};
 
 std::vector<uint16_t> DepthsOf(const std::string& key) {
   std::vector<uint16_t> depths;
@@ -113,11 +125,14 @@ struct Element {
   std::string open;   // the element's start tag up to its attributes
   std::string close;  // "/>" or its content and end tag
   std::vector<std::string> clips;
-  // Where it shows, in the order of the positions, and how.
+  // Where it shows, in the order of the positions, and how: runs of
+  // positions next to each other that show it alike.
   struct Sample {
-    size_t position = 0;
+    size_t position = 0;  // the first of the run
+    size_t count = 1;
     Matrix matrix;
     double alpha = 1;
+    size_t End() const { return position + count; }
   };
   std::vector<Sample> samples;
   bool movable = false;  // its transform is set on it, not in its content
@@ -131,40 +146,52 @@ class Document {
         playback_(playback),
         options_(options),
         html_(html),
-        defs_(movie, html ? options.id + "-" : "") {}
+        defs_(movie, html ? options.id + "-" : ""),
+        scenes_(movie, playback) {}
 
   std::string Svg(const Clock& clock) {
     clock_ = clock;
     CollectElements();
-    const Rect& stage = playback_.stage;
-    const double width = (stage.xMax - stage.xMin) / 20.0;
-    const double height = (stage.yMax - stage.yMin) / 20.0;
-    const std::string label =
-        XmlEscape(TextsOf(movie_, playback_, clock.frames));
-    std::string body = Elements();
-    const std::string style = Style();
-    std::string out = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
+    const SWFRect& stage = playback_.stage;
+    const double width = (stage.Xmax - stage.Xmin) / 20.0;
+    const double height = (stage.Ymax - stage.Ymin) / 20.0;
+    const std::string label = Title();
+    const std::string body = Elements();
+    const bool styled = animated_ || (html_ && hasButtons_);
+    std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
     // The id scopes the style and the script; a still picture has neither.
-    if (!style.empty() || html_) out += " id=\"" + options_.id + "\"";
-    out += " viewBox=\"" + Twips(stage.xMin) + " " + Twips(stage.yMin) + " " +
-           Decimal(width, 2) + " " + Decimal(height, 2) + "\" width=\"" +
-           Decimal(width * options_.scale, 3) + "\" height=\"" +
-           Decimal(height * options_.scale, 3) + "\"";
-    out += hasButtons_ && html_ ? " role=\"group\"" : " role=\"img\"";
-    if (!label.empty()) out += " aria-label=\"" + label + "\"";
+    if (styled || html_) head += " id=\"" + options_.id + "\"";
+    head += " viewBox=\"" + Twips(stage.Xmin) + " " + Twips(stage.Ymin) + " " +
+            Decimal(width, 2) + " " + Decimal(height, 2) + "\" width=\"" +
+            Decimal(width * options_.scale, 3) + "\" height=\"" +
+            Decimal(height * options_.scale, 3) + "\"";
+    head += hasButtons_ && html_ ? " role=\"group\"" : " role=\"img\"";
+    if (!label.empty()) head += " aria-label=\"" + label + "\"";
     // Shapes fill by the even-odd rule; lines have round caps and joins.
-    out += " fill-rule=\"evenodd\"";
+    head += " fill-rule=\"evenodd\"";
     if (defs_.HasStrokes())
-      out += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
-    out += ">\n";
-    if (!label.empty()) out += "<title>" + label + "</title>\n";
-    if (!style.empty()) out += "<style>" + style + "</style>\n";
-    if (!defs_.Markup().empty()) out += "<defs>" + defs_.Markup() + "</defs>\n";
+      head += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
+    head += ">\n";
+    if (!label.empty()) head += "<title>" + label + "</title>\n";
+    if (styled) head += "<style>" + StyleBefore();
+    // The animations may be most of the page: it is written around them,
+    // in place.
+    std::string out = std::move(css_);
+    css_.clear();
+    out.reserve(out.size() + head.size() + defs_.Markup().size() + body.size() +
+                4096);
+    out.insert(0, head);
+    if (styled) out += StyleAfter() + "</style>\n";
+    if (!defs_.Markup().empty()) {
+      out += "<defs>";
+      out += defs_.Markup();
+      out += "</defs>\n";
+    }
     out += "<rect";
-    if (stage.xMin) out += " x=\"" + Twips(stage.xMin) + "\"";
-    if (stage.yMin) out += " y=\"" + Twips(stage.yMin) + "\"";
+    if (stage.Xmin) out += " x=\"" + Twips(stage.Xmin) + "\"";
+    if (stage.Ymin) out += " y=\"" + Twips(stage.Ymin) + "\"";
     out += " width=\"" + Decimal(width, 2) + "\" height=\"" +
-           Decimal(height, 2) + "\" fill=\"" + HexColour(playback_.background) +
+           Decimal(height, 2) + "\" fill=\"" + HexColor(playback_.background) +
            "\"/>\n";
     out += body;
     if (html_ && hasButtons_) out += Script();
@@ -172,21 +199,29 @@ class Document {
     return out;
   }
 
-  std::string Title() const {
-    return XmlEscape(TextsOf(movie_, playback_, clock_.frames));
-  }
+  // What the frames shown say, for the title and the label of the picture.
+  std::string Title() const { return XmlEscape(texts_); }
+
+  FrameScenes& Scenes() { return scenes_; }
 
  private:
-  // Every element of every position, in the order a frame draws them.
+  // Every element of every position, in the order a frame draws them. The
+  // frames come one at a time, twice: first for the texts' scales and what
+  // they say, then for the elements.
   void CollectElements() {
     const size_t positions = clock_.frames.size();
-    for (size_t p = 0; p < positions; ++p)
-      for (const Item& item : playback_.frames[clock_.frames[p]].items) {
+    TextCollector texts(movie_);
+    for (size_t p = 0; p < positions; ++p) {
+      const Scene& scene = scenes_.SceneOf(clock_.frames[p]);
+      texts.Add(scene);
+      for (const Item& item : scene.items) {
         NoteScale(item.drawing);
         for (const Item::State& state : item.states) NoteScale(state.drawing);
       }
+    }
+    texts_ = texts.Text();
     for (size_t p = 0; p < positions; ++p) {
-      const Scene& scene = playback_.frames[clock_.frames[p]];
+      const Scene& scene = scenes_.SceneOf(clock_.frames[p]);
       for (const Item& item : scene.items) AddItem(scene, item, p);
     }
     std::sort(order_.begin(), order_.end(), [&](size_t a, size_t b) {
@@ -198,17 +233,23 @@ class Document {
   }
 
   void NoteScale(const Drawing& drawing) {
-    if (const Text* text = movie_.Find<Text>(drawing.characterId))
+    if (const SWFDefineText2* text =
+            movie_.Find<SWFDefineText2>(drawing.characterId))
       defs_.SetLargestScale(
           drawing.characterId,
-          drawing.matrix.Then(text->matrix).ScaleFactor() * options_.scale);
+          drawing.matrix.Then(MatrixOf(text->TextMatrix)).ScaleFactor() *
+              options_.scale);
   }
 
   void AddItem(const Scene& scene, const Item& item, size_t position) {
     std::vector<std::string> clips;
     for (size_t mask : item.masks)
       clips.push_back(defs_.Clip(scene.masks[mask]));
-    std::string open, close;
+    // Written again for each object of each frame: kept, with their room.
+    std::string& open = open_;
+    std::string& close = close_;
+    open.clear();
+    close.clear();
     Matrix matrix;
     double alpha = 1;
     bool movable = false;
@@ -219,21 +260,33 @@ class Document {
     } else {
       const Paint paint = defs_.PaintOf(item.drawing);
       if (paint.def.empty()) return;
-      open = "<use href=\"#" + paint.def + "\"";
+      open += "<use href=\"#";
+      open += paint.def;
+      open += '"';
       close = "/>";
       matrix = item.drawing.matrix;
       alpha = paint.alpha;
       movable = true;
     }
-    std::string identity = item.key + "|" + open + close;
-    for (const std::string& clip : clips) identity += "|" + clip;
-    // Frame by frame, each placement of an object is an element of its own
-    // that only shows and hides: a browser draws a transform it animates
-    // through a layer it scales, softer than the movie's edges.
-    if (!options_.smooth)
-      identity += "|" + SvgTransform(matrix) + "|" + Decimal(alpha, 6);
-    auto [it, added] = byIdentity_.emplace(identity, elements_.size());
-    if (added) {
+    // An object as the frame before drew it is the element it was; only a
+    // change makes its identity again.
+    size_t& recent = recent_.try_emplace(item.key, kNoElement).first->second;
+    const auto same = [&](const Element& e) {
+      if (e.open != open || e.close != close || e.clips != clips) return false;
+      const Element::Sample& last = e.samples.back();
+      return options_.smooth || (last.matrix == matrix && last.alpha == alpha);
+    };
+    if (recent == kNoElement || !same(elements_[recent])) {
+      std::string identity = item.key + "|" + open + close;
+      for (const std::string& clip : clips) identity += "|" + clip;
+      // Frame by frame, each placement of an object is an element of its
+      // own that only shows and hides: a browser draws a transform it
+      // animates through a layer it scales, softer than the movie's edges.
+      if (!options_.smooth)
+        identity += "|" + SvgTransform(matrix) + "|" + Decimal(alpha, 6);
+      recent = byIdentity_.emplace(identity, elements_.size()).first->second;
+    }
+    if (recent == elements_.size()) {
       Element e;
       e.depths = DepthsOf(item.key);
       e.order = elements_.size();
@@ -244,10 +297,18 @@ class Document {
       order_.push_back(elements_.size());
       elements_.push_back(std::move(e));
     }
-    Element& e = elements_[it->second];
-    // An object drawn twice in one frame (a button's states) counts once.
-    if (!e.samples.empty() && e.samples.back().position == position) return;
-    e.samples.push_back({position, matrix, alpha});
+    Element& e = elements_[recent];
+    if (!e.samples.empty()) {
+      Element::Sample& last = e.samples.back();
+      // An object drawn twice in one frame (a button's states) counts once.
+      if (last.End() > position) return;
+      if (last.End() == position && last.matrix == matrix &&
+          last.alpha == alpha) {
+        ++last.count;
+        return;
+      }
+    }
+    e.samples.push_back({position, 1, matrix, alpha});
   }
 
   // A button: in a page, a focusable group whose states show as the
@@ -330,7 +391,7 @@ class Document {
     for (size_t index : order_) {
       const Element& e = elements_[index];
       const Element::Sample& first = e.samples.front();
-      const bool alwaysVisible = e.samples.size() == clock_.frames.size();
+      const bool alwaysVisible = Shown(e) == clock_.frames.size();
       const auto same = [&](auto value) {
         return std::all_of(
             e.samples.begin(), e.samples.end(),
@@ -382,10 +443,28 @@ class Document {
       element += " class=\"" + classes + "\"";
   }
 
+  // The positions an element shows at.
+  static size_t Shown(const Element& e) {
+    size_t shown = 0;
+    for (const Element::Sample& s : e.samples) shown += s.count;
+    return shown;
+  }
+
+  // The runs of positions an element shows at, runs next to each other
+  // joined: what its samples look like apart, they show at the same ones.
+  static std::vector<std::pair<size_t, size_t>> Showing(const Element& e) {
+    std::vector<std::pair<size_t, size_t>> runs;
+    for (const Element::Sample& s : e.samples) {
+      if (!runs.empty() && runs.back().second == s.position)
+        runs.back().second = s.End();
+      else
+        runs.emplace_back(s.position, s.End());
+    }
+    return runs;
+  }
+
   static bool SamePositions(const Element& a, const Element& b) {
-    return std::equal(
-        a.samples.begin(), a.samples.end(), b.samples.begin(), b.samples.end(),
-        [](const auto& x, const auto& y) { return x.position == y.position; });
+    return Showing(a) == Showing(b);
   }
 
   // The offset of a position in the animation, rounded down so that a
@@ -403,14 +482,13 @@ class Document {
       const Element& e, size_t positions) {
     std::vector<std::pair<bool, const Element::Sample*>> states;
     states.reserve(positions);
-    size_t next = 0;
+    size_t run = 0;  // the first run that does not end before p
     for (size_t p = 0; p < positions; ++p) {
-      const bool shown =
-          next < e.samples.size() && e.samples[next].position == p;
+      while (run < e.samples.size() && e.samples[run].End() <= p) ++run;
+      const bool shown = run < e.samples.size() && e.samples[run].position <= p;
       const Element::Sample* sample =
-          shown ? &e.samples[next] : &e.samples[next ? next - 1 : 0];
+          shown ? &e.samples[run] : &e.samples[run ? run - 1 : 0];
       states.emplace_back(shown, sample);
-      if (shown) ++next;
     }
     return states;
   }
@@ -438,11 +516,20 @@ class Document {
     // still changes from one frame to the next, in keyframes of its own.
     const bool smooth = options_.smooth && (matrix || alpha);
     const bool split = smooth && showing;
-    std::string frames, visibility, previous, previousVisibility;
+    // The keyframes go straight into the style: an element of every frame
+    // of a long movie has as many.
+    css_ += "@keyframes " + prefix + "k" + name + "{";
+    std::string& frames = css_;
+    std::string visibility, previous, previousVisibility;
     std::string last;
     const auto add = [](std::string& to, std::string& before, size_t p,
                         const std::string& value, const std::string& offset) {
-      if (p == 0 || value != before) to += offset + "{" + value + "}";
+      if (p == 0 || value != before) {
+        to += offset;
+        to += '{';
+        to += value;
+        to += '}';
+      }
       before = value;
     };
     if (smooth) {
@@ -451,7 +538,8 @@ class Document {
       for (size_t p = 0; p < n; ++p) {
         const auto& [shown, sample] = states[p];
         last = properties(shown, *sample, !split);
-        frames += Offset(p) + "{" + last + "}";
+        frames += Offset(p);
+        frames += "{" + last + "}";
         if (split)
           add(visibility, previousVisibility, p,
               std::string("visibility:") + (shown ? "visible" : "hidden"),
@@ -469,15 +557,14 @@ class Document {
         }
         add(frames, previous, s.position, properties(true, s, true),
             Offset(s.position));
-        next = s.position + 1;
+        next = s.End();
       }
       if (next < n)
         add(frames, previous, next, properties(false, e.samples.back(), true),
             Offset(next));
       last = previous;
     }
-    frames += "100%{" + last + "}";
-    css_ += "@keyframes " + prefix + "k" + name + "{" + frames + "}";
+    frames += "100%{" + last + "}}";
     if (split) {
       css_ += "@keyframes " + prefix + "v" + name + "{" + visibility + "100%{" +
               previousVisibility + "}}";
@@ -492,29 +579,37 @@ class Document {
     animated_ = true;
   }
 
-  std::string Style() const {
+  // The style is the animations' common rules (StyleBefore), each
+  // animation's own (css_), then the reduced-motion and buttons' rules
+  // (StyleAfter).
+  std::string StyleBefore() const {
+    if (!animated_) return "";
+    const std::string id = "#" + options_.id;
+    const double duration = clock_.frames.size() * clock_.seconds;
+    // Rounded down: a shorter animation never shows a frame late.
+    const double seconds = std::floor(duration * 1e9) / 1e9;
+    std::string style =
+        id + " .a{animation-duration:" + Decimal(seconds, 9) +
+        "s;animation-timing-function:step-end;animation-fill-mode:both;"
+        "animation-iteration-count:";
+    switch (clock_.end) {
+      case Clock::End::Loop:
+        style += "infinite";
+        break;
+      case Clock::End::Paused:
+        style += "1;animation-play-state:paused";
+        break;
+      case Clock::End::Hold:
+        style += Decimal((clock_.holdPosition + 0.5) / clock_.frames.size(), 9);
+        break;
+    }
+    return style + "}";
+  }
+
+  std::string StyleAfter() const {
     std::string style;
     const std::string id = "#" + options_.id;
     if (animated_) {
-      const double duration = clock_.frames.size() * clock_.seconds;
-      // Rounded down: a shorter animation never shows a frame late.
-      const double seconds = std::floor(duration * 1e9) / 1e9;
-      style += id + " .a{animation-duration:" + Decimal(seconds, 9) +
-               "s;animation-timing-function:step-end;animation-fill-mode:both;"
-               "animation-iteration-count:";
-      switch (clock_.end) {
-        case Clock::End::Loop:
-          style += "infinite";
-          break;
-        case Clock::End::Paused:
-          style += "1;animation-play-state:paused";
-          break;
-        case Clock::End::Hold:
-          style +=
-              Decimal((clock_.holdPosition + 0.5) / clock_.frames.size(), 9);
-          break;
-      }
-      style += "}" + css_;
       const double final = (clock_.FinalPosition() + 0.5) * clock_.seconds;
       style += "@media (prefers-reduced-motion:reduce){" + id +
                " .a{animation-delay:-" + Decimal(final, 6) +
@@ -548,7 +643,7 @@ class Document {
     };
     fill("$ID", options_.id);
     fill("$RATE", Decimal(playback_.frameRate, 6));
-    fill("$FRAMES", std::to_string(playback_.frames.size()));
+    fill("$FRAMES", std::to_string(playback_.frameCount));
     fill("$ACTIONS", actions);
     return "<script><![CDATA[\n" + script + "\n]]></script>\n";
   }
@@ -558,10 +653,16 @@ class Document {
   const ExportOptions& options_;
   bool html_;
   Defs defs_;
+  FrameScenes scenes_;
+  std::string texts_;
   Clock clock_;
   std::vector<Element> elements_;
   std::vector<size_t> order_;
   std::map<std::string, size_t> byIdentity_;
+  // The element each object was drawn as last, by its key.
+  static constexpr size_t kNoElement = SIZE_MAX;
+  std::unordered_map<std::string, size_t> recent_;
+  std::string open_, close_;  // AddItem's
   std::string css_;
   unsigned serial_ = 0;  // of the animations
   bool animated_ = false;
@@ -575,8 +676,7 @@ Clock TimelineClock(const Playback& playback, const char* what) {
     ThrowRefused("the timeline", playback.unordered + ": " + what +
                                      " plays the frames in order");
   Clock clock;
-  for (uint32_t f = 0; f < playback.frames.size(); ++f)
-    clock.frames.push_back(f);
+  for (uint32_t f = 0; f < playback.frameCount; ++f) clock.frames.push_back(f);
   clock.seconds = 1 / playback.frameRate;
   clock.end = playback.loops            ? Clock::End::Loop
               : playback.holdFrame == 0 ? Clock::End::Paused
@@ -588,9 +688,10 @@ Clock TimelineClock(const Playback& playback, const char* what) {
 // An image cannot be clicked: a movie that stands on frame 1 with a
 // button that steps on shows, slide by slide, the frames its buttons lead
 // to.
-std::optional<Clock> SlideClock(const Playback& playback, double seconds) {
+std::optional<Clock> SlideClock(FrameScenes& scenes, const Playback& playback,
+                                double seconds) {
   if (playback.loops || playback.holdFrame != 0) return std::nullopt;
-  const uint32_t count = static_cast<uint32_t>(playback.frames.size());
+  const uint32_t count = playback.frameCount;
   Clock clock;
   clock.seconds = seconds;
   clock.end = Clock::End::Hold;
@@ -599,7 +700,7 @@ std::optional<Clock> SlideClock(const Playback& playback, double seconds) {
     clock.frames.push_back(f);
     shown[f] = true;
     std::optional<uint32_t> next;
-    for (const Item& item : playback.frames[f].items)
+    for (const Item& item : scenes.SceneOf(f).items)
       if (item.button && (next = SteppedTo(item.actions, f, count))) break;
     if (!next) break;
     if (shown[*next]) {
@@ -616,37 +717,47 @@ std::optional<Clock> SlideClock(const Playback& playback, double seconds) {
 }  // namespace
 
 uint32_t DefaultFrame(const Playback& playback) {
-  return playback.loops ? static_cast<uint32_t>(playback.frames.size() - 1)
-                        : playback.holdFrame;
+  return playback.loops ? playback.frameCount - 1 : playback.holdFrame;
 }
 
 std::string WriteSvg(const Movie& movie, const Playback& playback,
                      const ExportOptions& options) {
+  Document document(movie, playback, options, false);
   Clock clock;
   if (options.animate) {
-    std::optional<Clock> slides = SlideClock(playback, options.slideSeconds);
+    std::optional<Clock> slides =
+        SlideClock(document.Scenes(), playback, options.slideSeconds);
     clock = slides ? *slides : TimelineClock(playback, "an animated SVG");
   } else {
     clock.frames = {options.frame.value_or(DefaultFrame(playback))};
   }
-  return Document(movie, playback, options, false).Svg(clock);
+  return document.Svg(clock);
 }
 
 std::string WriteHtml(const Movie& movie, const Playback& playback,
                       const ExportOptions& options) {
-  Document document(movie, playback, options, true);
-  const std::string svg = document.Svg(TimelineClock(playback, "an HTML page"));
-  if (options.fragment) return svg;
-  const std::string title = document.Title();
+  std::string svg, title;
+  {
+    Document document(movie, playback, options, true);
+    svg = document.Svg(TimelineClock(playback, "an HTML page"));
+    if (options.fragment) return svg;
+    title = document.Title();
+  }
   const bool japanese = std::any_of(title.begin(), title.end(), [](char c) {
     return static_cast<unsigned char>(c) >= 0xE3;
   });
-  return "<!DOCTYPE html>\n<html lang=\"" +
-         std::string(japanese ? "ja" : "en") +
-         "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
-         "content=\"width=device-width,initial-scale=1\">\n<title>" +
-         title + "</title>\n<style>body{margin:0}</style>\n</head>\n<body>\n" +
-         svg + "</body>\n</html>\n";
+  const std::string head =
+      "<!DOCTYPE html>\n<html lang=\"" + std::string(japanese ? "ja" : "en") +
+      "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
+      "content=\"width=device-width,initial-scale=1\">\n<title>" +
+      title + "</title>\n<style>body{margin:0}</style>\n</head>\n<body>\n";
+  const std::string end = "</body>\n</html>\n";
+  // The picture is most of the page: the page is written around it.
+  std::string page = std::move(svg);
+  page.reserve(page.size() + head.size() + end.size());
+  page.insert(0, head);
+  page += end;
+  return page;
 }
 
 }  // namespace swfgen::playback

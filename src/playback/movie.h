@@ -1,29 +1,27 @@
-// A movie as the exporter reads it back: its header, the characters its
-// defining tags declare, and the control tags and actions of each frame.
-// Units are the file's own: twips for coordinates, 16.16 matrices and 8.8
-// colour transforms turned into doubles, which hold them exactly.
+// A movie as the exporter reads it back: the model of its file (src/swf),
+// and an index over it: the characters its defining tags declare, by id,
+// and the control tags and actions of each frame of each timeline. The
+// records stay the model's; what playing computes with (matrices and
+// colour transforms as doubles, which hold the 16.16 and 8.8 fields
+// exactly) is made from them where it is used.
 #pragma once
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "swf/button.h"
+#include "swf/define_shape.h"
+#include "swf/display_list.h"
+#include "swf/font_tags.h"
+#include "swf/movie_file.h"
+#include "swf/text.h"
+
 namespace swfgen::playback {
-
-struct Rgba {
-  uint8_t r = 0, g = 0, b = 0, a = 255;
-  bool operator==(const Rgba&) const = default;
-};
-
-// Twips, as every coordinate of the file.
-struct Rect {
-  int32_t xMin = 0, xMax = 0, yMin = 0, yMax = 0;
-  bool operator==(const Rect&) const = default;
-};
 
 // MATRIX: (x, y) -> (a x + c y + tx, b x + d y + ty); a = ScaleX,
 // b = RotateSkew0, c = RotateSkew1, d = ScaleY, translation in twips.
@@ -31,113 +29,29 @@ struct Matrix {
   double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
   bool operator==(const Matrix&) const = default;
   bool IsIdentity() const { return *this == Matrix{}; }
+  // False when a term is infinite or not a number.
+  bool IsFinite() const;
   // This matrix applied after inner: the parent of a nested placement.
   Matrix Then(const Matrix& inner) const;
   double ScaleFactor() const;  // the larger of the two axis scales
 };
 
+Matrix MatrixOf(const SWFMatrix& matrix);
+
 // CXFORM(WITHALPHA): each channel becomes channel * mult + add, clamped.
-struct ColourTransform {
+struct ColorTransform {
   double mult[4] = {1, 1, 1, 1};  // red, green, blue, alpha
   double add[4] = {0, 0, 0, 0};   // in channel units, 0..255
-  bool operator==(const ColourTransform&) const = default;
-  bool IsIdentity() const { return *this == ColourTransform{}; }
+  bool operator==(const ColorTransform&) const = default;
+  bool IsIdentity() const { return *this == ColorTransform{}; }
   // Only alpha changes: the colours keep their red, green and blue.
   bool ChangesAlphaOnly() const;
-  Rgba Apply(Rgba colour) const;
+  SWFRGBA Apply(SWFRGBA color) const;
   // This transform applied after inner.
-  ColourTransform Then(const ColourTransform& inner) const;
+  ColorTransform Then(const ColorTransform& inner) const;
 };
 
-struct GradientStop {
-  uint8_t ratio = 0;
-  Rgba colour;
-  bool operator==(const GradientStop&) const = default;
-};
-
-enum class FillKind { Solid, LinearGradient, RadialGradient };
-enum class Spread { Pad, Reflect, Repeat };
-
-struct FillStyle {
-  FillKind kind = FillKind::Solid;
-  Rgba colour;                      // Solid
-  Matrix matrix;                    // gradients: the gradient square's map
-  Spread spread = Spread::Pad;      // gradients
-  std::vector<GradientStop> stops;  // gradients
-  bool operator==(const FillStyle&) const = default;
-};
-
-struct LineStyle {
-  uint16_t width = 0;  // twips
-  Rgba colour;
-  bool operator==(const LineStyle&) const = default;
-};
-
-struct StyleTable {
-  std::vector<FillStyle> fills;
-  std::vector<LineStyle> lines;
-};
-
-// One SHAPERECORD. Style indices are 1-based, 0 for none, as in the file.
-struct ShapeRecord {
-  enum Kind : uint8_t { StyleChange, Straight, Curved } kind = Straight;
-  // StyleChange: which fields it sets.
-  bool hasMove = false, hasFill0 = false, hasFill1 = false, hasLine = false;
-  int32_t moveX = 0, moveY = 0;  // absolute, from the shape's origin
-  uint32_t fill0 = 0, fill1 = 0, line = 0;
-  // A StyleChange with NewStyles: index into Shape::styles (0 is the
-  // shape's first table); -1 when the record keeps the current tables.
-  int newStyles = -1;
-  // Edges: deltas from the pen; a curve's control then anchor.
-  int32_t dx = 0, dy = 0, anchorDx = 0, anchorDy = 0;
-};
-
-struct Shape {
-  Rect bounds;
-  std::vector<StyleTable> styles;  // [0] the initial table, then NewStyles
-  std::vector<ShapeRecord> records;
-};
-
-struct Glyph {
-  std::vector<ShapeRecord> records;  // one implied fill style
-};
-
-struct Font {
-  std::string tagName;       // DefineFont, DefineFont2 or DefineFont3
-  double unitsPerEm = 1024;  // 20480 for DefineFont3
-  std::string name;          // as stored: Shift-JIS, ANSI or UTF-8 bytes
-  std::vector<Glyph> glyphs;
-  std::vector<uint16_t> codes;  // from the font or its DefineFontInfo
-  // How codes read: UCS-2 (version 6 and later, or flagged neither
-  // Shift-JIS nor ANSI), Shift-JIS or ANSI (CP1252); Unknown for a font
-  // without codes.
-  enum class Encoding {
-    Unknown,
-    ShiftJis,
-    Ansi,
-    Ucs2
-  } encoding = Encoding::Unknown;
-};
-
-// One run of glyphs of a DefineText, styles resolved: the font, height and
-// colour in force and the pen position where the run starts.
-struct TextRun {
-  uint16_t fontId = 0;
-  uint16_t height = 0;  // twips
-  Rgba colour;
-  int32_t x = 0, y = 0;  // twips, in the text's own space
-  struct Entry {
-    uint32_t glyph = 0;
-    int32_t advance = 0;
-  };
-  std::vector<Entry> glyphs;
-};
-
-struct Text {
-  Rect bounds;
-  Matrix matrix;
-  std::vector<TextRun> runs;
-};
+ColorTransform ColorTransformOf(const SWFCxformWithAlpha& cxform);
 
 // The frame and button scripts the exporter plays: all else is refused.
 struct Action {
@@ -154,29 +68,19 @@ struct Action {
   std::string Code() const;
 };
 
-struct ButtonRecord {
-  bool up = false, over = false, down = false, hitTest = false;
-  uint16_t characterId = 0;
-  uint16_t depth = 0;
-  Matrix matrix;
-  ColourTransform cxform;
-};
-
-struct Button {
-  std::vector<ButtonRecord> records;
-  std::vector<Action> releaseActions;  // OverDownToOverUp
-};
-
-// One control tag of a frame, in file order.
+// One display-list tag of a frame, in file order: a PlaceObject,
+// PlaceObject2, RemoveObject or RemoveObject2. Its matrix and colour
+// transform stay in the movie's bytes, read again when wanted (ValuesOf):
+// a long timeline keeps some 16 bytes a tag, not the tag.
 struct Placement {
   enum Kind : uint8_t { Place, Remove } kind = Place;
-  uint16_t depth = 0;
   bool move = false;  // changes the object at the depth
-  std::optional<uint16_t> characterId;
-  std::optional<Matrix> matrix;
-  std::optional<ColourTransform> cxform;
+  bool hasMatrix = false;
+  bool hasCxform = false;
+  uint16_t depth = 0;
+  std::optional<CharacterId> characterId;
   std::optional<uint16_t> clipDepth;
-  uint64_t offset = 0;  // of its tag, for a message
+  uint32_t offset = 0;  // of its tag: movies are at most 256 MiB
 };
 
 struct Frame {
@@ -187,33 +91,109 @@ struct Frame {
 
 struct Sprite {
   std::vector<Frame> frames;
+  bool placesSprites = false;  // a frame of it places a sprite
 };
 
-using Character = std::variant<Shape, Font, Text, Button, Sprite>;
+// A DefineFont, DefineFont2 or DefineFont3 with the codes and name its
+// DefineFontInfo gives, if it has one.
+struct Font {
+  std::string tagName;       // DefineFont, DefineFont2 or DefineFont3
+  double unitsPerEm = 1024;  // 20480 for DefineFont3
+  std::string name;          // as stored: Shift-JIS, ANSI or UTF-8 bytes
+  const std::vector<SWFShape>* glyphs = nullptr;
+  std::vector<uint16_t> codes;  // from the font or its DefineFontInfo
+  // How codes read: Unicode as UCS-2 (version 6 and later, or flagged
+  // neither Shift-JIS nor ANSI), ShiftJis or Ansi (CP1252); nothing for a
+  // font without codes.
+  std::optional<FontEncoding> encoding;
+  size_t GlyphCount() const { return glyphs ? glyphs->size() : 0; }
+};
+
+// A DefineButton or DefineButton2: its records (a DefineButton's with the
+// colour transforms of its DefineButtonCxform) and the actions it runs on
+// release.
+struct Button {
+  std::vector<SWFButtonRecord> records;
+  std::vector<Action> releaseActions;  // OverDownToOverUp
+};
+
+using Character = std::variant<const SWFDefineShape*, const SWFDefineText2*,
+                               Font, Button, Sprite>;
 
 struct Movie {
+  // The uncompressed movie, which the placements are read from again.
+  std::vector<uint8_t> data;
+  // The defining tags read; the characters point into them. The control
+  // tags are kept as the frames' placements, actions and labels.
+  SWFMovieFile file;
   uint8_t version = 0;
   bool compressed = false;
   uint32_t fileLength = 0;  // as the header says: the uncompressed length
-  Rect frameSize;
+  SWFRect frameSize;
   double frameRate = 0;     // frames per second
   uint16_t frameCount = 0;  // as the header says
-  std::optional<Rgba> background;
-  std::map<uint16_t, Character> characters;
+  std::optional<SWFRGB> background;
+  std::map<CharacterId, Character> characters;
   // Where each character was defined: its tag's code and the frame of the
   // main timeline (0-based).
   struct Definition {
     uint16_t tag = 0;
     uint32_t frame = 0;
   };
-  std::map<uint16_t, Definition> definedBy;
+  std::map<CharacterId, Definition> definedBy;
   std::vector<Frame> frames;  // one per ShowFrame of the main timeline
+  bool hasSprites = false;
+  bool placesSprites = false;  // a frame of the main timeline places a sprite
 
+  // The character of id as a T (SWFDefineShape, SWFDefineText2, Font,
+  // Button or Sprite), or null.
   template <class T>
-  const T* Find(uint16_t id) const {
+  const T* Find(CharacterId id) const {
     auto it = characters.find(id);
-    return it == characters.end() ? nullptr : std::get_if<T>(&it->second);
+    if (it == characters.end()) return nullptr;
+    if constexpr (std::is_same_v<T, SWFDefineShape> ||
+                  std::is_same_v<T, SWFDefineText2>) {
+      const T* const* tag = std::get_if<const T*>(&it->second);
+      return tag ? *tag : nullptr;
+    } else {
+      return std::get_if<T>(&it->second);
+    }
   }
 };
+
+// One style table of a shape: its fill and line style arrays.
+struct StyleTable {
+  const SWFFillStyles* fills = nullptr;
+  const SWFLineStyles* lines = nullptr;
+};
+
+// The style tables of a shape, in the order its records reach them: its
+// own, then those of each StateNewStyles record.
+// The matrix and the colour transform a placement gives, if any.
+struct PlacedValues {
+  std::optional<SWFMatrix> matrix;
+  std::optional<SWFCxformWithAlpha> cxform;
+};
+PlacedValues ValuesOf(const Movie& movie, const Placement& placement);
+
+std::vector<StyleTable> StyleTablesOf(const SWFShapeWithStyle& shape);
+
+// One run of glyphs of a DefineText, styles resolved: the font, height and
+// colour in force and the pen position where the run starts.
+struct TextRun {
+  CharacterId fontId = 0;
+  uint16_t height = 0;  // twips
+  SWFRGBA color;
+  int64_t x = 0, y = 0;  // twips, in the text's own space
+  struct Entry {
+    uint32_t glyph = 0;
+    int32_t advance = 0;
+  };
+  std::vector<Entry> glyphs;
+};
+
+// A text's records as the runs they draw: each style carries on into the
+// records after it, and the pen moves by every advance.
+std::vector<TextRun> TextRuns(const SWFDefineText2& text);
 
 }  // namespace swfgen::playback

@@ -26,5 +26,8 @@ class MovieError : public std::runtime_error {
 // ("frame 3", "frame 2 of sprite 5").
 [[noreturn]] void ThrowRefused(const std::string& where,
                                const std::string& what);
+// "byte N: what", for a movie past one of the reader's bounds
+// (swfgen/limits.h): refused, not damaged.
+[[noreturn]] void ThrowBeyondLimit(uint64_t offset, const std::string& what);
 
 }  // namespace swfgen::playback

@@ -4,22 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <variant>
 
 #include "playback/movie_error.h"
 
 namespace swfgen::playback {
 namespace {
-
-enum ActionCode : uint8_t {
-  kEnd = 0x00,
-  kNextFrame = 0x04,
-  kPreviousFrame = 0x05,
-  kPlay = 0x06,
-  kStop = 0x07,
-  kGotoFrame = 0x81,
-  kPush = 0x96,
-  kGotoFrame2 = 0x9F,
-};
 
 struct ActionName {
   uint8_t code;
@@ -104,30 +94,32 @@ struct PushedFrame {
   std::string label;
 };
 
-PushedFrame ReadPush(BitReader& body, const std::string& where) {
+PushedFrame FrameOfPush(const SWFActionPush& push, const std::string& where) {
+  if (push.Values.size() != 1)
+    Refuse(
+        where, kActionPush,
+        push.Values.empty() ? "pushes nothing" : "pushes more than one value");
+  const SWFPushValue& value = push.Values.front();
   PushedFrame pushed;
-  const uint8_t type = body.U8();
-  switch (type) {
+  switch (value.Type) {
     case 0:  // string: a label, or a frame number written as text
-      pushed.label = body.String();
+      pushed.label = value.String;
       break;
-    case 1: {  // float
-      pushed.number = std::bit_cast<float>(body.U32());
+    case 1:  // float
+      pushed.number = std::bit_cast<float>(static_cast<uint32_t>(value.Value));
       break;
-    }
     case 6: {  // double, its two 32-bit halves swapped
-      const uint64_t high = body.U32();
-      const uint64_t low = body.U32();
+      const uint64_t high = value.Value & 0xFFFFFFFF;
+      const uint64_t low = value.Value >> 32;
       pushed.number = std::bit_cast<double>(high << 32 | low);
       break;
     }
     case 7:  // integer
-      pushed.number = static_cast<int32_t>(body.U32());
+      pushed.number = static_cast<int32_t>(static_cast<uint32_t>(value.Value));
       break;
     default:
-      Refuse(where, kPush, "pushes a value that is not a constant frame");
+      Refuse(where, kActionPush, "pushes a value that is not a constant frame");
   }
-  if (!body.AtEnd()) Refuse(where, kPush, "pushes more than one value");
   if (!pushed.label.empty()) {
     // A label of digits is a frame number, as the player reads it.
     const bool digits =
@@ -143,21 +135,21 @@ PushedFrame ReadPush(BitReader& body, const std::string& where) {
 
 // GotoFrame2: the frame from the Push before it; play afterwards when its
 // play flag is set.
-void AddGotoFrame2(BitReader& body, const PushedFrame& pushed,
+void AddGotoFrame2(const SWFActionGotoFrame2& go, const PushedFrame& pushed,
                    const std::string& where, std::vector<ReadAction>& out) {
-  const uint8_t flags = body.U8();
-  const uint32_t bias = (flags & 0x02) ? body.U16() : 0;
+  const uint32_t bias = go.SceneBias.value_or(0);
   ReadAction goTo{{Action::GotoFrame, 0}, pushed.label};
   if (pushed.number) {
     const double number = *pushed.number;
     if (!(number >= 1) || number != std::floor(number) || number > 65535)
-      Refuse(where, kGotoFrame2, "goes to a frame that is not a frame number");
+      Refuse(where, kActionGotoFrame2,
+             "goes to a frame that is not a frame number");
     goTo.action.frame = static_cast<uint32_t>(number) - 1 + bias;
   } else if (bias) {
-    Refuse(where, kGotoFrame2, "goes to a label in another scene");
+    Refuse(where, kActionGotoFrame2, "goes to a label in another scene");
   }
   out.push_back(goTo);
-  if (flags & 0x01) out.push_back({{Action::Play, 0}, ""});
+  if (go.PlayFlag) out.push_back({{Action::Play, 0}, ""});
 }
 
 }  // namespace
@@ -170,50 +162,43 @@ std::string ActionLabel(uint8_t code) {
   return hex;
 }
 
-std::vector<ReadAction> ReadActions(BitReader& in, const std::string& where) {
+std::vector<ReadAction> PlayedActions(const std::vector<SWFAction>& records,
+                                      const std::string& where) {
   std::vector<ReadAction> actions;
-  std::optional<PushedFrame> pushed;
-  while (in.Remaining() > 0) {
-    const uint8_t code = in.U8();
-    if (code == kEnd) break;
-    BitReader body = in.Sub(code >= 0x80 ? in.U16() : 0);
+  const SWFActionPush* pushed = nullptr;
+  for (const SWFAction& record : records) {
+    const uint8_t code = ActionCodeOf(record);
     // A value pushed for anything but GotoFrame2 is a script: the action
     // that uses it is named, or the Push when that one is run.
-    if (pushed && code != kGotoFrame2) {
-      const bool run = code == kStop || code == kPlay || code == kNextFrame ||
-                       code == kPreviousFrame || code == kGotoFrame;
-      Refuse(where, run ? static_cast<uint8_t>(kPush) : code, kNotRun);
+    if (pushed && code != kActionGotoFrame2) {
+      const bool run = code == kActionStop || code == kActionPlay ||
+                       code == kActionNextFrame ||
+                       code == kActionPreviousFrame || code == kActionGotoFrame;
+      Refuse(where, run ? kActionPush : code, kNotRun);
     }
-    switch (code) {
-      case kStop:
-        actions.push_back({{Action::Stop, 0}, ""});
-        break;
-      case kPlay:
-        actions.push_back({{Action::Play, 0}, ""});
-        break;
-      case kNextFrame:
-        actions.push_back({{Action::NextFrame, 0}, ""});
-        break;
-      case kPreviousFrame:
-        actions.push_back({{Action::PreviousFrame, 0}, ""});
-        break;
-      case kGotoFrame:
-        actions.push_back({{Action::GotoFrame, body.U16()}, ""});
-        break;
-      case kPush:
-        pushed = ReadPush(body, where);
-        continue;
-      case kGotoFrame2:
-        if (!pushed)
-          Refuse(where, code, "goes to a frame computed by a script");
-        AddGotoFrame2(body, *pushed, where, actions);
-        break;
-      default:
-        Refuse(where, code, kNotRun);
+    if (const auto* push = std::get_if<SWFActionPush>(&record)) {
+      pushed = push;
+      continue;
     }
-    pushed.reset();
+    if (std::holds_alternative<SWFActionStop>(record)) {
+      actions.push_back({{Action::Stop, 0}, ""});
+    } else if (std::holds_alternative<SWFActionPlay>(record)) {
+      actions.push_back({{Action::Play, 0}, ""});
+    } else if (std::holds_alternative<SWFActionNextFrame>(record)) {
+      actions.push_back({{Action::NextFrame, 0}, ""});
+    } else if (std::holds_alternative<SWFActionPreviousFrame>(record)) {
+      actions.push_back({{Action::PreviousFrame, 0}, ""});
+    } else if (const auto* go = std::get_if<SWFActionGotoFrame>(&record)) {
+      actions.push_back({{Action::GotoFrame, go->Frame}, ""});
+    } else if (const auto* go2 = std::get_if<SWFActionGotoFrame2>(&record)) {
+      if (!pushed) Refuse(where, code, "goes to a frame computed by a script");
+      AddGotoFrame2(*go2, FrameOfPush(*pushed, where), where, actions);
+    } else {
+      Refuse(where, code, kNotRun);
+    }
+    pushed = nullptr;
   }
-  if (pushed) Refuse(where, kPush, kNotRun);
+  if (pushed) Refuse(where, kActionPush, kNotRun);
   return actions;
 }
 

@@ -3,184 +3,122 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <functional>
 
-#include "playback/bit_reader.h"
 #include "playback/movie_error.h"
 #include "playback/read_actions.h"
 #include "playback/tag_table.h"
+#include "swf/overloaded.h"
+#include "swfgen/limits.h"
 
 namespace swfgen::playback {
+
+void ThrowMalformed(uint64_t offset, const std::string& what) {
+  throw MovieError(MovieError::Kind::Malformed,
+                   "byte " + std::to_string(offset) + ": " + what);
+}
+
+void ThrowRefused(const std::string& where, const std::string& what) {
+  throw MovieError(MovieError::Kind::Refused, where + ": " + what);
+}
+
+void ThrowBeyondLimit(uint64_t offset, const std::string& what) {
+  throw MovieError(MovieError::Kind::Refused,
+                   "byte " + std::to_string(offset) + ": " + what);
+}
+
 namespace {
 
 // Signature, version and file length come before the part CWS compresses.
 constexpr size_t kFilePrefix = 8;
+// What inflating starts with: a movie grows its buffer as it inflates, so
+// that a short file claiming a long movie takes no more than it holds.
+constexpr size_t kFirstInflateBytes = size_t{1} << 20;
 
-// ---- basic records ----
-
-Rect ReadRect(BitReader& in) {
-  const unsigned n = in.Bits(5);
-  Rect rect;
-  rect.xMin = in.SignedBits(n);
-  rect.xMax = in.SignedBits(n);
-  rect.yMin = in.SignedBits(n);
-  rect.yMax = in.SignedBits(n);
-  in.Align();
-  return rect;
+// The frame and button names of the conditions a button may not have.
+// Only OverDownToOverUp, the release, is played: an HTML page has no
+// rollover scripts to give.
+void RefuseConditions(uint16_t conditions, const std::string& where) {
+  struct Condition {
+    uint16_t bit;
+    const char* name;
+  };
+  static constexpr Condition kConditions[] = {
+      {0x0001, "roll over (IdleToOverUp)"},
+      {0x0002, "roll out (OverUpToIdle)"},
+      {0x0004, "press (OverUpToOverDown)"},
+      {0x0010, "drag out (OverDownToOutDown)"},
+      {0x0020, "drag over (OutDownToOverDown)"},
+      {0x0040, "release outside (OutDownToIdle)"},
+      {0x0080, "menu drag over (IdleToOverDown)"},
+      {0x0100, "menu drag out (OverDownToIdle)"},
+  };
+  if (conditions >> 9)
+    ThrowRefused(where,
+                 "a button action on a key press, which the export "
+                 "does not run");
+  for (const Condition& c : kConditions)
+    if (conditions & c.bit)
+      ThrowRefused(where, std::string("a button action on ") + c.name +
+                              ": the export runs release actions only");
 }
 
-Matrix ReadMatrix(BitReader& in) {
-  Matrix m;
-  if (in.Bits(1)) {
-    const unsigned n = in.Bits(5);
-    m.a = in.FixedBits(n);
-    m.d = in.FixedBits(n);
-  }
-  if (in.Bits(1)) {
-    const unsigned n = in.Bits(5);
-    m.b = in.FixedBits(n);
-    m.c = in.FixedBits(n);
-  }
-  const unsigned n = in.Bits(5);
-  m.tx = in.SignedBits(n);
-  m.ty = in.SignedBits(n);
-  in.Align();
-  return m;
-}
-
-// CXFORM, or CXFORMWITHALPHA when withAlpha.
-ColourTransform ReadCxform(BitReader& in, bool withAlpha) {
-  ColourTransform cx;
-  const bool hasAdd = in.Bits(1), hasMult = in.Bits(1);
-  const unsigned n = in.Bits(4);
-  const int channels = withAlpha ? 4 : 3;
-  if (hasMult)
-    for (int i = 0; i < channels; ++i) cx.mult[i] = in.SignedBits(n) / 256.0;
-  if (hasAdd)
-    for (int i = 0; i < channels; ++i) cx.add[i] = in.SignedBits(n);
-  in.Align();
-  return cx;
-}
-
-Rgba ReadRgb(BitReader& in) {
-  Rgba c;
-  c.r = in.U8();
-  c.g = in.U8();
-  c.b = in.U8();
-  return c;
-}
-
-Rgba ReadRgba(BitReader& in) {
-  Rgba c = ReadRgb(in);
-  c.a = in.U8();
-  return c;
-}
-
-// ---- the reading of one movie ----
-
-// The header after the prefix: the frame's size, rate and count.
-void ReadFrameHeader(BitReader& in, Movie& movie) {
-  movie.frameSize = ReadRect(in);
-  movie.frameRate = in.U16() / 256.0;  // 8.8 fixed point
-  movie.frameCount = in.U16();
-}
-
-// The most the header takes: the prefix, a RECT of four 31-bit fields, the
-// rate and the count.
-constexpr size_t kMaxHeaderBytes = kFilePrefix + (5 + 4 * 31 + 7) / 8 + 4;
-
-// Where a tag stands: its frame, and the sprite it is in.
-struct Place {
-  uint32_t frame = 1;   // of the main timeline
-  uint16_t sprite = 0;  // 0: the main timeline
-  uint32_t spriteFrame = 1;
-  std::string Name() const {
-    std::string name = "frame " + std::to_string(frame);
-    if (sprite)
-      name = "frame " + std::to_string(spriteFrame) + " of sprite " +
-             std::to_string(sprite) + " (placed in " + name + ")";
-    return name;
-  }
-};
-
-class MovieReader {
+// The movie's tags as the exporter plays them, each seen once as it is
+// read: the characters by id, each timeline's frames, and a refusal for
+// what cannot be drawn, in file order. A control tag becomes its frame's
+// placement, actions or label and is not kept; a defining tag is kept, and
+// its character points into it. A sprite's tags come before its
+// DefineSprite, which sprites cannot hold: one sprite is read at a time.
+class Indexer {
  public:
-  MovieReader(std::span<const uint8_t> data, Movie& movie)
-      : data_(data), movie_(movie) {}
+  Indexer(Movie& movie, ReadBudget& budget) : movie_(movie), budget_(budget) {}
 
-  void Read() {
-    BitReader in(data_, kFilePrefix, data_.size());
-    ReadFrameHeader(in, movie_);
-    Place place;
-    ReadTimeline(in, movie_.frames, place);
+  // True when the tag is taken in and need not be kept.
+  bool Consume(const SWFTag& tag, uint64_t offset, const TagPlace& where) {
+    Timeline& timeline = where.sprite ? sprite_ : main_;
+    if (tag.IsShowFrame()) {
+      MakeRoom(&budget_, timeline.frames, offset);
+      timeline.frames.push_back(std::move(timeline.frame));
+      timeline.frame = Frame{};
+      return true;
+    }
+    const auto code = static_cast<uint16_t>(tag.Code());
+    const TagInfo info = LookUpTag(code);
+    if (info.use == TagUse::Skip) return true;
+    if (info.use == TagUse::Refuse)
+      ThrowRefused(where.Name(),
+                   TagLabel(code) + " cannot be exported: " + info.reason);
+    where_ = where;
+    tag_ = &tag;
+    offset_ = offset;
+    return IndexTag(tag, timeline, where, offset);
+  }
+
+  // Once the movie is read: the main timeline's labels.
+  void Finish() {
+    ResolveLabels(main_, TagPlace{});
+    movie_.frames = std::move(main_.frames);
   }
 
  private:
-  struct TagHeader {
-    uint16_t code = 0;
-    size_t start = 0;  // of the header
-    size_t length = 0;
+  // A timeline being read: its frames so far, the frame being read, and
+  // the GotoFrame2 actions waiting for their labels' frames.
+  struct Timeline {
+    std::vector<Frame> frames;
+    Frame frame;
+    std::vector<std::pair<size_t, ReadAction>> pending;
   };
 
-  TagHeader ReadTagHeader(BitReader& in) {
-    TagHeader tag;
-    tag.start = in.Offset();
-    const uint16_t codeAndLength = in.U16();
-    tag.code = codeAndLength >> 6;
-    tag.length = codeAndLength & 0x3F;
-    if (tag.length == 0x3F) tag.length = in.U32();
-    if (tag.length > in.Remaining())
-      ThrowMalformed(tag.start, TagLabel(tag.code) + " says it is " +
-                                    std::to_string(tag.length) +
-                                    " bytes long, past the end of the movie");
-    return tag;
-  }
-
-  // Tags up to End: the main timeline's, or a sprite's.
-  void ReadTimeline(BitReader& in, std::vector<Frame>& frames, Place place) {
-    Frame frame;
-    std::vector<std::pair<size_t, ReadAction>> pending;  // label gotos
-    for (;;) {
-      if (in.Remaining() == 0)
-        ThrowMalformed(in.Offset(), place.sprite
-                                        ? "the sprite ends without its End tag"
-                                        : "the movie ends without its End tag");
-      const TagHeader tag = ReadTagHeader(in);
-      BitReader body = in.Sub(tag.length);
-      if (tag.code == static_cast<uint16_t>(Tag::End)) break;
-      if (tag.code == static_cast<uint16_t>(Tag::ShowFrame)) {
-        frames.push_back(std::move(frame));
-        frame = Frame{};
-        ++(place.sprite ? place.spriteFrame : place.frame);
-        continue;
-      }
-      try {
-        ReadTag(tag, body, frame, place, pending, frames.size());
-      } catch (const MovieError& error) {
-        if (error.kind() != MovieError::Kind::Malformed) throw;
-        throw MovieError(MovieError::Kind::Malformed,
-                         std::string(error.what()) + ", in " +
-                             TagLabel(tag.code) + " at byte " +
-                             std::to_string(tag.start) + " (" + place.Name() +
-                             ")");
-      }
-    }
-    ResolveLabels(frames, pending, place);
-  }
-
-  void ResolveLabels(std::vector<Frame>& frames,
-                     std::vector<std::pair<size_t, ReadAction>>& pending,
-                     const Place& place) {
-    for (auto& [index, read] : pending) {
+  void ResolveLabels(Timeline& timeline, const TagPlace& where) {
+    std::vector<Frame>& frames = timeline.frames;
+    for (auto& [index, read] : timeline.pending) {
       const std::string& label = read.label;
       auto labelled =
           std::find_if(frames.begin(), frames.end(),
                        [&](const Frame& f) { return f.label == label; });
       if (labelled == frames.end()) {
-        Place at = place;
-        (place.sprite ? at.spriteFrame : at.frame) =
+        TagPlace at = where;
+        (where.sprite ? at.spriteFrame : at.frame) =
             static_cast<uint32_t>(index + 1);
         ThrowRefused(at.Name(), "GotoFrame2 goes to the label '" + read.label +
                                     "', which no frame has");
@@ -190,391 +128,106 @@ class MovieReader {
     }
   }
 
-  void ReadTag(const TagHeader& tag, BitReader& body, Frame& frame,
-               const Place& place,
-               std::vector<std::pair<size_t, ReadAction>>& pending,
-               size_t frameIndex) {
-    const TagInfo info = LookUpTag(tag.code);
-    if (info.use == TagUse::Skip) return;
-    place_ = place;
-    tagCode_ = tag.code;
-    if (info.use == TagUse::Refuse)
-      ThrowRefused(place.Name(),
-                   TagLabel(tag.code) + " cannot be exported: " + info.reason);
-    const Tag code = static_cast<Tag>(tag.code);
-    switch (code) {
-      case Tag::PlaceObject:
-        frame.placements.push_back(ReadPlaceObject(body));
-        frame.placements.back().offset = tag.start;
-        return;
-      case Tag::PlaceObject2:
-        frame.placements.push_back(ReadPlaceObject2(body, place));
-        frame.placements.back().offset = tag.start;
-        return;
-      case Tag::RemoveObject:
-        body.U16();  // the character id: the depth alone says what goes
-        frame.placements.push_back(Removal(body.U16()));
-        return;
-      case Tag::RemoveObject2:
-        frame.placements.push_back(Removal(body.U16()));
-        return;
-      case Tag::DoAction:
+  // The tag as the T its code says it is. A tag kept as its bytes is none:
+  // the reader takes every code the indexer reads apart.
+  template <class T>
+  static const T& As(const SWFTag& tag, uint64_t offset) {
+    const T* typed = dynamic_cast<const T*>(&tag);
+    if (typed == nullptr)
+      ThrowMalformed(offset, "unexpected " + TagLabel(tag.Code()));
+    return *typed;
+  }
+
+  // A control tag goes into the frame, and is not kept; a defining tag
+  // defines its character, and is.
+  bool IndexTag(const SWFTag& tag, Timeline& timeline, const TagPlace& where,
+                uint64_t offset) {
+    Frame& frame = timeline.frame;
+    switch (tag.Code()) {
+      case TagCode::PlaceObject: {
+        const auto& place = As<SWFPlaceObject>(tag, offset);
+        Placement p;
+        p.depth = place.Depth;
+        p.characterId = place.CharacterId;
+        p.hasMatrix = true;
+        p.hasCxform = place.ColorTransform.has_value();
+        Add(frame, p, offset);
+        return true;
+      }
+      case TagCode::PlaceObject2:
+        Add(frame, PlacementOf(As<SWFPlaceObject2>(tag, offset)), offset);
+        return true;
+      case TagCode::RemoveObject:
+        // The character id: the depth alone says what goes.
+        Add(frame, Removal(As<SWFRemoveObject>(tag, offset).Depth), offset);
+        return true;
+      case TagCode::RemoveObject2:
+        Add(frame, Removal(As<SWFRemoveObject2>(tag, offset).Depth), offset);
+        return true;
+      case TagCode::DoAction:
         if (as3_)
-          ThrowRefused(place.Name(),
+          ThrowRefused(where.Name(),
                        "DoAction in an ActionScript 3 movie, whose player "
                        "does not run it");
-        for (ReadAction& read : ReadActions(body, place.Name())) {
+        for (ReadAction& read : PlayedActions(
+                 As<SWFDoAction>(tag, offset).Actions, where.Name())) {
+          budget_.Charge(sizeof(Action) + sizeof(read), offset);
           if (read.label.empty())
             frame.actions.push_back(read.action);
           else
-            pending.emplace_back(frameIndex, read);
+            timeline.pending.emplace_back(timeline.frames.size(), read);
         }
-        return;
-      case Tag::FrameLabel:
-        frame.label = body.String();
-        return;
+        return true;
+      case TagCode::FrameLabel:
+        frame.label = As<SWFFrameLabel>(tag, offset).Name;
+        budget_.Charge(frame.label.size(), offset);
+        return true;
+      case TagCode::DefineSprite:
+        DefineSprite(As<SWFDefineSprite>(tag, offset), where);
+        return false;
       default:
-        break;
-    }
-    if (place.sprite)
-      ThrowMalformed(tag.start, TagLabel(tag.code) + " inside a DefineSprite");
-    switch (code) {
-      case Tag::SetBackgroundColor: {
-        const Rgba colour = ReadRgb(body);
-        if (movie_.background && !(*movie_.background == colour))
-          ThrowRefused(place.Name(),
-                       "SetBackgroundColor changes the background colour "
-                       "during the movie");
-        movie_.background = colour;
-        return;
-      }
-      case Tag::FileAttributes:
-        as3_ = body.U32() & 0x08;
-        return;
-      case Tag::DefineShape:
-        return Define(body, tag, place, ReadDefineShape(body, 1));
-      case Tag::DefineShape2:
-        return Define(body, tag, place, ReadDefineShape(body, 2));
-      case Tag::DefineShape3:
-        return Define(body, tag, place, ReadDefineShape(body, 3));
-      case Tag::DefineFont:
-        return Define(body, tag, place, ReadDefineFont(body));
-      case Tag::DefineFont2:
-      case Tag::DefineFont3:
-        return Define(body, tag, place, ReadDefineFont2(body, code));
-      case Tag::DefineFontInfo:
-      case Tag::DefineFontInfo2:
-        return ReadDefineFontInfo(body, code == Tag::DefineFontInfo2);
-      case Tag::DefineText:
-        return Define(body, tag, place, ReadDefineText(body, false));
-      case Tag::DefineText2:
-        return Define(body, tag, place, ReadDefineText(body, true));
-      case Tag::DefineButton:
-        return Define(body, tag, place, ReadDefineButton(body, place));
-      case Tag::DefineButton2:
-        return Define(body, tag, place, ReadDefineButton2(body, place));
-      case Tag::DefineButtonCxform:
-        return ReadDefineButtonCxform(body);
-      case Tag::DefineSprite:
-        return DefineSprite(body, tag, place);
-      default:
-        ThrowMalformed(tag.start, "unexpected " + TagLabel(tag.code));
+        IndexDefinition(tag, where, offset);
+        return false;
     }
   }
 
-  // A defining tag's character, under the id read first. As players do,
-  // the first definition of an id stands.
-  template <class T>
-  void Define(BitReader&, const TagHeader& tag, const Place& place,
-              std::pair<uint16_t, T> defined) {
-    if (movie_.characters.count(defined.first)) return;
-    movie_.characters.emplace(defined.first, std::move(defined.second));
-    movie_.definedBy.emplace(defined.first,
-                             Movie::Definition{tag.code, place.frame - 1});
+  // A placement, with its room in the frame charged.
+  void Add(Frame& frame, Placement p, uint64_t offset) {
+    p.offset = static_cast<uint32_t>(offset);
+    MakeRoom(&budget_, frame.placements, offset);
+    frame.placements.push_back(p);
   }
 
-  // ---- shapes ----
-
-  // FILLSTYLEARRAY and LINESTYLEARRAY of a DefineShape of shapeVersion.
-  StyleTable ReadStyles(BitReader& in, int shapeVersion) {
-    StyleTable table;
-    const size_t fills = ReadStyleCount(in, shapeVersion);
-    for (size_t i = 0; i < fills; ++i)
-      table.fills.push_back(ReadFillStyle(in, shapeVersion));
-    const size_t lines = ReadStyleCount(in, shapeVersion);
-    for (size_t i = 0; i < lines; ++i) {
-      LineStyle line;
-      line.width = in.U16();
-      line.colour = shapeVersion >= 3 ? ReadRgba(in) : ReadRgb(in);
-      table.lines.push_back(line);
-    }
-    return table;
+  // The sprite whose tags were the last read: its frames, indexed.
+  void DefineSprite(const SWFDefineSprite& sprite, const TagPlace& where) {
+    TagPlace inside = where;
+    inside.sprite = sprite.GetId();
+    inside.spriteFrame = 1;
+    ResolveLabels(sprite_, inside);
+    Sprite s;
+    s.frames = std::move(sprite_.frames);
+    sprite_ = Timeline{};
+    movie_.hasSprites = true;
+    Define(sprite.GetId(), std::move(s), static_cast<uint16_t>(sprite.Code()),
+           where);
   }
 
-  static size_t ReadStyleCount(BitReader& in, int shapeVersion) {
-    const size_t count = in.U8();
-    return count == 0xFF && shapeVersion >= 2 ? in.U16() : count;
+  Placement PlacementOf(const SWFPlaceObject2& place) {
+    if (place.ClipActions)
+      ThrowRefused(where_.Name(),
+                   "PlaceObject2 with clip actions (onClipEvent scripts), "
+                   "which the export does not run");
+    if (!place.Move && !place.CharacterId)
+      ThrowMalformed(offset_, "a PlaceObject2 that neither places nor moves");
+    Placement p;
+    p.depth = place.Depth;
+    p.move = place.Move;
+    p.characterId = place.CharacterId;
+    p.hasMatrix = place.Matrix.has_value();
+    p.hasCxform = place.ColorTransform.has_value();
+    p.clipDepth = place.ClipDepth;
+    return p;
   }
-
-  FillStyle ReadFillStyle(BitReader& in, int shapeVersion) {
-    const size_t at = in.Offset();
-    FillStyle fill;
-    const uint8_t type = in.U8();
-    switch (type) {
-      case 0x00:
-        fill.colour = shapeVersion >= 3 ? ReadRgba(in) : ReadRgb(in);
-        return fill;
-      case 0x10:
-      case 0x12:
-        fill.kind =
-            type == 0x10 ? FillKind::LinearGradient : FillKind::RadialGradient;
-        ReadGradient(in, shapeVersion, fill, at);
-        return fill;
-      case 0x13:
-        Refuse("a focal radial gradient fill");
-      case 0x40:
-      case 0x41:
-      case 0x42:
-      case 0x43:
-        Refuse("a bitmap fill");
-      default:
-        ThrowMalformed(at, "fill style type " + std::to_string(type));
-    }
-  }
-
-  void ReadGradient(BitReader& in, int shapeVersion, FillStyle& fill,
-                    size_t at) {
-    fill.matrix = ReadMatrix(in);
-    const uint8_t flags = in.U8();
-    switch (flags >> 6) {
-      case 0:
-        fill.spread = Spread::Pad;
-        break;
-      case 1:
-        fill.spread = Spread::Reflect;
-        break;
-      case 2:
-        fill.spread = Spread::Repeat;
-        break;
-      default:
-        ThrowMalformed(at, "a gradient with spread mode 3");
-    }
-    if ((flags >> 4 & 3) != 0) Refuse("a gradient interpolated in linear RGB");
-    for (unsigned i = 0; i < (flags & 0x0F); ++i) {
-      GradientStop stop;
-      stop.ratio = in.U8();
-      stop.colour = shapeVersion >= 3 ? ReadRgba(in) : ReadRgb(in);
-      fill.stops.push_back(stop);
-    }
-  }
-
-  // Shape records up to ENDSHAPERECORD. styles receives the tables of
-  // NewStyles records; null for a glyph, which has none.
-  void ReadShapeRecords(BitReader& in, unsigned fillBits, unsigned lineBits,
-                        int shapeVersion, std::vector<ShapeRecord>& records,
-                        std::vector<StyleTable>* styles) {
-    for (;;) {
-      ShapeRecord r;
-      if (in.Bits(1)) {  // an edge
-        const bool straight = in.Bits(1);
-        const unsigned n = in.Bits(4) + 2;
-        if (straight) {
-          r.kind = ShapeRecord::Straight;
-          if (in.Bits(1)) {  // general line
-            r.dx = in.SignedBits(n);
-            r.dy = in.SignedBits(n);
-          } else if (in.Bits(1)) {  // vertical
-            r.dy = in.SignedBits(n);
-          } else {
-            r.dx = in.SignedBits(n);
-          }
-        } else {
-          r.kind = ShapeRecord::Curved;
-          r.dx = in.SignedBits(n);
-          r.dy = in.SignedBits(n);
-          r.anchorDx = in.SignedBits(n);
-          r.anchorDy = in.SignedBits(n);
-        }
-        records.push_back(r);
-        continue;
-      }
-      const unsigned flags = in.Bits(5);
-      if (flags == 0) break;
-      r.kind = ShapeRecord::StyleChange;
-      if (flags & 0x01) {
-        const unsigned n = in.Bits(5);
-        r.hasMove = true;
-        r.moveX = in.SignedBits(n);
-        r.moveY = in.SignedBits(n);
-      }
-      if (flags & 0x02) r.hasFill0 = true, r.fill0 = in.Bits(fillBits);
-      if (flags & 0x04) r.hasFill1 = true, r.fill1 = in.Bits(fillBits);
-      if (flags & 0x08) r.hasLine = true, r.line = in.Bits(lineBits);
-      if (flags & 0x10) {
-        if (!styles) ThrowMalformed(in.Offset(), "new styles in a glyph");
-        in.Align();
-        styles->push_back(ReadStyles(in, shapeVersion));
-        r.newStyles = static_cast<int>(styles->size() - 1);
-        const uint8_t bits = in.U8();
-        fillBits = bits >> 4;
-        lineBits = bits & 0x0F;
-      }
-      records.push_back(r);
-    }
-    in.Align();
-  }
-
-  std::pair<uint16_t, Shape> ReadDefineShape(BitReader& in, int version) {
-    const uint16_t id = in.U16();
-    Shape shape;
-    shape.bounds = ReadRect(in);
-    shape.styles.push_back(ReadStyles(in, version));
-    const uint8_t bits = in.U8();
-    ReadShapeRecords(in, bits >> 4, bits & 0x0F, version, shape.records,
-                     &shape.styles);
-    return {id, std::move(shape)};
-  }
-
-  // ---- fonts and texts ----
-
-  // One glyph's SHAPE, which runs from begin to end of the movie's bytes.
-  Glyph ReadGlyph(size_t begin, size_t end) {
-    BitReader in(data_, begin, end);
-    Glyph glyph;
-    const uint8_t bits = in.U8();
-    ReadShapeRecords(in, bits >> 4, bits & 0x0F, 1, glyph.records, nullptr);
-    return glyph;
-  }
-
-  // Glyph shapes at the offsets of a table that starts at tableStart; the
-  // last runs to shapesEnd.
-  std::vector<Glyph> ReadGlyphs(const std::vector<uint32_t>& offsets,
-                                size_t tableStart, size_t shapesEnd) {
-    for (size_t i = 0; i < offsets.size(); ++i) {
-      if (tableStart + offsets[i] > shapesEnd)
-        ThrowMalformed(tableStart, "glyph offset " + std::to_string(i) +
-                                       " points outside the glyph table");
-      if (i && offsets[i] < offsets[i - 1])
-        ThrowMalformed(tableStart, "glyph offset " + std::to_string(i) +
-                                       " comes before the one before it");
-    }
-    std::vector<Glyph> glyphs;
-    for (size_t i = 0; i < offsets.size(); ++i) {
-      const size_t end =
-          i + 1 < offsets.size() ? tableStart + offsets[i + 1] : shapesEnd;
-      glyphs.push_back(ReadGlyph(tableStart + offsets[i], end));
-    }
-    return glyphs;
-  }
-
-  std::pair<uint16_t, Font> ReadDefineFont(BitReader& in) {
-    const uint16_t id = in.U16();
-    Font font;
-    font.tagName = "DefineFont";
-    if (in.Remaining() == 0) return {id, std::move(font)};
-    const size_t tableStart = in.Offset();
-    const size_t tableEnd = tableStart + in.Remaining();
-    const uint16_t first = in.U16();
-    std::vector<uint32_t> offsets{first};
-    for (size_t i = 1; i < first / 2u; ++i) offsets.push_back(in.U16());
-    font.glyphs = ReadGlyphs(offsets, tableStart, tableEnd);
-    return {id, std::move(font)};
-  }
-
-  std::pair<uint16_t, Font> ReadDefineFont2(BitReader& in, Tag code) {
-    const uint16_t id = in.U16();
-    Font font;
-    font.tagName = code == Tag::DefineFont3 ? "DefineFont3" : "DefineFont2";
-    if (code == Tag::DefineFont3) font.unitsPerEm = 20480;
-    const uint8_t flags = in.U8();
-    const bool wideOffsets = flags & 0x08, wideCodes = flags & 0x04;
-    // Before version 6 the flags name the code page, and codes flagged
-    // neither are UCS-2.
-    font.encoding = movie_.version >= 6 ? Font::Encoding::Ucs2
-                    : flags & 0x40      ? Font::Encoding::ShiftJis
-                    : flags & 0x10      ? Font::Encoding::Ansi
-                                        : Font::Encoding::Ucs2;
-    in.U8();  // language
-    font.name = in.Bytes(in.U8());
-    const uint16_t count = in.U16();
-    if (count == 0) return {id, std::move(font)};
-    const size_t tableStart = in.Offset();
-    std::vector<uint32_t> offsets;
-    for (size_t i = 0; i < count; ++i)
-      offsets.push_back(wideOffsets ? in.U32() : in.U16());
-    const uint32_t codeTable = wideOffsets ? in.U32() : in.U16();
-    const size_t shapesEnd = tableStart + codeTable;
-    if (shapesEnd < in.Offset() ||
-        codeTable > in.Remaining() + (in.Offset() - tableStart))
-      ThrowMalformed(tableStart,
-                     "the code table offset points outside the tag");
-    font.glyphs = ReadGlyphs(offsets, tableStart, shapesEnd);
-    in.Skip(shapesEnd - in.Offset());
-    for (size_t i = 0; i < count; ++i)
-      font.codes.push_back(wideCodes ? in.U16() : in.U8());
-    // The layout (advances, bounds, kerning) serves text fields only.
-    return {id, std::move(font)};
-  }
-
-  void ReadDefineFontInfo(BitReader& in, bool version2) {
-    const size_t at = in.Offset();
-    const uint16_t fontId = in.U16();
-    auto it = movie_.characters.find(fontId);
-    Font* font = it == movie_.characters.end() ? nullptr
-                                               : std::get_if<Font>(&it->second);
-    if (!font)
-      ThrowMalformed(at, "font info for character " + std::to_string(fontId) +
-                             ", which is no font defined before it");
-    font->name = in.Bytes(in.U8());
-    const uint8_t flags = in.U8();
-    if (version2) in.U8();  // language
-    const bool wide = flags & 0x01;
-    // As DefineFont2's: neither flag means UCS-2.
-    font->encoding = version2 || movie_.version >= 6 ? Font::Encoding::Ucs2
-                     : flags & 0x10                  ? Font::Encoding::ShiftJis
-                     : flags & 0x08                  ? Font::Encoding::Ansi
-                                                     : Font::Encoding::Ucs2;
-    font->codes.clear();
-    while (in.Remaining() >= (wide ? 2u : 1u))
-      font->codes.push_back(wide ? in.U16() : in.U8());
-  }
-
-  std::pair<uint16_t, Text> ReadDefineText(BitReader& in, bool withAlpha) {
-    const uint16_t id = in.U16();
-    Text text;
-    text.bounds = ReadRect(in);
-    text.matrix = ReadMatrix(in);
-    const unsigned glyphBits = in.U8(), advanceBits = in.U8();
-    if (glyphBits > 32 || advanceBits > 32)
-      ThrowMalformed(in.Offset() - 2, "glyph fields wider than 32 bits");
-    TextRun style;  // what the records set, carried from one to the next
-    for (;;) {
-      const size_t at = in.Offset();
-      const uint8_t flags = in.U8();
-      if (flags == 0) break;
-      if (!(flags & 0x80))
-        ThrowMalformed(at, "a text record without its type bit");
-      if (flags & 0x08) style.fontId = in.U16();
-      if (flags & 0x04) style.colour = withAlpha ? ReadRgba(in) : ReadRgb(in);
-      if (flags & 0x01) style.x = in.S16();
-      if (flags & 0x02) style.y = in.S16();
-      if (flags & 0x08) style.height = in.U16();
-      TextRun run = style;
-      const uint8_t count = in.U8();
-      for (unsigned i = 0; i < count; ++i) {
-        TextRun::Entry entry;
-        entry.glyph = in.Bits(glyphBits);
-        entry.advance = in.SignedBits(advanceBits);
-        style.x += entry.advance;
-        run.glyphs.push_back(entry);
-      }
-      in.Align();
-      if (!run.glyphs.empty()) text.runs.push_back(std::move(run));
-    }
-    return {id, std::move(text)};
-  }
-
-  // ---- display list ----
 
   static Placement Removal(uint16_t depth) {
     Placement p;
@@ -583,60 +236,162 @@ class MovieReader {
     return p;
   }
 
-  Placement ReadPlaceObject(BitReader& in) {
-    Placement p;
-    p.characterId = in.U16();
-    p.depth = in.U16();
-    p.matrix = ReadMatrix(in);
-    if (in.Remaining() > 0) p.cxform = ReadCxform(in, false);
-    return p;
+  void IndexDefinition(const SWFTag& tag, const TagPlace& where,
+                       uint64_t offset) {
+    const auto code = static_cast<uint16_t>(tag.Code());
+    switch (tag.Code()) {
+      case TagCode::SetBackgroundColor: {
+        const SWFRGB color =
+            As<SWFSetBackgroundColor>(tag, offset).BackgroundColor;
+        if (movie_.background && !(*movie_.background == color))
+          ThrowRefused(where.Name(),
+                       "SetBackgroundColor changes the background colour "
+                       "during the movie");
+        movie_.background = color;
+        return;
+      }
+      case TagCode::FileAttributes:
+        as3_ = As<SWFFileAttributes>(tag, offset).Attributes &
+               SWFFileAttributes::kActionScript3;
+        return;
+      case TagCode::DefineShape:
+      case TagCode::DefineShape2:
+      case TagCode::DefineShape3: {
+        const auto& shape = As<SWFDefineShape>(tag, offset);
+        CheckFills(shape);
+        return Define(shape.GetId(), &shape, code, where);
+      }
+      case TagCode::DefineText:
+      case TagCode::DefineText2: {
+        const auto& text = As<SWFDefineText2>(tag, offset);
+        return Define(text.GetId(), &text, code, where);
+      }
+      case TagCode::DefineFont: {
+        const auto& font = As<SWFDefineFont>(tag, offset);
+        Font f;
+        f.tagName = "DefineFont";
+        f.glyphs = &font.GlyphShapeTable();
+        return Define(font.GetId(), std::move(f), code, where);
+      }
+      case TagCode::DefineFont2:
+      case TagCode::DefineFont3: {
+        const auto& font = As<SWFDefineFont2>(tag, offset);
+        return Define(font.GetId(), FontOf(font), code, where);
+      }
+      case TagCode::DefineFontInfo:
+      case TagCode::DefineFontInfo2:
+        return AddFontInfo(As<SWFDefineFontInfo>(tag, offset), offset);
+      case TagCode::DefineButton2: {
+        const auto& button = As<SWFDefineButton2>(tag, offset);
+        return Define(button.GetId(), ButtonOf(button, where), code, where);
+      }
+      case TagCode::DefineButton: {
+        const auto& button = As<SWFDefineButton>(tag, offset);
+        return Define(button.GetId(), ButtonOf(button, where), code, where);
+      }
+      case TagCode::DefineButtonCxform:
+        return AddButtonCxform(As<SWFDefineButtonCxform>(tag, offset), offset);
+      default:
+        ThrowMalformed(offset, "unexpected " + TagLabel(code));
+    }
   }
 
-  Placement ReadPlaceObject2(BitReader& in, const Place& place) {
-    const size_t at = in.Offset();
-    const uint8_t flags = in.U8();
-    Placement p;
-    p.depth = in.U16();
-    p.move = flags & 0x01;
-    if (flags & 0x02) p.characterId = in.U16();
-    if (!p.move && !p.characterId)
-      ThrowMalformed(at, "a PlaceObject2 that neither places nor moves");
-    if (flags & 0x04) p.matrix = ReadMatrix(in);
-    if (flags & 0x08) p.cxform = ReadCxform(in, true);
-    if (flags & 0x10) in.U16();     // ratio: morph shapes only
-    if (flags & 0x20) in.String();  // instance name
-    if (flags & 0x40) p.clipDepth = in.U16();
-    if (flags & 0x80)
-      ThrowRefused(place.Name(),
-                   "PlaceObject2 with clip actions (onClipEvent scripts), "
-                   "which the export does not run");
-    return p;
+  // A defining tag's character, under its id. As players do, the first
+  // definition of an id stands.
+  template <class T>
+  void Define(CharacterId id, T character, uint16_t code,
+              const TagPlace& where) {
+    if (movie_.characters.count(id)) return;
+    movie_.characters.emplace(id, std::move(character));
+    movie_.definedBy.emplace(id, Movie::Definition{code, where.frame - 1});
   }
 
-  // ---- buttons ----
-
-  ButtonRecord ReadButtonRecord(BitReader& in, uint8_t flags, bool version2,
-                                const Place& place) {
-    if (flags & 0x30)
-      ThrowRefused(place.Name(),
-                   "a button with filters or a blend mode, which the export "
-                   "does not draw");
-    ButtonRecord r;
-    r.hitTest = flags & 0x08;
-    r.down = flags & 0x04;
-    r.over = flags & 0x02;
-    r.up = flags & 0x01;
-    r.characterId = in.U16();
-    r.depth = in.U16();
-    r.matrix = ReadMatrix(in);
-    if (version2) r.cxform = ReadCxform(in, true);
-    return r;
+  // Something inside the tag being indexed that cannot be drawn.
+  [[noreturn]] void Refuse(const std::string& what) const {
+    ThrowRefused(where_.Name(), TagLabel(tag_->Code()) + " has " + what +
+                                    ", which cannot be exported");
   }
 
-  static std::vector<Action> ButtonActions(BitReader& in,
-                                           const std::string& where) {
+  void CheckFills(const SWFDefineShape& shape) const {
+    for (const StyleTable& table : StyleTablesOf(shape.Shapes)) {
+      for (const SWFFillStyle& fill : *table.fills) {
+        switch (fill.FillStyleType) {
+          case kFocalRadialGradientFill:
+            Refuse("a focal radial gradient fill");
+          case kRepeatingBitmapFill:
+          case kClippedBitmapFill:
+          case kNonSmoothedRepeatingBitmapFill:
+          case kNonSmoothedClippedBitmapFill:
+            Refuse("a bitmap fill");
+          case kLinearGradientFill:
+          case kRadialGradientFill:
+            if (fill.Gradient.InterpolationMode != 0)
+              Refuse("a gradient interpolated in linear RGB");
+            break;
+          default:
+            break;
+        }
+      }
+    }
+  }
+
+  Font FontOf(const SWFDefineFont2& font) const {
+    Font f;
+    f.tagName = font.FontVersion == 3 ? "DefineFont3" : "DefineFont2";
+    if (font.FontVersion == 3) f.unitsPerEm = 20480;
+    f.name = font.FontName;
+    f.glyphs = &font.GlyphShapeTable;
+    f.codes = font.CodeTable;
+    // Before version 6 the flags name the code page, and codes flagged
+    // neither are UCS-2.
+    f.encoding = movie_.version >= 6      ? FontEncoding::Unicode
+                 : font.FontFlagsShiftJIS ? FontEncoding::ShiftJis
+                 : font.FontFlagsANSI     ? FontEncoding::Ansi
+                                          : FontEncoding::Unicode;
+    return f;
+  }
+
+  void AddFontInfo(const SWFDefineFontInfo& info, uint64_t offset) {
+    auto it = movie_.characters.find(info.FontID);
+    Font* font = it == movie_.characters.end() ? nullptr
+                                               : std::get_if<Font>(&it->second);
+    if (!font)
+      ThrowMalformed(offset, "font info for character " +
+                                 std::to_string(info.FontID) +
+                                 ", which is no font defined before it");
+    font->name = info.FontName;
+    // As DefineFont2's: neither flag means UCS-2.
+    const auto bits = static_cast<unsigned>(info.Encoding);
+    constexpr unsigned kShiftJis =
+        static_cast<unsigned>(FontEncoding::ShiftJis);
+    constexpr unsigned kAnsi = static_cast<unsigned>(FontEncoding::Ansi);
+    font->encoding = info.Version == 2 || movie_.version >= 6
+                         ? FontEncoding::Unicode
+                     : bits & kShiftJis ? FontEncoding::ShiftJis
+                     : bits & kAnsi     ? FontEncoding::Ansi
+                                        : FontEncoding::Unicode;
+    font->codes = info.CodeTable;
+  }
+
+  static std::string ButtonWhere(const TagPlace& where, CharacterId id) {
+    return where.Name() + ", button " + std::to_string(id);
+  }
+
+  std::vector<SWFButtonRecord> Records(
+      const std::vector<SWFButtonRecord>& records,
+      const TagPlace& where) const {
+    for (const SWFButtonRecord& record : records)
+      if (record.FilterList || record.BlendMode)
+        ThrowRefused(where.Name(),
+                     "a button with filters or a blend mode, which the export "
+                     "does not draw");
+    return records;
+  }
+
+  static std::vector<Action> ButtonActions(
+      const std::vector<SWFAction>& records, const std::string& where) {
     std::vector<Action> actions;
-    for (const ReadAction& read : ReadActions(in, where)) {
+    for (const ReadAction& read : PlayedActions(records, where)) {
       if (!read.label.empty())
         ThrowRefused(where, "a button goes to the label '" + read.label +
                                 "', which the export resolves only in frame "
@@ -646,159 +401,214 @@ class MovieReader {
     return actions;
   }
 
-  std::pair<uint16_t, Button> ReadDefineButton(BitReader& in,
-                                               const Place& place) {
-    const uint16_t id = in.U16();
+  Button ButtonOf(const SWFDefineButton2& tag, const TagPlace& where) const {
     Button button;
-    while (const uint8_t flags = in.U8())
-      button.records.push_back(ReadButtonRecord(in, flags, false, place));
-    button.releaseActions = ButtonActions(in, ButtonWhere(place, id));
-    return {id, std::move(button)};
-  }
-
-  static std::string ButtonWhere(const Place& place, uint16_t id) {
-    return place.Name() + ", button " + std::to_string(id);
-  }
-
-  std::pair<uint16_t, Button> ReadDefineButton2(BitReader& in,
-                                                const Place& place) {
-    const uint16_t id = in.U16();
-    in.U8();  // TrackAsMenu: release is release either way
-    const uint16_t actionOffset = in.U16();
-    Button button;
-    while (const uint8_t flags = in.U8())
-      button.records.push_back(ReadButtonRecord(in, flags, true, place));
-    const std::string where = ButtonWhere(place, id);
-    for (bool more = actionOffset != 0; more;) {
-      const size_t at = in.Offset();
-      const uint16_t size = in.U16();
-      const uint16_t conditions = in.U16();
-      if (size != 0 && size < 4)
-        ThrowMalformed(at,
-                       "a button action of " + std::to_string(size) + " bytes");
-      BitReader actions = in.Sub(size == 0 ? in.Remaining() : size - 4u);
-      more = size != 0;
-      RefuseConditions(conditions, where);
-      for (const Action& action : ButtonActions(actions, where))
+    button.records = Records(tag.Characters, where);
+    const std::string at = ButtonWhere(where, tag.GetId());
+    for (const SWFButtonCondAction& condAction : tag.Actions) {
+      RefuseConditions(ConditionBits(condAction), at);
+      for (const Action& action : ButtonActions(condAction.Actions, at))
         button.releaseActions.push_back(action);
     }
-    return {id, std::move(button)};
+    return button;
   }
 
-  // Only OverDownToOverUp, the release, is played: an HTML page has no
-  // rollover scripts to give.
-  static void RefuseConditions(uint16_t conditions, const std::string& where) {
-    struct Condition {
-      uint16_t bit;
-      const char* name;
-    };
-    static constexpr Condition kConditions[] = {
-        {0x0001, "roll over (IdleToOverUp)"},
-        {0x0002, "roll out (OverUpToIdle)"},
-        {0x0004, "press (OverUpToOverDown)"},
-        {0x0010, "drag out (OverDownToOutDown)"},
-        {0x0020, "drag over (OutDownToOverDown)"},
-        {0x0040, "release outside (OutDownToIdle)"},
-        {0x0080, "menu drag over (IdleToOverDown)"},
-        {0x0100, "menu drag out (OverDownToIdle)"},
-    };
-    if (conditions >> 9)
-      ThrowRefused(where,
-                   "a button action on a key press, which the export "
-                   "does not run");
-    for (const Condition& c : kConditions)
-      if (conditions & c.bit)
-        ThrowRefused(where, std::string("a button action on ") + c.name +
-                                ": the export runs release actions only");
+  Button ButtonOf(const SWFDefineButton& tag, const TagPlace& where) const {
+    Button button;
+    button.records = Records(tag.Characters, where);
+    button.releaseActions =
+        ButtonActions(tag.Actions, ButtonWhere(where, tag.GetId()));
+    return button;
   }
 
-  void ReadDefineButtonCxform(BitReader& in) {
-    const size_t at = in.Offset();
-    const uint16_t id = in.U16();
-    auto it = movie_.characters.find(id);
+  // One transform per record, in order, as players apply them.
+  void AddButtonCxform(const SWFDefineButtonCxform& tag, uint64_t offset) {
+    auto it = movie_.characters.find(tag.ButtonId);
     Button* button = it == movie_.characters.end()
                          ? nullptr
                          : std::get_if<Button>(&it->second);
     if (!button)
-      ThrowMalformed(at, "a colour transform for character " +
-                             std::to_string(id) + ", which is no button");
-    // One transform per record, in order, as players apply them.
-    for (ButtonRecord& record : button->records) {
-      if (in.Remaining() == 0) break;
-      record.cxform = ReadCxform(in, false);
+      ThrowMalformed(offset, "a colour transform for character " +
+                                 std::to_string(tag.ButtonId) +
+                                 ", which is no button");
+    const size_t n =
+        std::min(button->records.size(), tag.ButtonColorTransforms.size());
+    for (size_t i = 0; i < n; ++i)
+      button->records[i].ColorTransform = tag.ButtonColorTransforms[i];
+  }
+
+  Movie& movie_;
+  ReadBudget& budget_;
+  Timeline main_;
+  Timeline sprite_;  // of the sprite being read
+  bool as3_ = false;
+  TagPlace where_;  // of the tag being indexed
+  const SWFTag* tag_ = nullptr;
+  uint64_t offset_ = 0;
+};
+
+// The characters a sprite or a button shows inside itself, with the byte of
+// the tag that places each.
+struct Inside {
+  CharacterId id;
+  uint64_t offset;
+};
+
+std::vector<Inside> CharactersInside(const Movie& movie,
+                                     const Character& character,
+                                     uint64_t definedAt) {
+  std::vector<Inside> inside;
+  const auto add = [&](CharacterId id, uint64_t offset) {
+    const auto it = movie.characters.find(id);
+    if (it != movie.characters.end() &&
+        (std::holds_alternative<Sprite>(it->second) ||
+         std::holds_alternative<Button>(it->second)))
+      inside.push_back({id, offset});
+  };
+  if (const Sprite* sprite = std::get_if<Sprite>(&character)) {
+    for (const Frame& frame : sprite->frames)
+      for (const Placement& p : frame.placements)
+        if (p.characterId) add(*p.characterId, p.offset);
+  } else if (const Button* button = std::get_if<Button>(&character)) {
+    for (const SWFButtonRecord& record : button->records)
+      add(record.CharacterID, definedAt);
+  }
+  return inside;
+}
+
+std::string CharacterName(const Movie& movie, CharacterId id) {
+  const auto it = movie.characters.find(id);
+  const bool sprite = it != movie.characters.end() &&
+                      std::holds_alternative<Sprite>(it->second);
+  return (sprite ? "sprite " : "button ") + std::to_string(id);
+}
+
+// Sprites and buttons hold no sprite that holds them, and nest at most
+// kMaxSpriteNesting deep: playing a movie then ends, and its depth is
+// bounded. A walk of the characters with a stack of its own, not a
+// recursion that input as deep as it likes could overflow.
+void CheckNesting(const Movie& movie, const SWFTagOffsets& offsets) {
+  std::map<CharacterId, uint64_t> definedAt;  // the defining tags' offsets
+  for (const auto& [tag, offset] : offsets)
+    if (const auto* character = dynamic_cast<const SWFCharacter*>(tag))
+      definedAt.emplace(character->GetId(), offset);
+  enum State : uint8_t { kNew, kOpen, kDone };
+  std::map<CharacterId, State> state;
+  std::map<CharacterId, int64_t> depth;  // levels below and with the character
+  struct Visit {
+    CharacterId id;
+    std::vector<Inside> inside;
+    size_t next = 0;
+  };
+  for (const auto& [root, character] : movie.characters) {
+    if (!std::holds_alternative<Sprite>(character) &&
+        !std::holds_alternative<Button>(character))
+      continue;
+    if (state[root] != kNew) continue;
+    std::vector<Visit> stack;
+    const auto open = [&](CharacterId id) {
+      state[id] = kOpen;
+      stack.push_back({id, CharactersInside(movie, movie.characters.at(id),
+                                            definedAt[id])});
+    };
+    open(root);
+    while (!stack.empty()) {
+      Visit& top = stack.back();
+      if (top.next == top.inside.size()) {
+        int64_t below = 0;
+        for (const Inside& child : top.inside)
+          below = std::max(below, depth[child.id]);
+        depth[top.id] = below + 1;
+        if (depth[top.id] > kMaxSpriteNesting)
+          ThrowBeyondLimit(definedAt[top.id],
+                           CharacterName(movie, top.id) +
+                               " holds sprites nested more than " +
+                               std::to_string(kMaxSpriteNesting) + " deep");
+        state[top.id] = kDone;
+        stack.pop_back();
+        continue;
+      }
+      const Inside child = top.inside[top.next++];
+      if (state[child.id] == kOpen) {
+        const std::string holder = CharacterName(movie, top.id);
+        const std::string held = CharacterName(movie, child.id);
+        ThrowMalformed(child.offset, child.id == top.id
+                                         ? holder + " places itself"
+                                         : holder + " places " + held +
+                                               ", which holds " + holder +
+                                               ": a sprite cannot hold itself");
+      }
+      if (state[child.id] == kNew) open(child.id);
     }
   }
+}
 
-  // ---- sprites ----
+bool PlacesSprites(const Movie& movie, const std::vector<Frame>& frames) {
+  for (const Frame& frame : frames)
+    for (const Placement& p : frame.placements)
+      if (p.characterId && movie.Find<Sprite>(*p.characterId)) return true;
+  return false;
+}
 
-  void DefineSprite(BitReader& in, const TagHeader& tag, const Place& place) {
-    const uint16_t id = in.U16();
-    in.U16();  // frame count: the ShowFrames say it
-    Sprite sprite;
-    Place inside = place;
-    inside.sprite = id;
-    inside.spriteFrame = 1;
-    ReadTimeline(in, sprite.frames, inside);
-    Define(in, tag, place, std::pair<uint16_t, Sprite>{id, std::move(sprite)});
-  }
-
-  // Something inside the tag being read that cannot be drawn.
-  [[noreturn]] void Refuse(const std::string& what) {
-    ThrowRefused(place_.Name(), TagLabel(tagCode_) + " has " + what +
-                                    ", which cannot be exported");
-  }
-
-  std::span<const uint8_t> data_;
-  Movie& movie_;
-  bool as3_ = false;
-  Place place_;  // of the tag being read
-  uint16_t tagCode_ = 0;
-};
+// Which timelines place sprites: a player ticks the sprites of those only.
+void NoteSpritePlacements(Movie& movie) {
+  movie.placesSprites = PlacesSprites(movie, movie.frames);
+  for (auto& [id, character] : movie.characters)
+    if (Sprite* sprite = std::get_if<Sprite>(&character))
+      sprite->placesSprites = PlacesSprites(movie, sprite->frames);
+}
 
 std::vector<uint8_t> Inflate(std::span<const uint8_t> file, uint32_t length) {
   if (length < kFilePrefix)
     ThrowMalformed(4, "the movie's length field says " +
                           std::to_string(length) + " bytes");
-  if (length > kMaxMovieBytes)
+  if (length > kMaxReadMovieBytes)
     ThrowMalformed(4, "the movie says it is " + std::to_string(length) +
                           " bytes uncompressed, more than the " +
-                          std::to_string(kMaxMovieBytes >> 20) +
+                          std::to_string(kMaxReadMovieBytes >> 20) +
                           " MiB the exporter reads");
-  std::vector<uint8_t> data(length);
+  std::vector<uint8_t> data(std::min<size_t>(length, kFirstInflateBytes));
   std::memcpy(data.data(), file.data(), kFilePrefix);
   z_stream z{};
   if (inflateInit(&z) != Z_OK) ThrowMalformed(kFilePrefix, "zlib cannot start");
   z.next_in = const_cast<Bytef*>(file.data() + kFilePrefix);
   z.avail_in = static_cast<uInt>(file.size() - kFilePrefix);
-  z.next_out = data.data() + kFilePrefix;
-  z.avail_out = static_cast<uInt>(length - kFilePrefix);
-  const int result = inflate(&z, Z_FINISH);
-  const size_t produced = kFilePrefix + z.total_out;
+  size_t produced = kFilePrefix;
+  int result = Z_OK;
+  for (;;) {
+    z.next_out = data.data() + produced;
+    z.avail_out = static_cast<uInt>(data.size() - produced);
+    result = inflate(&z, Z_NO_FLUSH);
+    produced = data.size() - z.avail_out;
+    if (result != Z_OK || z.avail_in == 0 || produced < data.size()) break;
+    if (data.size() == length) break;  // full: the rest is not read
+    data.resize(std::min<size_t>(length, 2 * data.size()));
+  }
   inflateEnd(&z);
-  if (result != Z_STREAM_END && !(result == Z_BUF_ERROR && z.avail_out == 0) &&
-      !(result == Z_OK && z.avail_out == 0))
-    ThrowMalformed(produced, result == Z_BUF_ERROR
+  if (result != Z_STREAM_END && !(result == Z_OK && produced == length) &&
+      !(result == Z_BUF_ERROR && produced == length))
+    ThrowMalformed(produced, result == Z_BUF_ERROR || result == Z_OK
                                  ? "the compressed data ends early"
                                  : "the compressed data is damaged");
   data.resize(produced);
   return data;
 }
 
-}  // namespace
-
-namespace {
-
-// The first most bytes of the uncompressed movie (all of them by default),
-// with the file's signature and length checked.
-std::vector<uint8_t> Uncompressed(std::span<const uint8_t> file,
-                                  size_t most = SIZE_MAX) {
+// The uncompressed movie, or its first most bytes: the file itself for
+// FWS, or inflated for CWS into inflated (at most kMaxReadMovieBytes).
+std::span<const uint8_t> Uncompressed(std::span<const uint8_t> file,
+                                      std::vector<uint8_t>& inflated,
+                                      size_t most = SIZE_MAX) {
   if (file.size() < kFilePrefix)
     ThrowMalformed(file.size(), "too short for an SWF header");
   const std::string signature(file.begin(), file.begin() + 3);
   const uint32_t length = file[4] | file[5] << 8 | file[6] << 16 |
                           static_cast<uint32_t>(file[7]) << 24;
-  if (signature == "CWS")
-    return Inflate(file, static_cast<uint32_t>(std::min<size_t>(length, most)));
+  if (signature == "CWS") {
+    inflated =
+        Inflate(file, static_cast<uint32_t>(std::min<size_t>(length, most)));
+    return inflated;
+  }
   if (signature == "ZWS")
     ThrowRefused("the header",
                  "LZMA-compressed movies (ZWS) cannot be exported");
@@ -808,39 +618,76 @@ std::vector<uint8_t> Uncompressed(std::span<const uint8_t> file,
     ThrowMalformed(file.size(), "the file ends before the " +
                                     std::to_string(length) +
                                     " bytes its header gives");
-  const size_t size = std::min(std::max<size_t>(length, kFilePrefix), most);
-  return {file.begin(), file.begin() + std::min(size, file.size())};
+  if (length > kMaxReadMovieBytes)
+    ThrowBeyondLimit(4, "the movie is " + std::to_string(length) +
+                            " bytes long, more than the " +
+                            std::to_string(kMaxReadMovieBytes >> 20) +
+                            " MiB the exporter reads");
+  return file.first(std::min(std::max<size_t>(length, kFilePrefix), most));
 }
 
-// The movie of the prefix's fields.
-Movie PrefixOf(std::span<const uint8_t> file) {
-  Movie movie;
-  movie.compressed = file[0] == 'C';
-  movie.version = file[3];
-  movie.fileLength = file[4] | file[5] << 8 | file[6] << 16 |
-                     static_cast<uint32_t>(file[7]) << 24;
-  if (movie.version == 0) ThrowMalformed(3, "SWF version 0");
-  return movie;
+// The header read alone, the exporter's way: a damaged one is a
+// MovieError.
+SWFHeader HeaderOf(std::span<const uint8_t> data) {
+  try {
+    return ReadHeader(data);
+  } catch (const SWFReadError& error) {
+    throw MovieError(MovieError::Kind::Malformed, error.what());
+  }
 }
+
+// The fields of the header, as the movie gives them.
+void TakeHeader(Movie& movie, const SWFHeader& header) {
+  movie.compressed = header.Signature == 'C';
+  movie.version = header.Version;
+  movie.fileLength = header.FileLength;
+  movie.frameSize = header.FrameSize;
+  movie.frameRate = header.FrameRate / 256.0;  // 8.8 fixed point
+  movie.frameCount = header.FrameCount;
+}
+
+// The most the header takes: the prefix, a RECT of four 31-bit fields, the
+// rate and the count.
+constexpr size_t kMaxHeaderBytes = kFilePrefix + (5 + 4 * 31 + 7) / 8 + 4;
 
 }  // namespace
 
-std::vector<uint8_t> UncompressedMovie(std::span<const uint8_t> file) {
-  return Uncompressed(file);
-}
-
-Movie ReadMovie(std::span<const uint8_t> file) {
-  const std::vector<uint8_t> data = Uncompressed(file);
-  Movie movie = PrefixOf(file);
-  MovieReader(data, movie).Read();
+Movie ReadMovieHeader(std::span<const uint8_t> file) {
+  std::vector<uint8_t> inflated;
+  Movie movie;
+  TakeHeader(movie, HeaderOf(Uncompressed(file, inflated, kMaxHeaderBytes)));
   return movie;
 }
 
-Movie ReadMovieHeader(std::span<const uint8_t> file) {
-  const std::vector<uint8_t> head = Uncompressed(file, kMaxHeaderBytes);
-  Movie movie = PrefixOf(file);
-  BitReader in(head, kFilePrefix, head.size());
-  ReadFrameHeader(in, movie);
+Movie ReadMovie(std::span<const uint8_t> file) {
+  Movie movie;
+  {
+    const std::span<const uint8_t> data = Uncompressed(file, movie.data);
+    if (movie.data.empty()) movie.data.assign(data.begin(), data.end());
+  }
+  // The indexer reads fonts' codes by the version.
+  movie.version = movie.data[3];
+  SWFTagOffsets offsets;
+  ReadBudget budget(ReadModelBytes(movie.data.size()));
+  Indexer indexer(movie, budget);
+  SWFReadOptions options{&budget, &offsets};
+  options.consume = [&](const SWFTag& tag, uint64_t offset,
+                        const TagPlace& where) {
+    return indexer.Consume(tag, offset, where);
+  };
+  try {
+    movie.file = ReadMovieFile(movie.data, options);
+  } catch (const SWFReadError& error) {
+    if (error.kind() == SWFReadError::Kind::TooLarge)
+      ThrowBeyondLimit(error.offset(), error.problem());
+    throw MovieError(MovieError::Kind::Malformed, error.what());
+  }
+  indexer.Finish();
+  TakeHeader(movie, movie.file.Header);
+  if (movie.hasSprites) {
+    CheckNesting(movie, offsets);
+    NoteSpritePlacements(movie);
+  }
   return movie;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include "swf/overloaded.h"
+
 namespace swfgen::playback {
 namespace {
 
@@ -70,23 +72,23 @@ class ShapeWalker {
     StartLayer(0);
   }
 
-  void Walk(const std::vector<ShapeRecord>& records) {
-    for (const ShapeRecord& r : records) {
-      switch (r.kind) {
-        case ShapeRecord::StyleChange:
-          StyleChange(r);
-          break;
-        case ShapeRecord::Straight:
-          pen_ = {pen_.x + r.dx, pen_.y + r.dy};
-          Visit({PathCommand::Line, {}, pen_});
-          break;
-        case ShapeRecord::Curved: {
-          const Point control{pen_.x + r.dx, pen_.y + r.dy};
-          pen_ = {control.x + r.anchorDx, control.y + r.anchorDy};
-          Visit({PathCommand::Curve, control, pen_});
-          break;
-        }
-      }
+  void Walk(const SWFShapeRecords& records) {
+    for (const SWFShapeRecord& record : records) {
+      std::visit(
+          Overloaded{
+              [&](const SWFStyleChangeRecord& r) { StyleChange(r); },
+              [&](const SWFStraightEdgeRecord& r) {
+                pen_ = {pen_.x + r.DeltaX, pen_.y + r.DeltaY};
+                Visit({PathCommand::Line, {}, pen_});
+              },
+              [&](const SWFCurvedEdgeRecord& r) {
+                const Point control{pen_.x + r.ControlDeltaX,
+                                    pen_.y + r.ControlDeltaY};
+                pen_ = {control.x + r.AnchorDeltaX, control.y + r.AnchorDeltaY};
+                Visit({PathCommand::Curve, control, pen_});
+              },
+              [](const SWFEndShapeRecord&) {}},
+          record);
     }
     EndLayer();
   }
@@ -101,31 +103,33 @@ class ShapeWalker {
     Segment segment;
   };
 
-  void StyleChange(const ShapeRecord& r) {
-    if (r.hasMove) {
-      pen_ = {r.moveX, r.moveY};
+  void StyleChange(const SWFStyleChangeRecord& r) {
+    if (r.MoveTo) {
+      pen_ = {r.MoveTo->MoveDeltaX, r.MoveTo->MoveDeltaY};
       FlushFill(fill0_, true);
       FlushFill(fill1_, false);
       FlushLine();
     }
-    if (r.newStyles >= 0 && static_cast<size_t>(r.newStyles) < styles_.size()) {
+    // The n-th record with new styles takes the n-th table after the
+    // shape's own.
+    if (r.StateNewStyles && ++newStyles_ < styles_.size()) {
       EndLayer();
-      StartLayer(static_cast<size_t>(r.newStyles));
+      StartLayer(newStyles_);
     }
     // An index past the table draws nothing, as in players.
-    const uint32_t fills = static_cast<uint32_t>(Table().fills.size());
-    const uint32_t lines = static_cast<uint32_t>(Table().lines.size());
-    if (r.hasFill0) {
+    const uint32_t fills = static_cast<uint32_t>(Table().fills->size());
+    const uint32_t lines = static_cast<uint32_t>(Table().lines->size());
+    if (r.FillStyle0) {
       FlushFill(fill0_, true);
-      fill0_.style = r.fill0 <= fills ? r.fill0 : 0;
+      fill0_.style = *r.FillStyle0 <= fills ? *r.FillStyle0 : 0;
     }
-    if (r.hasFill1) {
+    if (r.FillStyle1) {
       FlushFill(fill1_, false);
-      fill1_.style = r.fill1 <= fills ? r.fill1 : 0;
+      fill1_.style = *r.FillStyle1 <= fills ? *r.FillStyle1 : 0;
     }
-    if (r.hasLine) {
+    if (r.LineStyle) {
       FlushLine();
-      line_.style = r.line <= lines ? r.line : 0;
+      line_.style = *r.LineStyle <= lines ? *r.LineStyle : 0;
     }
   }
 
@@ -155,8 +159,8 @@ class ShapeWalker {
   // them, unless its tables are too short for them.
   void StartLayer(size_t table) {
     table_ = table;
-    fills_.assign(Table().fills.size(), {});
-    lines_.assign(Table().lines.size(), {});
+    fills_.assign(Table().fills->size(), {});
+    lines_.assign(Table().lines->size(), {});
     for (Active* active : {&fill0_, &fill1_})
       if (active->style > fills_.size()) active->style = 0;
     if (line_.style > lines_.size()) line_.style = 0;
@@ -184,6 +188,7 @@ class ShapeWalker {
 
   const std::vector<StyleTable>& styles_;
   size_t table_ = 0;
+  size_t newStyles_ = 0;  // the tables the records have started
   Point pen_;
   Active fill0_, fill1_, line_;
   std::vector<std::vector<Segment>> fills_, lines_;
@@ -191,7 +196,7 @@ class ShapeWalker {
 
 }  // namespace
 
-std::vector<DrawPath> ShapePaths(const std::vector<ShapeRecord>& records,
+std::vector<DrawPath> ShapePaths(const SWFShapeRecords& records,
                                  const std::vector<StyleTable>& styles) {
   if (styles.empty()) return {};
   ShapeWalker walker(styles);
@@ -199,10 +204,11 @@ std::vector<DrawPath> ShapePaths(const std::vector<ShapeRecord>& records,
   return std::move(walker.paths);
 }
 
-std::vector<PathCommand> GlyphPath(const std::vector<ShapeRecord>& records) {
-  static const std::vector<StyleTable> kOneFill = {
-      StyleTable{{FillStyle{}}, {}}};
-  std::vector<DrawPath> paths = ShapePaths(records, kOneFill);
+std::vector<PathCommand> GlyphPath(const SWFShape& glyph) {
+  static const SWFFillStyles kOneFill{SWFFillStyle{}};
+  static const SWFLineStyles kNoLine;
+  static const std::vector<StyleTable> kGlyphStyles = {{&kOneFill, &kNoLine}};
+  std::vector<DrawPath> paths = ShapePaths(glyph.ShapeRecords, kGlyphStyles);
   return paths.empty() ? std::vector<PathCommand>{}
                        : std::move(paths.front().commands);
 }

@@ -28,7 +28,7 @@ struct PathCommand {
 
 struct DrawPath {
   bool stroke = false;
-  size_t table = 0;  // the StyleTable (layer) of the style
+  size_t table = 0;  // the style table (layer) of the style
   size_t style = 0;  // 0-based index of the fill or line style in it
   // Moves start the contours; a fill's contours are closed (the last
   // point is the first), a stroke's closed only where its edges met.
@@ -36,11 +36,11 @@ struct DrawPath {
 };
 
 // The paths in drawing order: per layer the fills by style, then the
-// lines by style.
-std::vector<DrawPath> ShapePaths(const std::vector<ShapeRecord>& records,
+// lines by style. styles: the shape's tables (StyleTablesOf).
+std::vector<DrawPath> ShapePaths(const SWFShapeRecords& records,
                                  const std::vector<StyleTable>& styles);
 
 // A glyph: its records with one fill, the text's colour.
-std::vector<PathCommand> GlyphPath(const std::vector<ShapeRecord>& records);
+std::vector<PathCommand> GlyphPath(const SWFShape& glyph);
 
 }  // namespace swfgen::playback

@@ -3,26 +3,37 @@
 #include <cmath>
 #include <cstdio>
 
+#include "playback/text_decoding.h"
+
 namespace swfgen::playback {
 namespace {
 
-// Appends a number to path data, with a blank only where the parser would
-// otherwise join it to the number before.
-void AppendNumber(std::string& out, const std::string& number) {
-  if (!out.empty()) {
-    const char last = out.back();
-    const bool lastIsNumber = (last >= '0' && last <= '9') || last == '.';
-    if (lastIsNumber && number[0] != '-') {
-      // ".5" may follow a number that has its point already.
-      const size_t start = out.find_last_not_of("0123456789.");
-      const bool hasPoint =
-          out.find('.', start == std::string::npos ? 0 : start + 1) !=
-          std::string::npos;
-      if (!(number[0] == '.' && hasPoint)) out += ' ';
-    }
+// Path data, with a blank between numbers only where the parser would
+// otherwise join a number to the one before. What the last number was is
+// kept, so that each item costs the same however long the path is.
+class PathText {
+ public:
+  void Command(char command) {
+    out_ += command;
+    afterNumber_ = false;
   }
-  out += number;
-}
+  void Number(const std::string& number) {
+    // ".5" may follow a number that has its point already, "-5" any number.
+    if (afterNumber_ && number[0] != '-' &&
+        !(number[0] == '.' && lastHasPoint_))
+      out_ += ' ';
+    out_ += number;
+    afterNumber_ = true;
+    lastHasPoint_ = number.find('.') != std::string::npos;
+  }
+  bool Empty() const { return out_.empty(); }
+  std::string Take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+  bool afterNumber_ = false;
+  bool lastHasPoint_ = false;
+};
 
 class PathWriter {
  public:
@@ -33,7 +44,7 @@ class PathWriter {
       const PathCommand& c = commands[i];
       if (c.op == PathCommand::Move) {
         contourStart_ = c.to;
-        Command(pen_ == Point{} && out_.empty() ? 'M' : 'm');
+        Command(pen_ == Point{} && out_.Empty() ? 'M' : 'm');
         Delta(c.to.x - pen_.x);
         Delta(c.to.y - pen_.y);
         pen_ = c.to;
@@ -55,18 +66,19 @@ class PathWriter {
     }
   }
 
-  std::string Take() { return std::move(out_); }
+  std::string Take() { return out_.Take(); }
 
  private:
   void Command(char command) {
     // A repeated command needs no letter, except after a move, where the
     // numbers would continue the move.
-    if (command != last_ || command == 'm' || command == 'M') out_ += command;
+    if (command != last_ || command == 'm' || command == 'M')
+      out_.Command(command);
     last_ = command;
   }
 
   void Delta(int64_t units) {
-    AppendNumber(out_, inTwips_ ? Twips(units) : std::to_string(units));
+    out_.Number(inTwips_ ? Twips(units) : std::to_string(units));
   }
 
   void Line(Point to) {
@@ -104,14 +116,14 @@ class PathWriter {
   }
 
   void Close() {
-    out_ += 'z';
+    out_.Command('z');
     last_ = 'z';
     pen_ = contourStart_;
     previousCurve_ = false;
   }
 
   bool inTwips_;
-  std::string out_;
+  PathText out_;
   char last_ = 0;
   Point pen_, contourStart_, previousControl_;
   bool previousCurve_ = false;
@@ -149,9 +161,9 @@ std::string Decimal(double value, int decimals) {
   return text;
 }
 
-std::string HexColour(Rgba c) {
+std::string HexColor(SWFRGB c) {
   char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
+  std::snprintf(text, sizeof text, "#%02x%02x%02x", c.Red, c.Green, c.Blue);
   // #aabbcc is #abc.
   if (text[1] == text[2] && text[3] == text[4] && text[5] == text[6])
     return {'#', text[1], text[3], text[5]};
@@ -196,10 +208,28 @@ std::string CssTransform(const Matrix& m) {
   return "matrix(" + Terms(m, ',') + ")";
 }
 
+namespace {
+
+// What XML 1.0 holds: tab, newline, the characters from U+0020 up but the
+// surrogates (which UTF-8 cannot carry), U+FFFE and U+FFFF.
+bool XmlHolds(uint32_t c) {
+  if (c < 0x20) return c == '\t' || c == '\n';
+  return c != 0xFFFE && c != 0xFFFF;
+}
+
+}  // namespace
+
 std::string XmlEscape(const std::string& utf8) {
   std::string out;
-  for (const char c : utf8) {
-    switch (c) {
+  out.reserve(utf8.size());
+  for (size_t at = 0; at < utf8.size();) {
+    const CodePoint c = NextCodePoint(utf8, at);
+    at += c.length;
+    if (!c.value || !XmlHolds(*c.value)) {
+      AppendUtf8(out, 0xFFFD);
+      continue;
+    }
+    switch (*c.value) {
       case '&':
         out += "&amp;";
         break;
@@ -213,9 +243,7 @@ std::string XmlEscape(const std::string& utf8) {
         out += "&quot;";
         break;
       default:
-        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n')
-          break;  // XML 1.0 has no other control characters
-        out += c;
+        out.append(utf8, at - c.length, c.length);
     }
   }
   return out;

@@ -20,8 +20,8 @@ std::string Twips(int64_t twips);
 // zero dropped: 0.25 -> ".25", -3.0 -> "-3".
 std::string Decimal(double value, int decimals);
 
-// "#rrggbb".
-std::string HexColour(Rgba colour);
+// "#rrggbb", or "#rgb" when that says the same.
+std::string HexColor(SWFRGB color);
 
 // Path data for commands in integer units: twips shown as pixels when
 // inTwips, else the units themselves (a glyph's em square). Contours that
@@ -34,8 +34,10 @@ std::string SvgTransform(const Matrix& m);
 // The same as a CSS transform value: "matrix(a,b,c,d,e,f)".
 std::string CssTransform(const Matrix& m);
 
-// Text for an XML attribute or element: & < > " escaped, characters XML
-// cannot hold left out.
+// Text for an XML attribute or element: & < > " escaped, and what XML 1.0
+// cannot hold (controls other than tab and newline, U+FFFE, U+FFFF, and
+// bytes that are no UTF-8 character, lone surrogates among them) replaced
+// by U+FFFD.
 std::string XmlEscape(const std::string& utf8);
 
 }  // namespace swfgen::playback

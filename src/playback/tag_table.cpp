@@ -1,124 +1,101 @@
 #include "playback/tag_table.h"
 
-#include <array>
-
 namespace swfgen::playback {
 namespace {
-
-struct Row {
-  uint16_t code;
-  TagInfo info;
-};
 
 constexpr const char* kBitmap = "bitmaps cannot be drawn as vectors";
 constexpr const char* kSound = "the export has no sound";
 constexpr const char* kScript =
     "the export runs no scripts but simple frame actions";
 constexpr const char* kVideo = "the export has no video";
+constexpr const char* kImports = "characters from other files are not loaded";
+constexpr const char* kFilters =
+    "filters, blend modes and bitmap caching are not exported";
+constexpr const char* kMorph = "morph shapes are not exported";
 
-constexpr Row kTags[] = {
-    {0, {TagUse::Read, "End", ""}},
-    {1, {TagUse::Read, "ShowFrame", ""}},
-    {2, {TagUse::Read, "DefineShape", ""}},
-    {3, {TagUse::Refuse, "FreeCharacter", "characters cannot be freed"}},
-    {4, {TagUse::Read, "PlaceObject", ""}},
-    {5, {TagUse::Read, "RemoveObject", ""}},
-    {6, {TagUse::Refuse, "DefineBits", kBitmap}},
-    {7, {TagUse::Read, "DefineButton", ""}},
-    {8, {TagUse::Skip, "JPEGTables", ""}},
-    {9, {TagUse::Read, "SetBackgroundColor", ""}},
-    {10, {TagUse::Read, "DefineFont", ""}},
-    {11, {TagUse::Read, "DefineText", ""}},
-    {12, {TagUse::Read, "DoAction", ""}},
-    {13, {TagUse::Read, "DefineFontInfo", ""}},
-    {14, {TagUse::Refuse, "DefineSound", kSound}},
-    {15, {TagUse::Refuse, "StartSound", kSound}},
-    {17, {TagUse::Refuse, "DefineButtonSound", kSound}},
-    {18, {TagUse::Refuse, "SoundStreamHead", kSound}},
-    {19, {TagUse::Refuse, "SoundStreamBlock", kSound}},
-    {20, {TagUse::Refuse, "DefineBitsLossless", kBitmap}},
-    {21, {TagUse::Refuse, "DefineBitsJPEG2", kBitmap}},
-    {22, {TagUse::Read, "DefineShape2", ""}},
-    {23, {TagUse::Read, "DefineButtonCxform", ""}},
-    {24, {TagUse::Skip, "Protect", ""}},
-    {26, {TagUse::Read, "PlaceObject2", ""}},
-    {28, {TagUse::Read, "RemoveObject2", ""}},
-    {32, {TagUse::Read, "DefineShape3", ""}},
-    {33, {TagUse::Read, "DefineText2", ""}},
-    {34, {TagUse::Read, "DefineButton2", ""}},
-    {35, {TagUse::Refuse, "DefineBitsJPEG3", kBitmap}},
-    {36, {TagUse::Refuse, "DefineBitsLossless2", kBitmap}},
-    {37,
-     {TagUse::Refuse, "DefineEditText",
+struct Row {
+  TagCode code;
+  TagInfo info;
+};
+
+// The tags the export does not read. Every other tag the format lists is
+// read; a code it does not list is refused.
+constexpr Row kNotRead[] = {
+    {TagCode::FreeCharacter, {TagUse::Refuse, "characters cannot be freed"}},
+    {TagCode::DefineBits, {TagUse::Refuse, kBitmap}},
+    {TagCode::JPEGTables, {TagUse::Skip, ""}},
+    {TagCode::DefineSound, {TagUse::Refuse, kSound}},
+    {TagCode::StartSound, {TagUse::Refuse, kSound}},
+    {TagCode::DefineButtonSound, {TagUse::Refuse, kSound}},
+    {TagCode::SoundStreamHead, {TagUse::Refuse, kSound}},
+    {TagCode::SoundStreamBlock, {TagUse::Refuse, kSound}},
+    {TagCode::DefineBitsLossless, {TagUse::Refuse, kBitmap}},
+    {TagCode::DefineBitsJPEG2, {TagUse::Refuse, kBitmap}},
+    {TagCode::Protect, {TagUse::Skip, ""}},
+    {TagCode::DefineBitsJPEG3, {TagUse::Refuse, kBitmap}},
+    {TagCode::DefineBitsLossless2, {TagUse::Refuse, kBitmap}},
+    {TagCode::DefineEditText,
+     {TagUse::Refuse,
       "text fields are laid out by the player, not by the movie"}},
-    {39, {TagUse::Read, "DefineSprite", ""}},
-    {40, {TagUse::Skip, "NameCharacter", ""}},
-    {41, {TagUse::Skip, "ProductInfo", ""}},
-    {43, {TagUse::Read, "FrameLabel", ""}},
-    {45, {TagUse::Refuse, "SoundStreamHead2", kSound}},
-    {46, {TagUse::Refuse, "DefineMorphShape", "morph shapes are not exported"}},
-    {48, {TagUse::Read, "DefineFont2", ""}},
-    {56, {TagUse::Skip, "ExportAssets", ""}},
-    {57,
-     {TagUse::Refuse, "ImportAssets",
-      "characters from other files are not loaded"}},
-    {58, {TagUse::Skip, "EnableDebugger", ""}},
-    {59, {TagUse::Refuse, "DoInitAction", kScript}},
-    {60, {TagUse::Refuse, "DefineVideoStream", kVideo}},
-    {61, {TagUse::Refuse, "VideoFrame", kVideo}},
-    {62, {TagUse::Read, "DefineFontInfo2", ""}},
-    {63, {TagUse::Skip, "DebugID", ""}},
-    {64, {TagUse::Skip, "EnableDebugger2", ""}},
-    {65, {TagUse::Skip, "ScriptLimits", ""}},
-    {66, {TagUse::Skip, "SetTabIndex", ""}},
-    {69, {TagUse::Read, "FileAttributes", ""}},
-    {70,
-     {TagUse::Refuse, "PlaceObject3",
-      "filters, blend modes and bitmap caching are not exported"}},
-    {71,
-     {TagUse::Refuse, "ImportAssets2",
-      "characters from other files are not loaded"}},
-    {72, {TagUse::Refuse, "DoABCDefine", kScript}},
-    {73, {TagUse::Skip, "DefineFontAlignZones", ""}},
-    {74, {TagUse::Skip, "CSMTextSettings", ""}},
-    {75, {TagUse::Read, "DefineFont3", ""}},
-    {76, {TagUse::Skip, "SymbolClass", ""}},
-    {77, {TagUse::Skip, "Metadata", ""}},
-    {78,
-     {TagUse::Refuse, "DefineScalingGrid",
-      "nine-slice scaling is not exported"}},
-    {82, {TagUse::Refuse, "DoABC", kScript}},
-    {83,
-     {TagUse::Refuse, "DefineShape4",
+    {TagCode::NameCharacter, {TagUse::Skip, ""}},
+    {TagCode::ProductInfo, {TagUse::Skip, ""}},
+    {TagCode::SoundStreamHead2, {TagUse::Refuse, kSound}},
+    {TagCode::DefineMorphShape, {TagUse::Refuse, kMorph}},
+    {TagCode::ExportAssets, {TagUse::Skip, ""}},
+    {TagCode::ImportAssets, {TagUse::Refuse, kImports}},
+    {TagCode::EnableDebugger, {TagUse::Skip, ""}},
+    {TagCode::DoInitAction, {TagUse::Refuse, kScript}},
+    {TagCode::DefineVideoStream, {TagUse::Refuse, kVideo}},
+    {TagCode::VideoFrame, {TagUse::Refuse, kVideo}},
+    {TagCode::DebugID, {TagUse::Skip, ""}},
+    {TagCode::EnableDebugger2, {TagUse::Skip, ""}},
+    {TagCode::ScriptLimits, {TagUse::Skip, ""}},
+    {TagCode::SetTabIndex, {TagUse::Skip, ""}},
+    {TagCode::PlaceObject3, {TagUse::Refuse, kFilters}},
+    {TagCode::ImportAssets2, {TagUse::Refuse, kImports}},
+    {TagCode::DoABCDefine, {TagUse::Refuse, kScript}},
+    {TagCode::DefineFontAlignZones, {TagUse::Skip, ""}},
+    {TagCode::CSMTextSettings, {TagUse::Skip, ""}},
+    {TagCode::SymbolClass, {TagUse::Skip, ""}},
+    {TagCode::Metadata, {TagUse::Skip, ""}},
+    {TagCode::DefineScalingGrid,
+     {TagUse::Refuse, "nine-slice scaling is not exported"}},
+    {TagCode::DoABC, {TagUse::Refuse, kScript}},
+    {TagCode::DefineShape4,
+     {TagUse::Refuse,
       "its strokes (caps, joins, fills, scaling) are not exported"}},
-    {84,
-     {TagUse::Refuse, "DefineMorphShape2", "morph shapes are not exported"}},
-    {86, {TagUse::Skip, "DefineSceneAndFrameLabelData", ""}},
-    {87, {TagUse::Refuse, "DefineBinaryData", kScript}},
-    {88, {TagUse::Skip, "DefineFontName", ""}},
-    {89, {TagUse::Refuse, "StartSound2", kSound}},
-    {90, {TagUse::Refuse, "DefineBitsJPEG4", kBitmap}},
-    {91,
-     {TagUse::Refuse, "DefineFont4",
-      "device fonts (CFF) are not embedded outlines"}},
-    {93, {TagUse::Skip, "EnableTelemetry", ""}},
-    {94,
-     {TagUse::Refuse, "PlaceObject4",
-      "filters, blend modes and bitmap caching are not exported"}},
+    {TagCode::DefineMorphShape2, {TagUse::Refuse, kMorph}},
+    {TagCode::DefineSceneAndFrameLabelData, {TagUse::Skip, ""}},
+    {TagCode::DefineBinaryData, {TagUse::Refuse, kScript}},
+    {TagCode::DefineFontName, {TagUse::Skip, ""}},
+    {TagCode::StartSound2, {TagUse::Refuse, kSound}},
+    {TagCode::DefineBitsJPEG4, {TagUse::Refuse, kBitmap}},
+    {TagCode::DefineFont4,
+     {TagUse::Refuse, "device fonts (CFF) are not embedded outlines"}},
+    {TagCode::EnableTelemetry, {TagUse::Skip, ""}},
+    {TagCode::PlaceObject4, {TagUse::Refuse, kFilters}},
+};
+
+// What each of the 1024 codes of a RECORDHEADER gets, looked up once.
+struct TagUses {
+  TagUses() {
+    for (uint16_t code = 0; code < kCodes; ++code)
+      info[code] = *TagName(code) == '\0'
+                       ? TagInfo{TagUse::Refuse, "no player knows it"}
+                       : TagInfo{TagUse::Read, ""};
+    for (const Row& row : kNotRead)
+      info[static_cast<uint16_t>(row.code)] = row.info;
+  }
+  static constexpr uint16_t kCodes = 1024;
+  TagInfo info[kCodes];
 };
 
 }  // namespace
 
 TagInfo LookUpTag(uint16_t code) {
-  for (const Row& row : kTags)
-    if (row.code == code) return row.info;
-  return {TagUse::Refuse, "", "no player knows it"};
-}
-
-std::string TagLabel(uint16_t code) {
-  const TagInfo info = LookUpTag(code);
-  if (*info.name == '\0') return "tag " + std::to_string(code);
-  return std::string(info.name) + " (tag " + std::to_string(code) + ")";
+  static const TagUses kUses;
+  if (code >= TagUses::kCodes) return {TagUse::Refuse, "no player knows it"};
+  return kUses.info[code];
 }
 
 }  // namespace swfgen::playback

@@ -2,22 +2,60 @@
 
 #include <iconv.h>
 
-namespace swfgen::playback {
-namespace {
+#include <algorithm>
 
+namespace swfgen::playback {
+
+// A lone surrogate (UCS-2 codes are never pairs here) and a code point
+// past Unicode become U+FFFD.
 void AppendUtf8(std::string& out, uint32_t c) {
+  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
   if (c < 0x80) {
     out += static_cast<char>(c);
   } else if (c < 0x800) {
     out += static_cast<char>(0xC0 | c >> 6);
     out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;  // a lone surrogate
+  } else if (c < 0x10000) {
     out += static_cast<char>(0xE0 | c >> 12);
+    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | c >> 18);
+    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
     out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
+
+CodePoint NextCodePoint(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) {
+    return static_cast<uint8_t>(text[at + i]);
+  };
+  const uint8_t lead = byte(0);
+  if (lead < 0x80) return {lead, 1};
+  size_t length;
+  uint32_t value, smallest;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, value = lead & 0x1F, smallest = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, value = lead & 0x0F, smallest = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, value = lead & 0x07, smallest = 0x10000;
+  } else {
+    return {};
+  }
+  if (text.size() - at < length) return {};
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return {};
+    value = value << 6 | (byte(i) & 0x3F);
+  }
+  if (value < smallest || value > 0x10FFFF ||
+      (value >= 0xD800 && value <= 0xDFFF))
+    return {};
+  return {value, length};
+}
+
+namespace {
 
 // bytes in code page `from` to UTF-8, character by character, so that one
 // byte no table knows becomes U+FFFD and the rest reads on.
@@ -48,9 +86,9 @@ std::string Convert(const std::vector<std::string>& characters,
 }  // namespace
 
 std::string DecodeCodes(const std::vector<uint16_t>& codes,
-                        Font::Encoding encoding) {
+                        std::optional<FontEncoding> encoding) {
   std::string out;
-  if (encoding == Font::Encoding::Ucs2) {
+  if (encoding == FontEncoding::Unicode) {
     for (uint16_t code : codes) AppendUtf8(out, code);
     return out;
   }
@@ -65,20 +103,16 @@ std::string DecodeCodes(const std::vector<uint16_t>& codes,
       characters.emplace_back(1, static_cast<char>(code));
     }
   }
-  return Convert(characters, encoding == Font::Encoding::ShiftJis ||
-                                     (encoding == Font::Encoding::Unknown &&
-                                      [&] {
-                                        for (uint16_t c : codes)
-                                          if (c > 0xFF) return true;
-                                        return false;
-                                      }())
-                                 ? "CP932"
-                                 : "CP1252");
+  const bool doubleBytes = std::any_of(codes.begin(), codes.end(),
+                                       [](uint16_t c) { return c > 0xFF; });
+  const bool shiftJis = encoding == FontEncoding::ShiftJis ||
+                        (!encoding.has_value() && doubleBytes);
+  return Convert(characters, shiftJis ? "CP932" : "CP1252");
 }
 
-std::string TextOf(const Movie& movie, const Text& text) {
+std::string TextOf(const Movie& movie, const SWFDefineText2& text) {
   std::string out;
-  for (const TextRun& run : text.runs) {
+  for (const TextRun& run : TextRuns(text)) {
     const Font* font = movie.Find<Font>(run.fontId);
     if (!font) continue;
     std::vector<uint16_t> codes;
@@ -98,16 +132,16 @@ std::string FontName(const Movie& movie, const Font& font) {
   for (size_t i = 0; i < name.size(); ++i) {
     const uint8_t b = static_cast<uint8_t>(name[i]);
     const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    if (lead && i + 1 < name.size() && font.encoding != Font::Encoding::Ansi) {
+    if (lead && i + 1 < name.size() && font.encoding != FontEncoding::Ansi) {
       codes.push_back(
           static_cast<uint16_t>(b << 8 | static_cast<uint8_t>(name[++i])));
     } else {
       codes.push_back(b);
     }
   }
-  return DecodeCodes(codes, font.encoding == Font::Encoding::Ansi
-                                ? Font::Encoding::Ansi
-                                : Font::Encoding::ShiftJis);
+  return DecodeCodes(codes, font.encoding == FontEncoding::Ansi
+                                ? FontEncoding::Ansi
+                                : FontEncoding::ShiftJis);
 }
 
 }  // namespace swfgen::playback

@@ -1,8 +1,11 @@
-// DefineShape (2): a character of shape records drawn with solid fill and
-// line styles (SHAPEWITHSTYLE).
+// DefineShape (2), DefineShape2 (22) and DefineShape3 (32): a character of
+// shape records drawn with fill and line styles (SHAPEWITHSTYLE). The
+// three differ only in their styles: DefineShape2 adds extended style
+// counts from 255 on and new style arrays, DefineShape3 RGBA colours.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "swf/inline_vector.h"
 #include "swf/records.h"
@@ -11,47 +14,115 @@
 
 namespace swfgen {
 
-// FILLSTYLE of FillStyleType 0x00, solid: the one kind these shapes use.
+// FillStyleType.
+inline constexpr uint8_t kSolidFill = 0x00;
+inline constexpr uint8_t kLinearGradientFill = 0x10;
+inline constexpr uint8_t kRadialGradientFill = 0x12;
+inline constexpr uint8_t kFocalRadialGradientFill = 0x13;
+inline constexpr uint8_t kRepeatingBitmapFill = 0x40;
+inline constexpr uint8_t kClippedBitmapFill = 0x41;
+inline constexpr uint8_t kNonSmoothedRepeatingBitmapFill = 0x42;
+inline constexpr uint8_t kNonSmoothedClippedBitmapFill = 0x43;
+
+struct SWFGradRecord {
+  uint8_t Ratio = 0;
+  SWFRGBA Color;
+  bool operator==(const SWFGradRecord&) const = default;
+};
+
+// GRADIENT (FOCALGRADIENT for a focal radial fill): SpreadMode 0 pad,
+// 1 reflect, 2 repeat; InterpolationMode 0 normal RGB, 1 linear RGB; up to
+// 15 records.
+struct SWFGradient {
+  uint8_t SpreadMode = 0;
+  uint8_t InterpolationMode = 0;
+  std::vector<SWFGradRecord> GradientRecords;
+  int16_t FocalPoint = 0;  // 8.8 fixed point, focal gradients only
+  bool operator==(const SWFGradient&) const = default;
+};
+
+// FILLSTYLE. Color is a solid fill's; Matrix (GradientMatrix or
+// BitmapMatrix) and Gradient or BitmapId serve the other types. A solid
+// fill is made from its colour alone: {color}.
 struct SWFFillStyle {
-  SWFRGB Color;
+  SWFRGBA Color;
+  uint8_t FillStyleType = kSolidFill;
+  SWFMatrix Matrix;
+  SWFGradient Gradient;
+  uint16_t BitmapId = 0;
+  bool operator==(const SWFFillStyle&) const = default;
 };
 
 struct SWFLineStyle {
   uint16_t Width = 0;  // twips
-  SWFRGB Color;
+  SWFRGBA Color;
+  bool operator==(const SWFLineStyle&) const = default;
 };
 
-void WriteFillStyle(SWFStream& stream, const SWFFillStyle& style);
-void WriteLineStyle(SWFStream& stream, const SWFLineStyle& style);
+// The colours of shapes before DefineShape3 are RGB.
+void WriteFillStyle(SWFStream& stream, const SWFFillStyle& style,
+                    uint8_t shapeVersion = 1);
+void WriteLineStyle(SWFStream& stream, const SWFLineStyle& style,
+                    uint8_t shapeVersion = 1);
+SWFFillStyle ReadFillStyle(SWFReader& reader, uint8_t shapeVersion);
+SWFLineStyle ReadLineStyle(SWFReader& reader, uint8_t shapeVersion);
+
+// A chart's shapes have one style of each kind, held inline.
+using SWFFillStyles = InlineVector<SWFFillStyle, 1>;
+using SWFLineStyles = InlineVector<SWFLineStyle, 1>;
+
+// The arrays a StateNewStyles record starts, and the index widths after
+// them (StyleBits as for SWFShapeWithStyle).
+struct SWFShapeStyles {
+  SWFFillStyles FillStyles;
+  SWFLineStyles LineStyles;
+  std::optional<SWFStyleBits> StyleBits;
+  bool operator==(const SWFShapeStyles&) const = default;
+};
 
 // SHAPEWITHSTYLE: FILLSTYLEARRAY and LINESTYLEARRAY (each a count,
 // extended from 255 on, then the styles), NumFillBits and NumLineBits,
 // just wide enough for the largest 1-based style index, then the records.
-// A chart's shapes have one style of each kind, held inline.
+// NewStyles holds the arrays of the records with StateNewStyles, in order.
+// A shape read with other widths keeps them in StyleBits.
 struct SWFShapeWithStyle {
-  InlineVector<SWFFillStyle, 1> FillStyles;
-  InlineVector<SWFLineStyle, 1> LineStyles;
+  SWFFillStyles FillStyles;
+  SWFLineStyles LineStyles;
   SWFShapeRecords ShapeRecords;
+  std::vector<SWFShapeStyles> NewStyles;
+  std::optional<SWFStyleBits> StyleBits;
 
   // Both give the new style's index.
   uint16_t AddFillStyle(const SWFFillStyle& style);
   uint16_t AddLineStyle(const SWFLineStyle& style);
+  bool operator==(const SWFShapeWithStyle&) const = default;
 };
 
 // The index widths follow from the style counts when the shape is written.
 uint32_t NumFillBits(const SWFShapeWithStyle& shape);
 uint32_t NumLineBits(const SWFShapeWithStyle& shape);
 
-void WriteShapeWithStyle(SWFStream& stream, const SWFShapeWithStyle& shape);
+void WriteShapeWithStyle(SWFStream& stream, const SWFShapeWithStyle& shape,
+                         uint8_t shapeVersion = 1);
+SWFShapeWithStyle ReadShapeWithStyle(SWFReader& reader, uint8_t shapeVersion);
 
 // Bounds, styles and records are values, so a chart's bars cost one
-// allocation each, for the tag.
+// allocation each, for the tag. ShapeVersion 1, 2 or 3 is the tag:
+// DefineShape, DefineShape2 or DefineShape3.
 class SWFDefineShape final : public SWFCharacter {
  public:
   void Write(SWFStream& stream) const override;
+  TagCode Code() const override;
+  bool Equals(const SWFTag& other) const override {
+    return SameAs(*this, other);
+  }
+  bool operator==(const SWFDefineShape&) const = default;
 
+  uint8_t ShapeVersion = 1;
   SWFRect ShapeBounds;
   SWFShapeWithStyle Shapes;
 };
+
+SWFDefineShape ReadDefineShape(SWFReader& reader, uint8_t shapeVersion);
 
 }  // namespace swfgen

@@ -1,13 +1,10 @@
-// SetBackgroundColor, PlaceObject2 and RemoveObject2.
+// SetBackgroundColor, PlaceObject, PlaceObject2, RemoveObject and
+// RemoveObject2.
 #include "swf/display_list.h"
 
 namespace swfgen {
 
 namespace {
-
-void WriteBody(SWFStream& stream, TagCode code, SWFStream& body) {
-  stream.WriteTagHeader(code, body.TotalLength(), &body);
-}
 
 void WriteFlag(SWFStream& stream, bool flag) {
   stream.WriteBits(flag ? 1 : 0, 1);
@@ -18,11 +15,33 @@ void WriteFlag(SWFStream& stream, bool flag) {
 void SWFSetBackgroundColor::Write(SWFStream& stream) const {
   SWFStream body;
   WriteRGB(body, BackgroundColor);
-  WriteBody(stream, TagCode::SetBackgroundColor, body);
+  WriteTagBody(stream, TagCode::SetBackgroundColor, body);
+}
+
+SWFSetBackgroundColor ReadSetBackgroundColor(SWFReader& reader) {
+  return SWFSetBackgroundColor(ReadRGB(reader));
+}
+
+void SWFPlaceObject::Write(SWFStream& stream) const {
+  SWFStream body;
+  body.WriteU16(CharacterId);
+  body.WriteU16(Depth);
+  WriteMatrix(body, Matrix);
+  if (ColorTransform) WriteCxform(body, *ColorTransform);
+  WriteTagBody(stream, TagCode::PlaceObject, body);
+}
+
+SWFPlaceObject ReadPlaceObject(SWFReader& reader) {
+  SWFPlaceObject place;
+  place.CharacterId = reader.U16();
+  place.Depth = reader.U16();
+  place.Matrix = ReadMatrix(reader);
+  if (!reader.AtEnd()) place.ColorTransform = ReadCxform(reader);
+  return place;
 }
 
 std::unique_ptr<SWFPlaceObject2> PlaceCharacter(
-    uint16_t depth, uint16_t characterId, const SWFMatrix& matrix,
+    uint16_t depth, CharacterId characterId, const SWFMatrix& matrix,
     const std::optional<SWFCxformWithAlpha>& colorTransform) {
   auto place = std::make_unique<SWFPlaceObject2>();
   place->Depth = depth;
@@ -49,7 +68,7 @@ std::unique_ptr<SWFPlaceObject2> ModifyCharacter(
 // in flag order.
 void SWFPlaceObject2::Write(SWFStream& stream) const {
   SWFStream body;
-  WriteFlag(body, false);
+  WriteFlag(body, ClipActions.has_value());
   WriteFlag(body, ClipDepth.has_value());
   WriteFlag(body, Name.has_value());
   WriteFlag(body, Ratio.has_value());
@@ -64,13 +83,53 @@ void SWFPlaceObject2::Write(SWFStream& stream) const {
   if (Ratio) body.WriteU16(*Ratio);
   if (Name) body.WriteString(*Name, true);
   if (ClipDepth) body.WriteU16(*ClipDepth);
-  WriteBody(stream, TagCode::PlaceObject2, body);
+  if (ClipActions) body.WriteBytes(ClipActions->data(), ClipActions->size());
+  WriteTagBody(stream, TagCode::PlaceObject2, body);
+}
+
+SWFPlaceObject2 ReadPlaceObject2(SWFReader& reader) {
+  SWFPlaceObject2 place;
+  const bool hasClipActions = reader.Flag();
+  const bool hasClipDepth = reader.Flag();
+  const bool hasName = reader.Flag();
+  const bool hasRatio = reader.Flag();
+  const bool hasColorTransform = reader.Flag();
+  const bool hasMatrix = reader.Flag();
+  const bool hasCharacter = reader.Flag();
+  place.Move = reader.Flag();
+  place.Depth = reader.U16();
+  if (hasCharacter) place.CharacterId = reader.U16();
+  if (hasMatrix) place.Matrix = ReadMatrix(reader);
+  if (hasColorTransform) place.ColorTransform = ReadCxformWithAlpha(reader);
+  if (hasRatio) place.Ratio = reader.U16();
+  if (hasName) place.Name = reader.String();
+  if (hasClipDepth) place.ClipDepth = reader.U16();
+  if (hasClipActions) place.ClipActions = reader.Bytes(reader.Remaining());
+  return place;
+}
+
+void SWFRemoveObject::Write(SWFStream& stream) const {
+  SWFStream body;
+  body.WriteU16(CharacterId);
+  body.WriteU16(Depth);
+  WriteTagBody(stream, TagCode::RemoveObject, body);
+}
+
+SWFRemoveObject ReadRemoveObject(SWFReader& reader) {
+  SWFRemoveObject remove;
+  remove.CharacterId = reader.U16();
+  remove.Depth = reader.U16();
+  return remove;
 }
 
 void SWFRemoveObject2::Write(SWFStream& stream) const {
   SWFStream body;
   body.WriteU16(Depth);
-  WriteBody(stream, TagCode::RemoveObject2, body);
+  WriteTagBody(stream, TagCode::RemoveObject2, body);
+}
+
+SWFRemoveObject2 ReadRemoveObject2(SWFReader& reader) {
+  return SWFRemoveObject2(reader.U16());
 }
 
 }  // namespace swfgen

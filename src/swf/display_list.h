@@ -1,11 +1,12 @@
-// Display-list tags: SetBackgroundColor (9), PlaceObject2 (26),
-// RemoveObject2 (28).
+// Display-list tags: SetBackgroundColor (9), PlaceObject (4),
+// PlaceObject2 (26), RemoveObject (5), RemoveObject2 (28).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "swf/records.h"
 #include "swf/tag.h"
@@ -17,41 +18,101 @@ class SWFSetBackgroundColor final : public SWFTag {
   explicit SWFSetBackgroundColor(const SWFRGB& color)
       : BackgroundColor(color) {}
   void Write(SWFStream& stream) const override;
+  TagCode Code() const override { return TagCode::SetBackgroundColor; }
+  bool Equals(const SWFTag& other) const override {
+    return SameAs(*this, other);
+  }
+  bool operator==(const SWFSetBackgroundColor&) const = default;
 
   SWFRGB BackgroundColor;
 };
 
+SWFSetBackgroundColor ReadSetBackgroundColor(SWFReader& reader);
+
+// PlaceObject, the first form: a new character at Depth, its colour
+// transform (a CXFORM, without alpha) present when the tag holds one.
+class SWFPlaceObject final : public SWFTag {
+ public:
+  void Write(SWFStream& stream) const override;
+  TagCode Code() const override { return TagCode::PlaceObject; }
+  bool Equals(const SWFTag& other) const override {
+    return SameAs(*this, other);
+  }
+  bool operator==(const SWFPlaceObject&) const = default;
+
+  swfgen::CharacterId CharacterId = 0;
+  uint16_t Depth = 0;
+  SWFMatrix Matrix;
+  std::optional<SWFCxformWithAlpha> ColorTransform;
+};
+
+SWFPlaceObject ReadPlaceObject(SWFReader& reader);
+
 // The PlaceFlag bits say which fields are present, PlaceFlagMove whether
 // the character at Depth changes rather than a new one being placed.
+// ClipActions (PlaceFlagHasClipActions, from version 5) are the scripts of
+// a sprite's events, kept as their bytes: the record runs to the end of the
+// tag.
 class SWFPlaceObject2 final : public SWFTag {
  public:
   void Write(SWFStream& stream) const override;
+  TagCode Code() const override { return TagCode::PlaceObject2; }
+  bool Equals(const SWFTag& other) const override {
+    return SameAs(*this, other);
+  }
+  bool operator==(const SWFPlaceObject2&) const = default;
 
   bool Move = false;
   uint16_t Depth = 0;
-  std::optional<uint16_t> CharacterId;
+  std::optional<swfgen::CharacterId> CharacterId;
   std::optional<SWFMatrix> Matrix;
   std::optional<SWFCxformWithAlpha> ColorTransform;
   std::optional<uint16_t> Ratio;
   std::optional<std::string> Name;
   std::optional<uint16_t> ClipDepth;
+  std::optional<std::vector<uint8_t>> ClipActions;
 };
+
+SWFPlaceObject2 ReadPlaceObject2(SWFReader& reader);
 
 // A new character at depth, with Ratio 0: the builders' placement form.
 std::unique_ptr<SWFPlaceObject2> PlaceCharacter(
-    uint16_t depth, uint16_t characterId, const SWFMatrix& matrix,
+    uint16_t depth, CharacterId characterId, const SWFMatrix& matrix,
     const std::optional<SWFCxformWithAlpha>& colorTransform = std::nullopt);
 // A change of the character already at depth (PlaceFlagMove).
 std::unique_ptr<SWFPlaceObject2> ModifyCharacter(
     uint16_t depth, const SWFMatrix& matrix,
     const SWFCxformWithAlpha& colorTransform);
 
+// RemoveObject, the first form, names the character as well as the depth.
+class SWFRemoveObject final : public SWFTag {
+ public:
+  void Write(SWFStream& stream) const override;
+  TagCode Code() const override { return TagCode::RemoveObject; }
+  bool Equals(const SWFTag& other) const override {
+    return SameAs(*this, other);
+  }
+  bool operator==(const SWFRemoveObject&) const = default;
+
+  swfgen::CharacterId CharacterId = 0;
+  uint16_t Depth = 0;
+};
+
+SWFRemoveObject ReadRemoveObject(SWFReader& reader);
+
 class SWFRemoveObject2 final : public SWFTag {
  public:
   explicit SWFRemoveObject2(uint16_t depth) : Depth(depth) {}
   void Write(SWFStream& stream) const override;
+  TagCode Code() const override { return TagCode::RemoveObject2; }
+  bool Equals(const SWFTag& other) const override {
+    return SameAs(*this, other);
+  }
+  bool operator==(const SWFRemoveObject2&) const = default;
 
   uint16_t Depth;
 };
+
+SWFRemoveObject2 ReadRemoveObject2(SWFReader& reader);
 
 }  // namespace swfgen

@@ -6,16 +6,15 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <type_traits>
 #include <vector>
 
 namespace swfgen {
 
 template <class T, size_t N>
 class InlineVector {
-  static_assert(std::is_trivially_copyable_v<T>);
-
  public:
+  using value_type = T;
+
   InlineVector() = default;
   InlineVector(std::initializer_list<T> elements) {
     reserve(elements.size());
@@ -38,12 +37,22 @@ class InlineVector {
   }
 
   size_t size() const { return onHeap_ ? heap_.size() : size_; }
+  size_t capacity() const { return onHeap_ ? heap_.capacity() : N; }
   bool empty() const { return size() == 0; }
   const T* data() const { return onHeap_ ? heap_.data() : inline_.data(); }
   const T* begin() const { return data(); }
   const T* end() const { return data() + size(); }
   const T& operator[](size_t i) const { return data()[i]; }
   const T& back() const { return data()[size() - 1]; }
+  T* data() { return onHeap_ ? heap_.data() : inline_.data(); }
+  T* begin() { return data(); }
+  T* end() { return data() + size(); }
+  T& operator[](size_t i) { return data()[i]; }
+  T& back() { return data()[size() - 1]; }
+
+  friend bool operator==(const InlineVector& a, const InlineVector& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
 
  private:
   void MoveToHeap(size_t capacity) {

@@ -11,24 +11,8 @@ namespace swfgen {
 
 namespace {
 
-// The frame RECT keeps 16-bit fields while the frame size fits them, and
-// widens only for larger sizes; its Nbits field holds at most 31.
-constexpr unsigned kFrameFieldBits = 16;
+// RECT's Nbits holds at most 31.
 constexpr unsigned kMaxRectFieldBits = (1u << kRectNbitsWidth) - 1;
-// Signature, version and file length in front of the RECT; frame rate and
-// frame count after it.
-constexpr uint32_t kBytesBeforeRect = 8;
-constexpr uint32_t kBytesAfterRect = 4;
-
-// The field width the frame RECT is written with, capped at what Nbits holds.
-unsigned FrameFieldBits(int32_t width, int32_t height) {
-  const auto fits16 = [](int32_t v) {
-    return v >= INT16_MIN && v <= INT16_MAX;
-  };
-  if (fits16(width) && fits16(height)) return kFrameFieldBits;
-  const unsigned needed = BitsNeeded(MaxAbs4(0, width, 0, height), kSignBit);
-  return std::min(std::max(kFrameFieldBits, needed), kMaxRectFieldBits);
-}
 
 }  // namespace
 
@@ -70,7 +54,8 @@ std::optional<uint16_t> SWFMovie::ReserveIds(int64_t n) {
   return first;
 }
 
-void SWFMovie::DefineAs(std::unique_ptr<SWFCharacter> character, uint16_t id) {
+void SWFMovie::DefineAs(std::unique_ptr<SWFCharacter> character,
+                        CharacterId id) {
   if (!character) return;
   character->SetId(id);
   givenIds_.push_back(id);
@@ -82,10 +67,19 @@ bool SWFMovie::FrameSizeFits(int32_t width, int32_t height) {
          kMaxRectFieldBits;
 }
 
+SWFHeader SWFMovie::Header(int32_t width, int32_t height, int frameRate) const {
+  SWFHeader header;
+  header.Version = kVersion;
+  header.FrameSize = {.Xmax = width, .Ymax = height};
+  header.FrameRate = static_cast<uint16_t>(frameRate << 8);
+  header.FrameCount = static_cast<uint16_t>(frameCount_);
+  return header;
+}
+
 uint32_t SWFMovie::HeaderSize(int32_t width, int32_t height) {
-  const unsigned n = FrameFieldBits(width, height);
-  const uint32_t rectBytes = (kRectNbitsWidth + 4 * n + 7) / 8;
-  return kBytesBeforeRect + rectBytes + kBytesAfterRect;
+  SWFHeader header;
+  header.FrameSize = {.Xmax = width, .Ymax = height};
+  return swfgen::HeaderSize(header);
 }
 
 bool SWFMovie::TagsCanWrite() const {
@@ -115,41 +109,12 @@ SaveResult SWFMovie::Save(const char* path, int32_t width, int32_t height,
 void SWFMovie::WriteMovie(SWFStream& stream, int32_t width, int32_t height,
                           int frameRate) const {
   const uint32_t start = stream.Completed();
-  const uint32_t headerSize = HeaderSize(width, height);
+  SWFHeader header = Header(width, height, frameRate);
+  const uint32_t headerSize = swfgen::HeaderSize(header);
   for (uint32_t i = 0; i < headerSize; ++i) stream.WriteU8(0);
-  WriteTags(stream);
-  WriteEnd(stream);
-  const uint32_t fileLength = stream.TotalLength() - start;
-  WriteHeader(stream.MutableData() + start, fileLength, width, height,
-              frameRate);
-}
-
-void SWFMovie::WriteTags(SWFStream& stream) const {
-  for (const auto& tag : tags_) {
-    if (tag) tag->Write(stream);
-  }
-}
-
-void SWFMovie::WriteEnd(SWFStream& stream) {
-  stream.WriteTagHeader(TagCode::End, 0, nullptr);
-}
-
-void SWFMovie::WriteHeader(uint8_t* destination, uint32_t fileLength,
-                           int32_t width, int32_t height, int frameRate) const {
-  const unsigned n = FrameFieldBits(width, height);
-  SWFStream header;
-  for (uint8_t byte : {'F', 'W', 'S'}) header.WriteU8(byte);
-  header.WriteU8(kVersion);
-  header.WriteU32(fileLength);
-  header.WriteBits(n, kRectNbitsWidth);
-  for (int32_t field : {0, width, 0, height}) {
-    header.WriteBits(static_cast<uint32_t>(field), n);
-  }
-  header.Align();
-  header.WriteU8(0);  // 8.8 frame rate: fraction, then the integer part
-  header.WriteU8(static_cast<uint32_t>(frameRate));
-  header.WriteU16(frameCount_);
-  std::memcpy(destination, header.Data(), header.Completed());
+  WriteTags(stream, tags_);
+  header.FileLength = stream.TotalLength() - start;
+  WriteHeader(stream.MutableData() + start, header);
 }
 
 }  // namespace swfgen

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "swf/movie_file.h"
 #include "swf/stream.h"
 #include "swf/tag.h"
 #include "swfgen/limits.h"
@@ -60,7 +61,7 @@ class SWFMovie {
   std::optional<uint16_t> ReserveIds(int64_t n);
   // Adds character with an id that ReserveIds set aside: for a character
   // that comes earlier in the movie than in id order.
-  void DefineAs(std::unique_ptr<SWFCharacter> character, uint16_t id);
+  void DefineAs(std::unique_ptr<SWFCharacter> character, CharacterId id);
   // The last id Define handed out (the one before the first, before any).
   uint16_t LastDefinedId() const { return static_cast<uint16_t>(nextId_ - 1); }
 
@@ -69,15 +70,12 @@ class SWFMovie {
   [[nodiscard]] SaveResult Save(const char* path, int32_t width, int32_t height,
                                 int frameRate);
 
-  // Header placeholder, tags, End, then the header.
+  // Header placeholder, tags, End, then the header (WriteMovieFile's).
   // A tag that cannot be written is left out (Save refuses such a movie).
   void WriteMovie(SWFStream& stream, int32_t width, int32_t height,
                   int frameRate) const;
-  void WriteTags(SWFStream& stream) const;
-  static void WriteEnd(SWFStream& stream);
-  // Writes the header over the first HeaderSize(width, height) bytes.
-  void WriteHeader(uint8_t* destination, uint32_t fileLength, int32_t width,
-                   int32_t height, int frameRate) const;
+  // The header of this movie at that size and rate.
+  SWFHeader Header(int32_t width, int32_t height, int frameRate) const;
   // 21 bytes while width and height fit the 16-bit frame RECT fields.
   static uint32_t HeaderSize(int32_t width, int32_t height);
   // True when the frame size can be written at all (fits a RECT field).
@@ -85,7 +83,7 @@ class SWFMovie {
 
   uint32_t FrameCount() const { return frameCount_; }
   uint32_t TagCount() const { return static_cast<uint32_t>(tags_.size()); }
-  const std::vector<std::unique_ptr<SWFTag>>& Tags() const { return tags_; }
+  const SWFTags& Tags() const { return tags_; }
 
  private:
   bool TagsCanWrite() const;
@@ -97,7 +95,7 @@ class SWFMovie {
   std::vector<uint16_t> givenIds_;  // by DefineAs
   uint32_t firstId_ = 1;            // the first id this movie hands out
   bool idsRanOut_ = false;
-  std::vector<std::unique_ptr<SWFTag>> tags_;
+  SWFTags tags_;
   // The tags of tags_ that can refuse to be written (CanRefuseWrite).
   std::vector<const SWFTag*> refusable_;
 };

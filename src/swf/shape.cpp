@@ -11,7 +11,6 @@ using shape_bits::EdgeBits;
 // The widest edge deltas (17 bits, what the NumBits field holds) keep a
 // whole edge record within two runs of BitPacker::AddRun.
 constexpr uint32_t kNumBitsMask = (1u << kEdgeNumBitsWidth) - 1;
-constexpr uint32_t kMaxEdgeBits = kNumBitsMask + kEdgeNumBitsOffset;
 
 // An edge record's head: TypeFlag and StraightFlag, NumBits, and for a
 // straight edge GeneralLineFlag.
@@ -26,8 +25,10 @@ uint64_t Field(int32_t v, uint32_t n) {
 }  // namespace
 
 uint32_t MoveBits(const SWFMoveTo& move) {
-  return shape_bits::SignedBits(shape_bits::Magnitude(move.MoveDeltaX) |
-                                shape_bits::Magnitude(move.MoveDeltaY));
+  return std::min(
+      shape_bits::SignedBits(shape_bits::Magnitude(move.MoveDeltaX) |
+                             shape_bits::Magnitude(move.MoveDeltaY)),
+      shape_bits::kMaxMoveBits);
 }
 
 uint32_t NumBits(const SWFStraightEdgeRecord& edge) {
@@ -42,7 +43,7 @@ uint32_t NumBits(const SWFCurvedEdgeRecord& edge) {
 void WriteStyleChangeRecord(BitPacker& bits, const SWFStyleChangeRecord& record,
                             unsigned numFillBits, unsigned numLineBits) {
   bits.Add(0, 1);  // TypeFlag: non-edge record
-  bits.Add(0, 1);  // StateNewStyles
+  bits.Add(record.StateNewStyles ? 1 : 0, 1);
   bits.Add(record.LineStyle ? 1 : 0, 1);
   bits.Add(record.FillStyle1 ? 1 : 0, 1);
   bits.Add(record.FillStyle0 ? 1 : 0, 1);
@@ -58,9 +59,9 @@ void WriteStyleChangeRecord(BitPacker& bits, const SWFStyleChangeRecord& record,
   if (record.LineStyle) bits.Add(*record.LineStyle, numLineBits);
 }
 
-// Edges are nearly every record of a glyph: within the format's widths a
-// record is joined here into one or two runs; wider (invalid) deltas take
-// the field-by-field path, which cuts them as the stream does.
+// Edges are nearly every record of a glyph: a record is joined here into
+// one or two runs. Deltas wider than the format's 17 bits are cut to them,
+// as the stream cuts any field.
 void WriteStraightEdgeRecord(BitPacker& bits,
                              const SWFStraightEdgeRecord& record) {
   const uint32_t n = NumBits(record);
@@ -70,28 +71,17 @@ void WriteStraightEdgeRecord(BitPacker& bits,
   const uint64_t head = uint64_t{0b11} << (kEdgeNumBitsWidth + 1) |
                         uint64_t{(n - kEdgeNumBitsOffset) & kNumBitsMask} << 1 |
                         (general ? 1 : 0);
-  // A vertical line holds DeltaY alone, a horizontal one DeltaX.
-  const int32_t delta = vertical ? record.DeltaY : record.DeltaX;
-  if (n <= kMaxEdgeBits) {
-    if (general) {
-      bits.AddRun(head << 2 * n | Field(record.DeltaX, n) << n |
-                      Field(record.DeltaY, n),
-                  kStraightHeadBits + 2 * n);
-    } else {
-      // VertLineFlag, then the one delta.
-      bits.AddRun((head << 1 | (vertical ? 1 : 0)) << n | Field(delta, n),
-                  kStraightHeadBits + 1 + n);
-    }
-    return;
-  }
-  bits.AddRun(head, kStraightHeadBits);
   if (general) {
-    bits.Add(static_cast<uint32_t>(record.DeltaX), n);
-    bits.Add(static_cast<uint32_t>(record.DeltaY), n);
+    bits.AddRun(
+        head << 2 * n | Field(record.DeltaX, n) << n | Field(record.DeltaY, n),
+        kStraightHeadBits + 2 * n);
     return;
   }
-  bits.Add(vertical ? 1 : 0, 1);
-  bits.Add(static_cast<uint32_t>(delta), n);
+  // VertLineFlag, then the one delta: DeltaY of a vertical line, DeltaX of
+  // a horizontal one.
+  const int32_t delta = vertical ? record.DeltaY : record.DeltaX;
+  bits.AddRun((head << 1 | (vertical ? 1 : 0)) << n | Field(delta, n),
+              kStraightHeadBits + 1 + n);
 }
 
 void WriteCurvedEdgeRecord(BitPacker& bits, const SWFCurvedEdgeRecord& record) {
@@ -99,20 +89,12 @@ void WriteCurvedEdgeRecord(BitPacker& bits, const SWFCurvedEdgeRecord& record) {
   // TypeFlag 1, StraightFlag 0 (a curve), NumBits
   const uint64_t head = uint64_t{0b10} << kEdgeNumBitsWidth |
                         ((n - kEdgeNumBitsOffset) & kNumBitsMask);
-  if (n <= kMaxEdgeBits) {
-    bits.AddRun(head << 2 * n | Field(record.ControlDeltaX, n) << n |
-                    Field(record.ControlDeltaY, n),
-                kCurvedHeadBits + 2 * n);
-    bits.AddRun(
-        Field(record.AnchorDeltaX, n) << n | Field(record.AnchorDeltaY, n),
-        2 * n);
-    return;
-  }
-  bits.AddRun(head, kCurvedHeadBits);
-  for (int32_t delta : {record.ControlDeltaX, record.ControlDeltaY,
-                        record.AnchorDeltaX, record.AnchorDeltaY}) {
-    bits.Add(static_cast<uint32_t>(delta), n);
-  }
+  bits.AddRun(head << 2 * n | Field(record.ControlDeltaX, n) << n |
+                  Field(record.ControlDeltaY, n),
+              kCurvedHeadBits + 2 * n);
+  bits.AddRun(
+      Field(record.AnchorDeltaX, n) << n | Field(record.AnchorDeltaY, n),
+      2 * n);
 }
 
 void WriteEndShapeRecord(BitPacker& bits) {
@@ -145,6 +127,95 @@ void WriteShape(SWFStream& stream, const SWFShape& shape, unsigned numFillBits,
   bits.Add(numLineBits, shape_bits::kNumLineBitsWidth);
   for (const SWFShapeRecord& record : shape.ShapeRecords)
     WriteShapeRecord(bits, record, numFillBits, numLineBits);
+}
+
+namespace {
+
+// The five state flags of a non-edge record, StateNewStyles first.
+constexpr unsigned kNewStyles = 0x10, kLineStyle = 0x08, kFillStyle1 = 0x04,
+                   kFillStyle0 = 0x02, kMoveTo = 0x01;
+
+SWFStraightEdgeRecord ReadStraightEdge(SWFReader& reader, unsigned n) {
+  SWFStraightEdgeRecord edge;
+  if (reader.Flag()) {  // GeneralLineFlag
+    edge.DeltaX = reader.SignedBits(n);
+    edge.DeltaY = reader.SignedBits(n);
+  } else if (reader.Flag()) {  // VertLineFlag
+    edge.DeltaY = reader.SignedBits(n);
+  } else {
+    edge.DeltaX = reader.SignedBits(n);
+  }
+  return edge;
+}
+
+SWFCurvedEdgeRecord ReadCurvedEdge(SWFReader& reader, unsigned n) {
+  SWFCurvedEdgeRecord edge;
+  edge.ControlDeltaX = reader.SignedBits(n);
+  edge.ControlDeltaY = reader.SignedBits(n);
+  edge.AnchorDeltaX = reader.SignedBits(n);
+  edge.AnchorDeltaY = reader.SignedBits(n);
+  return edge;
+}
+
+SWFStyleChangeRecord ReadStyleChange(SWFReader& reader, unsigned flags,
+                                     SWFStyleBits bits) {
+  SWFStyleChangeRecord record;
+  if (flags & kMoveTo) {
+    const unsigned n = reader.Bits(shape_bits::kMoveBitsWidth);
+    SWFMoveTo move;
+    move.MoveDeltaX = reader.SignedBits(n);
+    move.MoveDeltaY = reader.SignedBits(n);
+    record.MoveTo = move;
+  }
+  const auto index = [&](unsigned n) {
+    return static_cast<uint16_t>(reader.Bits(n));
+  };
+  if (flags & kFillStyle0) record.FillStyle0 = index(bits.numFillBits);
+  if (flags & kFillStyle1) record.FillStyle1 = index(bits.numFillBits);
+  if (flags & kLineStyle) record.LineStyle = index(bits.numLineBits);
+  record.StateNewStyles = (flags & kNewStyles) != 0;
+  return record;
+}
+
+}  // namespace
+
+SWFShapeRecord ReadShapeRecord(SWFReader& reader, SWFStyleBits bits) {
+  if (reader.Flag()) {  // TypeFlag: an edge
+    const bool straight = reader.Flag();
+    const unsigned n = reader.Bits(kEdgeNumBitsWidth) + kEdgeNumBitsOffset;
+    if (straight) return ReadStraightEdge(reader, n);
+    return ReadCurvedEdge(reader, n);
+  }
+  const unsigned flags = reader.Bits(5);
+  if (flags == 0) return SWFEndShapeRecord{};
+  return ReadStyleChange(reader, flags, bits);
+}
+
+void ReadShapeRecords(SWFReader& reader, SWFStyleBits bits,
+                      SWFShapeRecords& records, SWFNewStylesReader* newStyles) {
+  for (;;) {
+    reader.MakeRoom(records);
+    const size_t at = reader.Offset();
+    records.push_back(ReadShapeRecord(reader, bits));
+    const SWFShapeRecord& record = records.back();
+    if (std::holds_alternative<SWFEndShapeRecord>(record)) break;
+    const auto* style = std::get_if<SWFStyleChangeRecord>(&record);
+    if (style == nullptr || !style->StateNewStyles) continue;
+    if (newStyles == nullptr) ThrowReadError(at, "new style arrays in a glyph");
+    // The new arrays and their widths start on the next byte boundary.
+    bits = newStyles->Read(reader);
+  }
+  reader.Align();
+}
+
+SWFShape ReadShape(SWFReader& reader, SWFStyleBits usual) {
+  SWFShape shape;
+  SWFStyleBits bits;
+  bits.numFillBits = reader.Bits(shape_bits::kNumFillBitsWidth);
+  bits.numLineBits = reader.Bits(shape_bits::kNumLineBitsWidth);
+  if (bits != usual) shape.StyleBits = bits;
+  ReadShapeRecords(reader, bits, shape.ShapeRecords);
+  return shape;
 }
 
 }  // namespace swfgen

@@ -13,13 +13,17 @@
 namespace swfgen::playback {
 namespace {
 
+using testing::ButtonOf;
+using testing::DoAction;
+using testing::List;
 using testing::MoveTo;
 using testing::MovieOf;
 using testing::PlaceAt;
+using testing::ShowFrame;
 using testing::Square;
 using testing::Translate;
 
-const Rgba kRed{255, 0, 0, 255};
+const SWFRGB kRed{255, 0, 0};
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -30,37 +34,43 @@ size_t Count(const std::string& text, const std::string& what) {
 }
 
 // Font 1: glyph 0 a square, glyph 1 a smaller one; codes A and B.
-Font SquareFont() {
-  Font font;
-  font.encoding = Font::Encoding::ShiftJis;
-  font.codes = {'A', 'B'};
+std::unique_ptr<SWFDefineFont> SquareFont() {
+  auto font = std::make_unique<SWFDefineFont>();
+  font->SetId(1);
   for (int32_t size : {1024, 512}) {
-    Glyph glyph;
-    glyph.records = Square(0, -size, size, kRed).records;
-    font.glyphs.push_back(glyph);
+    SWFShape glyph;
+    glyph.ShapeRecords = Square(0, 0, -size, size, kRed)->Shapes.ShapeRecords;
+    font->AddGlyph(glyph);
   }
   return font;
 }
 
+std::unique_ptr<SWFDefineFontInfo> SquareFontInfo() {
+  auto info = std::make_unique<SWFDefineFontInfo>();
+  info->FontID = 1;
+  info->FontName = "Squares";
+  info->CodeTable = {'A', 'B'};
+  return info;
+}
+
 // Text 2: "AAB" in font 1 at 20 px, 24 px apart.
-Text AabText() {
-  Text text;
-  TextRun run;
-  run.fontId = 1;
-  run.height = 400;
-  run.y = 400;
-  for (uint32_t glyph : {0u, 0u, 1u}) run.glyphs.push_back({glyph, 480});
-  text.runs.push_back(run);
+std::unique_ptr<SWFDefineText2> AabText() {
+  auto text = std::make_unique<SWFDefineText2>();
+  text->SetId(2);
+  text->TextRecords.push_back(
+      SWFTextStyleRecord{.FontID = 1, .YOffset = 400, .TextHeight = 400});
+  SWFGlyphRecord glyphs;
+  for (uint32_t glyph : {0u, 0u, 1u})
+    glyphs.GlyphEntries.push_back({glyph, 480});
+  text->TextRecords.push_back(glyphs);
   return text;
 }
 
-Movie TextMovie(ColourTransform cxform = {}) {
-  Placement place = PlaceAt(1, 2);
-  place.cxform = cxform;
-  Movie movie = MovieOf({Frame{{place}, {}, ""}});
-  movie.characters.emplace(1, SquareFont());
-  movie.characters.emplace(2, AabText());
-  return movie;
+Movie TextMovie(SWFCxformWithAlpha cxform = {}) {
+  auto place = PlaceAt(1, 2);
+  place->ColorTransform = cxform;
+  return MovieOf(List(SquareFont(), SquareFontInfo(), AabText(),
+                      std::move(place), ShowFrame()));
 }
 
 std::string Svg(const Movie& movie, ExportOptions options = {}) {
@@ -84,28 +94,43 @@ TEST(ExportTest, AStillSvgDefinesEachGlyphOnceAndNamesItsText) {
   EXPECT_NE(svg.find("x=\"1920\""), std::string::npos) << svg;
 }
 
+// A text's characters that XML forbids are replaced in the title and the
+// label, which stay well-formed.
+TEST(ExportTest, ATitleHoldsOnlyWhatXmlHolds) {
+  auto info = SquareFontInfo();
+  info->CodeTable = {0x1B, 0x07};  // escape, bell
+  const Movie movie = MovieOf(List(SquareFont(), std::move(info), AabText(),
+                                   PlaceAt(1, 2), ShowFrame()));
+  const std::string svg = Svg(movie);
+  EXPECT_NE(svg.find("<title>\uFFFD\uFFFD\uFFFD</title>"), std::string::npos)
+      << svg;
+  EXPECT_NE(svg.find("aria-label=\"\uFFFD\uFFFD\uFFFD\""), std::string::npos);
+  EXPECT_EQ(svg.find('\x1B'), std::string::npos);
+  EXPECT_EQ(svg.find('\x07'), std::string::npos);
+}
+
 TEST(ExportTest, AColourTransformChangesTheColoursOrBecomesOpacity) {
-  ColourTransform fade;
-  fade.mult[3] = 0.5;
+  const SWFCxformWithAlpha fade{.MultTerms =
+                                    SWFMultTerms{.AlphaMultTerm = 128}};
   const std::string faded = Svg(TextMovie(fade));
   EXPECT_NE(faded.find("<use href=\"#t0\" fill-opacity=\".5\""),
             std::string::npos)
       << faded;
-  ColourTransform green;  // red to 0, green added
-  green.mult[0] = 0;
-  green.add[1] = 255;
+  // Red to 0, green added.
+  const SWFCxformWithAlpha green{.MultTerms = SWFMultTerms{.RedMultTerm = 0},
+                                 .AddTerms = SWFAddTerms{.GreenAddTerm = 255}};
   const std::string changed = Svg(TextMovie(green));
   EXPECT_NE(changed.find("fill=\"#0f0\""), std::string::npos) << changed;
   EXPECT_EQ(changed.find("fill=\"#000\""), std::string::npos) << changed;
 }
 
 Movie SlidingSquare(bool stopAtEnd) {
-  Frame last{{MoveTo(1, Translate(200, 0))}, {}, ""};
-  if (stopAtEnd) last.actions = {{Action::Stop, 0}};
-  Movie movie = MovieOf({Frame{{PlaceAt(1, 1)}, {}, ""},
-                         Frame{{MoveTo(1, Translate(100, 0))}, {}, ""}, last});
-  movie.characters.emplace(1, Square(0, 0, 200, kRed));
-  return movie;
+  SWFTags tags = List(Square(1, 0, 0, 200, kRed), PlaceAt(1, 1), ShowFrame(),
+                      MoveTo(1, Translate(100, 0)), ShowFrame(),
+                      MoveTo(1, Translate(200, 0)));
+  if (stopAtEnd) tags.push_back(DoAction({SWFActionStop{}}));
+  tags.push_back(ShowFrame());
+  return MovieOf(std::move(tags));
 }
 
 TEST(ExportTest, TheTimelineIsKeyframesAtTheFrameRate) {
@@ -146,24 +171,17 @@ TEST(ExportTest, TheTimelineIsKeyframesAtTheFrameRate) {
 // A chart's shape: frame 1 stops; a button steps to frame 2, whose
 // button goes back to frame 1.
 Movie SteppedMovie() {
-  Button next, back;
-  for (Button* button : {&next, &back}) {
-    ButtonRecord record;
-    record.up = record.over = record.down = record.hitTest = true;
-    record.characterId = 1;
-    button->records = {record};
-  }
-  next.releaseActions = {{Action::NextFrame, 0}};
-  back.releaseActions = {{Action::GotoFrame, 0}};
-  Frame first{{PlaceAt(1, 2), PlaceAt(2, 4)}, {{Action::Stop, 0}}, ""};
-  Frame second{{PlaceAt(2, 5, Translate(0, 400)), PlaceAt(1, 3)}, {}, ""};
-  Movie movie = MovieOf({first, second});
-  movie.characters.emplace(1, Square(0, 0, 200, kRed));
-  movie.characters.emplace(2, next);
-  movie.characters.emplace(3, back);
-  movie.characters.emplace(4, Square(0, 0, 400, kRed));
-  movie.characters.emplace(5, Square(0, 0, 400, {0, 0, 255, 255}));
-  return movie;
+  const SWFButtonRecord face{.ButtonStateHitTest = true,
+                             .ButtonStateDown = true,
+                             .ButtonStateOver = true,
+                             .ButtonStateUp = true,
+                             .CharacterID = 1};
+  return MovieOf(List(
+      Square(1, 0, 0, 200, kRed), ButtonOf(2, {face}, {SWFActionNextFrame{}}),
+      ButtonOf(3, {face}, {SWFActionGotoFrame{0}}), Square(4, 0, 0, 400, kRed),
+      Square(5, 0, 0, 400, {0, 0, 255}), PlaceAt(1, 2), PlaceAt(2, 4),
+      DoAction({SWFActionStop{}}), ShowFrame(),
+      PlaceAt(2, 5, Translate(0, 400)), PlaceAt(1, 3), ShowFrame()));
 }
 
 TEST(ExportTest, APageGivesButtonsThatTheKeyboardReaches) {
@@ -200,11 +218,10 @@ TEST(ExportTest, AnAnimatedImageOfASteppedMovieShowsItsSlides) {
 
 TEST(ExportTest, SameShapesShareADefAndOneFramesObjectsOneAnimation) {
   // Frame 2 draws two squares alike in all but their ids, and nothing else.
-  Movie movie = MovieOf({Frame{{PlaceAt(1, 1)}, {}, ""},
-                         Frame{{PlaceAt(2, 2), PlaceAt(3, 3)}, {}, ""}});
-  movie.characters.emplace(1, Square(0, 0, 200, kRed));
-  movie.characters.emplace(2, Square(0, 0, 400, kRed));
-  movie.characters.emplace(3, Square(0, 0, 400, kRed));
+  const Movie movie =
+      MovieOf(List(Square(1, 0, 0, 200, kRed), Square(2, 0, 0, 400, kRed),
+                   Square(3, 0, 0, 400, kRed), PlaceAt(1, 1), ShowFrame(),
+                   PlaceAt(2, 2), PlaceAt(3, 3), ShowFrame()));
   ExportOptions options;
   options.animate = true;
   const std::string svg = Svg(movie, options);

@@ -41,7 +41,7 @@ TEST(ReadMovieTest, ReadsTheHeader) {
   EXPECT_EQ(movie.version, 4);
   EXPECT_FALSE(movie.compressed);
   EXPECT_EQ(movie.fileLength, 25u);
-  EXPECT_EQ(movie.frameSize, (Rect{0, 2000, 0, 1000}));
+  EXPECT_EQ(movie.frameSize, (SWFRect{0, 2000, 0, 1000}));
   EXPECT_EQ(movie.frameRate, 12);
   EXPECT_EQ(movie.frameCount, 1);
   EXPECT_EQ(movie.frames.size(), 1u);
@@ -52,8 +52,8 @@ TEST(ReadMovieTest, CompressedMovieReadsAsItsUncompressedSelf) {
       {Hex("43 02 12 34 56"), kFont, kFontInfo, kText, kShowFrame});
   const Movie movie = Read(Compressed(plain));
   EXPECT_TRUE(movie.compressed);
-  EXPECT_EQ(movie.background, (Rgba{0x12, 0x34, 0x56, 255}));
-  EXPECT_NE(movie.Find<Text>(3), nullptr);
+  EXPECT_EQ(movie.background, (SWFRGB{0x12, 0x34, 0x56}));
+  EXPECT_NE(movie.Find<SWFDefineText2>(3), nullptr);
 }
 
 // The header alone, as the full read gives it, from either kind of file;
@@ -74,7 +74,7 @@ TEST(ReadMovieTest, TheHeaderAloneReadsAsTheWholeMovieHeader) {
   }
   const Bytes noEnd = WithoutEnd(testing::Movie({kShowFrame}));
   EXPECT_THROW(Read(noEnd), MovieError);
-  EXPECT_EQ(ReadMovieHeader(noEnd).frameSize, (Rect{0, 2000, 0, 1000}));
+  EXPECT_EQ(ReadMovieHeader(noEnd).frameSize, (SWFRect{0, 2000, 0, 1000}));
   for (const Bytes& file :
        {Hex("47 49 46 38 39 61 01 00 01 00"), Hex("46 57 53"),
         Truncated(testing::Movie({kShowFrame}), 10)})
@@ -84,14 +84,14 @@ TEST(ReadMovieTest, TheHeaderAloneReadsAsTheWholeMovieHeader) {
 TEST(ReadMovieTest, ReadsASolidFillShape) {
   const Movie movie = Read(testing::Movie(
       {Tag(2, "01 00 08 00 01 00 FF 00 00 00 10 00"), kShowFrame}));
-  const Shape* shape = movie.Find<Shape>(1);
+  const SWFDefineShape* shape = movie.Find<SWFDefineShape>(1);
   ASSERT_NE(shape, nullptr);
-  ASSERT_EQ(shape->styles.size(), 1u);
-  ASSERT_EQ(shape->styles[0].fills.size(), 1u);
-  EXPECT_EQ(shape->styles[0].fills[0].kind, FillKind::Solid);
-  EXPECT_EQ(shape->styles[0].fills[0].colour, (Rgba{255, 0, 0, 255}));
-  EXPECT_TRUE(shape->styles[0].lines.empty());
-  EXPECT_TRUE(shape->records.empty());
+  EXPECT_TRUE(shape->Shapes.NewStyles.empty());
+  ASSERT_EQ(shape->Shapes.FillStyles.size(), 1u);
+  EXPECT_EQ(shape->Shapes.FillStyles[0].FillStyleType, kSolidFill);
+  EXPECT_EQ(shape->Shapes.FillStyles[0].Color, (SWFRGBA{255, 0, 0, 255}));
+  EXPECT_TRUE(shape->Shapes.LineStyles.empty());
+  EXPECT_EQ(shape->Shapes.ShapeRecords.size(), 1u);  // the end record
 }
 
 TEST(ReadMovieTest, DefineShape3ReadsGradientsAndLinesWithAlpha) {
@@ -102,15 +102,18 @@ TEST(ReadMovieTest, DefineShape3ReadsGradientsAndLinesWithAlpha) {
            "01 00 08 00 01 10 00 02 00 FF 00 00 FF FF 00 00 FF 80 "
            "01 28 00 00 FF 00 80 10 00"),
        kShowFrame}));
-  const Shape* shape = movie.Find<Shape>(1);
+  const SWFDefineShape* shape = movie.Find<SWFDefineShape>(1);
   ASSERT_NE(shape, nullptr);
-  const FillStyle& fill = shape->styles[0].fills.at(0);
-  EXPECT_EQ(fill.kind, FillKind::LinearGradient);
-  EXPECT_TRUE(fill.matrix.IsIdentity());
-  ASSERT_EQ(fill.stops.size(), 2u);
-  EXPECT_EQ(fill.stops[0], (GradientStop{0, {255, 0, 0, 255}}));
-  EXPECT_EQ(fill.stops[1], (GradientStop{255, {0, 0, 255, 128}}));
-  EXPECT_EQ(shape->styles[0].lines.at(0), (LineStyle{40, {0, 255, 0, 128}}));
+  EXPECT_EQ(shape->ShapeVersion, 3);
+  const SWFFillStyle& fill = shape->Shapes.FillStyles[0];
+  EXPECT_EQ(fill.FillStyleType, kLinearGradientFill);
+  EXPECT_EQ(fill.Matrix, SWFMatrix{});
+  ASSERT_EQ(fill.Gradient.GradientRecords.size(), 2u);
+  EXPECT_EQ(fill.Gradient.GradientRecords[0],
+            (SWFGradRecord{0, {255, 0, 0, 255}}));
+  EXPECT_EQ(fill.Gradient.GradientRecords[1],
+            (SWFGradRecord{255, {0, 0, 255, 128}}));
+  EXPECT_EQ(shape->Shapes.LineStyles[0], (SWFLineStyle{40, {0, 255, 0, 128}}));
 }
 
 TEST(ReadMovieTest, ReadsGlyphEdgesOfEachKind) {
@@ -121,24 +124,16 @@ TEST(ReadMovieTest, ReadsGlyphEdgesOfEachKind) {
        kShowFrame}));
   const Font* font = movie.Find<Font>(1);
   ASSERT_NE(font, nullptr);
-  ASSERT_EQ(font->glyphs.size(), 2u);
-  const auto& square = font->glyphs[0].records;
-  ASSERT_EQ(square.size(), 4u);
-  EXPECT_EQ(square[0].kind, ShapeRecord::StyleChange);
-  EXPECT_TRUE(square[0].hasMove && square[0].hasFill1);
-  EXPECT_EQ(square[0].fill1, 1u);
-  const int deltas[3][2] = {{10, 0}, {-10, -10}, {0, 10}};
-  for (int i = 0; i < 3; ++i) {
-    EXPECT_EQ(square[i + 1].kind, ShapeRecord::Straight);
-    EXPECT_EQ(square[i + 1].dx, deltas[i][0]);
-    EXPECT_EQ(square[i + 1].dy, deltas[i][1]);
-  }
-  const auto& curve = font->glyphs[1].records;
-  ASSERT_EQ(curve.size(), 1u);
-  EXPECT_EQ(curve[0].kind, ShapeRecord::Curved);
-  EXPECT_EQ(std::vector<int>({curve[0].dx, curve[0].dy, curve[0].anchorDx,
-                              curve[0].anchorDy}),
-            std::vector<int>({2, -1, 1, 3}));
+  ASSERT_EQ(font->GlyphCount(), 2u);
+  EXPECT_EQ(
+      (*font->glyphs)[0].ShapeRecords,
+      (SWFShapeRecords{
+          SWFStyleChangeRecord{.MoveTo = SWFMoveTo{0, 0}, .FillStyle1 = 1},
+          SWFStraightEdgeRecord{10, 0}, SWFStraightEdgeRecord{-10, -10},
+          SWFStraightEdgeRecord{0, 10}, SWFEndShapeRecord{}}));
+  EXPECT_EQ(
+      (*font->glyphs)[1].ShapeRecords,
+      (SWFShapeRecords{SWFCurvedEdgeRecord{2, -1, 1, 3}, SWFEndShapeRecord{}}));
 }
 
 TEST(ReadMovieTest, DefineFont3HasAnEmSquareTwentyTimesLarger) {
@@ -154,10 +149,10 @@ TEST(ReadMovieTest, DefineFont3HasAnEmSquareTwentyTimesLarger) {
   EXPECT_EQ(font->tagName, "DefineFont3");
   EXPECT_EQ(font->unitsPerEm, 20480);
   EXPECT_EQ(font->name, "F");
-  ASSERT_EQ(font->glyphs.size(), 1u);
-  EXPECT_EQ(font->glyphs[0].records.size(), 4u);
+  ASSERT_EQ(font->GlyphCount(), 1u);
+  EXPECT_EQ((*font->glyphs)[0].ShapeRecords.size(), 5u);
   EXPECT_EQ(font->codes, (std::vector<uint16_t>{0x41}));
-  EXPECT_EQ(font->encoding, Font::Encoding::ShiftJis);
+  EXPECT_EQ(font->encoding, FontEncoding::ShiftJis);
 }
 
 TEST(ReadMovieTest, FontInfoGivesTheCodesAndTheTextDecodes) {
@@ -166,14 +161,14 @@ TEST(ReadMovieTest, FontInfoGivesTheCodesAndTheTextDecodes) {
   const Font* font = narrow.Find<Font>(1);
   ASSERT_NE(font, nullptr);
   EXPECT_EQ(font->codes, (std::vector<uint16_t>{0x41, 0x42}));
-  EXPECT_EQ(font->encoding, Font::Encoding::ShiftJis);
+  EXPECT_EQ(font->encoding, FontEncoding::ShiftJis);
   EXPECT_EQ(FontName(narrow, *font), "Sans");
-  EXPECT_EQ(TextOf(narrow, *narrow.Find<Text>(3)), "AB");
+  EXPECT_EQ(TextOf(narrow, *narrow.Find<SWFDefineText2>(3)), "AB");
   // Wide codes: A and Shift-JIS 82 A0, hiragana a.
   const Movie wide = Read(
       testing::Movie({kFont, Hex("4C 03 01 00 04 53 61 6E 73 11 41 00 A0 82"),
                       kText, kShowFrame}));
-  EXPECT_EQ(TextOf(wide, *wide.Find<Text>(3)), "Aあ");
+  EXPECT_EQ(TextOf(wide, *wide.Find<SWFDefineText2>(3)), "Aあ");
 }
 
 // The font info's flags say how its codes read: ShiftJIS, ANSI (CP1252),
@@ -181,19 +176,19 @@ TEST(ReadMovieTest, FontInfoGivesTheCodesAndTheTextDecodes) {
 TEST(ReadMovieTest, TheFontInfoFlagsSayHowTheCodesRead) {
   struct Row {
     const char* fontInfo;
-    Font::Encoding encoding;
+    FontEncoding encoding;
     const char* text;
   };
   const Row rows[] = {
-      {"4C 03 01 00 04 53 61 6E 73 11 41 00 A0 82", Font::Encoding::ShiftJis,
+      {"4C 03 01 00 04 53 61 6E 73 11 41 00 A0 82", FontEncoding::ShiftJis,
        "Aあ"},
-      {"4A 03 01 00 04 53 61 6E 73 08 E9 80", Font::Encoding::Ansi, "é€"},
-      {"4A 03 01 00 04 53 61 6E 73 08 93 94", Font::Encoding::Ansi, "“”"},
-      {"4C 03 01 00 04 53 61 6E 73 01 16 04 00 AC", Font::Encoding::Ucs2,
+      {"4A 03 01 00 04 53 61 6E 73 08 E9 80", FontEncoding::Ansi, "é€"},
+      {"4A 03 01 00 04 53 61 6E 73 08 93 94", FontEncoding::Ansi, "“”"},
+      {"4C 03 01 00 04 53 61 6E 73 01 16 04 00 AC", FontEncoding::Unicode,
        "Ж가"},
-      {"4C 03 01 00 04 53 61 6E 73 01 E5 65 2C 67", Font::Encoding::Ucs2,
+      {"4C 03 01 00 04 53 61 6E 73 01 E5 65 2C 67", FontEncoding::Unicode,
        "日本"},
-      {"4A 03 01 00 04 53 61 6E 73 00 E9 41", Font::Encoding::Ucs2, "éA"},
+      {"4A 03 01 00 04 53 61 6E 73 00 E9 41", FontEncoding::Unicode, "éA"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -202,22 +197,23 @@ TEST(ReadMovieTest, TheFontInfoFlagsSayHowTheCodesRead) {
     const Font* font = movie.Find<Font>(1);
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->encoding, row.encoding);
-    EXPECT_EQ(TextOf(movie, *movie.Find<Text>(3)), row.text);
+    EXPECT_EQ(TextOf(movie, *movie.Find<SWFDefineText2>(3)), row.text);
   }
 }
 
 TEST(ReadMovieTest, ReadsTextRunsWithTheirStyles) {
   const Movie movie =
       Read(testing::Movie({kFont, kFontInfo, kText, kShowFrame}));
-  const Text* text = movie.Find<Text>(3);
+  const SWFDefineText2* text = movie.Find<SWFDefineText2>(3);
   ASSERT_NE(text, nullptr);
-  EXPECT_EQ(text->bounds, (Rect{-400, 1466, -400, 800}));
-  EXPECT_TRUE(text->matrix.IsIdentity());
-  ASSERT_EQ(text->runs.size(), 1u);
-  const TextRun& run = text->runs[0];
+  EXPECT_EQ(text->TextBounds, (SWFRect{-400, 1466, -400, 800}));
+  EXPECT_EQ(text->TextMatrix, SWFMatrix{});
+  const std::vector<TextRun> runs = TextRuns(*text);
+  ASSERT_EQ(runs.size(), 1u);
+  const TextRun& run = runs[0];
   EXPECT_EQ(run.fontId, 1);
   EXPECT_EQ(run.height, 400);
-  EXPECT_EQ(run.colour, (Rgba{0x11, 0x22, 0x33, 0xFF}));
+  EXPECT_EQ(run.color, (SWFRGBA{0x11, 0x22, 0x33, 0xFF}));
   ASSERT_EQ(run.glyphs.size(), 2u);
   EXPECT_EQ(run.glyphs[1].glyph, 1u);
   EXPECT_EQ(run.glyphs[1].advance, 533);
@@ -240,12 +236,16 @@ TEST(ReadMovieTest, ReadsPlacementsRemovalsAndActionsPerFrame) {
   EXPECT_EQ(first.placements[0].depth, 1);
   EXPECT_EQ(first.placements[0].characterId, 3);
   EXPECT_FALSE(first.placements[0].move);
-  EXPECT_TRUE(first.placements[0].matrix->IsIdentity());
+  // The matrix and colour transform are read again from the movie's bytes.
+  const PlacedValues placed = ValuesOf(movie, first.placements[0]);
+  EXPECT_EQ(placed.matrix, SWFMatrix{});
+  EXPECT_FALSE(placed.cxform);
   EXPECT_EQ(first.actions, (std::vector<Action>{{Action::Stop, 0}}));
   const Frame& second = movie.frames[1];
   ASSERT_EQ(second.placements.size(), 2u);
   EXPECT_TRUE(second.placements[0].move);
   EXPECT_FALSE(second.placements[0].characterId);
+  EXPECT_FALSE(ValuesOf(movie, second.placements[0]).matrix);
   EXPECT_EQ(second.placements[1].kind, Placement::Remove);
   EXPECT_EQ(second.placements[1].depth, 5);
   EXPECT_EQ(second.actions, (std::vector<Action>{{Action::GotoFrame, 258}}));
@@ -279,11 +279,12 @@ TEST(ReadMovieTest, ReadsTheChartButton) {
   const Button* button = movie.Find<Button>(9);
   ASSERT_NE(button, nullptr);
   ASSERT_EQ(button->records.size(), 4u);
-  EXPECT_TRUE(button->records[0].up && !button->records[0].over);
-  EXPECT_EQ(button->records[0].characterId, 5);
-  EXPECT_TRUE(button->records[3].hitTest);
-  EXPECT_EQ(button->records[3].characterId, 8);
-  EXPECT_TRUE(button->records[1].cxform.IsIdentity());
+  EXPECT_TRUE(button->records[0].ButtonStateUp &&
+              !button->records[0].ButtonStateOver);
+  EXPECT_EQ(button->records[0].CharacterID, 5);
+  EXPECT_TRUE(button->records[3].ButtonStateHitTest);
+  EXPECT_EQ(button->records[3].CharacterID, 8);
+  EXPECT_TRUE(ColorTransformOf(button->records[1].ColorTransform).IsIdentity());
   EXPECT_EQ(button->releaseActions,
             (std::vector<Action>{{Action::NextFrame, 0}}));
 }

@@ -10,48 +10,48 @@
 namespace swfgen::playback {
 namespace {
 
-ShapeRecord Styles(std::optional<uint32_t> fill0, std::optional<uint32_t> fill1,
-                   std::optional<uint32_t> line = std::nullopt) {
-  ShapeRecord r;
-  r.kind = ShapeRecord::StyleChange;
-  if (fill0) r.hasFill0 = true, r.fill0 = *fill0;
-  if (fill1) r.hasFill1 = true, r.fill1 = *fill1;
-  if (line) r.hasLine = true, r.line = *line;
-  return r;
+SWFShapeRecord Styles(std::optional<uint16_t> fill0,
+                      std::optional<uint16_t> fill1,
+                      std::optional<uint16_t> line = std::nullopt) {
+  return SWFStyleChangeRecord{
+      .FillStyle0 = fill0, .FillStyle1 = fill1, .LineStyle = line};
 }
 
-ShapeRecord MoveWith(int32_t x, int32_t y, std::optional<uint32_t> fill0,
-                     std::optional<uint32_t> fill1,
-                     std::optional<uint32_t> line = std::nullopt) {
-  ShapeRecord r = Styles(fill0, fill1, line);
-  r.hasMove = true;
-  r.moveX = x;
-  r.moveY = y;
-  return r;
+SWFShapeRecord MoveWith(int32_t x, int32_t y, std::optional<uint16_t> fill0,
+                        std::optional<uint16_t> fill1,
+                        std::optional<uint16_t> line = std::nullopt) {
+  return SWFStyleChangeRecord{.MoveTo = SWFMoveTo{x, y},
+                              .FillStyle0 = fill0,
+                              .FillStyle1 = fill1,
+                              .LineStyle = line};
 }
 
-ShapeRecord Edge(int32_t dx, int32_t dy) {
-  ShapeRecord r;
-  r.dx = dx;
-  r.dy = dy;
-  return r;
+SWFShapeRecord Edge(int32_t dx, int32_t dy) {
+  return SWFStraightEdgeRecord{dx, dy};
 }
 
-ShapeRecord Curve(int32_t cx, int32_t cy, int32_t ax, int32_t ay) {
-  ShapeRecord r;
-  r.kind = ShapeRecord::Curved;
-  r.dx = cx;
-  r.dy = cy;
-  r.anchorDx = ax;
-  r.anchorDy = ay;
-  return r;
+SWFShapeRecord Curve(int32_t cx, int32_t cy, int32_t ax, int32_t ay) {
+  return SWFCurvedEdgeRecord{cx, cy, ax, ay};
 }
 
-StyleTable Table(size_t fills, size_t lines) {
-  StyleTable t;
-  t.fills.resize(fills);
-  t.lines.resize(lines);
+SWFShapeStyles Table(size_t fills, size_t lines) {
+  SWFShapeStyles t;
+  for (size_t i = 0; i < fills; ++i) t.FillStyles.push_back({});
+  for (size_t i = 0; i < lines; ++i) t.LineStyles.push_back({});
   return t;
+}
+
+// The paths of a shape of these records and style tables: its own, then
+// those its records with new styles start.
+std::vector<DrawPath> Paths(std::initializer_list<SWFShapeRecord> records,
+                            std::vector<SWFShapeStyles> tables) {
+  SWFShapeWithStyle shape;
+  shape.FillStyles = tables.front().FillStyles;
+  shape.LineStyles = tables.front().LineStyles;
+  shape.NewStyles.assign(tables.begin() + 1, tables.end());
+  for (const SWFShapeRecord& r : records) shape.ShapeRecords.push_back(r);
+  shape.ShapeRecords.push_back(SWFEndShapeRecord{});
+  return ShapePaths(shape.ShapeRecords, StyleTablesOf(shape));
 }
 
 // The points of a path's commands, as text: "M0,0 L20,0 Q.. ..".
@@ -70,9 +70,9 @@ std::string Points(const DrawPath& path) {
 }
 
 TEST(ShapePathsTest, FillStyle1IsTheFillOfEdgesAsTheyRun) {
-  const auto paths = ShapePaths({MoveWith(0, 0, {}, 1), Edge(20, 0),
-                                 Edge(0, 20), Edge(-20, 0), Edge(0, -20)},
-                                {Table(1, 0)});
+  const auto paths = Paths({MoveWith(0, 0, {}, 1), Edge(20, 0), Edge(0, 20),
+                            Edge(-20, 0), Edge(0, -20)},
+                           {Table(1, 0)});
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_FALSE(paths[0].stroke);
   EXPECT_EQ(paths[0].style, 0u);
@@ -80,9 +80,9 @@ TEST(ShapePathsTest, FillStyle1IsTheFillOfEdgesAsTheyRun) {
 }
 
 TEST(ShapePathsTest, FillStyle0LiesOnTheOtherSideSoItsEdgesRunBackwards) {
-  const auto paths = ShapePaths({MoveWith(0, 0, 1, {}), Edge(20, 0),
-                                 Edge(0, 20), Edge(-20, 0), Edge(0, -20)},
-                                {Table(1, 0)});
+  const auto paths = Paths({MoveWith(0, 0, 1, {}), Edge(20, 0), Edge(0, 20),
+                            Edge(-20, 0), Edge(0, -20)},
+                           {Table(1, 0)});
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_EQ(Points(paths[0]), "M0,0 L0,20 L20,20 L20,0 L0,0");
 }
@@ -91,10 +91,10 @@ TEST(ShapePathsTest, AnEdgeBetweenTwoFillsClosesBoth) {
   // Two squares side by side; the edge at x = 20 has fill 2 on one side
   // and fill 1 on the other, as a drawing program writes it.
   const auto paths =
-      ShapePaths({MoveWith(20, 20, {}, 1), Edge(-20, 0), Edge(0, -20),
-                  Edge(20, 0), Styles(2, 1), Edge(0, 20),  // the shared edge
-                  Styles(2, 0), Edge(20, 0), Edge(0, -20), Edge(-20, 0)},
-                 {Table(2, 0)});
+      Paths({MoveWith(20, 20, {}, 1), Edge(-20, 0), Edge(0, -20), Edge(20, 0),
+             Styles(2, 1), Edge(0, 20),  // the shared edge
+             Styles(2, 0), Edge(20, 0), Edge(0, -20), Edge(-20, 0)},
+            {Table(2, 0)});
   ASSERT_EQ(paths.size(), 2u);
   EXPECT_EQ(Points(paths[0]), "M20,20 L0,20 L0,0 L20,0 L20,20");
   EXPECT_EQ(Points(paths[1]), "M20,20 L20,0 L40,0 L40,20 L20,20");
@@ -102,28 +102,27 @@ TEST(ShapePathsTest, AnEdgeBetweenTwoFillsClosesBoth) {
 
 TEST(ShapePathsTest, EdgesInAnyOrderJoinEndToEnd) {
   // A square's fill drawn as two halves, the second half first.
-  const auto paths =
-      ShapePaths({MoveWith(20, 20, {}, 1), Edge(-20, 0), Edge(0, -20),
-                  MoveWith(0, 0, {}, 1), Edge(20, 0), Edge(0, 20)},
-                 {Table(1, 0)});
+  const auto paths = Paths({MoveWith(20, 20, {}, 1), Edge(-20, 0), Edge(0, -20),
+                            MoveWith(0, 0, {}, 1), Edge(20, 0), Edge(0, 20)},
+                           {Table(1, 0)});
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_EQ(Points(paths[0]), "M20,20 L0,20 L0,0 L20,0 L20,20");
 }
 
 TEST(ShapePathsTest, CurvesStayQuadraticWithExactPoints) {
   const auto paths =
-      ShapePaths({MoveWith(0, 0, {}, 1), Curve(10, -7, 10, 7), Edge(-20, 0)},
-                 {Table(1, 0)});
+      Paths({MoveWith(0, 0, {}, 1), Curve(10, -7, 10, 7), Edge(-20, 0)},
+            {Table(1, 0)});
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_EQ(Points(paths[0]), "M0,0 Q10,-7 20,0 L0,0");
 }
 
 TEST(ShapePathsTest, LinesComeAfterFillsAndKeepTheirOwnRuns) {
   // Fill 1 with line 1 around; then line 2 alone along the top.
-  const auto paths = ShapePaths(
-      {MoveWith(0, 0, {}, 1, 1), Edge(20, 0), Edge(0, 20), Edge(-20, 0),
-       Edge(0, -20), MoveWith(0, -5, {}, 0, 2), Edge(20, 0)},
-      {Table(1, 2)});
+  const auto paths =
+      Paths({MoveWith(0, 0, {}, 1, 1), Edge(20, 0), Edge(0, 20), Edge(-20, 0),
+             Edge(0, -20), MoveWith(0, -5, {}, 0, 2), Edge(20, 0)},
+            {Table(1, 2)});
   ASSERT_EQ(paths.size(), 3u);
   EXPECT_FALSE(paths[0].stroke);
   EXPECT_TRUE(paths[1].stroke);
@@ -134,13 +133,12 @@ TEST(ShapePathsTest, LinesComeAfterFillsAndKeepTheirOwnRuns) {
 }
 
 TEST(ShapePathsTest, NewStylesStartALayerOverTheOneBefore) {
-  ShapeRecord newStyles = MoveWith(0, 0, {}, 1);
-  newStyles.newStyles = 1;
-  const auto paths =
-      ShapePaths({MoveWith(0, 0, {}, 1, 1), Edge(20, 0), Edge(0, 20),
-                  Edge(-20, 0), Edge(0, -20), newStyles, Edge(10, 0),
-                  Edge(0, 10), Edge(-10, 0), Edge(0, -10)},
-                 {Table(1, 1), Table(1, 0)});
+  SWFShapeRecord newStyles = MoveWith(0, 0, {}, 1);
+  std::get<SWFStyleChangeRecord>(newStyles).StateNewStyles = true;
+  const auto paths = Paths({MoveWith(0, 0, {}, 1, 1), Edge(20, 0), Edge(0, 20),
+                            Edge(-20, 0), Edge(0, -20), newStyles, Edge(10, 0),
+                            Edge(0, 10), Edge(-10, 0), Edge(0, -10)},
+                           {Table(1, 1), Table(1, 0)});
   ASSERT_EQ(paths.size(), 3u);
   EXPECT_EQ(paths[0].table, 0u);
   EXPECT_TRUE(paths[1].stroke);
@@ -149,9 +147,9 @@ TEST(ShapePathsTest, NewStylesStartALayerOverTheOneBefore) {
 }
 
 TEST(ShapePathsTest, AStyleIndexPastTheTableDrawsNothing) {
-  EXPECT_TRUE(ShapePaths({MoveWith(0, 0, {}, 3), Edge(20, 0), Edge(0, 20)},
-                         {Table(1, 0)})
-                  .empty());
+  EXPECT_TRUE(
+      Paths({MoveWith(0, 0, {}, 3), Edge(20, 0), Edge(0, 20)}, {Table(1, 0)})
+          .empty());
 }
 
 TEST(PathDataTest, TwipsAreExactDecimalPixels) {

@@ -4,11 +4,11 @@
 import { deflateSync } from 'node:zlib';
 import { background, showFrame, tag } from './handmade.mjs';
 import {
-  ACTIONS, CODES, circle, compressed, defineButton2, defineFont, defineShape, defineSprite, defineText, doAction,
+  ACTIONS, TAG, circle, compressed, defineButton2, defineFont, defineShape, defineSprite, defineText, doAction,
   frameLabel, gradientBox, placeObject, placeObject2, rectangle, removeObject, swf, tagsOf, turned,
 } from './movie-writer.mjs';
 
-const { defineShape: SHAPE, defineShape2: SHAPE2, defineShape3: SHAPE3 } = CODES;
+const { DefineShape: SHAPE, DefineShape2: SHAPE2, DefineShape3: SHAPE3 } = TAG;
 const px = (v) => v * 20;
 const box = (x0, y0, x1, y1) => [px(x0), px(y0), px(x1), px(y1)];
 const fill1 = (i) => [['fill1', i]];
@@ -146,8 +146,8 @@ const entries = (indices, h) => indices.map((i) => [i, Math.round((GLYPHS[i].adv
 // DefineFont2 with DefineText: two runs of different heights and colours.
 const FONT2_TEXT = swf({ width: 240, height: 120 }, [
   background(255, 255, 255),
-  defineFont(CODES.defineFont2, 1, { name: 'Boxes', glyphs: GLYPHS, ascent: 800, descent: 200 }),
-  defineText(CODES.defineText, 2, box(0, -40, 230, 100), { tx: px(10), ty: px(50) }, [
+  defineFont(TAG.DefineFont2, 1, { name: 'Boxes', glyphs: GLYPHS, ascent: 800, descent: 200 }),
+  defineText(TAG.DefineText, 2, box(0, -40, 230, 100), { tx: px(10), ty: px(50) }, [
     { font: 1, height: px(40), colour: [0, 0, 160], x: 0, y: 0, glyphs: entries([0, 1, 2, 0], px(40)) },
     { font: 1, height: px(24), colour: [180, 0, 0], x: px(10), y: px(45), glyphs: entries([2, 1, 0, 1, 2], px(24)) },
   ]),
@@ -160,8 +160,8 @@ const FONT2_TEXT = swf({ width: 240, height: 120 }, [
 const FONT3_TEXT2 = swf({ width: 240, height: 120, version: 8 }, [
   background(255, 255, 255),
   defineShape(SHAPE3, 3, { fills: [{ solid: [255, 200, 0, 255] }], steps: rectangle(box(0, 40, 240, 80), fill1(1)) }),
-  defineFont(CODES.defineFont3, 1, { name: 'Boxes', glyphs: GLYPHS.map((g) => scaled(g, 20)), ascent: 16000, descent: 4000 }),
-  defineText(CODES.defineText2, 2, box(0, -40, 230, 60), { tx: px(10), ty: px(70) }, [
+  defineFont(TAG.DefineFont3, 1, { name: 'Boxes', glyphs: GLYPHS.map((g) => scaled(g, 20)), ascent: 16000, descent: 4000 }),
+  defineText(TAG.DefineText2, 2, box(0, -40, 230, 60), { tx: px(10), ty: px(70) }, [
     { font: 1, height: px(48), colour: [0, 0, 160, 160], x: 0, y: 0, glyphs: entries([0, 1, 2, 0], px(48)) },
   ]),
   placeObject2(1, { id: 3, matrix: {} }), placeObject2(2, { id: 2, matrix: {} }),
@@ -182,7 +182,7 @@ const PLACEMENTS = swf({ width: 240, height: 160 }, [
   removeObject(1, 1),
   placeObject2(2, { move: true, matrix: turned(-60, 1, px(60), px(110)), cxform: { mult: [0, 256, 256, 200] } }),
   showFrame(),
-  tag(CODES.removeObject2, [3, 0]),
+  tag(TAG.RemoveObject2, [3, 0]),
   placeObject(1, 4, { tx: px(200), ty: px(40) }),
   showFrame(),
 ]);
@@ -256,9 +256,9 @@ const BUTTON = swf({ width: 240, height: 160 }, [
   placeObject2(2, { id: 7, matrix: { tx: px(BUTTON_AT.x), ty: px(BUTTON_AT.y) } }),
   showFrame(),
   doAction(ACTIONS.stop),
-  tag(CODES.removeObject2, [1, 0]), placeObject2(1, { id: 2, matrix: { tx: px(90), ty: px(110) } }),
+  tag(TAG.RemoveObject2, [1, 0]), placeObject2(1, { id: 2, matrix: { tx: px(90), ty: px(110) } }),
   defineButton2(8, buttonRecords, [ACTIONS.previousFrame]),
-  tag(CODES.removeObject2, [2, 0]), placeObject2(2, { id: 8, matrix: { tx: px(BUTTON_AT.x), ty: px(BUTTON_AT.y) } }),
+  tag(TAG.RemoveObject2, [2, 0]), placeObject2(2, { id: 8, matrix: { tx: px(BUTTON_AT.x), ty: px(BUTTON_AT.y) } }),
   showFrame(),
 ]);
 
@@ -270,7 +270,7 @@ const colourFrames = (actionsOf) => swf({ width: 160, height: 120 }, [
   background(255, 255, 255),
   ...[[255, 0, 0], [0, 160, 0], [0, 0, 255], [255, 200, 0]].flatMap((c, i) => [
     square(1 + i, c),
-    ...(i ? [tag(CODES.removeObject2, [1, 0])] : []),
+    ...(i ? [tag(TAG.RemoveObject2, [1, 0])] : []),
     placeObject2(1, { id: 1 + i, matrix: { tx: px(40 + 25 * i), ty: px(60) } }),
     ...actionsOf(i),
     showFrame(),
@@ -306,7 +306,7 @@ export const DRAWN = [
 // ---- movies to refuse ----
 
 // DefineBitsLossless (code 20): a 1 x 1 ARGB bitmap.
-const bitmap = (id) => tag(20, [...[id & 0xff, id >> 8], 5, 1, 0, 1, 0, ...deflateSync(Buffer.from([255, 255, 0, 0]))]);
+const bitmap = (id) => tag(TAG.DefineBitsLossless, [...[id & 0xff, id >> 8], 5, 1, 0, 1, 0, ...deflateSync(Buffer.from([255, 255, 0, 0]))]);
 const threeFrames = (extra) => swf({ width: 100, height: 100 }, [
   background(255, 255, 255), square(1, [255, 0, 0]), placeObject2(1, { id: 1, matrix: { tx: px(50), ty: px(50) } }), showFrame(),
   ...extra.flatMap((tags) => [...tags, showFrame()]),

@@ -1,6 +1,7 @@
 // Hand-written movies for checking the renderer itself, independent of the
 // C++ writer: just enough of the SWF format to set a background, define
 // filled rectangles and buttons, place them and show frames.
+import { TAG } from './tag-codes.mjs';
 
 export class Bits {
   constructor() { this.bytes = []; this.acc = 0; this.n = 0; }
@@ -39,8 +40,8 @@ export function tag(code, body = []) {
   return b.raw(body).done();
 }
 
-export const showFrame = () => tag(1);
-export const background = (r, g, bl) => tag(9, [r, g, bl]);
+export const showFrame = () => tag(TAG.ShowFrame);
+export const background = (r, g, bl) => tag(TAG.SetBackgroundColor, [r, g, bl]);
 
 // DefineShape (code 2) of one solid rectangle in twips, drawn with fill
 // style 1 on its left side (clockwise on screen with y downwards).
@@ -60,7 +61,7 @@ export function rectangleShape(id, [x0, y0, x1, y1], [r, g, bl]) {
   };
   edge(x1 - x0, 0); edge(0, y1 - y0); edge(x0 - x1, 0); edge(0, y0 - y1);
   b.bits(0, 6); // end of shape
-  return tag(2, b.done());
+  return tag(TAG.DefineShape, b.done());
 }
 
 // PlaceObject2, new placement with a translate-only matrix.
@@ -72,11 +73,11 @@ export function place(depth, id, tx = 0, ty = 0) {
   } else {
     b.bits(0, 1).bits(0, 1).bits(0, 5);
   }
-  return tag(26, b.done());
+  return tag(TAG.PlaceObject2, b.done());
 }
 
-export const removeObject2 = (depth) => tag(28, [depth & 0xff, depth >> 8]);
-export const doActionStop = () => tag(12, [0x07, 0x00]);
+export const removeObject2 = (depth) => tag(TAG.RemoveObject2, [depth & 0xff, depth >> 8]);
+export const doActionStop = () => tag(TAG.DoAction, [0x07, 0x00]);
 
 // DefineButton2 whose four states show one shape; on release it runs
 // NextFrame (0x04), or GotoFrame(frame) when gotoFrame is given.
@@ -88,7 +89,7 @@ export function button(id, shapeId, gotoFrame) {
   const recs = [...record, 0x00];
   const offset = 2 + recs.length;
   body.push(offset & 0xff, offset >> 8, ...recs, ...cond);
-  return tag(34, body);
+  return tag(TAG.DefineButton2, body);
 }
 
 // A whole movie: header (frame count from the ShowFrames), tags, End.

@@ -7,12 +7,9 @@
 // reader shows against bytes no other code produced.
 import { deflateSync, inflateSync } from 'node:zlib';
 import { Bits, rect, tag, widthFor } from './handmade.mjs';
+import { TAG } from './tag-codes.mjs';
 
-export const CODES = {
-  showFrame: 1, defineShape: 2, placeObject: 4, removeObject: 5, defineText: 11, doAction: 12,
-  defineShape2: 22, placeObject2: 26, removeObject2: 28, defineShape3: 32, defineText2: 33,
-  defineButton2: 34, defineSprite: 39, frameLabel: 43, defineFont2: 48, defineFont3: 75,
-};
+export { TAG } from './tag-codes.mjs';
 
 // ---- basic records ----
 
@@ -137,7 +134,7 @@ const bitsFor = (count) => (count ? Math.ceil(Math.log2(count + 1)) : 0);
 // (32, RGBA): { fills, lines: [{ width, colour }], steps } in twips. The
 // bounds are the points' box grown by half the widest line.
 export function defineShape(code, id, { fills = [], lines = [], steps }) {
-  const withAlpha = code === CODES.defineShape3;
+  const withAlpha = code === TAG.DefineShape3;
   const styles = new Bits();
   for (const [list, write] of [[fills, (s) => fillStyle(styles, s, withAlpha)],
     [lines, (l) => colour(styles.u16(l.width), l.colour, withAlpha)]]) {
@@ -186,7 +183,7 @@ export function placeObject(id, depth, m, cx) {
   const b = new Bits().u16(id).u16(depth);
   matrix(b, m);
   if (cx) cxform(b, cx, false);
-  return tag(CODES.placeObject, b.done());
+  return tag(TAG.PlaceObject, b.done());
 }
 
 // PlaceObject2 of any form: { move, id, matrix, cxform, ratio, name, clipDepth }.
@@ -201,11 +198,11 @@ export function placeObject2(depth, o = {}) {
   if (o.ratio !== undefined) b.u16(o.ratio);
   if (o.name !== undefined) b.raw([...Buffer.from(o.name, 'latin1'), 0]);
   if (o.clipDepth !== undefined) b.u16(o.clipDepth);
-  return tag(CODES.placeObject2, b.done());
+  return tag(TAG.PlaceObject2, b.done());
 }
 
-export const removeObject = (id, depth) => tag(CODES.removeObject, [...u16(id), ...u16(depth)]);
-export const frameLabel = (name) => tag(CODES.frameLabel, [...Buffer.from(name, 'latin1'), 0]);
+export const removeObject = (id, depth) => tag(TAG.RemoveObject, [...u16(id), ...u16(depth)]);
+export const frameLabel = (name) => tag(TAG.FrameLabel, [...Buffer.from(name, 'latin1'), 0]);
 
 // ---- actions ----
 
@@ -214,7 +211,7 @@ export const ACTIONS = {
   gotoFrame: (frame) => [0x81, 2, 0, ...u16(frame)],
   getUrl: (url, target) => [0x83, ...u16(url.length + target.length + 2), ...Buffer.from(`${url}\0${target}\0`, 'latin1')],
 };
-export const doAction = (...actions) => tag(CODES.doAction, [...actions.flat(), 0]);
+export const doAction = (...actions) => tag(TAG.DoAction, [...actions.flat(), 0]);
 
 // ---- sprites and buttons ----
 
@@ -222,7 +219,7 @@ export const doAction = (...actions) => tag(CODES.doAction, [...actions.flat(), 
 // ShowFrames, and its End tag is added.
 export function defineSprite(id, tags) {
   const frames = tags.filter((t) => t[0] === 0x40 && t[1] === 0x00).length;
-  return tag(CODES.defineSprite, [...u16(id), ...u16(frames), ...tags.flat(), 0, 0]);
+  return tag(TAG.DefineSprite, [...u16(id), ...u16(frames), ...tags.flat(), 0, 0]);
 }
 
 const BUTTON_STATES = { up: 0x01, over: 0x02, down: 0x04, hit: 0x08 };
@@ -240,7 +237,7 @@ export function defineButton2(id, records, releaseActions) {
   const recordBytes = list.done();
   b.u16(2 + recordBytes.length).raw(recordBytes);
   b.u16(0).u8(0x08, 0x00).raw([...releaseActions.flat(), 0]);
-  return tag(CODES.defineButton2, b.done());
+  return tag(TAG.DefineButton2, b.done());
 }
 
 // ---- fonts and text ----
@@ -280,7 +277,7 @@ export function defineFont(code, id, { name, glyphs, ascent, descent }) {
 // height, colour, x, y, glyphs: [[index, advance], ...] }] in twips; the
 // bounds are given, as authoring tools compute them from the outlines.
 export function defineText(code, id, bounds, m, runs) {
-  const withAlpha = code === CODES.defineText2;
+  const withAlpha = code === TAG.DefineText2;
   const all = runs.flatMap((r) => r.glyphs);
   const glyphBits = bitsFor(Math.max(...all.map((g) => g[0]))) || 1;
   const advanceBits = widthFor(...all.map((g) => g[1]));

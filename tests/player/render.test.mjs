@@ -13,6 +13,7 @@ import { pathToFileURL } from 'node:url';
 import pngjs from 'pngjs';
 import { findOnPath } from '../../tools/render/animation.mjs';
 import * as H from './handmade.mjs';
+import { TAG } from './tag-codes.mjs';
 import {
   ROOT, decodeAnimation, inkIn, isColour, loadChecked, makeMovie, notColour, pixel, player, run, same, scratch, swfgenBinary,
 } from './harness.mjs';
@@ -110,11 +111,11 @@ describe('independent reader', () => {
     ['a byte after End', withLength(Uint8Array.from([...RECT_MOVIE, 0]), 0), /1 byte\(s\) after the End tag/],
     ['file length field one too large', withLength(RECT_MOVIE, 1), /file length 71 but the file has 70/],
     ['no End tag', withLength(RECT_MOVIE.subarray(0, RECT_MOVIE.length - 2), 0), /no End tag/],
-    ['a tag body with a byte left over', H.movie(10, 10, [H.tag(9, [1, 2, 3, 4]), H.showFrame()]), /1 byte\(s\) left unread/],
-    ['a tag body that ends early', H.movie(10, 10, [H.tag(9, [1, 2]), H.showFrame()]), /body ends early/],
+    ['a tag body with a byte left over', H.movie(10, 10, [H.tag(TAG.SetBackgroundColor, [1, 2, 3, 4]), H.showFrame()]), /1 byte\(s\) left unread/],
+    ['a tag body that ends early', H.movie(10, 10, [H.tag(TAG.SetBackgroundColor, [1, 2]), H.showFrame()]), /body ends early/],
     ['a frame count that differs from the ShowFrames', (() => { const b = Uint8Array.from(H.ONE_FRAME_MOVIE); b[19] = 2; return b; })(), /frame count 2 but 1 ShowFrame/],
     ['removing an empty depth', H.movie(10, 10, [H.removeObject2(4), H.showFrame()]), /removes depth 4/],
-    ['a DefineFont of no glyphs (players cannot read its glyph count)', H.movie(10, 10, [H.tag(10, [1, 0]), H.showFrame()]), /without glyphs/],
+    ['a DefineFont of no glyphs (players cannot read its glyph count)', H.movie(10, 10, [H.tag(TAG.DefineFont, [1, 0]), H.showFrame()]), /without glyphs/],
   ];
   for (const [name, bytes, message] of cases) {
     test(`rejects ${name}`, () => {

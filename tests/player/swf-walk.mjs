@@ -5,6 +5,7 @@
 // swf-parser reads the file as well, as a second opinion. Any fault throws a
 // SwfFault naming the tag and its byte offset.
 import { parseSwf } from 'swf-parser';
+import { TAG, TAG_NAMES } from './tag-codes.mjs';
 
 export class SwfFault extends Error {
   constructor(message) {
@@ -12,12 +13,6 @@ export class SwfFault extends Error {
     this.name = 'SwfFault';
   }
 }
-
-const TAG_NAMES = {
-  0: 'End', 1: 'ShowFrame', 2: 'DefineShape', 9: 'SetBackgroundColor', 10: 'DefineFont',
-  12: 'DoAction', 13: 'DefineFontInfo', 26: 'PlaceObject2', 28: 'RemoveObject2',
-  33: 'DefineText2', 34: 'DefineButton2',
-};
 
 // Reads bytes and bit fields of one tag body; reading past its end is a fault.
 class Reader {
@@ -192,7 +187,7 @@ function actions(r) {
   const list = [];
   while (true) {
     const code = r.u8();
-    if (code === 0) return list;
+    if (code === TAG.End) return list;
     if (code >= 0x80) {
       const length = r.u16();
       const start = r.pos;
@@ -211,8 +206,8 @@ function actions(r) {
 }
 
 const BODY_READERS = {
-  9: (r) => ({ color: rgb(r) }),
-  2: (r) => {
+  [TAG.SetBackgroundColor]: (r) => ({ color: rgb(r) }),
+  [TAG.DefineShape]: (r) => {
     const id = r.u16();
     const bounds = rect(r);
     const { fillStyles, lineStyles } = styles(r);
@@ -220,7 +215,7 @@ const BODY_READERS = {
     const segments = shapeRecords(r, fillBits, lineBits, { fills: fillStyles.length, lines: lineStyles.length });
     return { id, bounds, fillStyles, lineStyles, segments, extent: segmentExtent(segments) };
   },
-  10: (r) => {
+  [TAG.DefineFont]: (r) => {
     const id = r.u16();
     const tableStart = r.pos;
     // Players take the glyph count from the first offset, so a font needs
@@ -242,7 +237,7 @@ const BODY_READERS = {
     }
     return { id, glyphs };
   },
-  13: (r) => {
+  [TAG.DefineFontInfo]: (r) => {
     const fontId = r.u16();
     const name = r.string(r.u8());
     const flags = r.u8();
@@ -253,7 +248,7 @@ const BODY_READERS = {
     while (r.left() > 0) codes.push(wide ? r.u16() : r.u8());
     return { fontId, name, flags, wide: !!wide, shiftJis: !!(flags & 0x10), codes };
   },
-  33: (r) => {
+  [TAG.DefineText2]: (r) => {
     const id = r.u16();
     const bounds = rect(r);
     const m = matrix(r);
@@ -279,7 +274,7 @@ const BODY_READERS = {
     }
     return { id, bounds, matrix: m, glyphBits, advanceBits, records };
   },
-  26: (r) => {
+  [TAG.PlaceObject2]: (r) => {
     const flags = r.u8();
     if (flags & 0x80) r.fail('clip actions in a version 4 movie');
     const p = { move: !!(flags & 0x01), depth: r.u16() };
@@ -291,9 +286,9 @@ const BODY_READERS = {
     if (flags & 0x40) p.clipDepth = r.u16();
     return p;
   },
-  28: (r) => ({ depth: r.u16() }),
-  12: (r) => ({ actions: actions(r) }),
-  34: (r) => {
+  [TAG.RemoveObject2]: (r) => ({ depth: r.u16() }),
+  [TAG.DoAction]: (r) => ({ actions: actions(r) }),
+  [TAG.DefineButton2]: (r) => {
     const id = r.u16();
     const flags = r.u8();
     if (flags & 0xfe) r.fail(`reserved button flags set (0x${flags.toString(16)})`);
@@ -323,10 +318,10 @@ const BODY_READERS = {
     }
     return { id, records, conditions };
   },
-  1: () => ({}),
+  [TAG.ShowFrame]: () => ({}),
 };
 
-const DEFINING = new Set([2, 10, 33, 34]);
+const DEFINING = new Set([TAG.DefineShape, TAG.DefineFont, TAG.DefineText2, TAG.DefineButton2]);
 
 // Walks a whole movie. Returns { header, tags, frames, characters } where
 // frames[f] is the display list after the f-th ShowFrame (a Map of depth to
@@ -372,7 +367,7 @@ export function walkSwf(input) {
     }
     const name = TAG_NAMES[code] ?? `tag ${code}`;
     if (pos + length > bytes.length) fault(`${name} at ${at}: body of ${length} bytes runs past the end of the file`);
-    if (code === 0) {
+    if (code === TAG.End) {
       if (length !== 0) fault(`End at ${at} has a body of ${length} bytes`);
       ended = true;
       pos += length;
@@ -389,7 +384,7 @@ export function walkSwf(input) {
     tags.push(tag);
     checkReferences(tag, characters, display, fault);
     if (DEFINING.has(code)) characters.set(tag.id, tag);
-    if (code === 26) {
+    if (code === TAG.PlaceObject2) {
       const old = display.get(tag.depth);
       display = new Map(display);
       display.set(tag.depth, {
@@ -397,10 +392,10 @@ export function walkSwf(input) {
         matrix: tag.matrix ?? (tag.move ? old.matrix : IDENTITY),
         cxform: tag.cxform ?? (tag.move ? old.cxform : undefined),
       });
-    } else if (code === 28) {
+    } else if (code === TAG.RemoveObject2) {
       display = new Map(display);
       display.delete(tag.depth);
-    } else if (code === 1) {
+    } else if (code === TAG.ShowFrame) {
       frames.push(display);
     }
   }
@@ -422,7 +417,7 @@ function checkReferences(tag, characters, display, fault) {
   if (DEFINING.has(tag.code) && characters.has(tag.id)) fault(`${where}: character id ${tag.id} defined twice`);
   if (DEFINING.has(tag.code) && tag.id === 0) fault(`${where}: character id 0`);
   switch (tag.code) {
-    case 13: {
+    case TAG.DefineFontInfo: {
       const font = needs(tag.fontId, [10], 'font');
       if (font.info) fault(`${where}: font ${tag.fontId} already has a DefineFontInfo`);
       if (tag.codes.length !== font.glyphs.length) {
@@ -432,7 +427,7 @@ function checkReferences(tag, characters, display, fault) {
       font.info = tag;
       break;
     }
-    case 33:
+    case TAG.DefineText2:
       for (const record of tag.records) {
         if (record.fontId === undefined || record.height === undefined) fault(`${where}: glyphs before any font is chosen`);
         const font = needs(record.fontId, [10], 'font');
@@ -442,17 +437,17 @@ function checkReferences(tag, characters, display, fault) {
         }
       }
       break;
-    case 34:
+    case TAG.DefineButton2:
       for (const record of tag.records) needs(record.characterId, [2, 33], 'button state character');
       break;
-    case 26:
+    case TAG.PlaceObject2:
       if (tag.move && !display.has(tag.depth)) fault(`${where}: modifies depth ${tag.depth}, where nothing is placed`);
       if (!tag.move && display.has(tag.depth)) fault(`${where}: places at depth ${tag.depth}, which is taken`);
       if (!tag.move && tag.characterId === undefined) fault(`${where}: new placement without a character`);
       if (tag.characterId !== undefined) needs(tag.characterId, [2, 33, 34], 'character');
       if (tag.depth === 0) fault(`${where}: depth 0`);
       break;
-    case 28:
+    case TAG.RemoveObject2:
       if (!display.has(tag.depth)) fault(`${where}: removes depth ${tag.depth}, where nothing is placed`);
       break;
     default:

@@ -9,7 +9,7 @@
 
 #include "support/fake_rasteriser.h"
 #include "support/fixtures.h"
-#include "support/swf_reader.h"
+#include "support/read_back.h"
 #include "swf/movie.h"
 #include "swf/stream.h"
 #include "swf/tag.h"

@@ -20,16 +20,18 @@ namespace swfgen::testing {
 // A DoAction, S DefineShape, U DefineButton2, T DefineText2, P PlaceObject2,
 // R RemoveObject2.
 inline std::vector<std::string> FrameLetters(const ReadMovie& movie) {
-  static const std::map<uint16_t, char> kLetters = {
-      {kSetBackgroundColor, 'B'}, {kDefineFont, 'F'},   {kDefineFontInfo, 'I'},
-      {kDoAction, 'A'},           {kDefineShape, 'S'},  {kDefineButton2, 'U'},
-      {kDefineText2, 'T'},        {kPlaceObject2, 'P'}, {kRemoveObject2, 'R'}};
+  static const std::map<TagCode, char> kLetters = {
+      {TagCode::SetBackgroundColor, 'B'}, {TagCode::DefineFont, 'F'},
+      {TagCode::DefineFontInfo, 'I'},     {TagCode::DoAction, 'A'},
+      {TagCode::DefineShape, 'S'},        {TagCode::DefineButton2, 'U'},
+      {TagCode::DefineText2, 'T'},        {TagCode::PlaceObject2, 'P'},
+      {TagCode::RemoveObject2, 'R'}};
   std::vector<std::string> frames(1);
-  for (const ReadTag& tag : movie.tags) {
-    if (tag.code == kShowFrame) {
+  for (const auto& tag : movie.file.Tags) {
+    if (tag->IsShowFrame()) {
       frames.emplace_back();
     } else {
-      frames.back() += kLetters.at(tag.code);
+      frames.back() += kLetters.at(tag->Code());
     }
   }
   return frames;  // the last entry holds what follows the last ShowFrame
@@ -45,32 +47,53 @@ struct Corners {
                << ")";
   }
 };
-inline Corners RectangleOf(const ReadTag& shape) {
-  const auto& r = shape.shape.records;
-  return {r[0].moveX / 20, r[0].moveY / 20, (r[0].moveX + r[1].dx) / 20,
-          (r[0].moveY + r[2].dy) / 20};
+inline Corners RectangleOf(const SWFDefineShape& shape) {
+  const SWFShapeRecords& r = shape.Shapes.ShapeRecords;
+  const SWFMoveTo& move = MoveOf(r[0]);
+  return {move.MoveDeltaX / 20, move.MoveDeltaY / 20,
+          (move.MoveDeltaX + StraightEdge(r[1]).DeltaX) / 20,
+          (move.MoveDeltaY + StraightEdge(r[2]).DeltaY) / 20};
 }
 
-inline const ReadTag& Defined(const ReadMovie& movie, int id) {
-  for (const ReadTag& tag : movie.tags)
-    if (tag.id == id) return tag;
-  static const ReadTag none;
-  ADD_FAILURE() << "no character " << id;
-  return none;
+inline const SWFDefineShape& ShapeOf(const ReadMovie& movie, int id) {
+  return movie.Defined<SWFDefineShape>(static_cast<uint16_t>(id));
+}
+
+// A button's actions, the codes of each BUTTONCONDACTION's.
+inline std::vector<std::vector<uint8_t>> ButtonActionCodes(
+    const SWFDefineButton2& button) {
+  std::vector<std::vector<uint8_t>> codes;
+  for (const SWFButtonCondAction& condAction : button.Actions)
+    codes.push_back(ActionCodes(condAction.Actions));
+  return codes;
+}
+
+// The frames a button's GotoFrame actions go to, in order.
+inline std::vector<uint16_t> ButtonGotoFrames(const SWFDefineButton2& button) {
+  std::vector<uint16_t> frames;
+  for (const SWFButtonCondAction& condAction : button.Actions)
+    for (uint16_t frame : GotoFrames(condAction.Actions))
+      frames.push_back(frame);
+  return frames;
 }
 
 // The text a DefineText2 draws, its glyphs looked up in the codes of their
 // fonts' DefineFontInfo (single-byte codes in these tests).
-inline std::string DrawnText(const ReadMovie& movie, const ReadTag& text) {
+inline std::string DrawnText(const ReadMovie& movie,
+                             const SWFDefineText2& text) {
   std::map<int, const std::vector<uint16_t>*> codes;
-  for (const ReadTag* info : movie.TagsOf(kDefineFontInfo))
-    codes[info->characterId] = &info->codes;
+  for (const SWFDefineFontInfo* info : movie.TagsOf<SWFDefineFontInfo>())
+    codes[info->FontID] = &info->CodeTable;
   std::string drawn;
   int font = 0;
-  for (const ReadTextRecord& record : text.textRecords) {
-    if (record.hasFont) font = record.fontId;
-    for (const auto& glyph : record.glyphs)
-      drawn += static_cast<char>(codes.at(font)->at(glyph.first));
+  for (const SWFTextRecord& record : text.TextRecords) {
+    if (const auto* style = std::get_if<SWFTextStyleRecord>(&record)) {
+      if (style->FontID) font = *style->FontID;
+      continue;
+    }
+    for (const SWFGlyphEntry& glyph :
+         std::get<SWFGlyphRecord>(record).GlyphEntries)
+      drawn += static_cast<char>(codes.at(font)->at(glyph.GlyphIndex));
   }
   return drawn;
 }
@@ -78,28 +101,31 @@ inline std::string DrawnText(const ReadMovie& movie, const ReadTag& text) {
 // Every label's text, in the order the movie defines them.
 inline std::vector<std::string> Texts(const ReadMovie& movie) {
   std::vector<std::string> texts;
-  for (const ReadTag* text : movie.TagsOf(kDefineText2))
+  for (const SWFDefineText2* text : movie.TagsOf<SWFDefineText2>())
     texts.push_back(DrawnText(movie, *text));
   return texts;
 }
 
 // The PlaceObject2 that first places character id.
-inline const ReadTag& PlacementOf(const ReadMovie& movie, int id) {
-  for (const ReadTag* place : movie.TagsOf(kPlaceObject2))
-    if (place->characterId == id) return *place;
-  static const ReadTag none;
-  ADD_FAILURE() << "character " << id << " is never placed";
-  return none;
+inline const SWFPlaceObject2& PlacementOf(const ReadMovie& movie, int id) {
+  for (const SWFPlaceObject2* place : movie.TagsOf<SWFPlaceObject2>())
+    if (place->CharacterId == id) return *place;
+  throw std::runtime_error("character " + std::to_string(id) +
+                           " is never placed");
 }
 
 // The character at each depth while frame (0-based) shows.
 inline std::map<int, int> DisplayList(const ReadMovie& movie, uint32_t frame) {
   std::map<int, int> shown;
-  for (const ReadTag& tag : movie.tags) {
-    if (tag.frame > frame) break;
-    if (tag.code == kPlaceObject2 && tag.characterId >= 0)
-      shown[tag.depth] = tag.characterId;
-    if (tag.code == kRemoveObject2) shown.erase(tag.depth);
+  uint32_t at = 0;
+  for (const auto& tag : movie.file.Tags) {
+    if (at > frame) break;
+    if (tag->IsShowFrame()) ++at;
+    if (const auto* place = dynamic_cast<const SWFPlaceObject2*>(tag.get());
+        place && place->CharacterId)
+      shown[place->Depth] = *place->CharacterId;
+    if (const auto* remove = dynamic_cast<const SWFRemoveObject2*>(tag.get()))
+      shown.erase(remove->Depth);
   }
   return shown;
 }

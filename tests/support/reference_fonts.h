@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "font/gdi_types.h"
-#include "support/shape_reader.h"
+#include "support/glyph_contours.h"
 #include "support/shape_text.h"
 #include "swf/shape.h"
 

@@ -104,7 +104,7 @@ std::optional<ReadBack> ReadBackMovie(const Speaker& speaker,
 std::optional<uint32_t> ChosenFrame(const std::string& value,
                                     const pb::Playback& playback,
                                     std::string& error) {
-  const size_t frames = playback.frames.size();
+  const size_t frames = playback.frameCount;
   if (value.empty()) return pb::DefaultFrame(playback);
   if (value == "first") return 0;
   if (value == "last") return static_cast<uint32_t>(frames - 1);
@@ -242,13 +242,10 @@ int RunInspectCommand(const InspectCommand& command) {
   if (!Reading(kInspect, InputName(command.input),
                [&] { movie = pb::ReadMovie(Span(*bytes)); }))
     return kUsage;
-  const nlohmann::ordered_json report = pb::Inspect(movie);
   if (command.json)
-    std::cout << report.dump(2, ' ', false,
-                             nlohmann::ordered_json::error_handler_t::replace)
-              << "\n";
+    pb::WriteInspectJson(movie, std::cout);
   else
-    std::cout << pb::InspectText(report);
+    pb::WriteInspectText(movie, ShownPath, std::cout);
   return 0;
 }
 

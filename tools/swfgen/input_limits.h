@@ -5,7 +5,6 @@
 
 #include <cstdint>
 
-#include "playback/read_movie.h"
 #include "swfgen/limits.h"
 
 namespace swfgen::cli {
@@ -13,7 +12,7 @@ namespace swfgen::cli {
 // A movie for export, inspect and render: what the reader inflates a CWS
 // movie to at most bounds an FWS file too, and a CWS file's deflated body
 // is no larger than what it inflates to.
-inline constexpr int64_t kMaxMovieFileBytes = playback::kMaxMovieBytes;
+inline constexpr int64_t kMaxMovieFileBytes = kMaxReadMovieBytes;
 
 // A text for text and moving (--text-file, -): one line. SWFMoving takes at
 // most kMaxMovingCharacters, each 3 bytes at most in UTF-8 (the module's

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <new>
 
 #include "arguments.h"
 #include "batch.h"
@@ -223,6 +224,11 @@ int RunSubcommand(const Subcommand& subcommand, const CLI::App& command,
     // Only dump() throws here: an argument that is not UTF-8.
     std::cerr << "swfgen: arguments must be UTF-8 text\n";
     return kUsage;
+  } catch (const std::bad_alloc&) {
+    // What was being written is left as it was: outputs are replaced only
+    // when complete.
+    std::cerr << "swfgen " << subcommand.name << ": out of memory\n";
+    return kFailed;
   }
 }
 
@@ -259,4 +265,12 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace swfgen::cli
 
-int main(int argc, char** argv) { return swfgen::cli::Main(argc, argv); }
+int main(int argc, char** argv) {
+  // Beside a subcommand's work: reading the arguments, loading the module.
+  try {
+    return swfgen::cli::Main(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "swfgen: out of memory\n";
+    return 1;
+  }
+}

@@ -37,10 +37,10 @@ std::string ModuleFileArgument(const std::string& path) {
 }
 
 MovieHeader HeaderOf(const playback::Movie& movie) {
-  const playback::Rect& frame = movie.frameSize;
+  const SWFRect& frame = movie.frameSize;
   MovieHeader header;
-  header.width = (int64_t{frame.xMax} - frame.xMin) / 20;
-  header.height = (int64_t{frame.yMax} - frame.yMin) / 20;
+  header.width = (int64_t{frame.Xmax} - frame.Xmin) / 20;
+  header.height = (int64_t{frame.Ymax} - frame.Ymin) / 20;
   header.frameRate = movie.frameRate;
   header.frames = movie.frameCount;
   return header;

@@ -1,5 +1,6 @@
-// An independent reader of SWF SHAPE bytes (no styles), for checking glyph
-// shapes as a player would see them, plus outline geometry helpers.
+// A glyph's SHAPE bytes read back through the format model as a player
+// draws them, contour by contour in absolute coordinates, and outline
+// geometry helpers.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +14,15 @@ struct Vec2 {
   double y;
 };
 
-struct ReadEdge {
+struct ContourEdge {
   bool curved;
   Vec2 control;  // curved edges only
   Vec2 anchor;   // absolute end point
 };
 
-struct ReadContour {
+struct Contour {
   Vec2 start;
-  std::vector<ReadEdge> edges;
+  std::vector<ContourEdge> edges;
 };
 
 struct GlyphReading {
@@ -29,7 +30,7 @@ struct GlyphReading {
   std::string error;
   unsigned fillBits = 0;
   unsigned lineBits = 0;
-  std::vector<ReadContour> contours;
+  std::vector<Contour> contours;
   unsigned maxEdgeBits = 0;
 };
 
@@ -39,7 +40,7 @@ GlyphReading ReadShapeBytes(const std::vector<uint8_t>& bytes);
 
 // Points along a contour's edges, n per edge (curves evaluated as
 // quadratics), starting at the contour's start.
-std::vector<Vec2> SampleContour(const ReadContour& contour, int perEdge);
+std::vector<Vec2> SampleContour(const Contour& contour, int perEdge);
 
 // Largest distance from any of points to the polyline.
 double FarthestFrom(const std::vector<Vec2>& points,
