@@ -228,4 +228,11 @@ inline constexpr int64_t kMaxPlaybackSteps = int64_t{1} << 26;
 // one: more is a loop that never ends.
 inline constexpr int kMaxJumpsPerTick = 64;
 
+// ---- Pictures drawn of a movie ----
+// Device pixels per stage pixel, as --scale takes them.
+inline constexpr double kMaxPictureScale = 8;
+// The pixels of one picture: a frame is drawn into 4 bytes a pixel, and an
+// animation keeps that frame and the one before it (128 MiB each at most).
+inline constexpr int64_t kMaxPicturePixels = int64_t{1} << 25;
+
 }  // namespace swfgen

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "playback/paint.h"
 #include "playback/shape_paths.h"
 #include "playback/svg_format.h"
 
@@ -106,22 +107,21 @@ std::string Defs::Character(CharacterId id, const ColorTransform& cx) {
   return def;
 }
 
-std::string Defs::FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
-                            const char* property) {
-  if (fill.FillStyleType == kSolidFill) {
-    const SWFRGBA c = cx.Apply(fill.Color);
-    return std::string(" ") + property + "=\"" + HexColor(c.WithoutAlpha()) +
-           "\"" +
+std::string Defs::PaintAttribute(const FillPaint& paint, const char* property) {
+  if (paint.kind == FillPaint::Solid)
+    return std::string(" ") + property + "=\"" +
+           HexColor(paint.color.WithoutAlpha()) + "\"" +
            Opacity(property == std::string("fill") ? "fill-opacity"
                                                    : "stroke-opacity",
-                   c.Alpha);
-  }
-  return std::string(" ") + property + "=\"url(#" + Gradient(fill, cx) + ")\"";
+                   paint.color.Alpha);
+  if (paint.kind == FillPaint::Unsupported)
+    return std::string(" ") + property + "=\"none\"";
+  return std::string(" ") + property + "=\"url(#" + Gradient(paint) + ")\"";
 }
 
-std::string Defs::Gradient(const SWFFillStyle& fill, const ColorTransform& cx) {
+std::string Defs::Gradient(const FillPaint& paint) {
   std::string body;
-  const bool linear = fill.FillStyleType == kLinearGradientFill;
+  const bool linear = paint.kind == FillPaint::Linear;
   body += linear ? "<linearGradient" : "<radialGradient";
   body += " gradientUnits=\"userSpaceOnUse\"";
   if (linear)
@@ -129,17 +129,15 @@ std::string Defs::Gradient(const SWFFillStyle& fill, const ColorTransform& cx) {
             kGradientHalf + "\" y1=\"0\" y2=\"0\"";
   else
     body += std::string(" cx=\"0\" cy=\"0\" r=\"") + kGradientHalf + "\"";
-  if (const std::string t = SvgTransform(MatrixOf(fill.Matrix)); !t.empty())
+  if (const std::string t = SvgTransform(paint.matrix); !t.empty())
     body += " gradientTransform=\"" + t + "\"";
-  // SpreadMode 0 pads, 1 reflects, 2 repeats.
-  if (fill.Gradient.SpreadMode == 1) body += " spreadMethod=\"reflect\"";
-  if (fill.Gradient.SpreadMode == 2) body += " spreadMethod=\"repeat\"";
+  if (paint.spread == 1) body += " spreadMethod=\"reflect\"";
+  if (paint.spread == 2) body += " spreadMethod=\"repeat\"";
   body += ">";
-  for (const SWFGradRecord& stop : fill.Gradient.GradientRecords) {
-    const SWFRGBA c = cx.Apply(stop.Color);
-    body += "<stop offset=\"" + Decimal(stop.Ratio / 255.0, 4) +
-            "\" stop-color=\"" + HexColor(c.WithoutAlpha()) + "\"" +
-            Opacity("stop-opacity", c.Alpha) + "/>";
+  for (const GradientStop& stop : paint.stops) {
+    body += "<stop offset=\"" + Decimal(stop.ratio / 255.0, 4) +
+            "\" stop-color=\"" + HexColor(stop.color.WithoutAlpha()) + "\"" +
+            Opacity("stop-opacity", stop.color.Alpha) + "/>";
   }
   body += linear ? "</linearGradient>" : "</radialGradient>";
   if (auto it = gradients_.find(body); it != gradients_.end())
@@ -158,16 +156,16 @@ std::string Defs::ShapeDef(const SWFDefineShape& shape,
     const StyleTable& table = styles[path.table];
     std::string element = "<path d=\"" + PathData(path.commands, true) + "\"";
     if (path.stroke) {
-      const SWFLineStyle& line = (*table.lines)[path.style];
-      // Players draw every line at least a pixel wide.
-      const int64_t width = std::max<int64_t>(line.Width, 20);
-      SWFFillStyle solid;
-      solid.Color = line.Color;
-      element += " fill=\"none\"" + FillPaint(solid, cx, "stroke");
+      const LinePaint line = LinePaintOf((*table.lines)[path.style], cx);
+      FillPaint solid;
+      solid.color = line.color;
+      element += " fill=\"none\"" + PaintAttribute(solid, "stroke");
       hasStrokes_ = true;
-      if (width != 20) element += " stroke-width=\"" + Twips(width) + "\"";
+      if (line.width != 20)
+        element += " stroke-width=\"" + Twips(line.width) + "\"";
     } else {
-      element += FillPaint((*table.fills)[path.style], cx, "fill");
+      element +=
+          PaintAttribute(FillPaintOf((*table.fills)[path.style], cx), "fill");
     }
     paths.push_back(element);
   }
@@ -271,15 +269,11 @@ std::string Defs::ClipContent(const Drawing& drawing) {
     for (const TextRun& run : TextRuns(*text)) {
       const Font* font = movie_.Find<Font>(run.fontId);
       if (!font || run.height == 0) continue;
-      const double scale = run.height / font->unitsPerEm;
       int64_t pen = run.x;
       for (const TextRun::Entry& entry : run.glyphs) {
         const std::string glyph = Glyph(run.fontId, entry.glyph,
                                         static_cast<int64_t>(font->unitsPerEm));
-        Matrix m;
-        m.a = m.d = scale;
-        m.tx = static_cast<double>(pen);
-        m.ty = run.y;
+        const Matrix m = GlyphMatrix(run, *font, pen);
         // clipPath's uses may only point at a path, so each glyph is placed
         // on its own.
         if (!glyph.empty())

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "playback/movie.h"
+#include "playback/paint.h"
 #include "playback/timeline.h"
 
 namespace swfgen::playback {
@@ -57,9 +58,8 @@ class Defs {
   // A glyph on a grid of `grid` units to the em (its font's own units, or
   // fewer).
   std::string Glyph(CharacterId fontId, uint32_t index, int64_t grid);
-  std::string Gradient(const SWFFillStyle& fill, const ColorTransform& cx);
-  std::string FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
-                        const char* property);
+  std::string Gradient(const FillPaint& paint);
+  std::string PaintAttribute(const FillPaint& paint, const char* property);
   bool Opaque(CharacterId id) const;
   std::string ClipContent(const Drawing& drawing);
   std::string NextId(char kind);

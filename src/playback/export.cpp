@@ -685,36 +685,41 @@ Clock TimelineClock(const Playback& playback, const char* what) {
   return clock;
 }
 
-// An image cannot be clicked: a movie that stands on frame 1 with a
-// button that steps on shows, slide by slide, the frames its buttons lead
-// to.
 std::optional<Clock> SlideClock(FrameScenes& scenes, const Playback& playback,
                                 double seconds) {
-  if (playback.loops || playback.holdFrame != 0) return std::nullopt;
-  const uint32_t count = playback.frameCount;
+  const std::optional<Slides> slides = SlidesOf(scenes, playback);
+  if (!slides) return std::nullopt;
   Clock clock;
   clock.seconds = seconds;
-  clock.end = Clock::End::Hold;
+  clock.frames = slides->frames;
+  clock.end = slides->loops ? Clock::End::Loop : Clock::End::Hold;
+  clock.holdPosition = static_cast<uint32_t>(clock.frames.size() - 1);
+  return clock;
+}
+
+}  // namespace
+
+std::optional<Slides> SlidesOf(FrameScenes& scenes, const Playback& playback) {
+  if (playback.loops || playback.holdFrame != 0) return std::nullopt;
+  const uint32_t count = playback.frameCount;
+  Slides slides;
   std::vector<bool> shown(count, false);
   for (uint32_t f = 0;;) {
-    clock.frames.push_back(f);
+    slides.frames.push_back(f);
     shown[f] = true;
     std::optional<uint32_t> next;
     for (const Item& item : scenes.SceneOf(f).items)
       if (item.button && (next = SteppedTo(item.actions, f, count))) break;
     if (!next) break;
     if (shown[*next]) {
-      clock.end = Clock::End::Loop;
+      slides.loops = true;
       break;
     }
     f = *next;
   }
-  if (clock.frames.size() < 2) return std::nullopt;
-  clock.holdPosition = static_cast<uint32_t>(clock.frames.size() - 1);
-  return clock;
+  if (slides.frames.size() < 2) return std::nullopt;
+  return slides;
 }
-
-}  // namespace
 
 uint32_t DefaultFrame(const Playback& playback) {
   return playback.loops ? playback.frameCount - 1 : playback.holdFrame;

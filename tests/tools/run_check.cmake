@@ -20,7 +20,7 @@
 #   -DFILES=a|b             movies that must exist: "FWS", version 4, and the
 #                           header's file length equal to the file's size
 #   -DPAGES=a|b             exports that must exist: an SVG or an HTML page
-#   -DIMAGES=a|b            pictures that must exist: PNG, GIF or WebM
+#   -DIMAGES=a|b            pictures that must exist: PNG, GIF, WebP or WebM
 #   -DKEPT=a|b              old files that must still hold "old NAME"
 #   -DNO_FILES=a|b          files that must not exist ("*": nothing at all)
 #   -DONLY_FILES=a|b        the scratch directory holds these and nothing
@@ -161,8 +161,8 @@ foreach(name ${images})
     continue()
   endif()
   file(READ "${path}" start LIMIT 4 HEX)
-  # PNG (APNG too), GIF, or WebM's EBML header.
-  if(NOT start MATCHES "^(89504e47|47494638|1a45dfa3)$")
+  # PNG (APNG too), GIF, WebP (RIFF) or WebM's EBML header.
+  if(NOT start MATCHES "^(89504e47|47494638|1a45dfa3|52494646)$")
     list(APPEND failures "${name} starts with ${start}")
   endif()
 endforeach()

@@ -13,50 +13,57 @@ export class UsageError extends Error {}
 // Lines of 73 columns at most: the man page shows it indented by 7.
 export const USAGE = `usage:
   swfgen render MOVIE.swf... -o OUT [--frame N | --frames all|A-B]
-                [--click X,Y ...] [--quality low|medium|high] [--scale N]
-                [--transparent] [--format F] [--name NAME] [-j N]
-                [-n | --force] [--strict] [--browser PATH]
+                [--quality low|medium|high] [--scale N] [--transparent]
+                [--format F] [--name NAME] [--slide-seconds N]
+                [--no-loop] [-j N] [-n | --force] [--strict]
+                [--player native|ruffle [--click X,Y ...]
+                [--browser PATH]]
   swfgen render --job-file FILE [-j N] [--browser PATH]
-      Plays each MOVIE.swf (FWS or CWS; - reads one from standard
-      input) in headless Chromium with Ruffle and saves what the stage
-      shows. OUT is:
+      Draws each MOVIE.swf (FWS or CWS; - reads one from standard
+      input) in process, from the shapes and texts the movie holds, and
+      saves what the stage shows. --player ruffle plays it in headless
+      Chromium with Ruffle instead (for --click, and for movies the
+      drawing refuses). OUT is:
         OUT.png            one frame
         OUT.gif, OUT.apng  an animation of the frames (all by default)
+        OUT.webp           the same, lossless
         OUT.webm           the same as video (needs ffmpeg on PATH)
         frame-%03d.png     one PNG per frame, numbered by frame
         -                  standard output, in the format --format names
       In OUT, %n stands for the movie's name without .swf; several
-      movies need it (-o out/%n.png), and are rendered by one browser,
-      -j N at a time.
+      movies need it (-o out/%n.png), and are rendered -j N at a time.
       -o OUT          what to write, as above (or --output OUT)
-      --frame N       show frame N (1-based; default 1)
+      --frame N       show frame N (1-based; default: the frame the
+                      movie stops on, else its last)
       --frames A-B    the frames A to B (or all) for an animation or PNG
-                      series; the player steps once per frame, as its
-                      Forward does
+                      series, each as playing (or stepping) shows it
       --slide-seconds N
-                      how long a GIF, APNG or WebM shows each slide of a
-                      slide show (a movie that waits on its first frame
-                      for a click, as a chart does; default 2)
-      --click X,Y     after that, click at stage pixel (X, Y); several
-                      clicks run in order; the line printed names the
-                      frame then shown
-      --quality Q     the player's quality: low (flat, exact edges),
-                      medium or high (smoothed; the default)
+                      how long an animation shows each slide of a slide
+                      show (a movie that waits on its first frame for a
+                      click, as a chart does; default 2)
+      --no-loop       an animation plays once (default: as the movie:
+                      once when it stops on its last frame)
+      --quality Q     low (flat, exact edges), medium or high (smoothed;
+                      the default)
       --scale N       N device pixels per stage pixel (default 1; up to
                       8)
       --transparent   no stage background: transparent pixels in PNG,
-                      APNG, GIF and WebM
-      --format F      png, gif, apng or webm, whatever OUT ends in
+                      APNG, WebP, GIF and WebM
+      --format F      png, gif, apng, webp or webm, whatever OUT ends in
                       (default for -o -: png)
       --name NAME     what messages call the movie, and %n stands for
                       (default: its file name; for - standard input)
-      -j, --jobs N    movies rendered at once (default: half the cores,
-                      up to 4)
-      --job-file FILE one render a line, each a JSON array of its
-                      arguments (["a.swf", "-o", "a.png", "--frame",
+      -j, --jobs N    movies rendered at once (default: every core; with
+                      --player ruffle half the cores, up to 4)
+      --player P      native (the default) or ruffle
+      --click X,Y     (ruffle) after that, click at stage pixel (X, Y);
+                      several clicks run in order; the line printed
+                      names the frame then shown
+      --job-file FILE (ruffle) one render a line, each a JSON array of
+                      its arguments (["a.swf", "-o", "a.png", "--frame",
                       "2"]); - reads them from standard input
-      --browser PATH  the Chromium to use (default: $SWFGEN_BROWSER,
-                      else chromium on PATH)
+      --browser PATH  (ruffle) the Chromium to use (default:
+                      $SWFGEN_BROWSER, else chromium on PATH)
   swfgen preview MOVIE.swf [--serve [--port N] | --publish DIR |
                  --player-dir DIR] [-n | --force] [--strict]
       Writes MOVIE.html next to the movie; it plays offline. Ruffle's

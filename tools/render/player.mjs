@@ -182,6 +182,7 @@ export class MoviePlayer {
     this.options = options;
     this.movies = new Map();
     this.problems = [];
+    this.warnings = [];
     this.serial = 0;
     this.stage = null;
   }
@@ -190,8 +191,10 @@ export class MoviePlayer {
     const page = this.page;
     page.on('console', (msg) => {
       const text = msg.text();
-      // Ruffle reports trouble only through styled console lines.
-      if (text.startsWith('%cERROR') || text.startsWith('%cWARN')) this.problems.push(cleanLogLine(text));
+      // Ruffle reports trouble only through styled console lines: its
+      // warnings (a device font it lacks) still draw the movie.
+      if (text.startsWith('%cERROR')) this.problems.push(cleanLogLine(text));
+      else if (text.startsWith('%cWARN')) this.warnings.push(cleanLogLine(text));
     });
     page.on('pageerror', (err) => this.problems.push('page error: ' + err.message));
     const origin = await ruffleOrigin();
@@ -212,13 +215,14 @@ export class MoviePlayer {
 
   // Loads a movie (its bytes) and waits until its first frame is drawn.
   // Returns Ruffle's metadata; problems reported while loading are kept in
-  // this.problems (cleared on every load).
+  // this.problems and this.warnings (cleared on every load).
   async load(bytes) {
     const { width, height } = readStageSize(bytes);
     this.movies.clear();
     const path = `/movie/${++this.serial}.swf`;
     this.movies.set(path, Buffer.from(bytes));
     this.problems = [];
+    this.warnings = [];
     await this.page.setViewportSize({ width, height });
     this.stage = { width, height };
     this.metadata = await this.page.evaluate(

@@ -159,20 +159,26 @@ async function prepare(job, standardInput, say) {
   return { bytes, header, outputs };
 }
 
-function reportProblems(player, job) {
+// The player's errors fail the job; its warnings are said (each once), or
+// under --strict refused.
+function reportProblems(player, job, say) {
   if (player.problems.length) {
     throw new RenderError(`the player reported problems with ${label(job)}:\n${player.problems.join('\n')}`);
   }
+  if (!player.warnings.length) return;
+  const warnings = player.warnings.splice(0);
+  if (job.strict) throw new UsageError(`the player warned about ${label(job)}: ${warnings.join('; ')}; --strict makes that an error`);
+  for (const warning of warnings) say(process.stderr, `swfgen render: warning: ${label(job)}: ${warning}`);
 }
 
 const sizeOf = (player, job) => `${Math.round(player.stage.width * job.scale)} x ${Math.round(player.stage.height * job.scale)} px`;
 
-async function renderFrame(job, player, { outputs }, metadata) {
+async function renderFrame(job, player, { outputs }, metadata, say) {
   await player.gotoFrame(job.frame);
   for (const [x, y] of job.clicks) await player.click(x, y);
   // A movie of one frame, not clicked, shows what load() waited for.
   if (metadata.numFrames > 1 || job.clicks.length) await player.settle();
-  reportProblems(player, job);
+  reportProblems(player, job, say);
   const png = await player.screenshot();
   // A click may have moved the movie on; the line names what was captured.
   const shown = job.clicks.length && metadata.numFrames > 1 ? await player.currentFrame() : job.frame;
@@ -191,7 +197,7 @@ function playsOnce(bytes, header, last) {
   return stops.length === 1 && stops[0] === last && last === header.frameCount;
 }
 
-async function renderFrames(job, player, { bytes, header, outputs }, metadata, showProgress) {
+async function renderFrames(job, player, { bytes, header, outputs }, metadata, showProgress, say) {
   const { first, last } = job.range;
   const count = last - first + 1;
   const once = playsOnce(bytes, header, last);
@@ -204,7 +210,7 @@ async function renderFrames(job, player, { bytes, header, outputs }, metadata, s
     await player.gotoFrame(first);
     for (let frame = first; frame <= last; frame++) {
       if (frame > first) await player.forward();
-      reportProblems(player, job);
+      reportProblems(player, job, say);
       await writer.add(await player.screenshot());
       if (showProgress) progress.update(frame - first + 1);
     }
@@ -222,11 +228,11 @@ async function renderFrames(job, player, { bytes, header, outputs }, metadata, s
   return `${where}: ${sizeOf(player, job)}, ${count} frame(s), ${first}-${last} of ${metadata.numFrames}, ${pace}${plays}`;
 }
 
-async function renderJob(job, player, prepared, showProgress) {
+async function renderJob(job, player, prepared, showProgress, say) {
   try {
     const metadata = await player.load(prepared.bytes);
-    reportProblems(player, job);
-    return await (job.range ? renderFrames(job, player, prepared, metadata, showProgress) : renderFrame(job, player, prepared, metadata));
+    reportProblems(player, job, say);
+    return await (job.range ? renderFrames(job, player, prepared, metadata, showProgress, say) : renderFrame(job, player, prepared, metadata, say));
   } catch (err) {
     await prepared.outputs.discard();
     throw err;
@@ -256,7 +262,7 @@ async function renderAll(items, { parallel, browser: browserPath, say, done }) {
       try {
         if (player && !sameSettings(player.options, job)) await closePlayer();
         player ??= await MoviePlayer.open(browser, settingsOf(job));
-        const line = await renderJob(job, player, prepared, showProgress);
+        const line = await renderJob(job, player, prepared, showProgress, say);
         say(job.output === STANDARD_OUTPUT ? process.stderr : process.stdout, line);
         done(job, null);
       } catch (err) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "output_format.h"
+
 namespace swfgen::cli {
 namespace {
 
@@ -11,12 +13,38 @@ struct Rename {
   std::string_view subcommand;
   std::string_view old;
   std::string_view now;
+  // The old name is an option of its own where the command writes a
+  // picture: --scale is then the picture's.
+  bool notForPictures = false;
 };
 
 constexpr Rename kRenames[] = {
     {"moving", "--frames", "--length"},
-    {"moving", "--scale", "--glyph-scale"},
+    {"moving", "--scale", "--glyph-scale", true},
 };
+
+// True when the words name a picture as the output (-o x.png, --format gif).
+bool WritesPicture(const std::vector<std::string>& words) {
+  const auto picture = [](const std::optional<OutputFormat>& format) {
+    return format && format->kind == OutputKind::Image;
+  };
+  for (size_t i = 0; i < words.size(); ++i) {
+    const std::string& w = words[i];
+    if (w == "--") break;
+    const std::string next = i + 1 < words.size() ? words[i + 1] : "";
+    if ((w == "-o" || w == "--output") && picture(FormatOfPath(next)))
+      return true;
+    if (w.starts_with("--output=") && picture(FormatOfPath(w.substr(9))))
+      return true;
+    if (w.starts_with("-o") && !w.starts_with("--") && w.size() > 2 &&
+        picture(FormatOfPath(w.substr(w[2] == '=' ? 3 : 2))))
+      return true;
+    if (w == "--format" && picture(FormatNamed(next))) return true;
+    if (w.starts_with("--format=") && picture(FormatNamed(w.substr(9))))
+      return true;
+  }
+  return false;
+}
 
 // The edits (insertions, deletions, substitutions, swaps of neighbours)
 // that turn a into b.
@@ -70,9 +98,12 @@ bool IsNumber(const std::string& word) {
   return end != word.c_str() && *end == '\0';
 }
 
-const Rename* RenameOf(std::string_view subcommand, std::string_view name) {
+const Rename* RenameOf(std::string_view subcommand, std::string_view name,
+                       bool picture) {
   for (const Rename& rename : kRenames)
-    if (rename.subcommand == subcommand && rename.old == name) return &rename;
+    if (rename.subcommand == subcommand && rename.old == name &&
+        !(picture && rename.notForPictures))
+      return &rename;
   return nullptr;
 }
 
@@ -80,6 +111,7 @@ const Rename* RenameOf(std::string_view subcommand, std::string_view name) {
 // the parser takes it. Returns the index after the last word it read.
 size_t ReadOptions(const CLI::App& command, std::vector<std::string>& words,
                    size_t at, Arguments& arguments, bool untilArgument) {
+  const bool picture = WritesPicture(words);
   for (; at < words.size(); ++at) {
     std::string& word = words[at];
     if (word == "--") return words.size();
@@ -91,7 +123,7 @@ size_t ReadOptions(const CLI::App& command, std::vector<std::string>& words,
     const size_t equals = isLong ? word.find('=') : 2;
     std::string name = word.substr(0, equals);
     std::string inline_ = equals < word.size() ? word.substr(equals) : "";
-    if (const Rename* rename = RenameOf(arguments.subcommand, name)) {
+    if (const Rename* rename = RenameOf(arguments.subcommand, name, picture)) {
       arguments.notices.push_back(std::string(rename->old) + " is now " +
                                   std::string(rename->now) +
                                   "; the old name still works for now");

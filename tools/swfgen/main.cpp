@@ -22,6 +22,7 @@
 #include "movie_command.h"
 #include "movie_staging.h"
 #include "platform.h"
+#include "render_command.h"
 #include "render_outputs.h"
 #include "script_host.h"
 #include "text_input.h"
@@ -94,9 +95,12 @@ int RunScript(const CLI::App&, Options& options) {
 // render and preview: the render tools run with the arguments that follow
 // the subcommand, and their files are put in place here.
 int RunRenderer(const CLI::App& subcommand, Options&) {
+  std::vector<std::string> args = subcommand.remaining();
+  if (subcommand.get_name() == "render")
+    if (std::optional<int> code = RunNativeRender(args)) return *code;
   RendererRun run;
   run.args = {subcommand.get_name()};
-  for (const std::string& arg : subcommand.remaining()) run.args.push_back(arg);
+  for (const std::string& arg : args) run.args.push_back(arg);
   run.keepInput = true;
   run.keepOutput = true;
   std::string error;

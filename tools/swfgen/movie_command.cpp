@@ -16,6 +16,7 @@
 #include "input_file.h"
 #include "install_layout.h"
 #include "movie_staging.h"
+#include "picture_output.h"
 #include "record_set.h"
 #include "render_outputs.h"
 #include "swfgen-host/bidi.h"
@@ -429,8 +430,11 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
            "the movie itself";
   if (o.policy.force && o.policy.noClobber)
     return "-n and --force exclude each other";
-  if (!image && (!o.image.quality.empty() || o.image.transparent))
-    return std::string(o.image.transparent ? "--transparent" : "--quality") +
+  if (!image &&
+      (!o.image.quality.empty() || o.image.transparent || o.image.scale != 1))
+    return std::string(o.image.transparent  ? "--transparent"
+                       : o.image.scale != 1 ? "--scale"
+                                            : "--quality") +
            " is for a picture: -o needs " + ExtensionsOf({OutputKind::Image});
   if (!web.frame.empty() && !still)
     return "--frame picks the frame of a still SVG or PNG";
@@ -827,7 +831,8 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
       .add_option("-o,--output", output.path,
                   "the file to write: NAME.swf, a page exported from the "
                   "movie (NAME.svg, NAME.html) or a picture rendered of it "
-                  "(NAME.png, NAME.gif, NAME.apng, NAME.webm); - for "
+                  "(NAME.png, NAME.gif, NAME.apng, NAME.webp, NAME.webm); - "
+                  "for "
                   "standard output")
       ->capture_default_str()
       ->transform(FileNameOption());
@@ -842,13 +847,13 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   AddOutputPolicyOptions(command, output.policy);
   CLI::App& pages = *command.add_option_group(
       "Pages and pictures",
-      "with -o NAME.svg, .html, .png, .gif, .apng or .webm");
+      "with -o NAME.svg, .html, .png, .gif, .apng, .webp or .webm");
   pages
       .add_option("--format", output.format,
-                  "swf, svg, html, png, gif, apng or webm (default: from the "
-                  "output's extension; swf for -o -)")
-      ->check(
-          CLI::IsMember({"swf", "svg", "html", "png", "gif", "apng", "webm"}));
+                  "swf, svg, html, png, gif, apng, webp or webm (default: "
+                  "from the output's extension; swf for -o -)")
+      ->check(CLI::IsMember(
+          {"swf", "svg", "html", "png", "gif", "apng", "webp", "webm"}));
   pages.add_option("--swf", output.keepSwf, "keep the movie too, as this file")
       ->transform(FileNameOption());
   AddPageOptions(pages, output.web);
@@ -859,6 +864,12 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
       ->check(CLI::IsMember({"low", "medium", "high"}));
   pages.add_flag("--transparent", output.image.transparent,
                  "a picture without the stage background");
+  pages
+      .add_option("--scale", output.image.scale,
+                  "a picture's device pixels per stage pixel (default 1; up "
+                  "to " +
+                      std::to_string(static_cast<int>(kMaxPictureScale)) + ")")
+      ->check(CLI::Range(0.01, kMaxPictureScale));
 }
 
 void AddCodePageOption(CLI::App& command, std::optional<int>& codePage) {
@@ -1042,27 +1053,24 @@ void AddReadableOptions(CLI::App& command, GraphOptions& g) {
 
 // -- After the call -----------------------------------------------------
 
-// Renders the picture of job from movie; the exit code, the problem said.
-int RenderPicture(const MovieJob& job, const MadeMovie& made,
-                  const MovieStaging& staging, const Speaker& speaker) {
-  const std::optional<std::string> staged =
-      staging.Place("render.swf", made.Bytes());
-  if (!staged)
-    return speaker.Problem(
-        "cannot hand the movie to the render tools: the "
-        "system's temporary folder refused it",
-        kFailed);
-  std::optional<std::vector<std::string>> args =
-      RenderArguments(job, made, *staged, speaker);
-  if (!args) return kUsage;
-  RendererRun run;
-  run.args = std::move(*args);
-  run.keepOutput = job.output.path == kStandardOutput;
-  std::string error;
-  const std::optional<int> code =
-      RunRenderTools(std::move(run), staging, error);
-  if (!code) return speaker.Problem(error, kFailed);
-  return *code;
+// Draws the picture of job from movie into outputs; the exit code, the
+// problem said.
+int DrawPicture(const MovieJob& job, const MadeMovie& made,
+                const MovieStaging& staging, OutputSet& outputs,
+                Warnings& warnings) {
+  const Speaker& speaker = warnings.speaker();
+  std::optional<PictureJob> picture = PictureJobOf(job, made, speaker);
+  if (!picture) return kUsage;
+  picture->stagingFolder = staging.folder();
+  PictureCheck check = CheckPicture(*made.back, *picture);
+  if (check.code) return speaker.Problem(check.problem, check.code);
+  for (const std::string& warning : check.warnings) warnings.Warn(warning);
+  if (int code = warnings.Settle()) return code;
+  PictureMade drawn;
+  if (std::optional<std::string> failure =
+          WritePictures(*made.back, *picture, outputs, drawn))
+    return speaker.Problem(*failure, kFailed);
+  return kSuccess;
 }
 
 // What a script host could not be made, or the movie not read back, says.
@@ -1195,8 +1203,7 @@ bool CallModule(const MovieJob& job, host::ScriptHost& host,
 std::optional<MadeMovie> ReadMadeMovie(const MovieJob& job, std::string movie,
                                        const Speaker& speaker, int& code) {
   MadeMovie made;
-  const bool readBack =
-      job.format.kind == OutputKind::Page || job.format.name == "png";
+  const bool readBack = job.format.kind != OutputKind::Movie;
   if (readBack) {
     made.back = ReadBackMovie(speaker, job.movieName, std::move(movie));
     if (!made.back) {
@@ -1251,6 +1258,30 @@ int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
   return kSuccess;
 }
 
+std::optional<PictureJob> PictureJobOf(const MovieJob& job,
+                                       const MadeMovie& made,
+                                       const Speaker& speaker) {
+  const MovieOutput& o = job.output;
+  PictureJob picture;
+  picture.kind = std::string(job.format.name);
+  picture.output = o.path;
+  picture.name = ShownPath(job.movieName);
+  if (job.format.name == "png") {
+    std::string error;
+    picture.frame = ChosenFrame(o.web.frame, made.back->playback, error);
+    if (!picture.frame) {
+      speaker.Problem(error, kUsage);
+      return std::nullopt;
+    }
+  }
+  picture.raster.scale = o.image.scale;
+  picture.raster.transparent = o.image.transparent;
+  if (o.image.quality == "low") picture.raster.quality = pictures::Quality::Low;
+  if (o.image.quality == "medium")
+    picture.raster.quality = pictures::Quality::Medium;
+  return picture;
+}
+
 std::optional<std::vector<std::string>> RenderArguments(
     const MovieJob& job, const MadeMovie& made, const std::string& moviePath,
     const Speaker& speaker) {
@@ -1280,6 +1311,14 @@ std::optional<std::vector<std::string>> RenderArguments(
   return args;
 }
 
+std::optional<uint32_t> StillFrame(const MovieJob& job, const MadeMovie& made) {
+  const bool still = job.format.name == "png" ||
+                     (job.format.name == "svg" && !job.output.web.animate);
+  if (!still || !made.back) return std::nullopt;
+  std::string error;
+  return ChosenFrame(job.output.web.frame, made.back->playback, error);
+}
+
 json ReportFields(const MovieJob& job, const MovieHeader& header,
                   std::optional<uintmax_t> size) {
   const MovieOutput& o = job.output;
@@ -1295,23 +1334,34 @@ json ReportFields(const MovieJob& job, const MovieHeader& header,
 }
 
 void ReportMovie(const MovieJob& job, const MovieHeader& header,
-                 std::optional<uintmax_t> size) {
+                 std::optional<uintmax_t> size,
+                 std::optional<uint32_t> stillFrame) {
   const MovieOutput& o = job.output;
   std::ostream& out = o.path == kStandardOutput ? std::cerr : std::cout;
   const bool isMovie = job.format.kind == OutputKind::Movie;
   const int frames = job.format.name == "png" ? 1 : header.frames;
   if (o.json) {
-    out << ReportFields(job, header, size)
-               .dump(-1, ' ', false, json::error_handler_t::replace)
-        << "\n";
+    json report = ReportFields(job, header, size);
+    if (stillFrame) report["frame"] = *stillFrame + 1;
+    out << report.dump(-1, ' ', false, json::error_handler_t::replace) << "\n";
     return;
   }
   if (!o.keepSwf.empty()) out << "wrote " << ShownPath(o.keepSwf) << "\n";
+  // A picture is as many device pixels as its scale makes of the stage.
+  const double scale = job.format.kind == OutputKind::Image ? o.image.scale : 1;
   std::ostringstream line;
   line << "wrote "
        << (o.path == kStandardOutput ? "standard output" : ShownPath(o.path))
-       << ": " << header.width << " x " << header.height << " px, " << frames
-       << (frames == 1 ? " frame" : " frames");
+       << ": " << static_cast<int64_t>(std::ceil(header.width * scale)) << " x "
+       << static_cast<int64_t>(std::ceil(header.height * scale)) << " px, ";
+  if (stillFrame && header.frames > 1) {
+    // A still of a movie that moves: which frame, and how to get them all.
+    line << "frame " << *stillFrame + 1 << " of " << header.frames;
+    if (job.format.name == "svg")
+      line << " (--animate writes the whole timeline)";
+  } else {
+    line << frames << (frames == 1 ? " frame" : " frames");
+  }
   if (isMovie) line << " at " << header.frameRate << " fps";
   if (size) line << ", " << *size << " bytes";
   out << line.str() << "\n";
@@ -1344,20 +1394,22 @@ int RunMovieCommand(const CLI::App& subcommand, MovieOptions& options,
       MakeMovie(job, *scriptHost, staging->PathFor(0), speaker, code);
   if (!movie) return code;
   uintmax_t size = 0;
-  if (job.format.kind == OutputKind::Image) {
-    if ((code = RenderPicture(job, *movie, *staging, speaker))) return code;
-    std::error_code sizeError;
-    if (o.path != kStandardOutput)
-      size = std::filesystem::file_size(o.path, sizeError);
-  }
+  if (job.format.kind == OutputKind::Image)
+    if ((code = DrawPicture(job, *movie, *staging, outputs, warnings)))
+      return code;
   if ((code = WriteMovieOutputs(job, *movie, outputs, speaker, size)))
     return code;
   if (std::optional<std::string> failure = outputs.Commit())
     return speaker.Problem(*failure, kFailed);
+  if (job.format.kind == OutputKind::Image && o.path != kStandardOutput) {
+    std::error_code sizeError;
+    size = std::filesystem::file_size(o.path, sizeError);
+  }
   const bool sized =
       o.path != kStandardOutput || job.format.kind != OutputKind::Image;
   ReportMovie(job, movie->header,
-              sized ? std::optional<uintmax_t>(size) : std::nullopt);
+              sized ? std::optional<uintmax_t>(size) : std::nullopt,
+              StillFrame(job, *movie));
   return kSuccess;
 }
 

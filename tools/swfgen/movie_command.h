@@ -15,6 +15,7 @@
 #include "movie_file.h"
 #include "output_format.h"
 #include "output_set.h"
+#include "picture_output.h"
 #include "platform.h"
 #include "refusals.h"
 #include "script_host.h"
@@ -22,10 +23,11 @@
 
 namespace swfgen::cli {
 
-// How the render tools draw a picture of the movie.
+// How a picture of the movie is drawn.
 struct ImageOptions {
-  std::string quality;  // low, medium or high; empty: theirs (high)
+  std::string quality;  // low, medium or high; empty: high
   bool transparent = false;
+  double scale = 1;  // device pixels per stage pixel
 };
 
 // Where a movie subcommand's movie goes and how it is reported.
@@ -190,6 +192,12 @@ int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
 
 // The render tools' arguments for the picture of job, the movie read from
 // moviePath; nothing, with the problem said, when --frame names no frame.
+// The picture job's picture: its kind, file, frame and drawing; nothing,
+// with the problem said, for a frame the movie lacks.
+std::optional<PictureJob> PictureJobOf(const MovieJob& job,
+                                       const MadeMovie& made,
+                                       const Speaker& speaker);
+
 std::optional<std::vector<std::string>> RenderArguments(
     const MovieJob& job, const MadeMovie& made, const std::string& moviePath,
     const Speaker& speaker);
@@ -198,10 +206,15 @@ std::optional<std::vector<std::string>> RenderArguments(
 // received, in bytes, when known.
 nlohmann::json ReportFields(const MovieJob& job, const MovieHeader& header,
                             std::optional<uintmax_t> size);
+// The frame a still (PNG, or SVG without --animate) of made shows, 0-based;
+// nothing for any other output.
+std::optional<uint32_t> StillFrame(const MovieJob& job, const MadeMovie& made);
 // "wrote PATH: ..." (or ReportFields as one JSON object) on standard output,
-// or standard error when the output is standard output.
+// or standard error when the output is standard output; stillFrame: the
+// frame of a still, which the line names for a movie of several.
 void ReportMovie(const MovieJob& job, const MovieHeader& header,
-                 std::optional<uintmax_t> size);
+                 std::optional<uintmax_t> size,
+                 std::optional<uint32_t> stillFrame = std::nullopt);
 
 // The render tools: installed beside the program, or in the source tree of
 // its build; SWFGEN_RENDERER names others.

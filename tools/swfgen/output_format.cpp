@@ -23,6 +23,7 @@ constexpr Extension kExtensions[] = {
     {".png", {"png", OutputKind::Image}},
     {".gif", {"gif", OutputKind::Image}},
     {".apng", {"apng", OutputKind::Image}},
+    {".webp", {"webp", OutputKind::Image}},
     {".webm", {"webm", OutputKind::Image}},
 };
 

@@ -11,7 +11,7 @@ namespace swfgen::cli {
 enum class OutputKind {
   Movie,  // the SWF itself
   Page,   // exported by the command line: SVG, HTML
-  Image,  // rendered by the render tools: PNG, GIF, APNG, WebM
+  Image,  // drawn by the command line: PNG, GIF, APNG, WebP, WebM
 };
 
 struct OutputFormat {
@@ -19,7 +19,7 @@ struct OutputFormat {
   OutputKind kind;
 };
 
-// The format --format names (swf, svg, html, png, gif, apng, webm).
+// The format --format names (swf, svg, html, png, gif, apng, webp, webm).
 std::optional<OutputFormat> FormatNamed(std::string_view name);
 // The format path's extension names, in any case; nothing for a name
 // without an extension or with one of no format.

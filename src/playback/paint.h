@@ -1,0 +1,52 @@
+// How a character's styles paint once a drawing's colour transform is
+// applied: the one reading of fill styles, line styles and glyph runs that
+// every writer of pictures (SVG, raster, ...) draws from, so that they
+// agree on colours, gradient squares and line widths.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "playback/movie.h"
+
+namespace swfgen::playback {
+
+// The gradient square: a gradient runs from -16384 to 16384 twips along x
+// (a linear one) or out to a radius of 16384 twips (a radial one) before
+// its matrix places it.
+inline constexpr double kGradientHalfTwips = 16384;
+
+struct GradientStop {
+  uint8_t ratio = 0;  // 0..255 along the gradient
+  SWFRGBA color;      // transformed
+  bool operator==(const GradientStop&) const = default;
+};
+
+// A fill style, painted. Kinds a writer cannot draw yet (bitmaps) are
+// Unsupported and draw nothing.
+struct FillPaint {
+  enum Kind : uint8_t { Solid, Linear, Radial, Unsupported } kind = Solid;
+  SWFRGBA color;       // Solid
+  Matrix matrix;       // Linear, Radial: the gradient square to shape space
+  uint8_t spread = 0;  // SpreadMode: 0 pad, 1 reflect, 2 repeat
+  std::vector<GradientStop> stops;
+  bool operator==(const FillPaint&) const = default;
+};
+
+FillPaint FillPaintOf(const SWFFillStyle& fill, const ColorTransform& cx);
+
+// A line style, painted: players draw every line at least a pixel (20
+// twips) wide, with round caps and joins.
+struct LinePaint {
+  SWFRGBA color;
+  int64_t width = 20;  // twips
+};
+
+LinePaint LinePaintOf(const SWFLineStyle& line, const ColorTransform& cx);
+
+// A glyph of a run, its em square placed in the text's space: scaled to
+// the run's height and set at its pen position (pen: the run's x plus the
+// advances before it).
+Matrix GlyphMatrix(const TextRun& run, const Font& font, int64_t pen);
+
+}  // namespace swfgen::playback
