@@ -154,8 +154,8 @@ describe('writing', () => {
 
   // A render that fails after the check: exit 1, the old file whole, no temporary.
   const failures = [
-    ['the player reports a problem', BROKEN, 'out.png', [], /ERROR .*character ID 5/],
-    ['a PNG series fails on frame 2', FAILS_ON_FRAME_2, 'f-%d.png', ['--frames', 'all'], /character ID 9/],
+    ['the player reports a problem', BROKEN, 'out.png', ['--player', 'ruffle'], /ERROR .*character ID 5/],
+    ['a PNG series fails on frame 2 in the player', FAILS_ON_FRAME_2, 'f-%d.png', ['--frames', 'all', '--player', 'ruffle'], /character ID 9/],
     ['ffmpeg fails halfway', square(RED), 'out.webm', [], /ffmpeg failed \(exit 1\): fake ffmpeg gave up/],
   ];
   for (const [name, movie, output, args, message] of failures) {
@@ -172,6 +172,23 @@ describe('writing', () => {
       for (const f of olds) assert.equal(readFileSync(join(dir, f), 'utf8'), `old ${f}`);
       assert.deepEqual(hidden(dir), []);
       assert.deepEqual(readdirSync(dir).sort(), ['movie.swf', ...olds].sort());
+    });
+  }
+
+  // Drawn in process, the same movies are refused as the reader reads
+  // them, before any file is touched.
+  for (const [movie, output, args, message] of [
+    [BROKEN, 'out.png', [], /broken\.swf: byte \d+: a placement of character 5, which the movie does not define/],
+    [FAILS_ON_FRAME_2, 'f-%d.png', ['--frames', 'all'], /broken\.swf: byte \d+: a placement of character 9/],
+  ]) {
+    test(`a movie the reader refuses (${output}) is refused with exit 2; the old files stay`, async () => {
+      const olds = output.includes('%d') ? ['f-1.png', 'f-2.png'] : [output];
+      const dir = folder({ 'broken.swf': movie, ...Object.fromEntries(olds.map((f) => [f, `old ${f}`])) });
+      const r = await render(['render', 'broken.swf', '-o', output, ...args], { cwd: dir });
+      assert.equal(r.code, 2, r.stderr);
+      assert.match(r.stderr, message);
+      for (const f of olds) assert.equal(readFileSync(join(dir, f), 'utf8'), `old ${f}`);
+      assert.deepEqual(readdirSync(dir).sort(), ['broken.swf', ...olds].sort());
     });
   }
 
@@ -263,9 +280,13 @@ describe('inputs that are not files', () => {
     const body = deflateSync(Buffer.alloc(257 * 2 ** 20));
     const header = Buffer.from([0x43, 0x57, 0x53, 10, 0, 0, 0, 0x10]);  // CWS, version 10, 256 MiB + 8 bytes
     const dir = folder({ 'bomb.swf': Buffer.concat([header, body]) });
-    const r = await render(['render', 'bomb.swf', '-o', 'x.png'], { cwd: dir });
+    const r = await render(['render', 'bomb.swf', '-o', 'x.png', '--player', 'ruffle'], { cwd: dir });
     assert.equal(r.code, 2);
     assert.equal(r.stderr, 'swfgen render: bomb.swf: a CWS movie that inflates to more than 256 MiB\n');
+    // The reader takes the header's 256 MiB and no more: a stage of nothing.
+    const native = await render(['render', 'bomb.swf', '-o', 'x.png'], { cwd: dir });
+    assert.equal(native.code, 2);
+    assert.match(native.stderr, /^swfgen render: bomb\.swf has a stage of 0 x 0 px/);
   });
 
   // A name's control characters reach the terminal as escapes, as the
@@ -276,7 +297,7 @@ describe('inputs that are not files', () => {
     const missing = await render(['render', 'movie.swf', '-o', 'no\ndir/x.png'], { cwd: dir });
     assert.equal(missing.stderr, 'swfgen render: cannot write no\\ndir/x.png: the folder no\\ndir does not exist\n');
     const unreadable = await render(['render', '\x1bc\x07.swf', '-o', 'x.png'], { cwd: dir });
-    assert.equal(unreadable.stderr, 'swfgen render: cannot read \\x1bc\\x07.swf: no such file or directory\n');
+    assert.equal(unreadable.stderr, 'swfgen render: cannot read \\x1bc\\x07.swf: No such file or directory\n');
     const written = await render(['render', 'movie.swf', '-o', 'evil\nwrote fake.png'], { cwd: dir });
     assert.equal(written.code, 0, written.stderr);
     assert.equal(written.stdout.toString(), 'evil\\nwrote fake.png: 200 x 100 px, frame 1 of 1\n');
@@ -307,7 +328,7 @@ describe('standard input and output', () => {
   test('a movie that is not on standard input is bad input', async () => {
     const r = await render(['render', '-', '-o', 'x.png'], { cwd: folder(), input: 'not a movie' });
     assert.equal(r.code, 2);
-    assert.match(r.stderr, /^swfgen render: standard input: not an SWF movie/);
+    assert.match(r.stderr, /^swfgen render: standard input is damaged: byte 0: not an SWF movie/);
   });
 
   test('a stage without width or height makes no picture', async () => {
@@ -320,7 +341,7 @@ describe('standard input and output', () => {
 
   test('--name is what messages call the movie, and what %n stands for', async () => {
     const broken = await render(['render', '-', '--name', 'title.swf', '-o', 'x.png'], { cwd: folder(), input: 'not a movie' });
-    assert.match(broken.stderr, /^swfgen render: title\.swf: not an SWF movie/);
+    assert.match(broken.stderr, /^swfgen render: title\.swf is damaged: byte 0: not an SWF movie/);
     const dir = folder();
     const r = await render(['render', '-', '--name', 'sub/title.swf', '-o', '%n.png'], { cwd: dir, input: square(GREEN) });
     assert.equal(r.code, 0, r.stderr);
@@ -347,7 +368,7 @@ describe('several movies, one browser', () => {
     const r = await render(['render', 'a.swf', 'broken.swf', 'missing.swf', 'c.swf', '-o', '%n.png'], { cwd: dir });
     assert.equal(r.code, 2, 'the highest exit code: a movie that cannot be read');
     assert.match(r.stderr, /cannot read missing\.swf/);
-    assert.match(r.stderr, /the player reported problems with broken\.swf/);
+    assert.match(r.stderr, /swfgen render: broken\.swf: byte \d+: a placement of character 5/);
     assert.match(r.stderr, /swfgen render: 2 of 4 movies failed\n$/);
     assert.deepEqual(colourAt(join(dir, 'a.png')), RED);
     assert.deepEqual(colourAt(join(dir, 'c.png')), BLUE);
@@ -378,7 +399,7 @@ describe('--strict', () => {
   // errors and nothing is written.
   const cases = [
     ['a WebM of an odd-sized stage', () => H.movie(201, 101, [H.showFrame()]), 'odd.webm', [],
-      /odd\.webm: VP9 takes even sizes only, so the 201 x 101 px stage is padded to 202 x 102 px with black pixels/],
+      /odd\.webm: VP9 takes even sizes only, so the 201 x 101 px stage is padded to 202 x 102 px with its background colour/],
     ['a GIF faster than players show', async () => makeMovie('fast.swf', 'moving', ['AB', '--rate', '60']), 'fast.gif', ['--frames', '1-3'],
       /fast\.gif: players show a GIF's delays under 0\.02 s as 0\.1 s, so movie\.swf's 60 fps plays slower there/],
   ];

@@ -178,9 +178,14 @@ describe('command line', () => {
     const broken = scratch('broken.swf');
     writeFileSync(broken, H.movie(200, 100, [H.place(1, 5), H.showFrame()]));
     const out = scratch('broken.png');
-    const r = await run(swfgenBinary(), ['render', broken, '-o', out]);
+    const r = await run(swfgenBinary(), ['render', broken, '-o', out, '--player', 'ruffle']);
     assert.equal(r.code, 1);
     assert.match(r.stderr, /ERROR .*character ID 5/);
+    assert.equal(existsSync(out), false);
+    // Drawn in process, the reader refuses it first, in its words.
+    const native = await run(swfgenBinary(), ['render', broken, '-o', out]);
+    assert.equal(native.code, 2);
+    assert.match(native.stderr, /broken\.swf: byte \d+: a placement of character 5, which the movie does not define/);
     assert.equal(existsSync(out), false);
   });
 
@@ -317,8 +322,12 @@ describe('frames in one pass', () => {
     const r = await run(swfgenBinary(), ['render', await title(), '-o', out]);
     assert.equal(r.code, 0, r.stderr);
     assert.match(r.stdout, /12 frame\(s\), 1-12 of 12, at 12 fps/);
-    const { frameCount, frames: [first, last] } = await decodeAnimation(readFileSync(out), 'image/gif', [0, 11]);
-    assert.equal(frameCount, 12);
+    // Frames that change nothing lengthen the one before: the GIF may hold
+    // fewer frames than the movie.
+    const gif = readFileSync(out);
+    const { frameCount } = await decodeAnimation(gif, 'image/gif', [0]);
+    assert.ok(frameCount >= 2 && frameCount <= 12, `${frameCount} frames`);
+    const { frames: [first, last] } = await decodeAnimation(gif, 'image/gif', [0, frameCount - 1]);
     assert.equal(inkIn(first, notColour(NAVY)).count, 0, 'frame 1 shows only the background');
     const ink = inkIn(last, reddish);
     assert.ok(ink.count > 200, `frame 12 shows the title in red (${ink.count} px)`);

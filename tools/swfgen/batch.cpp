@@ -339,7 +339,6 @@ struct JobResult {
   MovieJob job;
   std::optional<MovieHeader> header;
   std::optional<uintmax_t> size;
-  std::vector<std::string> renderArguments;  // a picture's, for the tools
 };
 
 // What the jobs share while they run.
@@ -377,7 +376,6 @@ class BatchRun {
   void Call(size_t index, host::ScriptHost& host);
   void Finish(size_t index);
   void RunJobs(size_t first, size_t last, const std::string& module);
-  void RenderPictures(size_t first, size_t last);
   void StampFiles(size_t first, size_t last);
   int Report(std::chrono::steady_clock::duration took);
 
@@ -561,27 +559,19 @@ void BatchRun::Finish(size_t index) {
       ReadMadeMovie(job, std::move(*taken), speaker, result.code);
   if (!made) return;
   result.header = made->header;
+  std::optional<uintmax_t> pictureBytes;
   if (job.format.kind == OutputKind::Image) {
-    const std::optional<std::string> staged = staging_->Place(
-        "line-" + std::to_string(jobs_[index].line) + ".swf", made->Bytes());
-    if (!staged) {
-      result.code = speaker.Problem(
-          "cannot keep the movie for the render tools: the system's "
-          "temporary folder refused it",
-          kFailed);
-      return;
-    }
-    std::optional<std::vector<std::string>> args =
-        RenderArguments(job, *made, *staged, speaker);
-    if (!args) {
-      result.code = kUsage;
-      return;
-    }
-    result.renderArguments.assign(args->begin() + 1, args->end());
+    // Drawn here, on this worker, as every other job's picture is on its.
+    Warnings warnings(speaker, job.output.strict);
+    result.code =
+        DrawPicture(job, *made, *staging_, outputs_, warnings, pictureBytes);
+    if (result.code) return;
   }
   uintmax_t size = 0;
   result.code = WriteMovieOutputs(job, *made, outputs_, speaker, size);
-  if (!result.code && job.format.kind != OutputKind::Image) result.size = size;
+  if (!result.code)
+    result.size = job.format.kind == OutputKind::Image ? pictureBytes
+                                                       : std::optional(size);
 }
 
 // The jobs first to last in three steps: the workers prepare a job and
@@ -665,105 +655,6 @@ void BatchRun::RunJobs(size_t first, size_t last, const std::string& module) {
   lines_.End();
 }
 
-// The render tools' failures, in the batch's words: "swfgen render: -:12:"
-// is line 12 of the jobs.
-void BatchRun::RenderPictures(size_t first, size_t last) {
-  std::string jobFile;
-  // By the output as the tools' lines show it ("PATH: 400 x 300 px, ...").
-  std::map<std::string, size_t> byOutput;
-  int lines = 0;
-  for (size_t index = first; index < last; ++index) {
-    const JobResult& result = results_[index];
-    if (result.code || result.renderArguments.empty()) continue;
-    const int line = jobs_[index].line;
-    // One job a line, on the line of the jobs file, so that the tools'
-    // line numbers are the batch's.
-    for (; lines < line - 1; ++lines) jobFile += '\n';
-    jobFile += json(result.renderArguments).dump() + '\n';
-    ++lines;
-    byOutput[ShownPath(result.job.output.path)] = index;
-  }
-  if (byOutput.empty()) return;
-  // The tools' lines come as their pages finish: said in the jobs' order.
-  lines_.Start(first, last);
-  std::set<size_t> pictures;
-  for (const auto& [shown, index] : byOutput) pictures.insert(index);
-  for (size_t index = first; index < last; ++index)
-    if (!pictures.contains(index)) lines_.Done(index);
-  // The job whose failure the tools may still be telling, line by line.
-  std::optional<size_t> telling;
-  const auto told = [&] {
-    if (telling) lines_.Done(*telling);
-    telling.reset();
-  };
-  Progress rendering(byOutput.size(), "rendering");
-  std::set<size_t> rendered, failed;
-  RendererRun run;
-  run.args = {"render", "--job-file", "-"};
-  if (command_.workers > 0)
-    run.args.insert(run.args.end(), {"-j", std::to_string(command_.workers)});
-  run.input = std::move(jobFile);
-  run.outputLine = [&](const std::string& text) {
-    // A name may hold ": " itself.
-    for (size_t colon = text.find(": "); colon != std::string::npos;
-         colon = text.find(": ", colon + 1)) {
-      const auto found = byOutput.find(text.substr(0, colon));
-      if (found == byOutput.end()) continue;
-      rendered.insert(found->second);
-      rendering.Advance();
-      lines_.Done(found->second);
-      return;
-    }
-  };
-  run.errorLine = [&](const std::string& text) {
-    constexpr std::string_view kPrefix = "swfgen render: ";
-    constexpr std::string_view kJob = "swfgen render: -:";
-    if (text.starts_with(kJob)) {
-      const int line = std::atoi(text.c_str() + kJob.size());
-      const size_t rest = text.find(": ", kJob.size());
-      told();
-      for (size_t index = first; index < last; ++index) {
-        if (jobs_[index].line != line) continue;
-        failed.insert(index);
-        results_[index].code = kFailed;
-        JobSpeaker(index).Problem(text.substr(rest + 2), kFailed);
-        rendering.Advance();
-        telling = index;
-      }
-    } else if (text.starts_with(kPrefix)) {
-      told();
-      // The tools' own count of failures; the batch gives its own.
-      if (text.find(" movies failed") == std::string::npos)
-        Say(text.substr(kPrefix.size()));
-    } else if (telling) {
-      lines_.Add(*telling, text);  // a message that goes on
-    } else {
-      progress_->Say(text);
-    }
-  };
-  std::string error;
-  const std::optional<int> code =
-      RunRenderTools(std::move(run), *staging_, error);
-  told();
-  rendering.End();
-  if (!code) Say(error);
-  for (const auto& [shown, index] : byOutput) {
-    JobResult& result = results_[index];
-    if (rendered.contains(index)) {
-      std::error_code sizeError;
-      result.size =
-          std::filesystem::file_size(result.job.output.path, sizeError);
-      continue;
-    }
-    if (!failed.contains(index))
-      result.code = JobSpeaker(index).Problem(
-          "the render tools made no picture (see above)", kFailed);
-    if (!result.job.output.keepSwf.empty())
-      outputs_.Discard(result.job.output.keepSwf);
-  }
-  lines_.End();
-}
-
 int BatchRun::Run(const std::string& module) {
   const auto start = std::chrono::steady_clock::now();
   progress_ = std::make_unique<Progress>(jobs_.size(), "batch");
@@ -779,7 +670,6 @@ int BatchRun::Run(const std::string& module) {
   for (size_t first = 0; first < jobs_.size(); first += atOnce) {
     const size_t last = std::min(jobs_.size(), first + atOnce);
     RunJobs(first, last, module);
-    RenderPictures(first, last);
     if (std::optional<std::string> failure = outputs_.Commit()) {
       Say(*failure);
       commitFailed = kFailed;

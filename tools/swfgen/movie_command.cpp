@@ -1053,26 +1053,6 @@ void AddReadableOptions(CLI::App& command, GraphOptions& g) {
 
 // -- After the call -----------------------------------------------------
 
-// Draws the picture of job from movie into outputs; the exit code, the
-// problem said.
-int DrawPicture(const MovieJob& job, const MadeMovie& made,
-                const MovieStaging& staging, OutputSet& outputs,
-                Warnings& warnings) {
-  const Speaker& speaker = warnings.speaker();
-  std::optional<PictureJob> picture = PictureJobOf(job, made, speaker);
-  if (!picture) return kUsage;
-  picture->stagingFolder = staging.folder();
-  PictureCheck check = CheckPicture(*made.back, *picture);
-  if (check.code) return speaker.Problem(check.problem, check.code);
-  for (const std::string& warning : check.warnings) warnings.Warn(warning);
-  if (int code = warnings.Settle()) return code;
-  PictureMade drawn;
-  if (std::optional<std::string> failure =
-          WritePictures(*made.back, *picture, outputs, drawn))
-    return speaker.Problem(*failure, kFailed);
-  return kSuccess;
-}
-
 // What a script host could not be made, or the movie not read back, says.
 int Unavailable(const Speaker& speaker, const std::string& error) {
   return speaker.Problem(error, kFailed);
@@ -1258,6 +1238,25 @@ int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
   return kSuccess;
 }
 
+int DrawPicture(const MovieJob& job, const MadeMovie& made,
+                const MovieStaging& staging, OutputSet& outputs,
+                Warnings& warnings, std::optional<uintmax_t>& bytes) {
+  const Speaker& speaker = warnings.speaker();
+  std::optional<PictureJob> picture = PictureJobOf(job, made, speaker);
+  if (!picture) return kUsage;
+  picture->stagingFolder = staging.folder();
+  PictureCheck check = CheckPicture(*made.back, *picture);
+  if (check.code) return speaker.Problem(check.problem, check.code);
+  for (const std::string& warning : check.warnings) warnings.Warn(warning);
+  if (int code = warnings.Settle()) return code;
+  PictureMade drawn;
+  if (std::optional<std::string> failure =
+          WritePictures(*made.back, *picture, outputs, drawn))
+    return speaker.Problem(*failure, kFailed);
+  bytes = drawn.bytes;
+  return kSuccess;
+}
+
 std::optional<PictureJob> PictureJobOf(const MovieJob& job,
                                        const MadeMovie& made,
                                        const Speaker& speaker) {
@@ -1280,35 +1279,6 @@ std::optional<PictureJob> PictureJobOf(const MovieJob& job,
   if (o.image.quality == "medium")
     picture.raster.quality = pictures::Quality::Medium;
   return picture;
-}
-
-std::optional<std::vector<std::string>> RenderArguments(
-    const MovieJob& job, const MadeMovie& made, const std::string& moviePath,
-    const Speaker& speaker) {
-  const MovieOutput& o = job.output;
-  std::vector<std::string> args = {"render",      moviePath, "--name",
-                                   job.movieName, "-o",      o.path};
-  if (!o.format.empty() || o.path == kStandardOutput)
-    args.insert(args.end(), {"--format", std::string(job.format.name)});
-  if (job.format.name == "png") {
-    // The still a page would show: the frame the movie stops on, else the
-    // last.
-    std::string error;
-    const std::optional<uint32_t> frame =
-        ChosenFrame(o.web.frame, made.back->playback, error);
-    if (!frame) {
-      speaker.Problem(error, kUsage);
-      return std::nullopt;
-    }
-    args.insert(args.end(), {"--frame", std::to_string(*frame + 1)});
-  }
-  if (!o.image.quality.empty())
-    args.insert(args.end(), {"--quality", o.image.quality});
-  if (o.image.transparent) args.push_back("--transparent");
-  if (o.policy.force) args.push_back("--force");
-  if (o.policy.noClobber) args.push_back("-n");
-  if (o.strict) args.push_back("--strict");
-  return args;
 }
 
 std::optional<uint32_t> StillFrame(const MovieJob& job, const MadeMovie& made) {
@@ -1394,17 +1364,16 @@ int RunMovieCommand(const CLI::App& subcommand, MovieOptions& options,
       MakeMovie(job, *scriptHost, staging->PathFor(0), speaker, code);
   if (!movie) return code;
   uintmax_t size = 0;
+  std::optional<uintmax_t> pictureBytes;
   if (job.format.kind == OutputKind::Image)
-    if ((code = DrawPicture(job, *movie, *staging, outputs, warnings)))
+    if ((code = DrawPicture(job, *movie, *staging, outputs, warnings,
+                            pictureBytes)))
       return code;
   if ((code = WriteMovieOutputs(job, *movie, outputs, speaker, size)))
     return code;
   if (std::optional<std::string> failure = outputs.Commit())
     return speaker.Problem(*failure, kFailed);
-  if (job.format.kind == OutputKind::Image && o.path != kStandardOutput) {
-    std::error_code sizeError;
-    size = std::filesystem::file_size(o.path, sizeError);
-  }
+  if (pictureBytes) size = *pictureBytes;
   const bool sized =
       o.path != kStandardOutput || job.format.kind != OutputKind::Image;
   ReportMovie(job, movie->header,

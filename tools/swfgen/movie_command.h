@@ -13,6 +13,7 @@
 #include "builders/graph_movie.h"
 #include "export_command.h"
 #include "movie_file.h"
+#include "movie_staging.h"
 #include "output_format.h"
 #include "output_set.h"
 #include "picture_output.h"
@@ -184,23 +185,24 @@ std::optional<MadeMovie> MakeMovie(const MovieJob& job, host::ScriptHost& host,
                                    const Speaker& speaker, int& code);
 
 // Writes the movie, its page, and --swf, to their temporaries in outputs
-// (a picture is the render tools' to write); 0, or the exit code with the
+// (a picture is DrawPicture's to write); 0, or the exit code with the
 // problem said. size is what -o receives, in bytes.
 int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
                       OutputSet& outputs, const Speaker& speaker,
                       uintmax_t& size);
 
-// The render tools' arguments for the picture of job, the movie read from
-// moviePath; nothing, with the problem said, when --frame names no frame.
 // The picture job's picture: its kind, file, frame and drawing; nothing,
 // with the problem said, for a frame the movie lacks.
 std::optional<PictureJob> PictureJobOf(const MovieJob& job,
                                        const MadeMovie& made,
                                        const Speaker& speaker);
 
-std::optional<std::vector<std::string>> RenderArguments(
-    const MovieJob& job, const MadeMovie& made, const std::string& moviePath,
-    const Speaker& speaker);
+// Draws the picture of job from made into outputs, its warnings said (or
+// under --strict refused); bytes: its size. The exit code, the problem
+// said.
+int DrawPicture(const MovieJob& job, const MadeMovie& made,
+                const MovieStaging& staging, OutputSet& outputs,
+                Warnings& warnings, std::optional<uintmax_t>& bytes);
 
 // What --json reports of a movie, page or picture written; size is what -o
 // received, in bytes, when known.

@@ -3,6 +3,7 @@
 #include <unistd.h>
 #include <atomic>
 #include <cmath>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 
@@ -87,7 +88,8 @@ class FrameDrawer {
 };
 
 std::optional<std::string> Encoded(const px::Frames& frames,
-                                   const PictureJob& job, OutputSet& outputs) {
+                                   const PictureJob& job, OutputSet& outputs,
+                                   uintmax_t& written) {
   std::string bytes, error;
   if (job.kind == "webm") {
     static std::atomic<unsigned> serial{0};
@@ -98,12 +100,15 @@ std::optional<std::string> Encoded(const px::Frames& frames,
       unlink(staged.c_str());
       return Shown(job.output) + ": " + error;
     }
+    std::error_code sizeError;
+    written = std::filesystem::file_size(staged, sizeError);
     return outputs.WriteStaged(job.output, staged);
   }
   const bool ok = job.kind == "gif"    ? px::EncodeGif(frames, bytes, error)
                   : job.kind == "apng" ? px::EncodeApng(frames, bytes, error)
                                        : px::EncodeWebp(frames, bytes, error);
   if (!ok) return Shown(job.output) + ": " + error;
+  written = bytes.size();
   return outputs.Write(job.output, bytes);
 }
 
@@ -158,6 +163,19 @@ PictureCheck CheckPicture(const ReadBack& back, PictureJob& job) {
                               "-" + std::to_string(job.range->second + 1) +
                               ": " + job.name + " has " +
                               std::to_string(frames) + " frame(s)");
+  if (job.kind == "webm" && (pixels.width % 2 || pixels.height % 2)) {
+    const auto size = [](int w, int h) {
+      return std::to_string(w) + " x " + std::to_string(h);
+    };
+    check.warnings.push_back(
+        Shown(job.output) + ": VP9 takes even sizes only, so the " +
+        size(pixels.width, pixels.height) + " px stage is padded to " +
+        size(pixels.width + pixels.width % 2,
+             pixels.height + pixels.height % 2) +
+        " px with " +
+        (job.raster.transparent ? "transparent pixels"
+                                : "its background colour"));
+  }
   if (!IsAnimationKind(job.kind)) return check;
   pb::FrameScenes scenes(back.movie, p);
   const bool slides = job.kind != "png-sequence" && !job.range &&
@@ -214,11 +232,14 @@ std::optional<std::string> WritePictures(const ReadBack& back,
       const uint32_t frame = job.frame.value_or(pb::DefaultFrame(p));
       made.first = made.last = frame;
       made.files = {job.output};
-      return outputs.Write(job.output, px::EncodePng(drawer.Draw(frame)));
+      const std::string png = px::EncodePng(drawer.Draw(frame));
+      made.bytes = png.size();
+      return outputs.Write(job.output, png);
     }
     const Sequence sequence = SequenceOf(back, job);
     made.first = sequence.frames.front();
     made.last = sequence.frames.back();
+    made.count = static_cast<uint32_t>(sequence.frames.size());
     made.slideSeconds = sequence.slideSeconds;
     made.playsOnce = !sequence.loop;
     if (job.kind == "png-sequence") {
@@ -240,7 +261,7 @@ std::optional<std::string> WritePictures(const ReadBack& back,
     frames.Draw = [&](size_t i) -> const px::Image& {
       return drawer.Draw(sequence.frames[i]);
     };
-    return Encoded(frames, job, outputs);
+    return Encoded(frames, job, outputs, made.bytes);
   } catch (const pb::MovieError& e) {
     return job.name + ": " + e.what();
   }
@@ -257,17 +278,12 @@ std::string PictureLine(const PictureJob& job, const PictureMade& made) {
     line << "frame " << made.first + 1 << " of " << made.frameCount;
     return line.str();
   }
-  const size_t count =
-      job.kind == "png-sequence"
-          ? made.files.size()
-          : (made.slideSeconds ? 0 : made.last - made.first + 1);
+  line << made.count << " frame(s), " << made.first + 1 << "-" << made.last + 1
+       << " of " << made.frameCount << ", ";
   if (made.slideSeconds)
-    line << "slides of frames " << made.first + 1 << "-" << made.last + 1
-         << " of " << made.frameCount << ", each slide for "
-         << *made.slideSeconds << " s";
+    line << "each slide for " << *made.slideSeconds << " s";
   else
-    line << count << " frame(s), " << made.first + 1 << "-" << made.last + 1
-         << " of " << made.frameCount << ", at " << made.frameRate << " fps";
+    line << "at " << made.frameRate << " fps";
   if (made.playsOnce &&
       (job.kind == "gif" || job.kind == "apng" || job.kind == "webp"))
     line << ", plays once";

@@ -45,11 +45,14 @@ struct PictureJob {
 // What a job made, for the line that reports it.
 struct PictureMade {
   int width = 0, height = 0;
-  uint32_t first = 0, last = 0, frameCount = 0;  // 0-based; of the movie
+  uint32_t first = 0, last = 0;  // 0-based
+  uint32_t count = 1;            // frames shown
+  uint32_t frameCount = 0;       // of the movie
   double frameRate = 12;
   std::optional<double> slideSeconds;  // shown per slide
   bool playsOnce = false;
   std::vector<std::string> files;
+  uintmax_t bytes = 0;  // written, in all
 };
 
 // Checks job against the movie: the refusals (a stage without pixels, a
