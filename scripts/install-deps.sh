@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what swfgen needs on Debian: compilers, libraries, fonts, the
-# browser, ffmpeg (WebM renders) and node packages of the player tests, and
+# browser, ffmpeg (WebM pictures), cairo and the picture encoders (PNG, GIF,
+# WebP), the node packages of the player tests, and
 # for the Windows stage the mingw-w64 cross compiler, 32-bit Wine (i386
 # packages) and the Japanese locale's sources. As root it runs apt-get;
 # otherwise it prints the commands and stops when something is missing.
@@ -12,6 +13,7 @@ packages=(
   libfreetype-dev libfontconfig-dev zlib1g-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   duktape-dev libcli11-dev nlohmann-json3-dev libfribidi-dev help2man bash-completion
+  libcairo2-dev libpng-dev libgif-dev libwebp-dev
   fonts-dejavu-core fonts-ipafont-gothic fonts-freefont-otf fonts-nanum
   nodejs npm chromium ffmpeg
   g++-mingw-w64-i686-posix wine wine32:i386 locales fonts-liberation

@@ -55,12 +55,10 @@ std::string Deflated(const std::vector<uint8_t>& rgba, int width,
 
 }  // namespace
 
-bool EncodeApng(const Frames& frames, std::string& bytes, std::string& error) {
+// An APNG is written whole in memory: nothing in it can fail.
+bool EncodeApng(const Frames& frames, std::string& bytes,
+                std::string& /*error*/) {
   bytes.clear();
-  if (frames.count == 0) {
-    error = "no frames to write";
-    return false;
-  }
   // Frames that change nothing make the one before them last longer.
   struct Shown {
     Rect rect;

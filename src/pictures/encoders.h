@@ -17,7 +17,8 @@ namespace swfgen::pictures {
 // A still PNG of image: RGB when every pixel is opaque, else RGBA.
 std::string EncodePng(const Image& image);
 
-// An animation's frames: count of them, each shown for frameSeconds;
+// An animation's frames: count of them (at least 1), each shown for
+// frameSeconds;
 // Draw(i) draws frame i (in increasing order; an encoder that reads the
 // frames twice, as GIF does for its palette, starts again from 0). The
 // image returned stays valid until the next call.

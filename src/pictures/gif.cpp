@@ -176,10 +176,6 @@ class GifWriter {
 
 bool EncodeGif(const Frames& frames, std::string& bytes, std::string& error) {
   bytes.clear();
-  if (frames.count == 0) {
-    error = "no frames to write";
-    return false;
-  }
   return GifWriter(frames, bytes).Write(error);
 }
 

@@ -60,10 +60,6 @@ class NoPipeSignal {
 
 bool EncodeWebm(const Frames& frames, const std::string& path,
                 std::string& error) {
-  if (frames.count == 0) {
-    error = "no frames to write";
-    return false;
-  }
   const char* env = std::getenv("SWFGEN_FFMPEG");
   const std::string ffmpeg = env && *env ? env : "ffmpeg";
   const Image& first = frames.Draw(0);

@@ -17,10 +17,6 @@ struct EncoderFree {
 
 bool EncodeWebp(const Frames& frames, std::string& bytes, std::string& error) {
   bytes.clear();
-  if (frames.count == 0) {
-    error = "no frames to write";
-    return false;
-  }
   WebPAnimEncoderOptions animation;
   WebPConfig config;
   if (!WebPAnimEncoderOptionsInit(&animation) || !WebPConfigInit(&config)) {

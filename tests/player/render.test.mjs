@@ -189,6 +189,25 @@ describe('command line', () => {
     assert.equal(existsSync(out), false);
   });
 
+  // A text field in a device font the player lacks: a warning, and the
+  // picture; under --strict an error and nothing written.
+  test('the player\'s warnings are warnings unless --strict', async () => {
+    const movie = `${ROOT}/tests/data/third-party-swf/DefineEditText-MX.swf`;
+    const out = scratch('edit-text.png');
+    const native = await run(swfgenBinary(), ['render', movie, '-o', out]);
+    assert.equal(native.code, 2);
+    assert.match(native.stderr, /DefineEditText \(tag 37\) cannot be exported/);
+    assert.match(native.stderr, /--player ruffle renders .* in the emulator/);
+    const strict = await run(swfgenBinary(), ['render', movie, '-o', out, '--player', 'ruffle', '--strict']);
+    assert.equal(strict.code, 2);
+    assert.match(strict.stderr, /the player warned about .*Unknown device font.*--strict makes that an error/);
+    assert.equal(existsSync(out), false);
+    const played = await run(swfgenBinary(), ['render', movie, '-o', out, '--player', 'ruffle']);
+    assert.equal(played.code, 0, played.stderr);
+    assert.match(played.stderr, /^swfgen render: warning: .*Unknown device font/);
+    assert.ok(existsSync(out));
+  });
+
   // What the movie cannot give is known from its header, before any browser.
   const movieFailures = [
     ['--frame beyond the movie', ['--frame', '2'], 'x.png', /has 1 frame/],

@@ -190,7 +190,7 @@ constexpr Subcommand kSubcommands[] = {
      NoOptions, RunColours},
     {"run", "run an extension script (UTF-8 JavaScript)", AddRunOptions,
      RunScript},
-    {"render", "render frames to PNG, GIF, APNG or WebM (render --help)",
+    {"render", "draw frames as PNG, GIF, APNG, WebP or WebM (render --help)",
      AddRendererArguments, RunRenderer},
     {"preview", "a web page that plays the movie (preview --help)",
      AddRendererArguments, RunRenderer},
