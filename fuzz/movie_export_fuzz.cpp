@@ -1,7 +1,7 @@
 // The exporter on any bytes: a movie is read, refused or found damaged,
 // never read past its end; one that reads has the header its header alone
 // reads as, plays and exports, and what it writes is an SVG element or an
-// HTML page.
+// HTML page; its default frame draws as a picture.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "pictures/raster.h"
 #include "playback/export.h"
 #include "playback/inspect.h"
 #include "playback/movie_error.h"
@@ -53,6 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.animate = true;
     Check(pb::WriteSvg(movie, playback, options).starts_with("<svg "));
     Check(pb::WriteHtml(movie, playback, {}).starts_with("<!DOCTYPE html>"));
+    // A picture of the frame a still shows; a stage of more than a million
+    // pixels is left out here only to keep each run short.
+    swfgen::pictures::PictureSize size;
+    std::string error;
+    if (swfgen::pictures::SizeOfPicture(playback.stage, 1, size, error) &&
+        int64_t{size.width} * size.height <= (int64_t{1} << 20)) {
+      swfgen::pictures::Rasteriser raster(movie, playback, {}, size);
+      pb::FrameScenes scenes(movie, playback);
+      const swfgen::pictures::Image& image =
+          raster.Draw(scenes.SceneOf(pb::DefaultFrame(playback)));
+      Check(image.width == size.width && image.height == size.height);
+    }
   } catch (const pb::MovieError&) {
     // Refused or damaged: what the command line reports.
   }

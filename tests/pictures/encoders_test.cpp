@@ -216,31 +216,44 @@ uint32_t U32(const std::string& data, size_t at) {
 }
 
 TEST(ApngTest, TheSameDifferencingInChunksAPngReaderSkips) {
-  const std::vector<Image> images = Sample();
-  std::string bytes, error;
-  ASSERT_TRUE(EncodeApng(FramesOf(images, false), bytes, error)) << error;
-  std::vector<std::string> types;
-  std::vector<Rect> rects;
-  for (const PngChunk& chunk : Chunks(bytes)) {
-    types.push_back(chunk.type);
-    if (chunk.type == "acTL") {
-      EXPECT_EQ(U32(chunk.data, 0), 3u);  // frames
-      EXPECT_EQ(U32(chunk.data, 4), 1u);  // plays once
+  // The sample's few colours take a palette; the same frames over a
+  // background of 1200 colours take RGBA.
+  std::vector<Image> many = Sample();
+  for (Image& image : many)
+    for (size_t p = 0; p < image.pixels.size(); ++p)
+      if (image.pixels[p] == kWhite)
+        image.pixels[p] = 0xff000000 | static_cast<uint32_t>(p) * 7;
+  const struct {
+    std::vector<Image> images;
+    bool palette;
+  } cases[] = {{Sample(), true}, {many, false}};
+  for (const auto& c : cases) {
+    std::string bytes, error;
+    ASSERT_TRUE(EncodeApng(FramesOf(c.images, false), bytes, error)) << error;
+    std::vector<std::string> types;
+    std::vector<Rect> rects;
+    for (const PngChunk& chunk : Chunks(bytes)) {
+      types.push_back(chunk.type);
+      if (chunk.type == "acTL") {
+        EXPECT_EQ(U32(chunk.data, 0), 3u);  // frames
+        EXPECT_EQ(U32(chunk.data, 4), 1u);  // plays once
+      }
+      if (chunk.type == "fcTL")
+        rects.push_back({static_cast<int>(U32(chunk.data, 12)),
+                         static_cast<int>(U32(chunk.data, 16)),
+                         static_cast<int>(U32(chunk.data, 4)),
+                         static_cast<int>(U32(chunk.data, 8))});
     }
-    if (chunk.type == "fcTL")
-      rects.push_back({static_cast<int>(U32(chunk.data, 12)),
-                       static_cast<int>(U32(chunk.data, 16)),
-                       static_cast<int>(U32(chunk.data, 4)),
-                       static_cast<int>(U32(chunk.data, 8))});
+    std::vector<std::string> expected = {"IHDR", "acTL", "fcTL", "IDAT", "fcTL",
+                                         "fdAT", "fcTL", "fdAT", "IEND"};
+    if (c.palette) expected.insert(expected.begin() + 1, {"PLTE", "tRNS"});
+    EXPECT_EQ(types, expected);
+    EXPECT_EQ(rects, (std::vector<Rect>{
+                         {0, 0, 40, 30}, {5, 6, 10, 4}, {30, 20, 3, 3}}));
+    // A reader without APNG shows the first frame, exactly.
+    png_image info;
+    EXPECT_EQ(DecodedPng(bytes, info), StraightRgba(c.images[0]));
   }
-  EXPECT_EQ(types,
-            (std::vector<std::string>{"IHDR", "acTL", "fcTL", "IDAT", "fcTL",
-                                      "fdAT", "fcTL", "fdAT", "IEND"}));
-  EXPECT_EQ(rects,
-            (std::vector<Rect>{{0, 0, 40, 30}, {5, 6, 10, 4}, {30, 20, 3, 3}}));
-  // A reader without APNG shows the first frame.
-  png_image info;
-  EXPECT_EQ(DecodedPng(bytes, info), StraightRgba(images[0]));
 }
 
 // -- WebP ---------------------------------------------------------------
