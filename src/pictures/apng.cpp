@@ -97,7 +97,7 @@ bool EncodeApng(const Frames& frames, std::string& bytes,
   // Where the frames draw 256 colours or fewer (transparency counted), a
   // palette holds them exactly and each pixel takes a byte, not four.
   std::map<uint32_t, uint8_t> palette;  // straight 0xRRGGBBAA
-  const auto colourOf = [](const uint8_t* p) {
+  const auto colorOf = [](const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 |
            p[3];
   };
@@ -106,12 +106,12 @@ bool EncodeApng(const Frames& frames, std::string& bytes,
   for (size_t i = 0; indexed && i < frames.count; ++i) {
     const std::vector<uint8_t> rgba = StraightRgba(frames.Draw(i));
     for (size_t p = 0; p < rgba.size() && indexed; p += 4) {
-      palette.emplace(colourOf(&rgba[p]), 0);
+      palette.emplace(colorOf(&rgba[p]), 0);
       indexed = palette.size() <= 256;
     }
   }
   uint8_t next = 0;
-  for (auto& [colour, index] : palette) index = next++;
+  for (auto& [color, index] : palette) index = next++;
   // Frames that change nothing make the one before them last longer.
   struct Shown {
     Rect rect;
@@ -145,7 +145,7 @@ bool EncodeApng(const Frames& frames, std::string& bytes,
     if (indexed) {
       std::vector<uint8_t> indices(rgba.size() / 4);
       for (size_t p = 0; p < indices.size(); ++p)
-        indices[p] = palette.at(colourOf(&rgba[p * 4]));
+        indices[p] = palette.at(colorOf(&rgba[p * 4]));
       shown.push_back({rect, Deflated(indices, width, rect, 1), delays[i]});
     } else {
       shown.push_back({rect, Deflated(rgba, width, rect, 4), delays[i]});
@@ -162,11 +162,11 @@ bool EncodeApng(const Frames& frames, std::string& bytes,
   Chunk(bytes, "IHDR", ihdr);
   if (indexed) {
     std::string plte, trns;
-    for (const auto& [colour, index] : palette) {
-      plte.push_back(static_cast<char>(colour >> 24));
-      plte.push_back(static_cast<char>(colour >> 16));
-      plte.push_back(static_cast<char>(colour >> 8));
-      trns.push_back(static_cast<char>(colour));
+    for (const auto& [color, index] : palette) {
+      plte.push_back(static_cast<char>(color >> 24));
+      plte.push_back(static_cast<char>(color >> 16));
+      plte.push_back(static_cast<char>(color >> 8));
+      trns.push_back(static_cast<char>(color));
     }
     Chunk(bytes, "PLTE", plte);
     Chunk(bytes, "tRNS", trns);

@@ -11,7 +11,7 @@ namespace {
 
 // A pixel's colour (0xRRGGBB), or nothing where a GIF shows it
 // transparent: mostly transparent pixels of a picture without background.
-std::optional<uint32_t> ColourOf(uint32_t pixel) {
+std::optional<uint32_t> ColorOf(uint32_t pixel) {
   const uint32_t alpha = pixel >> 24;
   if (alpha == 255) return pixel & 0xffffff;
   if (alpha < 128) return std::nullopt;
@@ -48,25 +48,25 @@ class GifWriter {
       const Rect rect = i == 0 || frames_.transparent
                             ? Rect{0, 0, image.width, image.height}
                             : ChangedRect(before, image);
-      std::vector<uint32_t> colours;
+      std::vector<uint32_t> colors;
       for (int y = rect.y; y < rect.y + rect.h; ++y)
         for (int x = rect.x; x < rect.x + rect.w; ++x)
-          if (auto c = ColourOf(image.pixels[Index(image, x, y)]))
-            colours.push_back(*c);
-      palette.Count(colours.data(), colours.size());
+          if (auto c = ColorOf(image.pixels[Index(image, x, y)]))
+            colors.push_back(*c);
+      palette.Count(colors.data(), colors.size());
       before = image;
     }
     // One index stays for the transparent pixels.
     palette.Choose(255);
-    const std::vector<uint32_t>& colours = palette.Colours();
-    clear_ = static_cast<GifByteType>(colours.size());
+    const std::vector<uint32_t>& colors = palette.Colors();
+    clear_ = static_cast<GifByteType>(colors.size());
     int mapSize = 2;
-    while (mapSize < static_cast<int>(colours.size()) + 1) mapSize *= 2;
+    while (mapSize < static_cast<int>(colors.size()) + 1) mapSize *= 2;
     std::vector<GifColorType> map(static_cast<size_t>(mapSize));
-    for (size_t i = 0; i < colours.size(); ++i)
-      map[i] = {static_cast<GifByteType>(colours[i] >> 16),
-                static_cast<GifByteType>(colours[i] >> 8),
-                static_cast<GifByteType>(colours[i])};
+    for (size_t i = 0; i < colors.size(); ++i)
+      map[i] = {static_cast<GifByteType>(colors[i] >> 16),
+                static_cast<GifByteType>(colors[i] >> 8),
+                static_cast<GifByteType>(colors[i])};
 
     int status = 0;
     gif_ = EGifOpen(&bytes_, Append, &status);
@@ -121,11 +121,11 @@ class GifWriter {
     for (int y = r.y; y < r.y + r.h; ++y)
       for (int x = r.x; x < r.x + r.w; ++x) {
         const uint32_t pixel = image.pixels[Index(image, x, y)];
-        const std::optional<uint32_t> colour = ColourOf(pixel);
+        const std::optional<uint32_t> color = ColorOf(pixel);
         const bool unchanged = before && !frames_.transparent &&
                                before->pixels[Index(image, x, y)] == pixel;
-        frame.indices.push_back(
-            unchanged || !colour ? clear_ : palette.IndexOf(*colour));
+        frame.indices.push_back(unchanged || !color ? clear_
+                                                    : palette.IndexOf(*color));
       }
     return frame;
   }

@@ -19,7 +19,7 @@ class Palette {
   void Count(const uint32_t* rgb, size_t n);
   // Chooses at most size colours of those counted.
   void Choose(size_t size);
-  const std::vector<uint32_t>& Colours() const { return colours_; }
+  const std::vector<uint32_t>& Colors() const { return colors_; }
   // The index of the colour nearest rgb.
   uint8_t IndexOf(uint32_t rgb);
 
@@ -29,7 +29,7 @@ class Palette {
   static constexpr size_t kMaxCounted = size_t{1} << 20;
   std::unordered_map<uint32_t, uint64_t> counts_;
   bool coarse_ = false;
-  std::vector<uint32_t> colours_;
+  std::vector<uint32_t> colors_;
   std::unordered_map<uint32_t, uint8_t> index_;
 };
 

@@ -71,13 +71,13 @@ TEST(FramesTest, TheChangedRectangleBoundsEveryChange) {
   EXPECT_EQ(ChangedRect(f[0], f[3]), (Rect{5, 6, 28, 17}));
 }
 
-TEST(PaletteTest, FewColoursAreKeptExactlyAndManyAreChosen) {
+TEST(PaletteTest, FewColorsAreKeptExactlyAndManyAreChosen) {
   Palette few;
-  const uint32_t colours[] = {0x102030, 0xffffff, 0x102030, 0};
-  few.Count(colours, 4);
+  const uint32_t colors[] = {0x102030, 0xffffff, 0x102030, 0};
+  few.Count(colors, 4);
   few.Choose(255);
-  EXPECT_EQ(few.Colours(), (std::vector<uint32_t>{0, 0x102030, 0xffffff}));
-  EXPECT_EQ(few.Colours()[few.IndexOf(0x102030)], 0x102030u);
+  EXPECT_EQ(few.Colors(), (std::vector<uint32_t>{0, 0x102030, 0xffffff}));
+  EXPECT_EQ(few.Colors()[few.IndexOf(0x102030)], 0x102030u);
 
   // A grey ramp of 1024 shades in 4 channels' steps: 255 colours, each
   // shade drawn within a few levels of its own.
@@ -89,9 +89,9 @@ TEST(PaletteTest, FewColoursAreKeptExactlyAndManyAreChosen) {
   Palette many;
   many.Count(ramp.data(), ramp.size());
   many.Choose(255);
-  EXPECT_LE(many.Colours().size(), 255u);
+  EXPECT_LE(many.Colors().size(), 255u);
   for (uint32_t c : ramp) {
-    const uint32_t chosen = many.Colours()[many.IndexOf(c)];
+    const uint32_t chosen = many.Colors()[many.IndexOf(c)];
     EXPECT_NEAR(static_cast<int>(chosen >> 16), static_cast<int>(c >> 16), 4);
   }
 }

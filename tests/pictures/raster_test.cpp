@@ -53,8 +53,8 @@ TEST(RasterTest, ASquareCoversItsPixelsExactlyAtEachQuality) {
     EXPECT_EQ(At(image, 9, 10), kWhitePixel);
     EXPECT_EQ(At(image, 30, 29), kWhitePixel);
     // Edges on whole pixels leave no pixel between the two colours.
-    std::set<uint32_t> colours(image.pixels.begin(), image.pixels.end());
-    EXPECT_EQ(colours.size(), 2u);
+    std::set<uint32_t> colors(image.pixels.begin(), image.pixels.end());
+    EXPECT_EQ(colors.size(), 2u);
   }
 }
 
@@ -79,7 +79,7 @@ TEST(RasterTest, AnEdgeInsideAPixelCoversItInPart) {
   EXPECT_TRUE(low == kRedPixel || low == kWhitePixel);
 }
 
-TEST(RasterTest, AColourTransformChangesTheFill) {
+TEST(RasterTest, AColorTransformChangesTheFill) {
   auto place = PlaceAt(1, 1);
   place->ColorTransform = SWFCxformWithAlpha{
       .MultTerms = SWFMultTerms{.RedMultTerm = 128, .AlphaMultTerm = 128},
