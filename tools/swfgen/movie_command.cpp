@@ -1251,7 +1251,7 @@ int DrawPicture(const MovieJob& job, const MadeMovie& made,
   PictureMade drawn;
   if (std::optional<std::string> failure =
           WritePictures(*made.back, *picture, outputs, drawn))
-    return speaker.Problem(*failure, kFailed);
+    return speaker.Problem(*failure, drawn.refused ? kUsage : kFailed);
   bytes = drawn.bytes;
   return kSuccess;
 }

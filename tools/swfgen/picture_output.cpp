@@ -263,6 +263,7 @@ std::optional<std::string> WritePictures(const ReadBack& back,
     };
     return Encoded(frames, job, outputs, made.bytes);
   } catch (const pb::MovieError& e) {
+    made.refused = true;
     return job.name + ": " + e.what();
   }
 }

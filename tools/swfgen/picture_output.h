@@ -53,6 +53,9 @@ struct PictureMade {
   bool playsOnce = false;
   std::vector<std::string> files;
   uintmax_t bytes = 0;  // written, in all
+  // The failure was the movie's: a frame that cannot be drawn (bad input,
+  // exit 2), not the writing.
+  bool refused = false;
 };
 
 // Checks job against the movie: the refusals (a stage without pixels, a

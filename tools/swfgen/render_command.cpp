@@ -384,7 +384,8 @@ Outcome RenderJob(Job& job, const RenderOptions& o, const std::string& folder) {
   if (!failure) failure = outputs.Commit();
   if (failure) {
     outputs.Discard();
-    return speaker.Problem(*failure, kFailed), done(kFailed);
+    const int code = made.refused ? kUsage : kFailed;
+    return speaker.Problem(*failure, code), done(code);
   }
   out.report = PictureLine(job.picture, made);
   out.toStandardError = job.picture.output == kStandardOutput;
