@@ -706,8 +706,7 @@ int ReadTableNumbers(const json& records, size_t label, const GraphOptions& g,
 // comes before).
 std::optional<std::string> ChartRefusal(const json& records,
                                         const ChartCall& call) {
-  const auto encoding =
-      static_cast<host::ScriptEncoding>(call.options.codePage);
+  const auto encoding = static_cast<TextCodePage>(call.options.codePage);
   const std::optional<GraphTable> table = ModuleTable(
       records, call.label,
       [&](std::string_view text) { return host::ModuleText(text, encoding); });
@@ -1163,7 +1162,7 @@ std::string CallOf(const MovieJob& job, const std::string& path) {
 
 bool CallModule(const MovieJob& job, host::ScriptHost& host,
                 const std::string& path, const Speaker& speaker, int& code) {
-  host.SetTextEncoding(static_cast<host::ScriptEncoding>(job.codePage));
+  host.SetTextEncoding(static_cast<TextCodePage>(job.codePage));
   const std::string file = ModuleFileArgument(path);
   const host::Outcome outcome =
       host.Call(job.function, [&](host::ValueWriter& writer) {
