@@ -3,7 +3,8 @@
 // runs in order in one shell, in a scratch folder that holds the build as
 // build/ and the examples as examples/, as the repository root does. Each
 // file a swfgen line names with -o or --swf must then exist and be what its
-// name says, at the stage size that line printed.
+// name says, at the stage size that line printed. The README's links into
+// docs/, and theirs, must lead somewhere too.
 //   node tests/tools/quick-start.mjs SOURCE_DIR BUILD_DIR WORK_DIR
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -158,4 +159,26 @@ test('demo.sh makes what the quick start makes', () => {
   const demo = fs.readFileSync(path.join(source, 'scripts/demo.sh'), 'utf8').split('\n');
   for (const line of lines.filter((l) => l.startsWith('swfgen ') || l.startsWith('mkdir ')))
     assert.ok(demo.includes(line), `scripts/demo.sh does not run: ${line}`);
+});
+
+// The README and docs/ link to each other's sections: every relative link
+// must lead to a file, and its #anchor to a heading there (as the anchors of
+// a rendered Markdown page are made: lower case, punctuation dropped, spaces
+// as hyphens).
+test('every link of the README and docs/ leads somewhere', () => {
+  const slug = (heading) =>
+    heading.toLowerCase().replace(/[^\p{L}\p{N} _-]/gu, '').replace(/ /g, '-');
+  const anchors = (file) =>
+    [...fs.readFileSync(file, 'utf8').matchAll(/^#+ (.*)$/gm)].map((m) => slug(m[1]));
+  const docs = fs.readdirSync(path.join(source, 'docs')).map((f) => path.join('docs', f));
+  for (const doc of ['README.md', ...docs]) {
+    const text = fs.readFileSync(path.join(source, doc), 'utf8').replace(/^```[\s\S]*?^```$/gm, '');
+    for (const [, target] of text.matchAll(/\]\(([^)\s]+)\)/g)) {
+      if (/^[a-z]+:/.test(target)) continue; // another site's page
+      const [file, anchor] = target.split('#');
+      const resolved = file ? path.resolve(path.dirname(path.join(source, doc)), file) : path.join(source, doc);
+      assert.ok(fs.existsSync(resolved), `${doc}: ${target} leads to no file`);
+      if (anchor) assert.ok(anchors(resolved).includes(anchor), `${doc}: ${target} leads to no heading`);
+    }
+  }
 });
