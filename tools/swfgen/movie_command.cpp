@@ -429,9 +429,12 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
            "the movie itself";
   if (o.policy.force && o.policy.noClobber)
     return "-n and --force exclude each other";
-  if (!image && (!o.image.quality.empty() || o.image.transparent))
-    return std::string(o.image.transparent ? "--transparent" : "--quality") +
-           " is for a picture: -o needs " + ExtensionsOf({OutputKind::Image});
+  if (!image && !o.image.quality.empty())
+    return "--quality is for a picture: -o needs " +
+           ExtensionsOf({OutputKind::Image});
+  if (format.kind == OutputKind::Movie && o.image.transparent)
+    return "--transparent is for a page or picture: -o needs " +
+           ExtensionsOf({OutputKind::Page, OutputKind::Image});
   if (!web.frame.empty() && !still)
     return "--frame picks the frame of a still SVG or PNG";
   if (image && (web.animate || web.smooth || web.fragment))
@@ -858,7 +861,7 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
                   "high (the default)")
       ->check(CLI::IsMember({"low", "medium", "high"}));
   pages.add_flag("--transparent", output.image.transparent,
-                 "a picture without the stage background");
+                 "a page or picture without the stage background");
 }
 
 void AddCodePageOption(CLI::App& command, std::optional<int>& codePage) {
@@ -1235,8 +1238,10 @@ int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
   const std::string& movie = made.Bytes();
   std::string page;
   if (job.format.kind == OutputKind::Page) {
+    WebOptions web = o.web;
+    web.transparent = o.image.transparent;
     std::optional<std::string> exported =
-        ExportPage(speaker, *made.back, std::string(job.format.name), o.web);
+        ExportPage(speaker, *made.back, std::string(job.format.name), web);
     if (!exported) return kUsage;
     page = std::move(*exported);
   }
