@@ -24,6 +24,7 @@ using testing::DisplayList;
 using testing::FillColors;
 using testing::GraphTest;
 using testing::MoveOf;
+using testing::OutlineBuilder;
 using testing::PlacementOf;
 using testing::ReadMovie;
 using testing::RectangleOf;
@@ -367,6 +368,32 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
   EXPECT_EQ(
       StyleRecords(*ReadBack(path).TagsOf<SWFDefineText2>()[0])[0]->TextHeight,
       18 * 20);
+}
+
+// A readable chart's title lines start lower when their ink rises above
+// the line's top (an accent, a parenthesis), every slide's as far as the
+// highest, so that the title stays put; without the readable parts they
+// stay where they always were.
+TEST_F(GraphOptionsTest, TitleInkKeepsItsMarginFromTheStageTop) {
+  // "O" rises 1000 units, 109 above the ascent: 1.9 pixels at 18.
+  OutlineBuilder tall;
+  tall.Contour(0, -1000).Line({{500, -1000}, {500, 0}, {0, 0}});
+  fake.glyphs['O'] = {tall.Build(), false, fake.defaultAbc};
+  // The ascent of 891 units at 18 pixels puts the baseline 313 twips below
+  // the line's top.
+  const auto titleTops = [&](const ReadMovie& movie) {
+    std::vector<int32_t> tops;
+    for (const int id : {10, 14}) tops.push_back(PlacedAt(movie, id).second);
+    return tops;
+  };
+  EXPECT_EQ(titleTops(BuildAndRead(example)),
+            (std::vector<int32_t>{5 * 20 + 313, 5 * 20 + 313}));
+  options.values = true;
+  // Row 1's title line 10, its bars and values; row 2's line 17.
+  const ReadMovie readable = BuildAndRead(example);
+  EXPECT_EQ(Texts(readable)[0], "Sales (Tokyo)");
+  EXPECT_EQ(PlacedAt(readable, 10).second, 7 * 20 + 313);
+  EXPECT_EQ(PlacedAt(readable, 17).second, 7 * 20 + 313);
 }
 
 // The safe palette and colours given: each bar the next colour, each round

@@ -213,6 +213,7 @@ struct Drawing {
   // Drawn buttons' shapes, defined once: the face, and the triangles
   // (0 without).
   uint16_t face = 0, rightTriangle = 0, leftTriangle = 0;
+  int32_t titleY = kGraphTitleY;  // the top of the title lines
 
   uint16_t NextDepth() { return static_cast<uint16_t>(depth++); }
   bool DrawnButtons() const {
@@ -298,8 +299,8 @@ std::optional<GraphProblem> AddGroupedTitle(Drawing& d,
                                             std::string_view title) {
   const std::optional<int32_t> height =
       FittedHeight(d.font, d.plan, title, kGraphTitleHeight);
-  if (height && AddLabelAt(d, title, *height, d.plan.layout.marginX,
-                           kGraphTitleY, kButtonDepth))
+  if (height && AddLabelAt(d, title, *height, d.plan.layout.marginX, d.titleY,
+                           kButtonDepth))
     return std::nullopt;
   return GraphProblem{
       GraphLimit::TitleLine, Argument::Title,
@@ -498,7 +499,7 @@ std::optional<GraphProblem> AddSlide(Drawing& d, std::string_view title,
   const std::optional<int32_t> height =
       FittedHeight(d.font, d.plan, titleLine, kGraphTitleHeight);
   if (!height ||
-      !AddLabel(d, titleLine, *height, d.plan.layout.marginX, kGraphTitleY)) {
+      !AddLabel(d, titleLine, *height, d.plan.layout.marginX, d.titleY)) {
     return GraphProblem{
         GraphLimit::TitleLine,
         TitleLineBlame(d, title),
@@ -549,6 +550,30 @@ std::optional<GraphProblem> AddGroup(Drawing& d, const GraphRow& row,
   return std::nullopt;
 }
 
+// Where a readable chart's title lines start: at kGraphTitleY, or lower
+// when a line's ink (an accent, a parenthesis) rises above that, so that
+// the ink keeps as far from the stage's top. Every slide's line starts
+// there, so that the title stays put from slide to slide.
+int32_t TitleTop(const Drawing& d, const GraphTable& table,
+                 std::string_view title) {
+  if (!d.plan.options.Readable()) return kGraphTitleY;
+  double inkTop = 0;  // twips from the lines' top; above it, negative
+  const auto note = [&](std::string_view line) {
+    const std::optional<int32_t> height =
+        FittedHeight(d.font, d.plan, line, kGraphTitleHeight);
+    if (!height) return;
+    if (const std::optional<InkBox> ink =
+            LabelInk(d.font, line, *height, d.fonts);
+        ink && !ink->empty)
+      inkTop = std::min(inkTop, ink->yMin);
+  };
+  if (d.plan.options.Grouped())
+    note(title);
+  else
+    for (size_t r = 1; r < table.size(); ++r) note(TitleLine(title, table[r]));
+  return kGraphTitleY + static_cast<int32_t>(std::ceil(-inkTop / 20));
+}
+
 // The whole movie but for its file.
 std::optional<GraphProblem> Draw(SWFMovie& movie, const PreparedGraph& chart,
                                  const GraphTable& table,
@@ -569,6 +594,7 @@ std::optional<GraphProblem> Draw(SWFMovie& movie, const PreparedGraph& chart,
                   width,
                   height,
                   font.OutlineTextMetrics().otmAscent};
+  drawing.titleY = TitleTop(drawing, table, title);
   if (auto problem = AddFixedParts(drawing, table[0], title)) return problem;
   if (chart.plan.options.Grouped()) {
     for (size_t r = 1; r < table.size(); ++r)
