@@ -471,6 +471,23 @@ TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {
   EXPECT_TRUE(still.TagsOf<SWFDefineButton2>().empty());
 }
 
+// Fitted to their bars' 44 pixels, a grouped chart's values share one
+// height: "1234" takes 64 pixels at 12 and fits at 8, and so every value
+// is drawn at 8, "5" too.
+TEST_F(GraphOptionsTest, GroupedValuesShareOneHeight) {
+  options.layout = GraphLayoutKind::Grouped;
+  options.values = true;
+  options.fit = true;
+  const ReadMovie movie = BuildAndRead({{"city", "a", "b", "c"},
+                                        {"Tokyo", "1234", "5", "10"},
+                                        {"Osaka", "3", "4", "5"}});
+  std::vector<int32_t> heights;
+  for (const SWFDefineText2* text : movie.TagsOf<SWFDefineText2>())
+    heights.push_back(StyleRecords(*text)[0]->TextHeight / 20);
+  // The title, then each row's label and its values.
+  EXPECT_EQ(heights, (std::vector<int32_t>{18, 12, 8, 8, 8, 12, 8, 8, 8}));
+}
+
 TEST_F(GraphOptionsTest, GroupedLabelsTooWideForTheirGroupsAreThinnedOut) {
   options.layout = GraphLayoutKind::Grouped;
   GraphTable table = {{"n", "v"}};

@@ -214,6 +214,9 @@ struct Drawing {
   // (0 without).
   uint16_t face = 0, rightTriangle = 0, leftTriangle = 0;
   int32_t titleY = kGraphTitleY;  // the top of the title lines
+  // A grouped chart's values with fit: one height for all, that of the
+  // one that needs the least; 0 otherwise.
+  int32_t valueHeight = 0;
 
   uint16_t NextDepth() { return static_cast<uint16_t>(depth++); }
   bool DrawnButtons() const {
@@ -418,11 +421,7 @@ std::optional<GraphProblem> AddValue(Drawing& d, std::string_view cell,
   if (!height)
     return Uncarried(d, GraphLimit::ValueText, text, kMinGraphFitHeight,
                      position);
-  // A grouped chart's bars are narrow: with fit, a value takes its bar's
-  // room if it can, or else is drawn at the least height.
-  if (d.plan.options.Grouped() && d.plan.options.fit)
-    height = HeightWithin(d.font, text, *height, kMinGraphFitHeight,
-                          d.plan.groups.ValueRoom());
+  if (d.valueHeight != 0) height = d.valueHeight;
   const int64_t width = TextWidth(d.font, text, *height);
   const int64_t x = Clamp64((int64_t{x1} + x2 - width) / 2, 0,
                             std::max<int64_t>(0, d.width - width));
@@ -574,6 +573,27 @@ int32_t TitleTop(const Drawing& d, const GraphTable& table,
   return kGraphTitleY + static_cast<int32_t>(std::ceil(-inkTop / 20));
 }
 
+// A grouped chart's bars are narrow: with fit, the values take their bars'
+// room if they can, or else are drawn at the least height; all at one
+// height, so that no value looks larger than its neighbour.
+int32_t GroupedValueHeight(const Drawing& d, const GraphTable& table) {
+  const GraphPlan& plan = d.plan;
+  if (!plan.options.Grouped() || !plan.options.fit || !plan.options.values)
+    return 0;
+  int32_t least = kGraphLabelHeight;
+  for (size_t r = 1; r < table.size(); ++r)
+    for (size_t i = 1; i < table[r].size(); ++i) {
+      const std::string_view text = Trimmed(table[r][i]);
+      const std::optional<int32_t> height =
+          FittedHeight(d.font, plan, text, kGraphLabelHeight);
+      if (!height) continue;  // refused where it is drawn
+      least = std::min(least,
+                       HeightWithin(d.font, text, *height, kMinGraphFitHeight,
+                                    plan.groups.ValueRoom()));
+    }
+  return least;
+}
+
 // The whole movie but for its file.
 std::optional<GraphProblem> Draw(SWFMovie& movie, const PreparedGraph& chart,
                                  const GraphTable& table,
@@ -595,6 +615,7 @@ std::optional<GraphProblem> Draw(SWFMovie& movie, const PreparedGraph& chart,
                   height,
                   font.OutlineTextMetrics().otmAscent};
   drawing.titleY = TitleTop(drawing, table, title);
+  drawing.valueHeight = GroupedValueHeight(drawing, table);
   if (auto problem = AddFixedParts(drawing, table[0], title)) return problem;
   if (chart.plan.options.Grouped()) {
     for (size_t r = 1; r < table.size(); ++r)
