@@ -396,6 +396,34 @@ TEST_F(GraphOptionsTest, TitleInkKeepsItsMarginFromTheStageTop) {
   EXPECT_EQ(PlacedAt(readable, 17).second, 7 * 20 + 313);
 }
 
+// A fitted title line too long for the stage at 12 pixels goes on two
+// lines of one text, broken at a space, rather than shrinking further: the
+// first across the stage's 360 pixels, the second clear of the next button
+// (from x 320, 4 pixels apart) and above the legend's line at 47.
+TEST_F(GraphOptionsTest, ALongTitleWrapsOntoASecondLine) {
+  options.fit = true;
+  options.legend = true;
+  // 37 characters, 592 pixels at 12. At 13 a character takes 17.3 pixels:
+  // the break after "dddd " leaves 20 and 17 characters, 346 and 294
+  // pixels, within 360 and 296; at 14 no break fits both.
+  ASSERT_TRUE(Build(example, "aaaa bbbb cccc dddd eeee ffff"));
+  const ReadMovie movie = ReadBack(path);
+  const SWFDefineText2& line = *movie.TagsOf<SWFDefineText2>()[3];
+  const auto styles = StyleRecords(line);
+  ASSERT_EQ(styles.size(), 2u);
+  EXPECT_EQ(styles[0]->TextHeight, 13 * 20);
+  EXPECT_FALSE(styles[0]->YOffset);
+  // The second line starts back at the left, a line (ascent 891 and
+  // descent 216 units: 14.1 pixels, whole 15) and 2 pixels lower.
+  EXPECT_EQ(styles[1]->XOffset, 0);
+  EXPECT_EQ(styles[1]->YOffset, 17 * 20);
+  EXPECT_EQ(Texts(movie)[3], "aaaa bbbb cccc dddd eeee ffff (Tokyo)");
+  // A title that fits at 12 pixels stays on one line.
+  ASSERT_TRUE(Build(example, "aaaa bbbb cccc"));
+  EXPECT_EQ(StyleRecords(*ReadBack(path).TagsOf<SWFDefineText2>()[3]).size(),
+            1u);
+}
+
 // The safe palette and colours given: each bar the next colour, each round
 // past the last in a shade of its own (lighter by half, then darker by a
 // third), the legend's swatches with them.

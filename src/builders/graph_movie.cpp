@@ -296,15 +296,85 @@ bool AddLabel(Drawing& d, std::string_view text, int32_t height, int32_t x,
   return AddLabelAt(d, text, height, x, y, d.NextDepth());
 }
 
+// A title line too long for the stage at a readable height, fitted, is
+// drawn on two lines, broken at a space: the first across the stage, the
+// second clear of the buttons and above the legend (or the plot).
+struct WrappedTitle {
+  std::string_view first, second;  // the first keeps the space
+  int32_t height = 0;
+  int32_t lineStep = 0;  // pixels from the first line's top to the second's
+};
+
+// The whole pixels a line takes at height, ascent to descent.
+int32_t LinePixels(const SelectedFont& font, int32_t height) {
+  return static_cast<int32_t>(
+      PixelsFromTwips(LineHeightTwips(font.OutlineTextMetrics(), height) + 19));
+}
+
+std::optional<WrappedTitle> WrapTitle(const Drawing& d, std::string_view line) {
+  const GraphPlan& plan = d.plan;
+  if (!plan.options.fit ||
+      TextWidth(d.font, line, kReadableTitleHeight) <= plan.textWidth)
+    return std::nullopt;
+  const GraphLayout& layout = plan.layout;
+  // The room of the second line: left of the buttons' faces (30 pixels
+  // from their centres), 4 pixels apart; above the legend or the plot.
+  int64_t secondRoom = plan.textWidth;
+  if (!plan.options.Grouped()) {
+    const int32_t buttons = plan.options.buttons
+                                ? std::min(layout.buttonX, plan.backX)
+                                : layout.buttonX;
+    secondRoom = buttons - 30 - 4 - layout.marginX;
+  }
+  if (secondRoom <= 0) return std::nullopt;
+  const int32_t below =
+      (plan.legend.empty() ? layout.top : plan.legend.front().y) - 2;
+  // The largest height at which a break fits both lines; at that height
+  // the break that leaves them most alike, each against its room.
+  for (int32_t h = kGraphTitleHeight; h >= kReadableTitleHeight; --h) {
+    const int32_t step = LinePixels(d.font, h) + 2;
+    if (d.titleY + step + LinePixels(d.font, h) > below) continue;
+    std::optional<WrappedTitle> best;
+    double fullest = 2;
+    for (size_t at = line.find(' '); at != std::string_view::npos;
+         at = line.find(' ', at + 1)) {
+      const std::string_view first = line.substr(0, at + 1);
+      const std::string_view second = line.substr(at + 1);
+      const int64_t w1 = TextWidth(d.font, first, h);
+      const int64_t w2 = TextWidth(d.font, second, h);
+      if (second.empty() || w1 > plan.textWidth || w2 > secondRoom) continue;
+      const double full = std::max(
+          static_cast<double>(w1) / static_cast<double>(plan.textWidth),
+          static_cast<double>(w2) / static_cast<double>(secondRoom));
+      if (full < fullest) {
+        fullest = full;
+        best = WrappedTitle{first, second, h, step};
+      }
+    }
+    if (best) return best;
+  }
+  return std::nullopt;
+}
+
+// A title line, on two lines when it is too long for one at a readable
+// height; false when it cannot be drawn.
+bool AddTitleLine(Drawing& d, std::string_view line, uint16_t depth) {
+  const int32_t x = d.plan.layout.marginX;
+  if (const std::optional<WrappedTitle> wrap = WrapTitle(d, line))
+    return AddTextLines(d.movie, d.font, {wrap->first, wrap->second},
+                        wrap->height, 0x000000, x, d.titleY, wrap->lineStep,
+                        depth, d.fonts)
+        .has_value();
+  const std::optional<int32_t> height =
+      FittedHeight(d.font, d.plan, line, kGraphTitleHeight);
+  return height && AddLabelAt(d, line, *height, x, d.titleY, depth);
+}
+
 // A grouped chart's title, alone, at the depth of a slide show's next
 // button.
 std::optional<GraphProblem> AddGroupedTitle(Drawing& d,
                                             std::string_view title) {
-  const std::optional<int32_t> height =
-      FittedHeight(d.font, d.plan, title, kGraphTitleHeight);
-  if (height && AddLabelAt(d, title, *height, d.plan.layout.marginX, d.titleY,
-                           kButtonDepth))
-    return std::nullopt;
+  if (AddTitleLine(d, title, kButtonDepth)) return std::nullopt;
   return GraphProblem{
       GraphLimit::TitleLine, Argument::Title,
       TextWidth(d.font, title,
@@ -495,10 +565,7 @@ Argument TitleLineBlame(const Drawing& d, std::string_view title) {
 std::optional<GraphProblem> AddSlide(Drawing& d, std::string_view title,
                                      const GraphRow& row, size_t r) {
   const std::string titleLine = TitleLine(title, row);
-  const std::optional<int32_t> height =
-      FittedHeight(d.font, d.plan, titleLine, kGraphTitleHeight);
-  if (!height ||
-      !AddLabel(d, titleLine, *height, d.plan.layout.marginX, d.titleY)) {
+  if (!AddTitleLine(d, titleLine, d.NextDepth())) {
     return GraphProblem{
         GraphLimit::TitleLine,
         TitleLineBlame(d, title),

@@ -437,10 +437,13 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
            ExtensionsOf({OutputKind::Page, OutputKind::Image});
   if (!web.frame.empty() && !still)
     return "--frame picks the frame of a still SVG or PNG";
-  if (image && (web.animate || web.smooth || web.fragment))
-    return std::string(web.animate  ? "--animate"
-                       : web.smooth ? "--smooth"
-                                    : "--fragment") +
+  if (image && (web.animate || web.smooth || web.fragment || web.responsive ||
+                !web.id.empty()))
+    return std::string(web.animate      ? "--animate"
+                       : web.smooth     ? "--smooth"
+                       : web.fragment   ? "--fragment"
+                       : web.responsive ? "--responsive"
+                                        : "--id") +
            " is for a page: -o needs " + ExtensionsOf({OutputKind::Page});
   if (image && o.path.find('%') != std::string::npos)
     return "-o " + ShownPath(o.path) +
