@@ -1,9 +1,12 @@
 #include "playback/chart_reading.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <variant>
 
 #include "playback/text_decoding.h"
+#include "swfgen/utf8.h"
 
 namespace swfgen::playback {
 namespace {
@@ -53,6 +56,169 @@ bool ReadRectangle(const SWFDefineShape& shape, const Matrix& matrix,
   const SWFRGBA& c = s.FillStyles[0].Color;
   piece.fill = {c.Red, c.Green, c.Blue};
   return true;
+}
+
+// -- Right-to-left texts
+// -------------------------------------------------------
+//
+// A chart draws Arabic and Hebrew as it is seen: its letters in their
+// joined forms (the presentation forms of Unicode) and in the order they
+// stand from left to right. Said aloud, a text takes its letters in the
+// order they are written: the joined forms back to their letters, and each
+// right-to-left stretch turned round, its numbers and Latin words kept as
+// they read.
+
+// The joined forms of a letter, in runs of consecutive codes.
+struct JoinedForms {
+  char32_t first, letter;
+  uint8_t count;
+};
+constexpr JoinedForms kJoinedForms[] = {
+    {0xFB50, 0x0671, 2}, {0xFB52, 0x067B, 4}, {0xFB56, 0x067E, 4},
+    {0xFB5A, 0x0680, 4}, {0xFB5E, 0x067A, 4}, {0xFB62, 0x067F, 4},
+    {0xFB66, 0x0679, 4}, {0xFB6A, 0x06A4, 4}, {0xFB6E, 0x06A6, 4},
+    {0xFB72, 0x0684, 4}, {0xFB76, 0x0683, 4}, {0xFB7A, 0x0686, 4},
+    {0xFB7E, 0x0687, 4}, {0xFB82, 0x068D, 2}, {0xFB84, 0x068C, 2},
+    {0xFB86, 0x068E, 2}, {0xFB88, 0x0688, 2}, {0xFB8A, 0x0698, 2},
+    {0xFB8C, 0x0691, 2}, {0xFB8E, 0x06A9, 4}, {0xFB92, 0x06AF, 4},
+    {0xFB96, 0x06B3, 4}, {0xFB9A, 0x06B1, 4}, {0xFB9E, 0x06BA, 2},
+    {0xFBA0, 0x06BB, 4}, {0xFBA4, 0x06C0, 2}, {0xFBA6, 0x06C1, 4},
+    {0xFBAA, 0x06BE, 4}, {0xFBAE, 0x06D2, 2}, {0xFBB0, 0x06D3, 2},
+    {0xFBD3, 0x06AD, 4}, {0xFBD7, 0x06C7, 2}, {0xFBD9, 0x06C6, 2},
+    {0xFBDB, 0x06C8, 2}, {0xFBDD, 0x0677, 1}, {0xFBDE, 0x06CB, 2},
+    {0xFBE0, 0x06C5, 2}, {0xFBE2, 0x06C9, 2}, {0xFBE4, 0x06D0, 4},
+    {0xFBE8, 0x0649, 2}, {0xFBFC, 0x06CC, 4}, {0xFE80, 0x0621, 1},
+    {0xFE81, 0x0622, 2}, {0xFE83, 0x0623, 2}, {0xFE85, 0x0624, 2},
+    {0xFE87, 0x0625, 2}, {0xFE89, 0x0626, 4}, {0xFE8D, 0x0627, 2},
+    {0xFE8F, 0x0628, 4}, {0xFE93, 0x0629, 2}, {0xFE95, 0x062A, 4},
+    {0xFE99, 0x062B, 4}, {0xFE9D, 0x062C, 4}, {0xFEA1, 0x062D, 4},
+    {0xFEA5, 0x062E, 4}, {0xFEA9, 0x062F, 2}, {0xFEAB, 0x0630, 2},
+    {0xFEAD, 0x0631, 2}, {0xFEAF, 0x0632, 2}, {0xFEB1, 0x0633, 4},
+    {0xFEB5, 0x0634, 4}, {0xFEB9, 0x0635, 4}, {0xFEBD, 0x0636, 4},
+    {0xFEC1, 0x0637, 4}, {0xFEC5, 0x0638, 4}, {0xFEC9, 0x0639, 4},
+    {0xFECD, 0x063A, 4}, {0xFED1, 0x0641, 4}, {0xFED5, 0x0642, 4},
+    {0xFED9, 0x0643, 4}, {0xFEDD, 0x0644, 4}, {0xFEE1, 0x0645, 4},
+    {0xFEE5, 0x0646, 4}, {0xFEE9, 0x0647, 4}, {0xFEED, 0x0648, 2},
+    {0xFEEF, 0x0649, 2}, {0xFEF1, 0x064A, 4}};
+
+bool RightToLeft(char32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) ||
+         (c >= 0xFE70 && c <= 0xFEFF);
+}
+bool LeftToRight(char32_t c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+         (c >= 0xC0 && c < 0x0590 && c != 0xD7 && c != 0xF7) ||
+         (c >= 0x3040 && c <= 0x9FFF);
+}
+bool Digit(char32_t c) {
+  return (c >= '0' && c <= '9') || (c >= 0x0660 && c <= 0x0669) ||
+         (c >= 0x06F0 && c <= 0x06F9);
+}
+char32_t Mirrored(char32_t c) {
+  switch (c) {
+    case '(':
+      return ')';
+    case ')':
+      return '(';
+    case '[':
+      return ']';
+    case ']':
+      return '[';
+    case '{':
+      return '}';
+    case '}':
+      return '{';
+    case '<':
+      return '>';
+    case '>':
+      return '<';
+    default:
+      return c;
+  }
+}
+
+// The letters of joined forms, as seen: lam-alef stands for alef's form
+// left of lam's.
+std::u32string Unjoined(const std::u32string& seen) {
+  std::u32string out;
+  for (const char32_t c : seen) {
+    if (c >= 0xFEF5 && c <= 0xFEFC) {
+      constexpr char32_t kAlefs[] = {0x0622, 0x0623, 0x0625, 0x0627};
+      out += kAlefs[(c - 0xFEF5) / 2];
+      out += char32_t{0x0644};
+      continue;
+    }
+    char32_t letter = c;
+    for (const JoinedForms& forms : kJoinedForms)
+      if (c >= forms.first && c < forms.first + forms.count)
+        letter = forms.letter;
+    out += letter;
+  }
+  return out;
+}
+
+// Turns text[from, to) round, mirroring its brackets, then turns each
+// stretch of what reads left to right inside it (numbers, Latin words)
+// back.
+void TurnRound(std::u32string& text, size_t from, size_t to) {
+  std::reverse(text.begin() + static_cast<ptrdiff_t>(from),
+               text.begin() + static_cast<ptrdiff_t>(to));
+  for (size_t i = from; i < to;) {
+    if (!LeftToRight(text[i]) && !Digit(text[i])) {
+      text[i] = Mirrored(text[i]);
+      ++i;
+      continue;
+    }
+    // A stretch from a letter or digit to the last before a right-to-left
+    // letter, blanks and points between them included.
+    size_t end = i, j = i;
+    while (j < to && !RightToLeft(text[j])) {
+      if (LeftToRight(text[j]) || Digit(text[j])) end = j + 1;
+      ++j;
+    }
+    std::reverse(text.begin() + static_cast<ptrdiff_t>(i),
+                 text.begin() + static_cast<ptrdiff_t>(end));
+    i = end;
+  }
+}
+
+// The text as written. The line's direction is taken from its leftmost
+// letter: Latin first reads as a left-to-right line whose right-to-left
+// stretches were turned; else the whole line was.
+std::string ReadingOrder(const std::string& utf8) {
+  std::u32string seen;
+  bool any = false;
+  for (size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> c = DecodeUtf8(utf8, at);
+    if (!c) return utf8;
+    any = any || RightToLeft(*c);
+    seen += *c;
+  }
+  if (!any) return utf8;
+  std::u32string text = Unjoined(seen);
+  const auto strong = std::find_if(text.begin(), text.end(), [](char32_t c) {
+    return LeftToRight(c) || RightToLeft(c);
+  });
+  if (strong != text.end() && LeftToRight(*strong)) {
+    // Each stretch from a right-to-left letter to the last one before a
+    // Latin letter.
+    for (size_t i = 0; i < text.size();) {
+      if (!RightToLeft(text[i])) {
+        ++i;
+        continue;
+      }
+      size_t end = i + 1;
+      for (size_t j = i; j < text.size() && !LeftToRight(text[j]); ++j)
+        if (RightToLeft(text[j])) end = j + 1;
+      TurnRound(text, i, end);
+      i = end;
+    }
+  } else {
+    TurnRound(text, 0, text.size());
+  }
+  std::string out;
+  for (const char32_t c : text) AppendUtf8(out, c);
+  return out;
 }
 
 // The frame's objects at the top of its display list, in depth order.
@@ -136,10 +302,10 @@ FrameReading ReadFrame(const std::vector<Piece>& pieces, const Axes& axes) {
     }
     switch (after) {
       case After::Swatch:
-        reading.legend.push_back(p.text);
+        reading.legend.push_back(ReadingOrder(p.text));
         break;
       case After::Bar:
-        reading.bars.back().value = p.text;
+        reading.bars.back().value = ReadingOrder(p.text);
         break;
       case After::Mark:
         break;  // a tick's number
@@ -199,16 +365,19 @@ void ReadSlides(const Movie& movie, const Playback& playback,
     previousKeys = frame.textKeys;
     chart.rowOfFrame.push_back(chart.rows.size() - 1);
   }
+  // The title and the label of a line are each in the order they are
+  // seen, apart: they are turned back apart.
   const size_t p = TitleEnd(lines);
   for (size_t r = 0; r < lines.size(); ++r) {
-    if (p == std::string::npos)
-      chart.rows[r].label = lines[r];
-    else
-      chart.rows[r].label = lines[r].substr(p + 1, lines[r].size() - p - 2);
+    chart.rows[r].label =
+        ReadingOrder(p == std::string::npos
+                         ? lines[r]
+                         : lines[r].substr(p + 1, lines[r].size() - p - 2));
   }
   if (p == std::string::npos) return;
   chart.title = lines.front().substr(0, p);
   if (chart.title.ends_with(' ')) chart.title.pop_back();
+  chart.title = ReadingOrder(chart.title);
 }
 
 // One frame of groups: a label comes before its group's bars; a gap of a
@@ -222,7 +391,7 @@ void ReadGroups(const std::vector<Piece>& pieces, const Axes& axes,
     const double pitch = previous ? previous->x2 - previous->x1 + 1 : 0;
     if (!previous || !bar.before.empty() ||
         bar.x1 - previous->x1 > 1.5 * pitch) {
-      chart.rows.push_back({Joined(bar.before), {}});
+      chart.rows.push_back({ReadingOrder(Joined(bar.before)), {}});
     }
     chart.rows.back().values.push_back(bar.value);
     previous = &bar;
@@ -242,7 +411,7 @@ std::optional<ChartReading> ReadChart(const Movie& movie,
   if (third.depth != 3) return std::nullopt;
   if (third.kind == Piece::Kind::Text && playback.frameCount == 1) {
     chart.grouped = true;
-    chart.title = third.text;
+    chart.title = ReadingOrder(third.text);
     ReadGroups(first, *axes, chart);
   } else if (third.kind == Piece::Kind::Button) {
     ReadSlides(movie, playback, scenes, *axes, chart);

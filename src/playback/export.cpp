@@ -890,11 +890,18 @@ std::string WriteHtml(const Movie& movie, const Playback& playback,
     if (document.Chart())
       table = DataTable(*document.Chart(), title, options.id);
   }
-  const bool japanese = std::any_of(title.begin(), title.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0xE3;
-  });
+  const auto holds = [&](unsigned char from, unsigned char to) {
+    return std::any_of(title.begin(), title.end(), [&](char c) {
+      return static_cast<unsigned char>(c) >= from &&
+             static_cast<unsigned char>(c) <= to;
+    });
+  };
+  // By the lead bytes of the title's UTF-8: kana and kanji, else Arabic.
+  const char* language = holds(0xE3, 0xFF)   ? "ja"
+                         : holds(0xD8, 0xDB) ? "ar"
+                                             : "en";
   const std::string head =
-      "<!DOCTYPE html>\n<html lang=\"" + std::string(japanese ? "ja" : "en") +
+      "<!DOCTYPE html>\n<html lang=\"" + std::string(language) +
       "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
       "content=\"width=device-width,initial-scale=1\">\n<title>" +
       title + "</title>\n<style>body{margin:0}" +

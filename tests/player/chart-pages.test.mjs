@@ -82,6 +82,14 @@ exportSuite('chart pages that read aloud and fit the screen', () => {
         buttons: ['Next: 大阪', 'Back: 大阪'],
       },
       {
+        name: 'Arabic title and labels: drawn joined and as seen, read as written',
+        csv: 'مدينة,ربع أول\nالقاهرة,10\nدبي,20\n',
+        args: ['--readable', '--title', 'المبيعات (مصر)'],
+        title: 'المبيعات (مصر)',
+        desc: 'Bar chart, 2 slides. القاهرة: ربع أول 10. دبي: ربع أول 20.',
+        buttons: ['Next: دبي', 'Back: دبي'],
+      },
+      {
         name: 'grouped: every row in one frame',
         csv: 'Region,A,B,C\nN,1,2,3\nS,4,5,6\nE,7,8,9\nW,3,2,1\nC,5,5,5\n',
         args: ['--layout', 'grouped', '--readable', '--title', 'Groups', '--width', '480'],
