@@ -127,13 +127,36 @@ exportSuite('chart pages that read aloud and fit the screen', () => {
     });
   });
 
+  const axeViolations = async (page) => {
+    await page.addScriptTag({ content: AXE });
+    const result = await page.evaluate(() => globalThis.axe.run(document));
+    return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+  };
+
+  test('axe-core finds nothing on the pages of charts of every kind', async () => {
+    const kinds = [
+      ['plain slides', SALES, []],
+      ['grouped', SALES, ['--layout', 'grouped', '--readable']],
+      ['Arabic', 'مدينة,ربع\nالقاهرة,10\nدبي,20\n', ['--readable', '--title', 'المبيعات']],
+      ['Japanese', '地域,第1期\n東京,10\n大阪,30\n', ['--readable', '--title', '売上']],
+    ];
+    for (const [name, csv, args] of kinds) {
+      for (const extra of [[], ['--responsive', '--transparent']]) {
+        const page = await open(await exported(await chart(csv, args), 'kind.html', extra));
+        try {
+          assert.deepEqual(await axeViolations(page), [], `${name} ${extra.join(' ')}`);
+        } finally {
+          await page.done();
+        }
+      }
+    }
+  });
+
   test('axe-core finds nothing on the chart page; the tree names the chart, its description and each button', async () => {
     const bytes = await chart(SALES, ['--readable', '--title', 'Sales 2026 (kEUR)']);
     const page = await open(await exported(bytes, 'a11y.html'));
     try {
-      await page.addScriptTag({ content: AXE });
-      const result = await page.evaluate(() => globalThis.axe.run(document));
-      assert.deepEqual(result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`), []);
+      assert.deepEqual(await axeViolations(page), []);
       const cdp = await page.context().newCDPSession(page);
       const { nodes } = await cdp.send('Accessibility.getFullAXTree');
       const named = nodes.filter((n) => !n.ignored).map((n) => ({ role: n.role?.value, name: n.name?.value, description: n.description?.value }));
