@@ -1040,7 +1040,9 @@ void AddReadableOptions(CLI::App& command, GraphOptions& g) {
   command.add_flag("--fit", g.fit,
                    "a title line, legend name or value too wide for the "
                    "stage is drawn smaller, down to " +
-                       std::to_string(kMinGraphFitHeight) + " px");
+                       std::to_string(kMinGraphFitHeight) +
+                       " px (a title line goes on two lines first, where "
+                       "they fit at 12 px or more)");
   command.add_flag("--readable", g.readable,
                    "--legend, --values, --axis, --buttons and --fit");
 }
