@@ -1,5 +1,7 @@
 #include "export_command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -36,9 +38,23 @@ std::string PageId(const std::string& bytes) {
   return id;
 }
 
+// A name that is an XML id and a CSS identifier as it stands, so that the
+// page's style and references hold it without escapes.
+bool GoodId(const std::string& id) {
+  if (id.empty() || id.size() > 64 ||
+      !std::isalpha(static_cast<unsigned char>(id[0])))
+    return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  });
+}
+
 // The options that do not fit the format asked for.
 std::optional<std::string> Misfit(const std::string& format,
                                   const WebOptions& web) {
+  if (!web.id.empty() && !GoodId(web.id))
+    return "--id " + Quote(web.id) +
+           ": give a letter, then letters, digits, - or _, 64 at most";
   if (format == "html") {
     if (web.animate) return "--animate is for SVG: a page always plays";
     if (!web.frame.empty()) return "--frame is for a still SVG";
@@ -140,7 +156,9 @@ std::optional<std::string> ExportPage(const Speaker& speaker,
   options.slideSeconds = web.slideSeconds;
   options.smooth = web.smooth;
   options.fragment = web.fragment;
-  options.id = PageId(back.bytes);
+  options.id = web.id.empty() ? PageId(back.bytes) : web.id;
+  options.responsive = web.responsive;
+  options.transparent = web.transparent;
   try {
     return format == "html" ? pb::WriteHtml(back.movie, back.playback, options)
                             : pb::WriteSvg(back.movie, back.playback, options);
@@ -162,6 +180,13 @@ void AddPageOptions(CLI::App& command, WebOptions& web) {
   command.add_flag("--fragment", web.fragment,
                    "HTML: only the <svg> element with its style and script, "
                    "to paste into a page");
+  command.add_flag("--responsive", web.responsive,
+                   "SVG, HTML: as wide as what holds it, its height in "
+                   "proportion, instead of a size in pixels");
+  command.add_option("--id", web.id,
+                     "SVG, HTML: the name the page's ids start with, so that "
+                     "exports share a page (default: one from the movie's "
+                     "bytes)");
 }
 
 void AddOutputPolicyOptions(CLI::App& command, OutputPolicy& policy) {
@@ -187,6 +212,8 @@ void AddExportOptions(CLI::App& command, ExportCommand& options) {
                   "width and height per stage pixel (default 1)")
       ->check(CLI::Range(0.01, 100.0));
   AddPageOptions(command, options.web);
+  command.add_flag("--transparent", options.web.transparent,
+                   "without the stage background");
   // Here alone: graph's own --slide-seconds times the movie itself, whose
   // export then keeps that pace; text and moving have no slides.
   command

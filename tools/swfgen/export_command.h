@@ -23,6 +23,9 @@ struct WebOptions {
   double slideSeconds = 2;
   bool smooth = false;
   bool fragment = false;
+  bool responsive = false;
+  bool transparent = false;
+  std::string id;  // of the page's elements; empty: from the movie's bytes
 };
 
 struct ExportCommand {

@@ -430,18 +430,21 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
            "the movie itself";
   if (o.policy.force && o.policy.noClobber)
     return "-n and --force exclude each other";
-  if (!image &&
-      (!o.image.quality.empty() || o.image.transparent || o.image.scale != 1))
-    return std::string(o.image.transparent  ? "--transparent"
-                       : o.image.scale != 1 ? "--scale"
-                                            : "--quality") +
+  if (!image && (!o.image.quality.empty() || o.image.scale != 1))
+    return std::string(o.image.scale != 1 ? "--scale" : "--quality") +
            " is for a picture: -o needs " + ExtensionsOf({OutputKind::Image});
+  if (format.kind == OutputKind::Movie && o.image.transparent)
+    return "--transparent is for a page or picture: -o needs " +
+           ExtensionsOf({OutputKind::Page, OutputKind::Image});
   if (!web.frame.empty() && !still)
     return "--frame picks the frame of a still SVG or PNG";
-  if (image && (web.animate || web.smooth || web.fragment))
-    return std::string(web.animate  ? "--animate"
-                       : web.smooth ? "--smooth"
-                                    : "--fragment") +
+  if (image && (web.animate || web.smooth || web.fragment || web.responsive ||
+                !web.id.empty()))
+    return std::string(web.animate      ? "--animate"
+                       : web.smooth     ? "--smooth"
+                       : web.fragment   ? "--fragment"
+                       : web.responsive ? "--responsive"
+                                        : "--id") +
            " is for a page: -o needs " + ExtensionsOf({OutputKind::Page});
   if (image && o.path.find('%') != std::string::npos)
     return "-o " + ShownPath(o.path) +
@@ -862,7 +865,7 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
                   "high (the default)")
       ->check(CLI::IsMember({"low", "medium", "high"}));
   pages.add_flag("--transparent", output.image.transparent,
-                 "a picture without the stage background");
+                 "a page or picture without the stage background");
   pages
       .add_option("--scale", output.image.scale,
                   "a picture's device pixels per stage pixel (default 1; up "
@@ -1045,7 +1048,9 @@ void AddReadableOptions(CLI::App& command, GraphOptions& g) {
   command.add_flag("--fit", g.fit,
                    "a title line, legend name or value too wide for the "
                    "stage is drawn smaller, down to " +
-                       std::to_string(kMinGraphFitHeight) + " px");
+                       std::to_string(kMinGraphFitHeight) +
+                       " px (a title line goes on two lines first, where "
+                       "they fit at 12 px or more)");
   command.add_flag("--readable", g.readable,
                    "--legend, --values, --axis, --buttons and --fit");
 }
@@ -1221,8 +1226,10 @@ int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
   const std::string& movie = made.Bytes();
   std::string page;
   if (job.format.kind == OutputKind::Page) {
+    WebOptions web = o.web;
+    web.transparent = o.image.transparent;
     std::optional<std::string> exported =
-        ExportPage(speaker, *made.back, std::string(job.format.name), o.web);
+        ExportPage(speaker, *made.back, std::string(job.format.name), web);
     if (!exported) return kUsage;
     page = std::move(*exported);
   }
