@@ -9,6 +9,7 @@
 #include "output_format.h"
 #include "playback/export.h"
 #include "playback/inspect.h"
+#include "playback/lottie.h"
 #include "playback/movie_error.h"
 #include "playback/read_movie.h"
 #include "text_input.h"
@@ -39,11 +40,18 @@ std::string PageId(const std::string& bytes) {
 // The options that do not fit the format asked for.
 std::optional<std::string> Misfit(const std::string& format,
                                   const WebOptions& web) {
+  if (web.transparent && format != "lottie")
+    return "--transparent leaves the background out of a Lottie animation "
+           "(-o NAME.json)";
   if (format == "html") {
     if (web.animate) return "--animate is for SVG: a page always plays";
     if (!web.frame.empty()) return "--frame is for a still SVG";
+  } else if (format == "lottie") {
+    if (web.animate) return "--animate is for SVG: a Lottie animation plays";
+    if (!web.frame.empty()) return "--frame is for a still SVG";
+    if (web.fragment) return "--fragment is for an HTML page";
   } else {
-    if (web.smooth) return "--smooth is for an HTML page";
+    if (web.smooth) return "--smooth is for an HTML page or a Lottie animation";
     if (web.fragment) return "--fragment is for an HTML page";
     if (web.animate && !web.frame.empty())
       return "--frame picks the frame of a still SVG, not of --animate";
@@ -142,6 +150,13 @@ std::optional<std::string> ExportPage(const Speaker& speaker,
   options.fragment = web.fragment;
   options.id = PageId(back.bytes);
   try {
+    if (format == "lottie") {
+      pb::LottieOptions lottie;
+      lottie.smooth = web.smooth;
+      lottie.transparent = web.transparent;
+      lottie.slideSeconds = web.slideSeconds;
+      return pb::WriteLottie(back.movie, back.playback, lottie);
+    }
     return format == "html" ? pb::WriteHtml(back.movie, back.playback, options)
                             : pb::WriteSvg(back.movie, back.playback, options);
   } catch (const pb::MovieError& e) {
@@ -157,8 +172,8 @@ void AddPageOptions(CLI::App& command, WebOptions& web) {
   command.add_flag("--animate", web.animate,
                    "SVG: the whole timeline as CSS animation, for an <img>");
   command.add_flag("--smooth", web.smooth,
-                   "HTML: move smoothly between frames instead of frame by "
-                   "frame");
+                   "HTML and Lottie: move smoothly between frames instead of "
+                   "frame by frame");
   command.add_flag("--fragment", web.fragment,
                    "HTML: only the <svg> element with its style and script, "
                    "to paste into a page");
@@ -175,13 +190,14 @@ void AddExportOptions(CLI::App& command, ExportCommand& options) {
   command.add_option("movie", options.input, "the SWF movie (FWS or CWS)")
       ->required();
   command.add_option("-o,--output", options.output,
-                     "OUT.svg, OUT.html (or .htm), or - for standard output "
+                     "OUT.svg, OUT.html (or .htm), OUT.json (Lottie), or - "
+                     "for standard output "
                      "(default: the movie's name with .svg, here)");
   command
       .add_option("--format", options.web.format,
-                  "svg or html (default: from the output's extension; "
-                  "needed with -o -)")
-      ->check(CLI::IsMember({"svg", "html"}));
+                  "svg, html or lottie (default: from the output's "
+                  "extension; needed with -o -)")
+      ->check(CLI::IsMember({"svg", "html", "lottie"}));
   command
       .add_option("--scale", options.web.scale,
                   "width and height per stage pixel (default 1)")
@@ -191,9 +207,11 @@ void AddExportOptions(CLI::App& command, ExportCommand& options) {
   // export then keeps that pace; text and moving have no slides.
   command
       .add_option("--slide-seconds", options.web.slideSeconds,
-                  "animated SVG of a chart: seconds each slide shows "
-                  "(default 2)")
+                  "animated SVG or Lottie of a chart: seconds each slide "
+                  "shows (default 2)")
       ->check(CLI::Range(0.05, 3600.0));
+  command.add_flag("--transparent", options.web.transparent,
+                   "Lottie: no layer for the stage's background");
   AddOutputPolicyOptions(command, options.policy);
 }
 

@@ -1,5 +1,5 @@
 // swfgen export and swfgen inspect, and the pages of the movie
-// subcommands: a movie read back and written as SVG or HTML.
+// subcommands: a movie read back and written as SVG, HTML or Lottie.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -16,13 +16,15 @@ namespace swfgen::cli {
 // How a movie becomes a page; the same options for `swfgen export` and for
 // text, moving and graph with -o title.svg or title.html.
 struct WebOptions {
-  std::string format;  // svg or html; empty: from the output's extension
-  std::string frame;   // N, first or last; empty: the default frame
+  // svg, html or lottie; empty: from the output's extension
+  std::string format;
+  std::string frame;  // N, first or last; empty: the default frame
   double scale = 1;
   bool animate = false;
   double slideSeconds = 2;
   bool smooth = false;
   bool fragment = false;
+  bool transparent = false;  // Lottie: no background layer
 };
 
 struct ExportCommand {
@@ -67,7 +69,8 @@ std::optional<uint32_t> ChosenFrame(const std::string& frame,
                                     const playback::Playback& playback,
                                     std::string& error);
 
-// The page of back in format (svg or html); nothing, with the problem said,
+// The page of back in format (svg, html or lottie); nothing, with the
+// problem said,
 // when the options do not fit or the movie cannot be exported.
 std::optional<std::string> ExportPage(const Speaker& speaker,
                                       const ReadBack& back,

@@ -429,8 +429,10 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
            "the movie itself";
   if (o.policy.force && o.policy.noClobber)
     return "-n and --force exclude each other";
-  if (!image && (!o.image.quality.empty() || o.image.transparent))
-    return std::string(o.image.transparent ? "--transparent" : "--quality") +
+  // A Lottie animation may leave the background out, as a picture may.
+  const bool transparentHere = o.image.transparent && format.name != "lottie";
+  if (!image && (!o.image.quality.empty() || transparentHere))
+    return std::string(transparentHere ? "--transparent" : "--quality") +
            " is for a picture: -o needs " + ExtensionsOf({OutputKind::Image});
   if (!web.frame.empty() && !still)
     return "--frame picks the frame of a still SVG or PNG";
@@ -826,7 +828,8 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   command
       .add_option("-o,--output", output.path,
                   "the file to write: NAME.swf, a page exported from the "
-                  "movie (NAME.svg, NAME.html) or a picture rendered of it "
+                  "movie (NAME.svg, NAME.html, NAME.json for Lottie) or a "
+                  "picture rendered of it "
                   "(NAME.png, NAME.gif, NAME.apng, NAME.webm); - for "
                   "standard output")
       ->capture_default_str()
@@ -842,13 +845,14 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   AddOutputPolicyOptions(command, output.policy);
   CLI::App& pages = *command.add_option_group(
       "Pages and pictures",
-      "with -o NAME.svg, .html, .png, .gif, .apng or .webm");
+      "with -o NAME.svg, .html, .json, .png, .gif, .apng or .webm");
   pages
       .add_option("--format", output.format,
-                  "swf, svg, html, png, gif, apng or webm (default: from the "
+                  "swf, svg, html, lottie, png, gif, apng or webm (default: "
+                  "from the "
                   "output's extension; swf for -o -)")
-      ->check(
-          CLI::IsMember({"swf", "svg", "html", "png", "gif", "apng", "webm"}));
+      ->check(CLI::IsMember(
+          {"swf", "svg", "html", "lottie", "png", "gif", "apng", "webm"}));
   pages.add_option("--swf", output.keepSwf, "keep the movie too, as this file")
       ->transform(FileNameOption());
   AddPageOptions(pages, output.web);
@@ -858,7 +862,8 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
                   "high (the default)")
       ->check(CLI::IsMember({"low", "medium", "high"}));
   pages.add_flag("--transparent", output.image.transparent,
-                 "a picture without the stage background");
+                 "a picture or Lottie animation without the stage "
+                 "background");
 }
 
 void AddCodePageOption(CLI::App& command, std::optional<int>& codePage) {
@@ -1235,8 +1240,10 @@ int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
   const std::string& movie = made.Bytes();
   std::string page;
   if (job.format.kind == OutputKind::Page) {
+    WebOptions web = o.web;
+    web.transparent = o.image.transparent;
     std::optional<std::string> exported =
-        ExportPage(speaker, *made.back, std::string(job.format.name), o.web);
+        ExportPage(speaker, *made.back, std::string(job.format.name), web);
     if (!exported) return kUsage;
     page = std::move(*exported);
   }

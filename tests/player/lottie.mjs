@@ -1,0 +1,82 @@
+// Lottie files as their readers take them: the Lottie Animation Community's
+// validator, and lottie-web drawing chosen frames in Chromium.
+import { createRequire } from 'node:module';
+import { readFileSync } from 'node:fs';
+import pngjs from 'pngjs';
+
+const require = createRequire(import.meta.url);
+const { LottieValidator } = require('@lottie-animation-community/lottie-specs/src/validator.js');
+const { Ajv2020 } = require('ajv/dist/2020');
+
+const SCHEMA = JSON.parse(readFileSync(
+  require.resolve('@lottie-animation-community/lottie-specs/src/data/lottie.schema.json'), 'utf8'));
+let validator;
+
+// What the players need that the standard does not name: the version of the
+// first players ('v'), and a layer's start time ('st'), without which
+// lottie-web shows no layer at all.
+const PLAYERS_NEED = [
+  { path: /^\/v$/, message: /unknown property 'v'/ },
+  { path: /^\/layers\/\d+\/st$/, message: /unknown property 'st'/ },
+];
+
+// The validator's errors and warnings on a Lottie file's text, but for
+// those the players need.
+export function lottieProblems(json) {
+  validator ??= new LottieValidator(Ajv2020, SCHEMA);
+  return validator.validate(json, true).filter((p) =>
+    !PLAYERS_NEED.some((n) => n.path.test(p.path ?? '') && n.message.test(p.message)))
+    .map((p) => `${p.type} at ${p.path}: ${p.message}`);
+}
+
+const LOTTIE_WEB = require.resolve('lottie-web/build/player/lottie.min.js');
+
+// lottie-web in a page of its own, drawing into a box of the animation's
+// size times a scale, one device pixel per CSS pixel.
+export class LottiePage {
+  static async open(browser) {
+    const self = new LottiePage();
+    self.context = await browser.newContext({ viewport: { width: 64, height: 64 }, deviceScaleFactor: 1 });
+    self.page = await self.context.newPage();
+    self.problems = [];
+    self.page.on('console', (msg) => { if (msg.type() === 'error') self.problems.push(msg.text()); });
+    self.page.on('pageerror', (err) => self.problems.push(`page error: ${err.message}`));
+    await self.page.setContent('<!DOCTYPE html><html><body style="margin:0"><div id="box"></div></body></html>');
+    await self.page.addScriptTag({ path: LOTTIE_WEB });
+    return self;
+  }
+
+  // Loads the animation, stopped; its width and height in device pixels.
+  async load(json, scale = 1) {
+    const data = JSON.parse(json);
+    const size = { width: Math.ceil(data.w * scale), height: Math.ceil(data.h * scale) };
+    await this.page.setViewportSize({ width: Math.max(size.width, 16), height: Math.max(size.height, 16) });
+    await this.page.evaluate(({ data, size }) => new Promise((resolve, reject) => {
+      window.animation?.destroy();
+      const box = document.getElementById('box');
+      box.style.width = `${size.width}px`;
+      box.style.height = `${size.height}px`;
+      const a = window.lottie.loadAnimation({ container: box, renderer: 'svg', loop: false, autoplay: false, animationData: data });
+      window.animation = a;
+      a.addEventListener('DOMLoaded', () => resolve());
+      a.addEventListener('error', (e) => reject(new Error(String(e))));
+    }), { data, size });
+    this.size = size;
+    return size;
+  }
+
+  // The markers lottie-web read: their names, frames and durations.
+  async markers() {
+    return this.page.evaluate(() => window.animation.markers.map((m) => ({ name: m.payload.name, time: m.time, duration: m.duration })));
+  }
+
+  // The pixels at a frame, or at the start of a marker named so.
+  async pixels(at) {
+    await this.page.evaluate((at) => window.animation.goToAndStop(at, true), at);
+    await this.page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+    const png = await this.page.screenshot({ clip: { x: 0, y: 0, ...this.size }, type: 'png' });
+    return pngjs.PNG.sync.read(png);
+  }
+
+  async close() { await this.context.close(); }
+}
