@@ -191,7 +191,8 @@ class Document {
       ++index;
     }
     if (!options_.transparent) {
-      out += std::string(any ? "," : "") + "{\"ind\":" + std::to_string(index) +
+      out += std::string(any ? "," : "") +
+             "{\"ddd\":0,\"ind\":" + std::to_string(index) +
              ",\"ty\":1,\"nm\":\"background\",\"ks\":" + StaticTransform() +
              ",\"ao\":0,\"sw\":" + std::to_string(width) +
              ",\"sh\":" + std::to_string(height) + ",\"sc\":\"" +
@@ -445,7 +446,7 @@ class Document {
     }
     const std::string range = ",\"ip\":" + std::to_string(ticks_[layer.first]) +
                               ",\"op\":" + std::to_string(ticks_[layer.End()]);
-    return "{\"ind\":" + std::to_string(index) +
+    return "{\"ddd\":0,\"ind\":" + std::to_string(index) +
            ",\"ty\":4,\"nm\":" + JsonString(name) + ",\"ks\":" + ks +
            ",\"ao\":0,\"shapes\":[" + shapes + "]" + range + ",\"st\":0}";
   }

@@ -1,8 +1,11 @@
 // Lottie files as their readers take them: the Lottie Animation Community's
 // validator, and lottie-web drawing chosen frames in Chromium.
 import { createRequire } from 'node:module';
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync, writeFileSync } from 'node:fs';
+import { join, resolve } from 'node:path';
 import pngjs from 'pngjs';
+import { ROOT, scratch } from './harness.mjs';
 
 const require = createRequire(import.meta.url);
 const { LottieValidator } = require('@lottie-animation-community/lottie-specs/src/validator.js');
@@ -13,11 +16,12 @@ const SCHEMA = JSON.parse(readFileSync(
 let validator;
 
 // What the players need that the standard does not name: the version of the
-// first players ('v'), and a layer's start time ('st'), without which
-// lottie-web shows no layer at all.
+// first players ('v'); a layer's start time ('st'), without which lottie-web
+// shows no layer at all; and a layer's 'ddd' of 0, without which rlottie
+// takes it for a 3D layer and drops its turn and scale.
 const PLAYERS_NEED = [
   { path: /^\/v$/, message: /unknown property 'v'/ },
-  { path: /^\/layers\/\d+\/st$/, message: /unknown property 'st'/ },
+  { path: /^\/layers\/\d+\/(st|ddd)$/, message: /unknown property '(st|ddd)'/ },
 ];
 
 // The validator's errors and warnings on a Lottie file's text, but for
@@ -79,4 +83,36 @@ export class LottiePage {
   }
 
   async close() { await this.context.close(); }
+}
+
+// The test program that draws with rlottie (tests/tools/rlottie_frame.cpp),
+// in the build under test. Its absence is a failure, as the binary's is.
+function rlottieProgram() {
+  const program = join(resolve(ROOT, process.env.SWFGEN_BUILD || 'build'), 'tests/rlottie_frame');
+  if (!existsSync(program)) throw new Error(`${program} not found: build the tests (scripts/build.sh) with librlottie-dev installed`);
+  return program;
+}
+
+let rlottieSerial = 0;
+// rlottie's pictures of a Lottie file's frames (numbers) at width x height,
+// as RGBA images like pngjs's.
+export function rlottieFrames(json, width, height, frames) {
+  const input = scratch(`rlottie-${++rlottieSerial}.json`);
+  writeFileSync(input, json);
+  const out = execFileSync(rlottieProgram(), [input, String(width), String(height), ...frames.map(String)], { maxBuffer: 1 << 30, timeout: 60_000 });
+  const images = [];
+  for (let at = 0; at < out.length;) {
+    const header = /^P6\n(\d+) (\d+)\n255\n/.exec(out.subarray(at, at + 32).toString('latin1'));
+    if (!header) throw new Error('rlottie_frame wrote no PPM');
+    const [w, h] = [Number(header[1]), Number(header[2])];
+    at += header[0].length;
+    const data = Buffer.alloc(w * h * 4);
+    for (let i = 0; i < w * h; i++) {
+      out.copy(data, i * 4, at + i * 3, at + i * 3 + 3);
+      data[i * 4 + 3] = 255;
+    }
+    at += w * h * 3;
+    images.push({ width: w, height: h, data });
+  }
+  return images;
 }

@@ -6,11 +6,11 @@
 import { before, after, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
-import { backgroundOf, comparisonSession, judge } from './compare.mjs';
+import { PASS, backgroundOf, comparisonSession, figures, judge, keepFailure } from './compare.mjs';
 import { exportMovie, exportSuite, exported } from './exporter.mjs';
 import { DRAWN } from './handmade-movies.mjs';
 import { ROOT, run, scratch, swfgenBinary } from './harness.mjs';
-import { LottiePage, lottieProblems } from './lottie.mjs';
+import { LottiePage, lottieProblems, rlottieFrames } from './lottie.mjs';
 import { readHeader } from '../../tools/render/swf-header.mjs';
 
 const SCALE = 4;
@@ -45,19 +45,38 @@ exportSuite('swfgen export to Lottie', () => {
   const session = comparisonSession('Lottie in lottie-web', 'lottie');
   let lottie;
   before(async () => { lottie = await LottiePage.open(session.renderer.browser); });
-  after(async () => { await lottie?.close(); });
+  // The largest difference of rlottie from lottie-web per movie.
+  const rlottieWorst = new Map();
+  after(async () => {
+    await lottie?.close();
+    if (!rlottieWorst.size) return;
+    console.log([`rlottie against lottie-web, largest mean difference per movie (pass: <= ${PASS.meanDifference}/255)`,
+      ...[...rlottieWorst].map(([movie, d]) => `${movie}: ${d.toFixed(2)}/255`)].join('\n'));
+  });
 
   // Each Ruffle frame against lottie-web at the frame's time (frame N at
   // N - 1, or the marker given for it).
+  // rlottie draws the same frames within the mean difference of lottie-web.
   const compare = async (label, bytes, json, frames, at = (f) => f - 1) => {
     const paper = backgroundOf(bytes);
     const { frames: played } = await session.renderer.movieFrames(bytes, { scale: SCALE, frames });
     const size = await lottie.load(json, SCALE);
+    const markers = Object.fromEntries(JSON.parse(json).markers.map((m) => [m.cm, m.tm]));
+    const times = [...played.keys()].map((f) => (typeof at(f) === 'string' ? markers[at(f)] : at(f)));
+    const drawn = rlottieFrames(json, size.width, size.height, times);
     const failures = [];
+    let i = 0;
     for (const [frame, player] of played) {
-      const j = judge(`${label} frame ${frame}`, player, await lottie.pixels(at(frame)), paper, size);
+      const web = await lottie.pixels(at(frame));
+      const j = judge(`${label} frame ${frame}`, player, web, paper, size);
       session.worst.add(label, SCALE, frame, j);
       if (!j.ok) failures.push(j.message);
+      const r = figures(web, drawn[i++], paper);
+      rlottieWorst.set(label, Math.max(rlottieWorst.get(label) ?? 0, r.meanDifference));
+      if (r.meanDifference > PASS.meanDifference) {
+        const stem = keepFailure(`${label} frame ${frame} rlottie`, web, drawn[i - 1], paper);
+        failures.push(`${label} frame ${frame}: rlottie differs from lottie-web by ${r.meanDifference.toFixed(2)}/255 (pictures ${stem}-*.png)`);
+      }
     }
     assert.deepEqual(lottie.problems, [], 'lottie-web reported');
     assert.deepEqual(failures, [], `${failures.length} frame(s) below the pass figures`);
