@@ -74,9 +74,10 @@ std::string Array(const std::vector<double>& values, int decimals) {
   return out + "]";
 }
 
-// A matrix as a Lottie transform, which applies scale, then skew (along x,
-// its axis unturned), then rotation, then the position:
-// [a c; b d] = R(rotation) [1 -tan(skew); 0 1] diag(sx, sy).
+// A matrix as a Lottie transform would hold it, which applies scale, then
+// skew (along x, its axis unturned), then rotation, then the position:
+// [a c; b d] = R(rotation) [1 -tan(skew); 0 1] diag(sx, sy). Written only
+// where it does not skew.
 struct Transform {
   double x = 0, y = 0;  // pixels
   double sx = 1, sy = 1;
@@ -99,6 +100,48 @@ Transform Decompose(const Matrix& m) {
   t.rotation = turn * kDegrees;
   t.skew = std::atan(-shear) * kDegrees;
   return t;
+}
+
+// The same matrix without skew, which rlottie does not draw: [a c; b d] =
+// R(turn) diag(sx, sy) R(inner), the inner turn a group's transform.
+struct TurnedScale {
+  double sx = 1, sy = 1;
+  double turn = 0, inner = 0;  // degrees
+};
+
+TurnedScale WithoutSkew(const Matrix& m) {
+  const double e = (m.a + m.d) / 2, f = (m.a - m.d) / 2;
+  const double g = (m.b + m.c) / 2, h = (m.b - m.c) / 2;
+  const double q = std::hypot(e, h), r = std::hypot(f, g);
+  const double a1 = std::atan2(g, f), a2 = std::atan2(h, e);
+  return {q + r, q - r, (a2 + a1) / 2 * kDegrees, (a2 - a1) / 2 * kDegrees};
+}
+
+bool Skews(const Matrix& m) { return std::abs(Decompose(m).skew) >= 0.0005; }
+
+// A group's transform item: static, without skew.
+std::string GroupTransform(double x, double y, double sx, double sy,
+                           double turn) {
+  return "{\"ty\":\"tr\",\"a\":{\"a\":0,\"k\":[0,0]},\"p\":{\"a\":0,\"k\":" +
+         Array({x, y}, 4) +
+         "},\"s\":{\"a\":0,\"k\":" + Array({sx * 100, sy * 100}, 6) +
+         "},\"r\":{\"a\":0,\"k\":" + Num(turn, 6) +
+         "},\"o\":{\"a\":0,\"k\":100}}";
+}
+
+// Items in a group that m (translation in pixels) places: two groups where
+// it skews.
+std::string Grouped(const std::string& items, const Matrix& m) {
+  const Matrix twips{m.a, m.b, m.c, m.d, m.tx * 20, m.ty * 20};
+  if (!Skews(twips)) {
+    const Transform t = Decompose(twips);
+    return "{\"ty\":\"gr\",\"it\":[" + items + "," +
+           GroupTransform(t.x, t.y, t.sx, t.sy, t.rotation) + "]}";
+  }
+  const TurnedScale t = WithoutSkew(twips);
+  return "{\"ty\":\"gr\",\"it\":[{\"ty\":\"gr\",\"it\":[" + items + "," +
+         GroupTransform(0, 0, 1, 1, t.inner) + "]}," +
+         GroupTransform(m.tx, m.ty, t.sx, t.sy, t.turn) + "]}";
 }
 
 // Alpha 0..255 as the format's opacity, 0..100.
@@ -288,7 +331,7 @@ class Document {
     const std::string tag =
         (defined != movie_.definedBy.end() ? TagLabel(defined->second.tag)
                                            : std::string("DefineShape")) +
-        " " + std::to_string(id);
+        " character " + std::to_string(id);
     for (const StyleTable& table : StyleTablesOf(shape->Shapes))
       for (const SWFFillStyle& fill : *table.fills) {
         const char* why = nullptr;
@@ -406,34 +449,40 @@ class Document {
       name = TextOf(movie_, *text);
     if (name.empty()) name = "character " + std::to_string(layer.characterId);
 
-    std::vector<std::vector<double>> position, scale, rotation, skew, opacity;
-    double turned = 0;
+    // Players that draw no skew get it as an inner turn of the shapes.
+    const bool skewed =
+        std::any_of(layer.samples.begin(), layer.samples.end(),
+                    [](const Layer::Sample& s) { return Skews(s.matrix); });
+    std::vector<std::vector<double>> position, scale, rotation, inner, opacity;
+    double turned = 0, innerTurned = 0;
+    // Turns keep on from the one before, for motion between them.
+    const auto onFrom = [](double r, double& before, bool first) {
+      if (!first) r += 360 * std::round((before - r) / 360);
+      return before = r;
+    };
     for (size_t i = 0; i < layer.samples.size(); ++i) {
       const Layer::Sample& s = layer.samples[i];
       const Transform t = Decompose(s.matrix);
-      // Turns keep on from the one before, for motion between them.
-      double r = t.rotation;
-      if (i > 0) r += 360 * std::round((turned - r) / 360);
-      turned = r;
       position.push_back({t.x - origin_.x, t.y - origin_.y});
-      scale.push_back({t.sx * 100, t.sy * 100});
-      rotation.push_back({r});
-      skew.push_back({t.skew});
+      if (skewed) {
+        const TurnedScale w = WithoutSkew(s.matrix);
+        scale.push_back({w.sx * 100, w.sy * 100});
+        rotation.push_back({onFrom(w.turn, turned, i == 0)});
+        inner.push_back({onFrom(w.inner, innerTurned, i == 0)});
+      } else {
+        scale.push_back({t.sx * 100, t.sy * 100});
+        rotation.push_back({onFrom(t.rotation, turned, i == 0)});
+      }
       opacity.push_back({alphaOnly
                              ? Opacity(255 * s.cxform.mult[3] + s.cxform.add[3])
                              : 100});
     }
-    std::string ks =
+    const std::string ks =
         "{\"a\":{\"a\":0,\"k\":[0,0]},\"p\":" +
         Property(layer, position, kPixelDecimals, false) +
         ",\"s\":" + Property(layer, scale, kScaleDecimals, false) +
         ",\"r\":" + Property(layer, rotation, kAngleDecimals, true) +
-        ",\"o\":" + Property(layer, opacity, kOpacityDecimals, true);
-    if (std::any_of(skew.begin(), skew.end(),
-                    [](const auto& v) { return std::abs(v[0]) >= 0.0005; }))
-      ks += ",\"sk\":" + Property(layer, skew, kAngleDecimals, true) +
-            ",\"sa\":{\"a\":0,\"k\":0}";
-    ks += "}";
+        ",\"o\":" + Property(layer, opacity, kOpacityDecimals, true) + "}";
 
     std::string shapes;
     // One path alone needs no group; else each is a group of its own, the
@@ -441,9 +490,14 @@ class Document {
     const bool flat = paths.size() == 1 && !Gradient(paths[0]);
     for (auto it = paths.rbegin(); it != paths.rend(); ++it) {
       const std::string items = PathItems(layer, *it, alphaOnly, !flat);
-      shapes += std::string(shapes.empty() ? "" : ",") +
-                (flat ? items : "{\"ty\":\"gr\",\"it\":[" + items + "]}");
+      shapes += std::string(shapes.empty() ? "" : ",") + items;
     }
+    if (skewed)
+      shapes = "{\"ty\":\"gr\",\"it\":[" + shapes +
+               ",{\"ty\":\"tr\",\"a\":{\"a\":0,\"k\":[0,0]},\"p\":{\"a\":0,"
+               "\"k\":[0,0]},\"s\":{\"a\":0,\"k\":[100,100]},\"r\":" +
+               Property(layer, inner, kAngleDecimals, true) +
+               ",\"o\":{\"a\":0,\"k\":100}}]}";
     const std::string range = ",\"ip\":" + std::to_string(ticks_[layer.first]) +
                               ",\"op\":" + std::to_string(ticks_[layer.End()]);
     return "{\"ddd\":0,\"ind\":" + std::to_string(index) +
@@ -455,9 +509,9 @@ class Document {
     return !path.stroke && path.style.FillStyleType != kSolidFill;
   }
 
-  // The items of one path's group: its contours, its paint and, last, the
-  // group's transform, which for a gradient is the gradient's matrix (the
-  // contours drawn in the gradient's square).
+  // The items of one path: its contours and its paint, grouped when asked,
+  // the group placed by a gradient's matrix (the contours drawn in the
+  // gradient's square).
   std::string PathItems(const Layer& layer, const PaintedPath& path,
                         bool alphaOnly, bool grouped) const {
     Matrix inside;  // group to layer
@@ -489,22 +543,7 @@ class Document {
           kPixelDecimals, 8);
     std::string out = Contours(path, toSquare, decimals);
     out += "," + Paint(layer, path, alphaOnly, toSquare.has_value());
-    if (grouped) {
-      const Transform t =
-          Decompose(Matrix{inside.a, inside.b, inside.c, inside.d,
-                           inside.tx * 20, inside.ty * 20});
-      out +=
-          ",{\"ty\":\"tr\",\"a\":{\"a\":0,\"k\":[0,0]},\"p\":{\"a\":0,\"k\":" +
-          Array({t.x, t.y}, 4) +
-          "},\"s\":{\"a\":0,\"k\":" + Array({t.sx * 100, t.sy * 100}, 6) +
-          "},\"r\":{\"a\":0,\"k\":" + Num(t.rotation, 6) +
-          "},\"o\":{\"a\":0,\"k\":100}";
-      if (std::abs(t.skew) >= 0.0005)
-        out += ",\"sk\":{\"a\":0,\"k\":" + Num(t.skew, 6) +
-               "},\"sa\":{\"a\":0,\"k\":0}";
-      out += "}";
-    }
-    return out;
+    return grouped ? Grouped(out, inside) : out;
   }
 
   std::string Contours(const PaintedPath& path,

@@ -1,7 +1,8 @@
 // A movie as a Lottie animation (JSON), for the players of apps, design
 // tools and pages. Each object on the display list becomes a shape layer
-// that lives while it stays there: its matrix as position, scale,
-// rotation and skew, its colour transform as opacity or as the colours of
+// that lives while it stays there: its matrix as position, scale and
+// rotation (a skew as a turn of its shapes inside, for players that draw
+// no skew), its colour transform as opacity or as the colours of
 // its fills, on hold keyframes where the movie changes frame by frame.
 // A chart's slides become markers named by what each slide shows.
 #pragma once

@@ -12,8 +12,34 @@ import { DRAWN } from './handmade-movies.mjs';
 import { ROOT, run, scratch, swfgenBinary } from './harness.mjs';
 import { LottiePage, lottieProblems, rlottieFrames } from './lottie.mjs';
 import { readHeader } from '../../tools/render/swf-header.mjs';
+import { background, showFrame } from './handmade.mjs';
+import { TAG, circle, defineShape, gradientBox, placeObject2, rectangle, swf } from './movie-writer.mjs';
 
 const SCALE = 4;
+const px = (v) => v * 20;
+
+// Skewed, mirrored and turned placements, and gradients whose matrices skew
+// them into ellipses and slanted bands: the transform players compose again.
+const SKEWED = swf({ width: 240, height: 160 }, [
+  background(250, 250, 250),
+  defineShape(TAG.DefineShape2, 1, {
+    fills: [{ solid: [200, 30, 30] }], lines: [{ width: 60, colour: [0, 0, 120] }],
+    steps: rectangle([0, 0, px(60), px(40)], [['fill1', 1], ['line', 1]]),
+  }),
+  defineShape(TAG.DefineShape2, 2, {
+    fills: [{ radial: [[0, [255, 255, 255]], [255, [0, 100, 0]]], matrix: { ...gradientBox([0, 0, px(60), px(60)]), r0: 0.02, r1: 0.03 } }],
+    steps: circle(px(30), px(30), px(30), [['fill1', 1]]),
+  }),
+  defineShape(TAG.DefineShape2, 3, {
+    fills: [{ linear: [[0, [0, 0, 0]], [255, [0, 200, 255]]], matrix: { ...gradientBox([0, 0, px(60), px(40)], 30), r1: 0.02 } }],
+    steps: rectangle([0, 0, px(60), px(40)], [['fill1', 1]]),
+  }),
+  placeObject2(1, { id: 1, matrix: { sx: 1, sy: 1, r0: 0, r1: 0.6, tx: px(10), ty: px(10) } }),
+  placeObject2(2, { id: 1, matrix: { sx: -1.2, sy: 0.8, r0: 0.3, r1: 0, tx: px(200), ty: px(20) } }),
+  placeObject2(3, { id: 2, matrix: { sx: 1, sy: 0.7, r0: -0.4, r1: 0.5, tx: px(20), ty: px(90) } }),
+  placeObject2(4, { id: 3, matrix: { sx: 0.9, sy: 1.1, r0: 0.2, r1: -0.3, tx: px(140), ty: px(95) } }),
+  showFrame(),
+]);
 const TEMPERATURES = `${ROOT}/examples/temperatures.csv`;
 
 let serial = 0;
@@ -121,6 +147,12 @@ exportSuite('swfgen export to Lottie', () => {
   });
 
   describe('hand-made movies, every frame against Ruffle at scale 4', () => {
+    test('skewed, mirrored and turned shapes and gradients', async () => {
+      const json = await exported(SKEWED, 'skewed.json');
+      assertValid(json, 'skewed');
+      await compare('skewed, mirrored and turned', SKEWED, json, [1]);
+    });
+
     // A clip layer is refused here; a timeline that jumps back, by every
     // animated export.
     for (const m of DRAWN.filter((d) => !/clip depth|DoAction Play, GotoFrame/.test(d.name))) {
