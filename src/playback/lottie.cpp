@@ -14,6 +14,7 @@
 #include "playback/scene_text.h"
 #include "playback/svg_format.h"
 #include "playback/text_decoding.h"
+#include "swfgen/utf8.h"
 
 namespace swfgen::playback {
 namespace {
@@ -50,15 +51,16 @@ std::string Num(double value, int decimals) {
 std::string JsonString(const std::string& utf8) {
   std::string out = "\"";
   for (size_t at = 0; at < utf8.size();) {
-    const CodePoint cp = NextCodePoint(utf8, at);
-    at += cp.length;
-    const uint32_t c = cp.value.value_or(0xFFFD);
+    const std::optional<char32_t> decoded = DecodeUtf8(utf8, at);
+    if (!decoded) ++at;
+    const char32_t c = decoded.value_or(0xFFFD);
     if (c == '"' || c == '\\') {
       out += '\\';
       out += static_cast<char>(c);
     } else if (c < 0x20) {
       char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+      std::snprintf(escaped, sizeof escaped, "\\u%04x",
+                    static_cast<unsigned>(c));
       out += escaped;
     } else {
       AppendUtf8(out, c);

@@ -183,6 +183,36 @@ TEST(LottieTest, ASlideShowHoldsEachSlideUnderAMarker) {
       {"cm":"slide 2","tm":36,"dr":36}])"));
 }
 
+TEST(LottieTest, TheTextNamesItsLayerAndTheAnimationInJsonStrings) {
+  // Font 1: one square glyph for each of the codes " \ and a control.
+  auto font = std::make_unique<SWFDefineFont>();
+  font->SetId(1);
+  for (int i = 0; i < 3; ++i) {
+    SWFShape glyph;
+    glyph.ShapeRecords = Square(0, 0, -1024, 1024, kRed)->Shapes.ShapeRecords;
+    font->AddGlyph(glyph);
+  }
+  auto info = std::make_unique<SWFDefineFontInfo>();
+  info->FontID = 1;
+  info->FontName = "Squares";
+  info->CodeTable = {'"', '\\', 0x01};
+  auto text = std::make_unique<SWFDefineText2>();
+  text->SetId(2);
+  text->TextRecords.push_back(
+      SWFTextStyleRecord{.FontID = 1, .YOffset = 400, .TextHeight = 400});
+  SWFGlyphRecord glyphs;
+  for (uint32_t glyph : {0u, 1u, 2u})
+    glyphs.GlyphEntries.push_back({glyph, 480});
+  text->TextRecords.push_back(glyphs);
+  const json doc =
+      Lottie(MovieOf(List(std::move(font), std::move(info), std::move(text),
+                          PlaceAt(1, 2), ShowFrame())));
+  EXPECT_EQ(doc["nm"], "\"\\\x01");
+  EXPECT_EQ(doc["layers"][0]["nm"], "\"\\\x01");
+  // Each glyph a group of its own: even-odd stays within a glyph.
+  EXPECT_EQ(doc["layers"][0]["shapes"].size(), 3u);
+}
+
 TEST(LottieTest, WhatALottieLayerCannotHoldIsRefusedByItsTag) {
   const auto shapeWith = [](SWFFillStyle fill) {
     auto shape = Square(1, 0, 0, 200, kRed);
