@@ -175,12 +175,16 @@ struct Layer {
   CharacterId characterId = 0;
   std::string name;
   size_t first = 0;  // its first position
+  // How it shows, in runs of positions alike: a long movie's still
+  // objects keep one each.
   struct Sample {
     Matrix matrix;
     ColorTransform cxform;
+    size_t count = 1;
   };
-  std::vector<Sample> samples;  // one per position from first on
-  size_t End() const { return first + samples.size(); }
+  std::vector<Sample> samples;
+  size_t length = 0;  // positions
+  size_t End() const { return first + length; }
 };
 
 class Document {
@@ -309,7 +313,12 @@ class Document {
       Layer& layer = layers_[at->second];
       if (layer.End() > position) return;  // drawn twice in one frame
       if (layer.End() == position) {
-        layer.samples.push_back({drawing.matrix, drawing.cxform});
+        Layer::Sample& last = layer.samples.back();
+        if (last.matrix == drawing.matrix && last.cxform == drawing.cxform)
+          ++last.count;
+        else
+          layer.samples.push_back({drawing.matrix, drawing.cxform});
+        ++layer.length;
         return;
       }
       at->second = layers_.size();
@@ -321,6 +330,7 @@ class Document {
     layer.characterId = drawing.characterId;
     layer.first = position;
     layer.samples.push_back({drawing.matrix, drawing.cxform});
+    layer.length = 1;
     layers_.push_back(std::move(layer));
   }
 
@@ -393,8 +403,9 @@ class Document {
     }
   }
 
-  // A property of a layer: one value, or keyframes where it changes, held
-  // (or, smooth, eased in a straight line) to the next.
+  // A property of a layer, a value for each of its runs: one value, or
+  // keyframes where it changes, held (or, smooth, eased in a straight line
+  // from a run's last position) to the next.
   std::string Property(const Layer& layer,
                        const std::vector<std::vector<double>>& values,
                        int decimals, bool scalar) const {
@@ -406,25 +417,29 @@ class Document {
         formatted.begin(), formatted.end(),
         [&](const std::string& f) { return f == formatted.front(); });
     if (fixed) return "{\"a\":0,\"k\":" + formatted.front() + "}";
+    std::vector<std::pair<size_t, const std::string*>> keys;  // position
+    size_t start = layer.first;
+    for (size_t i = 0; i < formatted.size(); ++i) {
+      const size_t last = start + layer.samples[i].count - 1;
+      if (i == 0 || formatted[i] != formatted[i - 1])
+        keys.emplace_back(start, &formatted[i]);
+      if (options_.smooth && last != start && i + 1 < formatted.size() &&
+          formatted[i + 1] != formatted[i])
+        keys.emplace_back(last, &formatted[i]);
+      start = last + 1;
+    }
     std::string out = "{\"a\":1,\"k\":[";
-    const size_t n = formatted.size();
-    bool any = false;
-    for (size_t i = 0; i < n; ++i) {
-      const bool changes = i == 0 || formatted[i] != formatted[i - 1];
-      const bool changesNext = i + 1 < n && formatted[i + 1] != formatted[i];
-      if (!changes && !(options_.smooth && changesNext)) continue;
-      const std::string value =
-          scalar ? "[" + formatted[i] + "]" : formatted[i];
-      out += std::string(any ? "," : "") +
-             "{\"t\":" + std::to_string(ticks_[layer.first + i]) +
-             ",\"s\":" + value;
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const auto& [position, value] = keys[k];
+      out += std::string(k ? "," : "") +
+             "{\"t\":" + std::to_string(ticks_[position]) +
+             ",\"s\":" + (scalar ? "[" + *value + "]" : *value);
       // The last keyframe holds by itself.
-      if (i + 1 < n)
+      if (k + 1 < keys.size())
         out += options_.smooth
                    ? ",\"o\":{\"x\":[0],\"y\":[0]},\"i\":{\"x\":[1],\"y\":[1]}"
                    : ",\"h\":1";
       out += "}";
-      any = true;
     }
     return out + "]}";
   }

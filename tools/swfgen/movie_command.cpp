@@ -431,9 +431,12 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
     return "-n and --force exclude each other";
   // A Lottie animation may leave the background out, as a picture may.
   const bool transparentHere = o.image.transparent && format.name != "lottie";
-  if (!image && (!o.image.quality.empty() || transparentHere))
-    return std::string(transparentHere ? "--transparent" : "--quality") +
-           " is for a picture: -o needs " + ExtensionsOf({OutputKind::Image});
+  if (!image && !o.image.quality.empty())
+    return "--quality is for a picture: -o needs " +
+           ExtensionsOf({OutputKind::Image});
+  if (!image && transparentHere)
+    return "--transparent is for a picture or a Lottie animation: -o needs " +
+           ExtensionsOf({OutputKind::Image}) + ", or .json";
   if (!web.frame.empty() && !still)
     return "--frame picks the frame of a still SVG or PNG";
   if (image && (web.animate || web.smooth || web.fragment))
