@@ -2,6 +2,7 @@
 // validator, and lottie-web drawing chosen frames in Chromium.
 import { createRequire } from 'node:module';
 import { execFileSync } from 'node:child_process';
+import { crc32, inflateRawSync } from 'node:zlib';
 import { existsSync, readFileSync, writeFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import pngjs from 'pngjs';
@@ -115,4 +116,29 @@ export function rlottieFrames(json, width, height, frames) {
     images.push({ width: w, height: h, data });
   }
   return images;
+}
+
+// The files of a zip archive (a dotLottie file), by name, read through its
+// central directory; each entry's CRC checked.
+export function unzipped(bytes) {
+  const b = Buffer.from(bytes);
+  const end = b.lastIndexOf(Buffer.from([0x50, 0x4b, 0x05, 0x06]));
+  if (end < 0) throw new Error('no end of central directory');
+  const count = b.readUInt16LE(end + 10);
+  let at = b.readUInt32LE(end + 16);
+  const files = new Map();
+  for (let i = 0; i < count; i++) {
+    if (b.readUInt32LE(at) !== 0x02014b50) throw new Error(`no central directory entry ${i}`);
+    const [method, crc, packed, size] = [b.readUInt16LE(at + 10), b.readUInt32LE(at + 16), b.readUInt32LE(at + 20), b.readUInt32LE(at + 24)];
+    const nameLength = b.readUInt16LE(at + 28), extra = b.readUInt16LE(at + 30), comment = b.readUInt16LE(at + 32);
+    const local = b.readUInt32LE(at + 42);
+    const name = b.subarray(at + 46, at + 46 + nameLength).toString('utf8');
+    const start = local + 30 + b.readUInt16LE(local + 26) + b.readUInt16LE(local + 28);
+    const data = b.subarray(start, start + packed);
+    const content = method === 8 ? inflateRawSync(data) : data;
+    if (content.length !== size || crc32(content) !== crc) throw new Error(`${name}: its size or CRC does not match`);
+    files.set(name, content);
+    at += 46 + nameLength + extra + comment;
+  }
+  return files;
 }

@@ -6,11 +6,12 @@
 import { before, after, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
+import { basename } from 'node:path';
 import { PASS, backgroundOf, comparisonSession, figures, judge, keepFailure } from './compare.mjs';
 import { exportMovie, exportSuite, exported } from './exporter.mjs';
 import { DRAWN } from './handmade-movies.mjs';
 import { ROOT, run, scratch, swfgenBinary } from './harness.mjs';
-import { LottiePage, lottieProblems, rlottieFrames } from './lottie.mjs';
+import { LottiePage, lottieProblems, rlottieFrames, unzipped } from './lottie.mjs';
 import { readHeader } from '../../tools/render/swf-header.mjs';
 import { background, showFrame } from './handmade.mjs';
 import { TAG, circle, defineShape, gradientBox, placeObject2, rectangle, swf } from './movie-writer.mjs';
@@ -185,6 +186,23 @@ exportSuite('swfgen export to Lottie', () => {
       assert.equal(data.v.length > 0 && data.ver, 10000);
       const clear = JSON.parse(await exported(bytes, 'clear.json', ['--transparent']));
       assert.deepEqual(clear.layers.map((l) => l.ty), [4]);
+    });
+
+    test('a .lottie file is the animation in a zip with its manifest', async () => {
+      const { json, bytes } = await madeBoth('moving', ['Moving text', '--no-loop']);
+      const r = await exportMovie(bytes, 'Title 1.lottie');
+      assert.equal(r.code, 0, r.stderr);
+      const id = basename(r.path, '.lottie').replace(/[^\w-]/g, '_');
+      assert.match(id, /^\d+-Title_1$/);
+      const files = unzipped(r.output);
+      assert.deepEqual([...files.keys()], ['manifest.json', `animations/${id}.json`]);
+      assert.deepEqual(JSON.parse(files.get('manifest.json')),
+        { version: '1', generator: 'swfgen', animations: [{ id, loop: false, autoplay: true, speed: 1 }] });
+      assert.equal(files.get(`animations/${id}.json`).toString('utf8'), json);
+      // The same bytes each time: no dates in the archive.
+      const again = await run(swfgenBinary(), ['export', r.input, '-o', r.path, '--force']);
+      assert.equal(again.code, 0, again.stderr);
+      assert.deepEqual(readFileSync(r.path), r.output);
     });
 
     test('options for other formats are refused with exit 2', async () => {

@@ -7,6 +7,7 @@
 #include "command_line.h"
 #include "input_file.h"
 #include "output_format.h"
+#include "playback/dotlottie.h"
 #include "playback/export.h"
 #include "playback/inspect.h"
 #include "playback/lottie.h"
@@ -40,13 +41,14 @@ std::string PageId(const std::string& bytes) {
 // The options that do not fit the format asked for.
 std::optional<std::string> Misfit(const std::string& format,
                                   const WebOptions& web) {
-  if (web.transparent && format != "lottie")
+  const bool lottie = format == "lottie" || format == "dotlottie";
+  if (web.transparent && !lottie)
     return "--transparent leaves the background out of a Lottie animation "
            "(-o NAME.json)";
   if (format == "html") {
     if (web.animate) return "--animate is for SVG: a page always plays";
     if (!web.frame.empty()) return "--frame is for a still SVG";
-  } else if (format == "lottie") {
+  } else if (lottie) {
     if (web.animate) return "--animate is for SVG: a Lottie animation plays";
     if (!web.frame.empty()) return "--frame is for a still SVG";
     if (web.fragment) return "--fragment is for an HTML page";
@@ -89,6 +91,15 @@ bool Reading(const Speaker& speaker, const std::string& name, Body body) {
     return false;
   }
 }
+
+}  // namespace
+
+std::string AnimationName(const std::string& output) {
+  if (output == "-") return "animation";
+  return std::filesystem::path(output).stem().string();
+}
+
+namespace {
 
 std::span<const uint8_t> Span(const std::string& bytes) {
   return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
@@ -150,12 +161,14 @@ std::optional<std::string> ExportPage(const Speaker& speaker,
   options.fragment = web.fragment;
   options.id = PageId(back.bytes);
   try {
-    if (format == "lottie") {
+    if (format == "lottie" || format == "dotlottie") {
       pb::LottieOptions lottie;
       lottie.smooth = web.smooth;
       lottie.transparent = web.transparent;
       lottie.slideSeconds = web.slideSeconds;
-      return pb::WriteLottie(back.movie, back.playback, lottie);
+      std::string json = pb::WriteLottie(back.movie, back.playback, lottie);
+      if (format == "lottie") return json;
+      return pb::WriteDotLottie(json, web.name, back.playback.loops);
     }
     return format == "html" ? pb::WriteHtml(back.movie, back.playback, options)
                             : pb::WriteSvg(back.movie, back.playback, options);
@@ -190,14 +203,14 @@ void AddExportOptions(CLI::App& command, ExportCommand& options) {
   command.add_option("movie", options.input, "the SWF movie (FWS or CWS)")
       ->required();
   command.add_option("-o,--output", options.output,
-                     "OUT.svg, OUT.html (or .htm), OUT.json (Lottie), or - "
-                     "for standard output "
+                     "OUT.svg, OUT.html (or .htm), OUT.json (Lottie), "
+                     "OUT.lottie (dotLottie), or - for standard output "
                      "(default: the movie's name with .svg, here)");
   command
       .add_option("--format", options.web.format,
-                  "svg, html or lottie (default: from the output's "
-                  "extension; needed with -o -)")
-      ->check(CLI::IsMember({"svg", "html", "lottie"}));
+                  "svg, html, lottie or dotlottie (default: from the "
+                  "output's extension; needed with -o -)")
+      ->check(CLI::IsMember({"svg", "html", "lottie", "dotlottie"}));
   command
       .add_option("--scale", options.web.scale,
                   "width and height per stage pixel (default 1)")
@@ -243,8 +256,10 @@ int RunExportCommand(const ExportCommand& command) {
   std::optional<ReadBack> back =
       ReadBackMovie(kExport, InputName(command.input), std::move(*bytes));
   if (!back) return kUsage;
+  WebOptions web = command.web;
+  web.name = AnimationName(output);
   const std::optional<std::string> page =
-      ExportPage(kExport, *back, *format, command.web);
+      ExportPage(kExport, *back, *format, web);
   if (!page) return kUsage;
   std::optional<std::string> failure = outputs.Write(output, *page);
   if (!failure) failure = outputs.Commit();

@@ -16,7 +16,7 @@ namespace swfgen::cli {
 // How a movie becomes a page; the same options for `swfgen export` and for
 // text, moving and graph with -o title.svg or title.html.
 struct WebOptions {
-  // svg, html or lottie; empty: from the output's extension
+  // svg, html, lottie or dotlottie; empty: from the output's extension
   std::string format;
   std::string frame;  // N, first or last; empty: the default frame
   double scale = 1;
@@ -25,6 +25,7 @@ struct WebOptions {
   bool smooth = false;
   bool fragment = false;
   bool transparent = false;  // Lottie: no background layer
+  std::string name;          // dotLottie: the animation's id
 };
 
 struct ExportCommand {
@@ -69,8 +70,12 @@ std::optional<uint32_t> ChosenFrame(const std::string& frame,
                                     const playback::Playback& playback,
                                     std::string& error);
 
-// The page of back in format (svg, html or lottie); nothing, with the
-// problem said,
+// The id of the animation a dotLottie file of output holds: its name
+// without the extension.
+std::string AnimationName(const std::string& output);
+
+// The page of back in format (svg, html, lottie or dotlottie); nothing,
+// with the problem said,
 // when the options do not fit or the movie cannot be exported.
 std::optional<std::string> ExportPage(const Speaker& speaker,
                                       const ReadBack& back,

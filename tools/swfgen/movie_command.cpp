@@ -430,7 +430,8 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
   if (o.policy.force && o.policy.noClobber)
     return "-n and --force exclude each other";
   // A Lottie animation may leave the background out, as a picture may.
-  const bool transparentHere = o.image.transparent && format.name != "lottie";
+  const bool transparentHere = o.image.transparent && format.name != "lottie" &&
+                               format.name != "dotlottie";
   if (!image && !o.image.quality.empty())
     return "--quality is for a picture: -o needs " +
            ExtensionsOf({OutputKind::Image});
@@ -830,8 +831,8 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   command
       .add_option("-o,--output", output.path,
                   "the file to write: NAME.swf, a page exported from the "
-                  "movie (NAME.svg, NAME.html, NAME.json for Lottie) or a "
-                  "picture rendered of it "
+                  "movie (NAME.svg, NAME.html, NAME.json for Lottie, "
+                  "NAME.lottie) or a picture rendered of it "
                   "(NAME.png, NAME.gif, NAME.apng, NAME.webm); - for "
                   "standard output")
       ->capture_default_str()
@@ -847,14 +848,14 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   AddOutputPolicyOptions(command, output.policy);
   CLI::App& pages = *command.add_option_group(
       "Pages and pictures",
-      "with -o NAME.svg, .html, .json, .png, .gif, .apng or .webm");
+      "with -o NAME.svg, .html, .json, .lottie, .png, .gif, .apng or .webm");
   pages
       .add_option("--format", output.format,
-                  "swf, svg, html, lottie, png, gif, apng or webm (default: "
-                  "from the "
+                  "swf, svg, html, lottie, dotlottie, png, gif, apng or webm "
+                  "(default: from the "
                   "output's extension; swf for -o -)")
-      ->check(CLI::IsMember(
-          {"swf", "svg", "html", "lottie", "png", "gif", "apng", "webm"}));
+      ->check(CLI::IsMember({"swf", "svg", "html", "lottie", "dotlottie", "png",
+                             "gif", "apng", "webm"}));
   pages.add_option("--swf", output.keepSwf, "keep the movie too, as this file")
       ->transform(FileNameOption());
   AddPageOptions(pages, output.web);
@@ -1244,6 +1245,7 @@ int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
   if (job.format.kind == OutputKind::Page) {
     WebOptions web = o.web;
     web.transparent = o.image.transparent;
+    web.name = AnimationName(o.path);
     std::optional<std::string> exported =
         ExportPage(speaker, *made.back, std::string(job.format.name), web);
     if (!exported) return kUsage;

@@ -21,6 +21,7 @@ constexpr Extension kExtensions[] = {
     {".html", {"html", OutputKind::Page}},
     {".htm", {"html", OutputKind::Page}},
     {".json", {"lottie", OutputKind::Page}},
+    {".lottie", {"dotlottie", OutputKind::Page}},
     {".png", {"png", OutputKind::Image}},
     {".gif", {"gif", OutputKind::Image}},
     {".apng", {"apng", OutputKind::Image}},

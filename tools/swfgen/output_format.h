@@ -10,7 +10,7 @@ namespace swfgen::cli {
 
 enum class OutputKind {
   Movie,  // the SWF itself
-  Page,   // exported by the command line: SVG, HTML, Lottie JSON
+  Page,   // exported by the command line: SVG, HTML, Lottie, dotLottie
   Image,  // rendered by the render tools: PNG, GIF, APNG, WebM
 };
 
@@ -19,8 +19,8 @@ struct OutputFormat {
   OutputKind kind;
 };
 
-// The format --format names (swf, svg, html, lottie, png, gif, apng,
-// webm).
+// The format --format names (swf, svg, html, lottie, dotlottie, png, gif,
+// apng, webm).
 std::optional<OutputFormat> FormatNamed(std::string_view name);
 // The format path's extension names, in any case; nothing for a name
 // without an extension or with one of no format.
