@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "playback/dotlottie.h"
 #include "playback/export.h"
 #include "playback/inspect.h"
 #include "playback/lottie.h"
@@ -58,7 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Lottie refuses more (a clip layer, a bitmap fill): on its own.
     try {
       pb::LottieOptions lottie;
-      Check(nlohmann::json::accept(pb::WriteLottie(movie, playback, lottie)));
+      const std::string json = pb::WriteLottie(movie, playback, lottie);
+      Check(nlohmann::json::accept(json));
+      Check(pb::WriteDotLottie(json, "a", playback.loops).starts_with("PK"));
       lottie.smooth = true;
       Check(nlohmann::json::accept(pb::WriteLottie(movie, playback, lottie)));
     } catch (const pb::MovieError&) {

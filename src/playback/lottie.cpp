@@ -19,8 +19,9 @@
 namespace swfgen::playback {
 namespace {
 
-// The version of the format's first players that the document follows, as
-// they read it, and the same as the community's standard numbers it.
+// The format's version as its first players read it ("v"), which they
+// still need, and the community's standard it follows ("ver": 1.0.0 as
+// MMmmpp).
 constexpr const char* kPlayerVersion = "5.7.0";
 constexpr int kStandardVersion = 10000;
 
@@ -173,7 +174,6 @@ struct Layer {
   std::vector<uint16_t> depths;  // where it stacks
   size_t order = 0;              // first seen, to break ties
   CharacterId characterId = 0;
-  std::string name;
   size_t first = 0;  // its first position
   // How it shows, in runs of positions alike: a long movie's still
   // objects keep one each.
