@@ -40,12 +40,13 @@ constexpr int kOpacityDecimals = 2;
 // A number as JSON writes it: no leading dot.
 std::string Num(double value, int decimals) {
   if (!std::isfinite(value)) return "0";
-  std::string s = Decimal(value, decimals);
-  if (s.starts_with("-."))
-    s.insert(1, "0");
-  else if (s.starts_with("."))
-    s.insert(0, "0");
-  return s;
+  const std::string s = Decimal(value, decimals);
+  const size_t sign = s.starts_with('-') ? 1 : 0;
+  if (s.size() <= sign || s[sign] != '.') return s;
+  std::string out(s, 0, sign);
+  out += '0';
+  out.append(s, sign);
+  return out;
 }
 
 // A JSON string of UTF-8 text; what is no UTF-8 character becomes U+FFFD.
@@ -72,8 +73,10 @@ std::string JsonString(const std::string& utf8) {
 
 std::string Array(const std::vector<double>& values, int decimals) {
   std::string out = "[";
-  for (size_t i = 0; i < values.size(); ++i)
-    out += (i ? "," : "") + Num(values[i], decimals);
+  for (size_t i = 0; i < values.size(); ++i) {
+    if (i) out += ',';
+    out += Num(values[i], decimals);
+  }
   return out + "]";
 }
 
@@ -559,7 +562,8 @@ class Document {
                                std::max(toSquare->ScaleFactor(), 1.0)))),
           kPixelDecimals, 8);
     std::string out = Contours(path, toSquare, decimals);
-    out += "," + Paint(layer, path, alphaOnly, toSquare.has_value());
+    out += ',';
+    out += Paint(layer, path, alphaOnly, toSquare.has_value());
     return grouped ? Grouped(out, inside) : out;
   }
 
