@@ -433,7 +433,8 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
     return "--quality is for a picture: -o needs " +
            ExtensionsOf({OutputKind::Image});
   if (format.kind == OutputKind::Movie && o.image.transparent)
-    return "--transparent is for a page or picture: -o needs " +
+    return "--transparent is for a page, a Lottie animation or a picture: -o "
+           "needs " +
            ExtensionsOf({OutputKind::Page, OutputKind::Image});
   if (!web.frame.empty() && !still)
     return "--frame picks the frame of a still SVG or PNG";
@@ -831,7 +832,8 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   command
       .add_option("-o,--output", output.path,
                   "the file to write: NAME.swf, a page exported from the "
-                  "movie (NAME.svg, NAME.html) or a picture rendered of it "
+                  "movie (NAME.svg, NAME.html, NAME.json for Lottie, "
+                  "NAME.lottie) or a picture rendered of it "
                   "(NAME.png, NAME.gif, NAME.apng, NAME.webm); - for "
                   "standard output")
       ->capture_default_str()
@@ -847,13 +849,14 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   AddOutputPolicyOptions(command, output.policy);
   CLI::App& pages = *command.add_option_group(
       "Pages and pictures",
-      "with -o NAME.svg, .html, .png, .gif, .apng or .webm");
+      "with -o NAME.svg, .html, .json, .lottie, .png, .gif, .apng or .webm");
   pages
       .add_option("--format", output.format,
-                  "swf, svg, html, png, gif, apng or webm (default: from the "
+                  "swf, svg, html, lottie, dotlottie, png, gif, apng or webm "
+                  "(default: from the "
                   "output's extension; swf for -o -)")
-      ->check(
-          CLI::IsMember({"swf", "svg", "html", "png", "gif", "apng", "webm"}));
+      ->check(CLI::IsMember({"swf", "svg", "html", "lottie", "dotlottie", "png",
+                             "gif", "apng", "webm"}));
   pages.add_option("--swf", output.keepSwf, "keep the movie too, as this file")
       ->transform(FileNameOption());
   AddPageOptions(pages, output.web);
@@ -863,7 +866,8 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
                   "high (the default)")
       ->check(CLI::IsMember({"low", "medium", "high"}));
   pages.add_flag("--transparent", output.image.transparent,
-                 "a page or picture without the stage background");
+                 "a page, Lottie animation or picture without the stage "
+                 "background");
 }
 
 void AddCodePageOption(CLI::App& command, std::optional<int>& codePage) {
@@ -1244,6 +1248,7 @@ int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
   if (job.format.kind == OutputKind::Page) {
     WebOptions web = o.web;
     web.transparent = o.image.transparent;
+    web.name = AnimationName(o.path);
     std::optional<std::string> exported =
         ExportPage(speaker, *made.back, std::string(job.format.name), web);
     if (!exported) return kUsage;
