@@ -8,28 +8,16 @@
 #include <unordered_map>
 
 #include "playback/chart_reading.h"
+#include "playback/clock.h"
 #include "playback/defs.h"
 #include "playback/movie_error.h"
 #include "playback/page_script.h"
+#include "playback/scene_text.h"
 #include "playback/svg_format.h"
 #include "playback/text_decoding.h"
 
 namespace swfgen::playback {
 namespace {
-
-// What the animations run through: which frame each position shows, for
-// how long, and what happens after the last.
-struct Clock {
-  std::vector<uint32_t> frames;
-  double seconds = 1;  // per position
-  enum class End { Loop, Hold, Paused } end = End::Paused;
-  uint32_t holdPosition = 0;  // Hold: where it stops
-  // Where prefers-reduced-motion shows it at once.
-  uint32_t FinalPosition() const {
-    return end == End::Loop ? static_cast<uint32_t>(frames.size() - 1)
-                            : holdPosition;
-  }
-};
 
 // What a button's release actions do, as the page script reads them.
 std::string ActionCodes(const std::vector<Action>& actions) {
@@ -50,16 +38,6 @@ std::string ButtonLabel(const Movie& movie, const Item& item) {
   return item.actions.empty() ? "Button" : item.actions.front().Words();
 }
 
-// The frame a button's actions show next, stopped, or none when they play
-// on or stay.
-std::optional<uint32_t> SteppedTo(const std::vector<Action>& actions,
-                                  uint32_t frame, uint32_t count) {
-  Playhead at{frame, false};
-  for (const Action& a : actions) at = AfterAction(a, at, count);
-  if (at.playing || at.frame == frame) return std::nullopt;
-  return at.frame;
-}
-
 // The frame a button's actions go to, whether they stop there or play
 // on; none when they stay.
 std::optional<uint32_t> Destination(const std::vector<Action>& actions,
@@ -68,84 +46,6 @@ std::optional<uint32_t> Destination(const std::vector<Action>& actions,
   for (const Action& a : actions) at = AfterAction(a, at, count);
   if (at.frame == frame) return std::nullopt;
   return at.frame;
-}
-
-// A text as a JSON string: the quote, the backslash and the control
-// characters escaped; the text's bytes are UTF-8 already.
-std::string JsonString(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (static_cast<unsigned char>(c) < 0x20) {
-      char hex[16];
-      std::snprintf(hex, sizeof hex, "\\u%04x", c);
-      out += hex;
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-// The texts of the frames shown, in the order they are drawn: single
-// characters (one text each, as an animated title has them) run together.
-// Scenes come in one at a time.
-class TextCollector {
- public:
-  explicit TextCollector(const Movie& movie) : movie_(movie) {}
-
-  void Add(const Scene& scene) {
-    for (const Item& item : scene.items) {
-      if (!item.button) Add(item, item.drawing.characterId);
-      for (const Item::State& s : item.states)
-        if (s.up) Add(item, s.drawing.characterId);
-    }
-  }
-
-  // A title drawn one character at a time may end in blanks.
-  std::string Text() const {
-    std::string out = out_;
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-  }
-
- private:
-  // What the character id an item draws says, the first time it draws it.
-  void Add(const Item& item, CharacterId id) {
-    const SWFDefineText2* text = movie_.Find<SWFDefineText2>(id);
-    if (!text) return;
-    if (!seen_.insert(item.key + "/" + std::to_string(id)).second) return;
-    const std::string s = TextOf(movie_, *text);
-    if (s.empty()) return;
-    // One character: a byte below 0x80 or one UTF-8 sequence.
-    const bool single =
-        s.size() == 1 ||
-        (s.size() <= 4 && (static_cast<unsigned char>(s[0]) & 0xC0) == 0xC0 &&
-         std::count_if(s.begin(), s.end(), [](char c) {
-           return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-         }) == 1);
-    if (!out_.empty() && !(single && lastSingle_)) out_ += ' ';
-    out_ += s;
-    lastSingle_ = single;
-  }
-
-  const Movie& movie_;
-  std::string out_;
-  std::set<std::string> seen_;
-  bool lastSingle_ = false;
-};
-
-std::vector<uint16_t> DepthsOf(const std::string& key) {
-  std::vector<uint16_t> depths;
-  size_t start = 0;
-  for (;;) {
-    depths.push_back(static_cast<uint16_t>(std::stoul(key.substr(start))));
-    const size_t slash = key.find('/', start);
-    if (slash == std::string::npos) return depths;
-    start = slash + 1;
-  }
 }
 
 // One element of the picture: an item drawn with one paint and clip,
@@ -781,57 +681,7 @@ class Document {
   bool hasButtons_ = false;
 };
 
-// The frames in order at the movie's rate: it loops, stops on its hold
-// frame, or stands on frame 1 until a button moves it.
-Clock TimelineClock(const Playback& playback, const char* what) {
-  if (!playback.unordered.empty())
-    ThrowRefused("the timeline", playback.unordered + ": " + what +
-                                     " plays the frames in order");
-  Clock clock;
-  for (uint32_t f = 0; f < playback.frameCount; ++f) clock.frames.push_back(f);
-  clock.seconds = 1 / playback.frameRate;
-  clock.end = playback.loops            ? Clock::End::Loop
-              : playback.holdFrame == 0 ? Clock::End::Paused
-                                        : Clock::End::Hold;
-  clock.holdPosition = playback.loops ? 0 : playback.holdFrame;
-  return clock;
-}
-
-std::optional<Clock> SlideClock(FrameScenes& scenes, const Playback& playback,
-                                double seconds) {
-  const std::optional<Slides> slides = SlidesOf(scenes, playback);
-  if (!slides) return std::nullopt;
-  Clock clock;
-  clock.seconds = seconds;
-  clock.frames = slides->frames;
-  clock.end = slides->loops ? Clock::End::Loop : Clock::End::Hold;
-  clock.holdPosition = static_cast<uint32_t>(clock.frames.size() - 1);
-  return clock;
-}
-
 }  // namespace
-
-std::optional<Slides> SlidesOf(FrameScenes& scenes, const Playback& playback) {
-  if (playback.loops || playback.holdFrame != 0) return std::nullopt;
-  const uint32_t count = playback.frameCount;
-  Slides slides;
-  std::vector<bool> shown(count, false);
-  for (uint32_t f = 0;;) {
-    slides.frames.push_back(f);
-    shown[f] = true;
-    std::optional<uint32_t> next;
-    for (const Item& item : scenes.SceneOf(f).items)
-      if (item.button && (next = SteppedTo(item.actions, f, count))) break;
-    if (!next) break;
-    if (shown[*next]) {
-      slides.loops = true;
-      break;
-    }
-    f = *next;
-  }
-  if (slides.frames.size() < 2) return std::nullopt;
-  return slides;
-}
 
 uint32_t DefaultFrame(const Playback& playback) {
   return playback.loops ? playback.frameCount - 1 : playback.holdFrame;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "playback/movie.h"
 #include "playback/timeline.h"
@@ -29,16 +28,6 @@ struct ExportOptions {
 // The frame a still SVG shows by default: the first frame playing stops
 // on, or else the last frame.
 uint32_t DefaultFrame(const Playback& playback);
-
-// An image cannot be clicked: a movie that stands on frame 1 with a
-// button that steps on shows, slide by slide, the frames its buttons lead
-// to, in that order; loops when the last leads back to one shown. Nothing
-// for a movie that is no such slide show.
-struct Slides {
-  std::vector<uint32_t> frames;
-  bool loops = false;
-};
-std::optional<Slides> SlidesOf(FrameScenes& scenes, const Playback& playback);
 
 std::string WriteSvg(const Movie& movie, const Playback& playback,
                      const ExportOptions& options);

@@ -434,7 +434,8 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
     return std::string(o.image.scale != 1 ? "--scale" : "--quality") +
            " is for a picture: -o needs " + ExtensionsOf({OutputKind::Image});
   if (format.kind == OutputKind::Movie && o.image.transparent)
-    return "--transparent is for a page or picture: -o needs " +
+    return "--transparent is for a page, a Lottie animation or a picture: -o "
+           "needs " +
            ExtensionsOf({OutputKind::Page, OutputKind::Image});
   if (!web.frame.empty() && !still)
     return "--frame picks the frame of a still SVG or PNG";
@@ -832,7 +833,8 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   command
       .add_option("-o,--output", output.path,
                   "the file to write: NAME.swf, a page exported from the "
-                  "movie (NAME.svg, NAME.html) or a picture rendered of it "
+                  "movie (NAME.svg, NAME.html, NAME.json for Lottie, "
+                  "NAME.lottie) or a picture drawn of it "
                   "(NAME.png, NAME.gif, NAME.apng, NAME.webp, NAME.webm); - "
                   "for "
                   "standard output")
@@ -849,13 +851,14 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   AddOutputPolicyOptions(command, output.policy);
   CLI::App& pages = *command.add_option_group(
       "Pages and pictures",
-      "with -o NAME.svg, .html, .png, .gif, .apng, .webp or .webm");
+      "with -o NAME.svg, .html, .json, .lottie, .png, .gif, .apng, .webp "
+      "or .webm");
   pages
       .add_option("--format", output.format,
-                  "swf, svg, html, png, gif, apng, webp or webm (default: "
-                  "from the output's extension; swf for -o -)")
-      ->check(CLI::IsMember(
-          {"swf", "svg", "html", "png", "gif", "apng", "webp", "webm"}));
+                  "swf, svg, html, lottie, dotlottie, png, gif, apng, webp or "
+                  "webm (default: from the output's extension; swf for -o -)")
+      ->check(CLI::IsMember({"swf", "svg", "html", "lottie", "dotlottie", "png",
+                             "gif", "apng", "webp", "webm"}));
   pages.add_option("--swf", output.keepSwf, "keep the movie too, as this file")
       ->transform(FileNameOption());
   AddPageOptions(pages, output.web);
@@ -865,7 +868,8 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
                   "high (the default)")
       ->check(CLI::IsMember({"low", "medium", "high"}));
   pages.add_flag("--transparent", output.image.transparent,
-                 "a page or picture without the stage background");
+                 "a page, Lottie animation or picture without the stage "
+                 "background");
   pages
       .add_option("--scale", output.image.scale,
                   "a picture's device pixels per stage pixel (default 1; up "
@@ -1228,6 +1232,7 @@ int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
   if (job.format.kind == OutputKind::Page) {
     WebOptions web = o.web;
     web.transparent = o.image.transparent;
+    web.name = AnimationName(o.path);
     std::optional<std::string> exported =
         ExportPage(speaker, *made.back, std::string(job.format.name), web);
     if (!exported) return kUsage;

@@ -9,6 +9,7 @@
 
 #include "command_line.h"
 #include "pictures/encoders.h"
+#include "playback/clock.h"
 #include "playback/export.h"
 #include "playback/movie_error.h"
 
@@ -52,11 +53,12 @@ Sequence SequenceOf(const ReadBack& back, const PictureJob& job) {
   const bool whole = first == 0 && end == last;
   if (job.kind != "png-sequence" && whole) {
     pb::FrameScenes scenes(back.movie, p);
-    if (std::optional<pb::Slides> slides = pb::SlidesOf(scenes, p)) {
+    const double seconds = job.slideSeconds.value_or(kSlideSeconds);
+    if (std::optional<pb::Clock> slides = pb::SlideClock(scenes, p, seconds)) {
       s.frames = slides->frames;
-      s.slideSeconds = job.slideSeconds.value_or(kSlideSeconds);
-      s.seconds = *s.slideSeconds;
-      s.loop = slides->loops && !job.noLoop;
+      s.slideSeconds = seconds;
+      s.seconds = seconds;
+      s.loop = slides->end == pb::Clock::End::Loop && !job.noLoop;
       return s;
     }
   }
@@ -179,7 +181,7 @@ PictureCheck CheckPicture(const ReadBack& back, PictureJob& job) {
   if (!IsAnimationKind(job.kind)) return check;
   pb::FrameScenes scenes(back.movie, p);
   const bool slides = job.kind != "png-sequence" && !job.range &&
-                      pb::SlidesOf(scenes, p).has_value();
+                      pb::SlideClock(scenes, p, kSlideSeconds).has_value();
   if (job.slideSeconds && !slides)
     check.warnings.push_back(
         "--slide-seconds: " + job.name +
