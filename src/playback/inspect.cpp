@@ -364,8 +364,31 @@ class JsonReport final : public ReportWriter {
   std::vector<Level> levels_;
 };
 
+// A tag as it stands in the file, and what the export makes of it.
+json TagReport(const TagSeen& tag) {
+  json out = {{"offset", tag.offset},
+              {"code", tag.code},
+              {"tag", TagName(tag.code)},
+              {"length", tag.length}};
+  if (tag.sprite) out["sprite"] = tag.sprite;
+  out["frame"] = tag.frame;
+  if (tag.id) out["character"] = tag.id;
+  if (!tag.exportNote.empty()) out["export"] = tag.exportNote;
+  return out;
+}
+
 void WriteReport(const Movie& movie, ReportWriter& report) {
   report.Field("header", HeaderReport(movie));
+  if (!movie.tags.empty()) {
+    report.BeginList("tags");
+    for (const TagSeen& tag : movie.tags) report.Entry(TagReport(tag));
+    report.EndList();
+  }
+  if (!movie.refusals.empty()) {
+    report.BeginList("export");
+    for (const std::string& refusal : movie.refusals) report.Entry(refusal);
+    report.EndList();
+  }
   const auto frames = [&](const std::vector<Frame>& timeline) {
     for (size_t i = 0; i < timeline.size(); ++i)
       report.Entry(FrameReport(movie, timeline[i], i));

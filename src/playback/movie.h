@@ -120,6 +120,19 @@ struct Button {
 using Character = std::variant<const SWFDefineShape*, const SWFDefineText2*,
                                Font, Button, Sprite>;
 
+// A tag as inspect lists it: where it stands, its code and length, the
+// character it defines, and what the export says of a tag it does not
+// draw.
+struct TagSeen {
+  uint16_t code = 0;
+  CharacterId id = 0;      // of a defining tag
+  CharacterId sprite = 0;  // the sprite it is in; 0: the main timeline
+  uint32_t frame = 1;      // of its timeline, 1-based
+  uint32_t offset = 0;     // of its RECORDHEADER
+  uint32_t length = 0;     // of its body
+  std::string exportNote;  // empty: the export reads it
+};
+
 struct Movie {
   // The uncompressed movie, which the placements are read from again.
   std::vector<uint8_t> data;
@@ -144,6 +157,10 @@ struct Movie {
   std::vector<Frame> frames;  // one per ShowFrame of the main timeline
   bool hasSprites = false;
   bool placesSprites = false;  // a frame of the main timeline places a sprite
+  // Read for inspect: every tag in file order, and what the export says of
+  // what it cannot draw that belongs to no one tag.
+  std::vector<TagSeen> tags;
+  std::vector<std::string> refusals;
 
   // The character of id as a T (SWFDefineShape, SWFDefineText2, Font,
   // Button or Sprite), or null.

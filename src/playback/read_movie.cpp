@@ -71,10 +71,54 @@ void RefuseConditions(uint16_t conditions, const std::string& where) {
 // DefineSprite, which sprites cannot hold: one sprite is read at a time.
 class Indexer {
  public:
-  Indexer(Movie& movie, ReadBudget& budget) : movie_(movie), budget_(budget) {}
+  Indexer(Movie& movie, ReadBudget& budget, ReadFor purpose)
+      : movie_(movie), budget_(budget), inspect_(purpose == ReadFor::Inspect) {}
 
-  // True when the tag is taken in and need not be kept.
+  // True when the tag is taken in and need not be kept. For inspect, the
+  // tag is listed, and a tag the export would refuse is noted and dropped.
   bool Consume(const SWFTag& tag, uint64_t offset, const TagPlace& where) {
+    if (!inspect_) return Index(tag, offset, where);
+    const size_t seen = List(tag, offset, where);
+    try {
+      return Index(tag, offset, where);
+    } catch (const MovieError& error) {
+      if (error.kind() != MovieError::Kind::Refused) throw;
+      movie_.tags[seen].exportNote = error.what();
+      budget_.Charge(movie_.tags[seen].exportNote.size(), offset);
+      return true;
+    }
+  }
+
+  // Once the movie is read: the main timeline's labels.
+  void Finish() {
+    ResolveLabels(main_, TagPlace{});
+    movie_.frames = std::move(main_.frames);
+    std::stable_sort(
+        movie_.tags.begin(), movie_.tags.end(),
+        [](const TagSeen& a, const TagSeen& b) { return a.offset < b.offset; });
+  }
+
+ private:
+  // The tag as inspect lists it; its index in the list.
+  size_t List(const SWFTag& tag, uint64_t offset, const TagPlace& where) {
+    TagSeen seen;
+    uint16_t code = 0;
+    seen.length = static_cast<uint32_t>(
+        TagBodyAt(movie_.data, static_cast<size_t>(offset), code).Remaining());
+    seen.code = code;
+    if (const auto* character = dynamic_cast<const SWFCharacter*>(&tag))
+      seen.id = character->GetId();
+    seen.sprite = where.sprite;
+    seen.frame = where.sprite ? where.spriteFrame : where.frame;
+    seen.offset = static_cast<uint32_t>(offset);
+    if (LookUpTag(code).use == TagUse::Skip)
+      seen.exportNote = "skipped: it changes no picture";
+    MakeRoom(&budget_, movie_.tags, offset);
+    movie_.tags.push_back(seen);
+    return movie_.tags.size() - 1;
+  }
+
+  bool Index(const SWFTag& tag, uint64_t offset, const TagPlace& where) {
     Timeline& timeline = where.sprite ? sprite_ : main_;
     if (tag.IsShowFrame()) {
       MakeRoom(&budget_, timeline.frames, offset);
@@ -94,13 +138,6 @@ class Indexer {
     return IndexTag(tag, timeline, where, offset);
   }
 
-  // Once the movie is read: the main timeline's labels.
-  void Finish() {
-    ResolveLabels(main_, TagPlace{});
-    movie_.frames = std::move(main_.frames);
-  }
-
- private:
   // A timeline being read: its frames so far, the frame being read, and
   // the GotoFrame2 actions waiting for their labels' frames.
   struct Timeline {
@@ -120,8 +157,12 @@ class Indexer {
         TagPlace at = where;
         (where.sprite ? at.spriteFrame : at.frame) =
             static_cast<uint32_t>(index + 1);
-        ThrowRefused(at.Name(), "GotoFrame2 goes to the label '" + read.label +
-                                    "', which no frame has");
+        const std::string what = "GotoFrame2 goes to the label '" + read.label +
+                                 "', which no frame has";
+        if (!inspect_) ThrowRefused(at.Name(), what);
+        movie_.refusals.push_back(at.Name() + ": " + what);
+        budget_.Charge(movie_.refusals.back().size(), 0);
+        continue;
       }
       read.action.frame = static_cast<uint32_t>(labelled - frames.begin());
       if (index < frames.size()) frames[index].actions.push_back(read.action);
@@ -439,6 +480,7 @@ class Indexer {
 
   Movie& movie_;
   ReadBudget& budget_;
+  bool inspect_;
   Timeline main_;
   Timeline sprite_;  // of the sprite being read
   bool as3_ = false;
@@ -659,7 +701,7 @@ Movie ReadMovieHeader(std::span<const uint8_t> file) {
   return movie;
 }
 
-Movie ReadMovie(std::span<const uint8_t> file) {
+Movie ReadMovie(std::span<const uint8_t> file, ReadFor purpose) {
   Movie movie;
   {
     const std::span<const uint8_t> data = Uncompressed(file, movie.data);
@@ -669,7 +711,7 @@ Movie ReadMovie(std::span<const uint8_t> file) {
   movie.version = movie.data[3];
   SWFTagOffsets offsets;
   ReadBudget budget(ReadModelBytes(movie.data.size()));
-  Indexer indexer(movie, budget);
+  Indexer indexer(movie, budget, purpose);
   SWFReadOptions options{&budget, &offsets};
   options.consume = [&](const SWFTag& tag, uint64_t offset,
                         const TagPlace& where) {

@@ -442,12 +442,16 @@ struct ThirdParty {
 
 class ThirdPartyMovieTest : public ::testing::TestWithParam<ThirdParty> {};
 
+Bytes ThirdPartyBytes(const char* file) {
+  std::ifstream in(
+      std::string(SWFGEN_SOURCE_DIR) + "/tests/data/third-party-swf/" + file,
+      std::ios::binary);
+  EXPECT_TRUE(in) << file;
+  return Bytes{std::istreambuf_iterator<char>(in), {}};
+}
+
 TEST_P(ThirdPartyMovieTest, ReadsOrRefusesByName) {
-  std::ifstream in(std::string(SWFGEN_SOURCE_DIR) +
-                       "/tests/data/third-party-swf/" + GetParam().file,
-                   std::ios::binary);
-  ASSERT_TRUE(in) << GetParam().file;
-  const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+  const Bytes bytes = ThirdPartyBytes(GetParam().file);
   const std::string refusal = GetParam().refusal;
   try {
     Read(bytes);
@@ -457,6 +461,29 @@ TEST_P(ThirdPartyMovieTest, ReadsOrRefusesByName) {
     EXPECT_FALSE(refusal.empty()) << e.what();
     EXPECT_NE(std::string(e.what()).find(refusal), std::string::npos)
         << e.what();
+  }
+}
+
+// Inspect reads them all: every tag listed where its header stands, back to
+// back up to the End, and the export's refusal noted at its tag.
+TEST_P(ThirdPartyMovieTest, InspectListsEveryTag) {
+  const Bytes bytes = ThirdPartyBytes(GetParam().file);
+  const Movie movie = ReadMovie(bytes, ReadFor::Inspect);
+  ASSERT_FALSE(movie.tags.empty());
+  uint32_t next = movie.tags.front().offset;
+  bool noted = false;
+  for (const TagSeen& tag : movie.tags) {
+    if (tag.sprite == 0) {
+      EXPECT_EQ(tag.offset, next) << TagName(tag.code);
+      const bool longForm = (movie.data[tag.offset] & 0x3F) == 0x3F;
+      next = tag.offset + tag.length + (longForm ? 6 : 2);
+    }
+    noted |= !tag.exportNote.empty() &&
+             tag.exportNote.find(GetParam().refusal) != std::string::npos;
+  }
+  EXPECT_EQ(next + 2, movie.fileLength) << "the End tag follows the last";
+  if (*GetParam().refusal) {
+    EXPECT_TRUE(noted) << GetParam().refusal;
   }
 }
 
@@ -471,7 +498,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Its DefineFont3 glyphs show only through a text field.
         ThirdParty{"DefineFont3-CS6.swf", "DefineEditText (tag 37)"},
         ThirdParty{"DefineBitsLossless.swf", "DefineBitsLossless (tag 20)"},
-        ThirdParty{"DefineShape4.swf", "DefineShape4 (tag 83)"}),
+        ThirdParty{"DefineShape4.swf", "DefineShape4 (tag 83)"},
+        ThirdParty{"DefineMorphShape2.swf", "DefineMorphShape2 (tag 84)"},
+        ThirdParty{"DefineFont3-DeviceText.swf", "DefineEditText (tag 37)"},
+        ThirdParty{"DefineBitsLossless2.swf", "DefineBitsLossless2 (tag 36)"},
+        ThirdParty{"DefineBits-JpegTables-MX.swf", "DefineBits (tag 6)"},
+        ThirdParty{"DefineBitsJpeg2-MX.swf", "DefineBitsJPEG2 (tag 21)"},
+        ThirdParty{"DefineBitsJpeg3.swf", "DefineBitsJPEG3 (tag 35)"},
+        ThirdParty{"BitmapLineStyle.swf", "DefineBitsLossless2 (tag 36)"}),
     [](const auto& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -75,6 +75,14 @@ export const THIRD_PARTY_REFUSED = [
   { file: 'DefineFont3-CS6.swf', names: [/DefineEditText/, /frame 1\b/] },
   // Push "Testing!" and Trace: neither is an action the exporter runs.
   { file: 'DoAction-CS6.swf', names: [/Push|Trace/, /frame 1\b/] },
+  { file: 'DefineMorphShape2.swf', names: [/DefineMorphShape2/, /frame 1\b/] },
+  { file: 'DefineFont3-DeviceText.swf', names: [/DefineEditText/, /frame 1\b/] },
+  { file: 'DefineBitsLossless2.swf', names: [/DefineBitsLossless2/, /frame 1\b/] },
+  { file: 'DefineBits-JpegTables-MX.swf', names: [/DefineBits\b/, /frame 1\b/] },
+  { file: 'DefineBitsJpeg2-MX.swf', names: [/DefineBitsJPEG2/, /frame 1\b/] },
+  { file: 'DefineBitsJpeg3.swf', names: [/DefineBitsJPEG3/, /frame 1\b/] },
+  // A DefineShape4 stroke filled with a lossless bitmap.
+  { file: 'BitmapLineStyle.swf', names: [/DefineBitsLossless2/, /frame 1\b/] },
 ];
 
 // Frames drawn mostly with glyphs a few pixels high fall below the pass

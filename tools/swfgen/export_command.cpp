@@ -239,8 +239,9 @@ int RunInspectCommand(const InspectCommand& command) {
       ReadInput(command.input, kMovieInput, error);
   if (!bytes) return kInspect.Problem(error, kUsage);
   pb::Movie movie;
-  if (!Reading(kInspect, InputName(command.input),
-               [&] { movie = pb::ReadMovie(Span(*bytes)); }))
+  if (!Reading(kInspect, InputName(command.input), [&] {
+        movie = pb::ReadMovie(Span(*bytes), pb::ReadFor::Inspect);
+      }))
     return kUsage;
   if (command.json)
     pb::WriteInspectJson(movie, std::cout);
