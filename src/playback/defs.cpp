@@ -21,6 +21,30 @@ std::string Opacity(const char* property, uint8_t alpha) {
   return std::string(" ") + property + "=\"" + Decimal(alpha / 255.0, 4) + "\"";
 }
 
+// The stops given between two of a gradient interpolated in linear RGB.
+constexpr int kLinearRgbSteps = 8;
+
+double ToLinear(uint8_t channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+uint8_t FromLinear(double c) {
+  const double s =
+      c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+  return static_cast<uint8_t>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
+}
+
+// The colour t of the way from a to b, blended in linear light; alpha
+// blends as it is.
+SWFRGBA BlendLinear(SWFRGBA a, SWFRGBA b, double t) {
+  const auto mix = [t](uint8_t x, uint8_t y) {
+    return FromLinear(ToLinear(x) + t * (ToLinear(y) - ToLinear(x)));
+  };
+  return {mix(a.Red, b.Red), mix(a.Green, b.Green), mix(a.Blue, b.Blue),
+          static_cast<uint8_t>(std::lround(a.Alpha + t * (b.Alpha - a.Alpha)))};
+}
+
 // The gradient square of SWF: -16384 to 16384 twips each way.
 constexpr const char* kGradientHalf = "819.2";
 
@@ -119,6 +143,39 @@ std::string Defs::FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
   return std::string(" ") + property + "=\"url(#" + Gradient(fill, cx) + ")\"";
 }
 
+// A line's paint and pen. The page's default pen has round caps and
+// joins, as every line before LINESTYLE2 has.
+std::string Defs::StrokePaint(const SWFLineStyle& line,
+                              const ColorTransform& cx) {
+  hasStrokes_ = true;
+  std::string out = " fill=\"none\"";
+  if (line.Fill.empty()) {
+    SWFFillStyle solid;
+    solid.Color = line.Color;
+    out += FillPaint(solid, cx, "stroke");
+  } else {
+    out += FillPaint(line.Fill.front(), cx, "stroke");
+  }
+  // Players draw every line at least a pixel wide. The no-scale flags are
+  // not followed: the player the pictures are matched with scales such a
+  // line with its shape too.
+  const int64_t width = std::max<int64_t>(line.Width, 20);
+  if (width != 20) out += " stroke-width=\"" + Twips(width) + "\"";
+  // SVG has one cap for both ends of a path: the start's.
+  static constexpr const char* kCaps[] = {"round", "butt", "square"};
+  static constexpr const char* kJoins[] = {"round", "bevel", "miter"};
+  if (line.StartCapStyle != kRoundCap && line.StartCapStyle <= kSquareCap)
+    out += std::string(" stroke-linecap=\"") + kCaps[line.StartCapStyle] + "\"";
+  if (line.JoinStyle != kRoundJoin && line.JoinStyle <= kMiterJoin)
+    out += std::string(" stroke-linejoin=\"") + kJoins[line.JoinStyle] + "\"";
+  // The miter limit, 8.8 fixed point, is SVG's: of the miter's length to
+  // the width; SVG takes none below 1.
+  if (line.JoinStyle == kMiterJoin)
+    out += " stroke-miterlimit=\"" +
+           Decimal(std::max(1.0, line.MiterLimitFactor / 256.0), 3) + "\"";
+  return out;
+}
+
 std::string Defs::Gradient(const SWFFillStyle& fill, const ColorTransform& cx) {
   std::string body;
   const bool linear = fill.FillStyleType == kLinearGradientFill;
@@ -129,17 +186,39 @@ std::string Defs::Gradient(const SWFFillStyle& fill, const ColorTransform& cx) {
             kGradientHalf + "\" y1=\"0\" y2=\"0\"";
   else
     body += std::string(" cx=\"0\" cy=\"0\" r=\"") + kGradientHalf + "\"";
+  // The focal point lies on the gradient's x axis, -1 to 1 of its radius
+  // in 8.8 fixed point.
+  if (fill.FillStyleType == kFocalRadialGradientFill &&
+      fill.Gradient.FocalPoint != 0) {
+    const double focal =
+        std::clamp(fill.Gradient.FocalPoint / 256.0, -1.0, 1.0) * 819.2;
+    body += " fx=\"" + Decimal(focal, 2) + "\" fy=\"0\"";
+  }
   if (const std::string t = SvgTransform(MatrixOf(fill.Matrix)); !t.empty())
     body += " gradientTransform=\"" + t + "\"";
   // SpreadMode 0 pads, 1 reflects, 2 repeats.
   if (fill.Gradient.SpreadMode == 1) body += " spreadMethod=\"reflect\"";
   if (fill.Gradient.SpreadMode == 2) body += " spreadMethod=\"repeat\"";
   body += ">";
-  for (const SWFGradRecord& stop : fill.Gradient.GradientRecords) {
-    const SWFRGBA c = cx.Apply(stop.Color);
-    body += "<stop offset=\"" + Decimal(stop.Ratio / 255.0, 4) +
-            "\" stop-color=\"" + HexColor(c.WithoutAlpha()) + "\"" +
+  const auto addStop = [&](double ratio, SWFRGBA c) {
+    body += "<stop offset=\"" + Decimal(ratio / 255.0, 4) + "\" stop-color=\"" +
+            HexColor(c.WithoutAlpha()) + "\"" +
             Opacity("stop-opacity", c.Alpha) + "/>";
+  };
+  const std::vector<SWFGradRecord>& stops = fill.Gradient.GradientRecords;
+  for (size_t i = 0; i < stops.size(); ++i) {
+    const SWFRGBA c = cx.Apply(stops[i].Color);
+    // A gradient interpolated in linear RGB: SVG renderers blend stops in
+    // sRGB, so the stops between are given, blended in linear light.
+    if (i > 0 && fill.Gradient.InterpolationMode == 1) {
+      const SWFRGBA from = cx.Apply(stops[i - 1].Color);
+      for (int step = 1; step < kLinearRgbSteps; ++step) {
+        const double t = static_cast<double>(step) / kLinearRgbSteps;
+        addStop(stops[i - 1].Ratio + t * (stops[i].Ratio - stops[i - 1].Ratio),
+                BlendLinear(from, c, t));
+      }
+    }
+    addStop(stops[i].Ratio, c);
   }
   body += linear ? "</linearGradient>" : "</radialGradient>";
   if (auto it = gradients_.find(body); it != gradients_.end())
@@ -158,14 +237,7 @@ std::string Defs::ShapeDef(const SWFDefineShape& shape,
     const StyleTable& table = styles[path.table];
     std::string element = "<path d=\"" + PathData(path.commands, true) + "\"";
     if (path.stroke) {
-      const SWFLineStyle& line = (*table.lines)[path.style];
-      // Players draw every line at least a pixel wide.
-      const int64_t width = std::max<int64_t>(line.Width, 20);
-      SWFFillStyle solid;
-      solid.Color = line.Color;
-      element += " fill=\"none\"" + FillPaint(solid, cx, "stroke");
-      hasStrokes_ = true;
-      if (width != 20) element += " stroke-width=\"" + Twips(width) + "\"";
+      element += StrokePaint((*table.lines)[path.style], cx);
     } else {
       element += FillPaint((*table.fills)[path.style], cx, "fill");
     }

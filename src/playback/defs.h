@@ -60,6 +60,7 @@ class Defs {
   std::string Gradient(const SWFFillStyle& fill, const ColorTransform& cx);
   std::string FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
                         const char* property);
+  std::string StrokePaint(const SWFLineStyle& line, const ColorTransform& cx);
   bool Opaque(CharacterId id) const;
   std::string ClipContent(const Drawing& drawing);
   std::string NextId(char kind);

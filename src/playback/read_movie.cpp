@@ -297,7 +297,8 @@ class Indexer {
         return;
       case TagCode::DefineShape:
       case TagCode::DefineShape2:
-      case TagCode::DefineShape3: {
+      case TagCode::DefineShape3:
+      case TagCode::DefineShape4: {
         const auto& shape = As<SWFDefineShape>(tag, offset);
         CheckFills(shape);
         return Define(shape.GetId(), &shape, code, where);
@@ -355,24 +356,25 @@ class Indexer {
 
   void CheckFills(const SWFDefineShape& shape) const {
     for (const StyleTable& table : StyleTablesOf(shape.Shapes)) {
-      for (const SWFFillStyle& fill : *table.fills) {
-        switch (fill.FillStyleType) {
-          case kFocalRadialGradientFill:
-            Refuse("a focal radial gradient fill");
-          case kRepeatingBitmapFill:
-          case kClippedBitmapFill:
-          case kNonSmoothedRepeatingBitmapFill:
-          case kNonSmoothedClippedBitmapFill:
-            Refuse("a bitmap fill");
-          case kLinearGradientFill:
-          case kRadialGradientFill:
-            if (fill.Gradient.InterpolationMode != 0)
-              Refuse("a gradient interpolated in linear RGB");
-            break;
-          default:
-            break;
-        }
-      }
+      for (const SWFFillStyle& fill : *table.fills) CheckFill(fill);
+      for (const SWFLineStyle& line : *table.lines)
+        for (const SWFFillStyle& fill : line.Fill) CheckFill(fill);
+    }
+  }
+
+  void CheckFill(const SWFFillStyle& fill) const {
+    switch (fill.FillStyleType) {
+      case kRepeatingBitmapFill:
+      case kClippedBitmapFill:
+      case kNonSmoothedRepeatingBitmapFill:
+      case kNonSmoothedClippedBitmapFill:
+        Refuse("a bitmap fill");
+      case kLinearGradientFill:
+      case kRadialGradientFill:
+      case kFocalRadialGradientFill:
+        break;
+      default:
+        break;
     }
   }
 

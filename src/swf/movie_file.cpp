@@ -83,6 +83,7 @@ constexpr TagReading kTagReadings[] = {
     {TagCode::DefineShape, false, Reads<ReadDefineShape, 1>},
     {TagCode::DefineShape2, false, Reads<ReadDefineShape, 2>},
     {TagCode::DefineShape3, false, Reads<ReadDefineShape, 3>},
+    {TagCode::DefineShape4, false, Reads<ReadDefineShape, 4>},
     {TagCode::DefineFont, false, Reads<ReadDefineFont>},
     {TagCode::DefineFontInfo, false, Reads<ReadDefineFontInfo, 1>},
     {TagCode::DefineFontInfo2, false, Reads<ReadDefineFontInfo, 2>},

@@ -62,7 +62,7 @@ const CHARTS = [
 // right edge, 33 px down.
 const chartButton = (width) => ({ x: width - Math.trunc(width / 20) - 30, y: 33 });
 
-const THIRD_PARTY_DRAWN = ['DefineSprite.swf', 'FrameLabel-CS6.swf'];
+const THIRD_PARTY_DRAWN = ['DefineSprite.swf', 'FrameLabel-CS6.swf', 'DefineShape4.swf'];
 export const THIRD_PARTY_DIR = `${ROOT}/tests/data/third-party-swf`;
 // The other tools' movies that the exporter must refuse, and the tag or
 // action each message must name.
@@ -70,7 +70,6 @@ export const THIRD_PARTY_REFUSED = [
   { file: 'DefineMorphShape-MX.swf', names: [/DefineMorphShape/, /frame 1\b/] },
   { file: 'DefineEditText-MX.swf', names: [/DefineEditText/, /frame 1\b/] },
   { file: 'DefineBitsLossless.swf', names: [/DefineBitsLossless/, /frame 1\b/] },
-  { file: 'DefineShape4.swf', names: [/DefineShape4/, /frame 1\b/] },
   // Its text is a DefineEditText that draws DefineFont3 glyphs.
   { file: 'DefineFont3-CS6.swf', names: [/DefineEditText/, /frame 1\b/] },
   // Push "Testing!" and Trace: neither is an action the exporter runs.

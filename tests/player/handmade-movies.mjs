@@ -8,7 +8,7 @@ import {
   frameLabel, gradientBox, placeObject, placeObject2, rectangle, removeObject, swf, tagsOf, turned,
 } from './movie-writer.mjs';
 
-const { DefineShape: SHAPE, DefineShape2: SHAPE2, DefineShape3: SHAPE3 } = TAG;
+const { DefineShape: SHAPE, DefineShape2: SHAPE2, DefineShape3: SHAPE3, DefineShape4: SHAPE4 } = TAG;
 const px = (v) => v * 20;
 const box = (x0, y0, x1, y1) => [px(x0), px(y0), px(x1), px(y1)];
 const fill1 = (i) => [['fill1', i]];
@@ -112,6 +112,31 @@ const GRADIENTS = swf({ width: 240, height: 160 }, [
     steps: circle(px(180), px(120), px(30), fill1(1)),
   }),
   ...[1, 2, 3, 4].map((id) => placeObject2(id, { id, matrix: {} })),
+  showFrame(),
+]);
+
+// DefineShape4's LINESTYLE2: a zigzag with each cap and join, a miter cut
+// at its limit, a frame stroked with a gradient, and a circle filled with
+// a focal gradient blended in linear RGB; placed scaled, the lines with it.
+const zigzag = (x, y, line) => [['move', px(x), px(y)], ['line', line],
+  ['edge', px(30), px(40)], ['edge', px(30), px(-40)], ['edge', px(8), px(40)]];
+const SHAPE4_STROKES = swf({ width: 320, height: 200, version: 8 }, [
+  background(255, 255, 255),
+  defineShape(SHAPE4, 1, {
+    lines: [
+      { width: px(10), colour: [200, 0, 0, 255], startCap: 'none', join: 'miter', miter: 3 },
+      { width: px(10), colour: [0, 120, 0, 200], startCap: 'square', join: 'bevel' },
+      { width: px(10), colour: [0, 0, 160, 255], join: 'miter', miter: 1.5, noHScale: true, noVScale: true },
+    ],
+    steps: [...zigzag(10, 20, 1), ...zigzag(10, 90, 2), ...zigzag(90, 20, 3)],
+  }),
+  defineShape(SHAPE4, 2, {
+    fills: [{ focal: [[0, [255, 255, 255, 255]], [255, [0, 60, 200, 255]]], focalPoint: -0.6, linearRgb: true, matrix: gradientBox(box(180, 20, 300, 140)) }],
+    lines: [{ width: px(8), fill: { linear: [[0, [255, 0, 0, 255]], [255, [0, 0, 255, 255]]], matrix: gradientBox(box(180, 20, 300, 140)) }, join: 'miter', miter: 4 }],
+    steps: rectangle(box(180, 20, 300, 140), [['fill1', 1], ['line', 1]]),
+  }),
+  placeObject2(1, { id: 1, matrix: { sx: 1.5, sy: 1.2 } }),
+  placeObject2(2, { id: 2, matrix: {} }),
   showFrame(),
 ]);
 
@@ -293,6 +318,7 @@ export const DRAWN = [
   { name: 'DefineShape3: fills and lines with alpha', bytes: SHAPE3_ALPHA },
   { name: 'DefineShape3: fills on both sides of an edge, a hole', bytes: SHAPE3_TWO_SIDED },
   { name: 'DefineShape2/3: linear and radial gradients', bytes: GRADIENTS },
+  { name: 'DefineShape4: caps, joins, miter limits, a gradient stroke, a focal gradient', bytes: SHAPE4_STROKES },
   { name: 'DefineFont2 with DefineText', bytes: FONT2_TEXT },
   { name: 'DefineFont3 with DefineText2 in a colour with alpha', bytes: FONT3_TEXT2 },
   { name: 'PlaceObject, PlaceObject2 with colour transforms, RemoveObject', bytes: PLACEMENTS },
