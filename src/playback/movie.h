@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -106,6 +107,11 @@ struct Font {
   // neither Shift-JIS nor ANSI), ShiftJis or Ansi (CP1252); nothing for a
   // font without codes.
   std::optional<FontEncoding> encoding;
+  // DefineFont2 and DefineFont3: the advances and metrics, if it has them,
+  // and its style, which a text field's HTML picks fonts by.
+  const SWFFontLayout* layout = nullptr;
+  bool bold = false;
+  bool italic = false;
   size_t GlyphCount() const { return glyphs ? glyphs->size() : 0; }
 };
 
@@ -147,6 +153,8 @@ struct Movie {
   uint16_t frameCount = 0;  // as the header says
   std::optional<SWFRGB> background;
   std::map<CharacterId, Character> characters;
+  // The text fields (DefineEditText) laid out as the texts they show first.
+  std::vector<std::unique_ptr<const SWFDefineText2>> fieldTexts;
   // Where each character was defined: its tag's code and the frame of the
   // main timeline (0-based).
   struct Definition {

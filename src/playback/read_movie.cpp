@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "playback/edit_text.h"
 #include "playback/movie_error.h"
 #include "playback/read_actions.h"
 #include "playback/tag_table.h"
@@ -308,6 +309,14 @@ class Indexer {
         const auto& text = As<SWFDefineText2>(tag, offset);
         return Define(text.GetId(), &text, code, where);
       }
+      case TagCode::DefineEditText: {
+        const auto& field = As<SWFDefineEditText>(tag, offset);
+        auto text = std::make_unique<const SWFDefineText2>(
+            LayOutEditText(movie_, field, where.Name(), budget_, offset));
+        movie_.fieldTexts.push_back(std::move(text));
+        return Define(field.GetId(), movie_.fieldTexts.back().get(), code,
+                      where);
+      }
       case TagCode::DefineFont: {
         const auto& font = As<SWFDefineFont>(tag, offset);
         Font f;
@@ -385,6 +394,9 @@ class Indexer {
     f.name = font.FontName;
     f.glyphs = &font.GlyphShapeTable;
     f.codes = font.CodeTable;
+    if (font.Layout) f.layout = &*font.Layout;
+    f.bold = font.FontFlagsBold;
+    f.italic = font.FontFlagsItalic;
     // Before version 6 the flags name the code page, and codes flagged
     // neither are UCS-2.
     f.encoding = movie_.version >= 6      ? FontEncoding::Unicode

@@ -11,6 +11,7 @@
 #include "swf/button.h"
 #include "swf/define_shape.h"
 #include "swf/display_list.h"
+#include "swf/edit_text.h"
 #include "swf/font_tags.h"
 #include "swf/text.h"
 #include "swfgen/limits.h"
@@ -91,6 +92,7 @@ constexpr TagReading kTagReadings[] = {
     {TagCode::DefineFont3, false, Reads<ReadDefineFont2, 3>},
     {TagCode::DefineText, false, Reads<ReadDefineText, 1>},
     {TagCode::DefineText2, false, Reads<ReadDefineText, 2>},
+    {TagCode::DefineEditText, false, Reads<ReadDefineEditText>},
     {TagCode::DefineButton, false, Reads<ReadDefineButton>},
     {TagCode::DefineButton2, false, Reads<ReadDefineButton2>},
     {TagCode::DefineButtonCxform, false, Reads<ReadDefineButtonCxform>},

@@ -490,13 +490,14 @@ INSTANTIATE_TEST_SUITE_P(
         ThirdParty{"FrameLabel-CS6.swf", ""},
         ThirdParty{"DoAction-CS6.swf", "frame 1: the action Trace (0x26)"},
         ThirdParty{"DefineMorphShape-MX.swf", "DefineMorphShape (tag 46)"},
-        ThirdParty{"DefineEditText-MX.swf", "DefineEditText (tag 37)"},
-        // Its DefineFont3 glyphs show only through a text field.
-        ThirdParty{"DefineFont3-CS6.swf", "DefineEditText (tag 37)"},
+        ThirdParty{"DefineEditText-MX.swf", "a text field in a device font"},
+        // Its DefineFont3 glyphs show through a text field.
+        ThirdParty{"DefineFont3-CS6.swf", ""},
         ThirdParty{"DefineBitsLossless.swf", "DefineBitsLossless (tag 20)"},
         ThirdParty{"DefineShape4.swf", ""},
         ThirdParty{"DefineMorphShape2.swf", "DefineMorphShape2 (tag 84)"},
-        ThirdParty{"DefineFont3-DeviceText.swf", "DefineEditText (tag 37)"},
+        ThirdParty{"DefineFont3-DeviceText.swf",
+                   "a text field in a device font ('_sans')"},
         ThirdParty{"DefineBitsLossless2.swf", "DefineBitsLossless2 (tag 36)"},
         ThirdParty{"DefineBits-JpegTables-MX.swf", "DefineBits (tag 6)"},
         ThirdParty{"DefineBitsJpeg2-MX.swf", "DefineBitsJPEG2 (tag 21)"},

@@ -62,20 +62,20 @@ const CHARTS = [
 // right edge, 33 px down.
 const chartButton = (width) => ({ x: width - Math.trunc(width / 20) - 30, y: 33 });
 
-const THIRD_PARTY_DRAWN = ['DefineSprite.swf', 'FrameLabel-CS6.swf', 'DefineShape4.swf'];
+const THIRD_PARTY_DRAWN = ['DefineSprite.swf', 'FrameLabel-CS6.swf', 'DefineShape4.swf', 'DefineFont3-CS6.swf'];
+// Those drawn mostly in glyphs a few pixels high (see GLYPH_EDGES).
+const THIRD_PARTY_GLYPHS = new Set(['DefineFont3-CS6.swf']);
 export const THIRD_PARTY_DIR = `${ROOT}/tests/data/third-party-swf`;
 // The other tools' movies that the exporter must refuse, and the tag or
 // action each message must name.
 export const THIRD_PARTY_REFUSED = [
   { file: 'DefineMorphShape-MX.swf', names: [/DefineMorphShape/, /frame 1\b/] },
-  { file: 'DefineEditText-MX.swf', names: [/DefineEditText/, /frame 1\b/] },
+  { file: 'DefineEditText-MX.swf', names: [/device font \('Verdana'\)/, /frame 1\b/] },
   { file: 'DefineBitsLossless.swf', names: [/DefineBitsLossless/, /frame 1\b/] },
-  // Its text is a DefineEditText that draws DefineFont3 glyphs.
-  { file: 'DefineFont3-CS6.swf', names: [/DefineEditText/, /frame 1\b/] },
   // Push "Testing!" and Trace: neither is an action the exporter runs.
   { file: 'DoAction-CS6.swf', names: [/Push|Trace/, /frame 1\b/] },
   { file: 'DefineMorphShape2.swf', names: [/DefineMorphShape2/, /frame 1\b/] },
-  { file: 'DefineFont3-DeviceText.swf', names: [/DefineEditText/, /frame 1\b/] },
+  { file: 'DefineFont3-DeviceText.swf', names: [/device font \('_sans'\)/, /frame 1\b/] },
   { file: 'DefineBitsLossless2.swf', names: [/DefineBitsLossless2/, /frame 1\b/] },
   { file: 'DefineBits-JpegTables-MX.swf', names: [/DefineBits\b/, /frame 1\b/] },
   { file: 'DefineBitsJpeg2-MX.swf', names: [/DefineBitsJPEG2/, /frame 1\b/] },
@@ -126,6 +126,9 @@ export const CASES = [
     group: 'examples', name: `examples/${name}`, make: async () => readFileSync(`${ROOT}/examples/${name}`),
     ...(name === 'chart.swf' ? { button: { x: 426, y: 33 } } : { glyphEdges: GLYPH_EDGES }),
   })),
-  ...THIRD_PARTY_DRAWN.map((name) => ({ group: 'third party', name, make: async () => readFileSync(`${THIRD_PARTY_DIR}/${name}`) })),
+  ...THIRD_PARTY_DRAWN.map((name) => ({
+    group: 'third party', name, make: async () => readFileSync(`${THIRD_PARTY_DIR}/${name}`),
+    ...(THIRD_PARTY_GLYPHS.has(name) ? { glyphEdges: GLYPH_EDGES } : {}),
+  })),
   ...DRAWN.map((m) => ({ group: 'hand-made', name: m.name, make: async () => m.bytes, reference: m.reference, button: m.button })),
 ];

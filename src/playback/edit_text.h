@@ -1,0 +1,26 @@
+// A DefineEditText drawn as the static text its player shows first: the
+// initial text laid out in the field's bounds as a DefineText2 of glyph
+// runs, which the writers draw as any other text. Plain text takes the
+// field's font, height, colour and layout; an HTML field takes the tags of
+// the player's text fields (p, br, font, b, i, u, textformat), and any
+// other is refused by name.
+#pragma once
+
+#include <string>
+
+#include "playback/movie.h"
+#include "swf/edit_text.h"
+#include "swf/reader.h"
+
+namespace swfgen::playback {
+
+// The field's text as glyph runs in the fonts the movie defined before it.
+// where names the field's frame for a refusal; the glyphs are charged to
+// budget. Throws a Refused MovieError for what cannot be drawn: a device
+// font, an HTML tag outside the list.
+SWFDefineText2 LayOutEditText(const Movie& movie,
+                              const SWFDefineEditText& field,
+                              const std::string& where, ReadBudget& budget,
+                              uint64_t offset);
+
+}  // namespace swfgen::playback
