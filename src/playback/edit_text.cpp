@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "font/setup_font.h"
 #include "playback/movie_error.h"
 #include "playback/text_decoding.h"
 
@@ -258,14 +259,29 @@ struct Placed {
   int64_t advance;
 };
 
+// The faces of the system that device fonts are drawn in.
+struct DeviceFallback {
+  const char* name;
+  const char* face;
+};
+constexpr DeviceFallback kDeviceFallbacks[] = {{"_sans", "Arial"},
+                                               {"_serif", "Times New Roman"},
+                                               {"_typewriter", "Courier New"}};
+
+// The em of the system faces' outlines.
+constexpr int64_t kDeviceEm = 1024;
+
 class Layout {
  public:
-  Layout(const Movie& movie, const SWFDefineEditText& field,
-         const std::string& where)
-      : movie_(movie), field_(field), where_(where) {}
+  Layout(Movie& movie, const SWFDefineEditText& field, const std::string& where,
+         ReadBudget& budget, uint64_t offset)
+      : movie_(movie),
+        field_(field),
+        where_(where),
+        budget_(budget),
+        offset_(offset) {}
 
-  SWFDefineText2 Lay(const std::vector<Paragraph>& paragraphs,
-                     ReadBudget& budget, uint64_t offset) {
+  SWFDefineText2 Lay(const std::vector<Paragraph>& paragraphs) {
     SWFDefineText2 text;
     text.TextBounds = field_.Bounds;
     int64_t baseline = field_.Bounds.Ymin + kGutter;
@@ -274,7 +290,7 @@ class Layout {
       const int64_t width = field_.Bounds.Xmax - field_.Bounds.Xmin -
                             2 * kGutter - p.leftMargin - p.rightMargin;
       std::vector<Placed> glyphs;
-      budget.Charge(p.chars.size() * sizeof(Placed), offset);
+      budget_.Charge(p.chars.size() * sizeof(Placed), offset_);
       for (const Paragraph::Char& c : p.chars) glyphs.push_back(Place(c));
       // Lines: broken at the last space before the width is passed, when
       // the field wraps words.
@@ -330,13 +346,94 @@ class Layout {
     return 0;
   }
 
+  // The system face a device font is drawn in, as a font of the movie,
+  // made the first time it is wanted.
+  struct Device {
+    CharacterId id;
+    Movie::DeviceFace* face;
+    std::unique_ptr<SelectedFont> selected;
+  };
+
+  Device& DeviceFor(const std::string& name, bool bold, bool italic) {
+    const std::string key = name + (bold ? "/b" : "") + (italic ? "/i" : "");
+    if (auto it = devices_.find(key); it != devices_.end()) return it->second;
+    std::string face = name;
+    for (const DeviceFallback& f : kDeviceFallbacks)
+      if (Lower(name) == f.name) face = f.face;
+    CharacterId id = 0xFFFF;
+    while (id > 0 && movie_.characters.count(id)) --id;
+    if (id == 0)
+      ThrowRefused(where_,
+                   "a device font, and no character id is left for its face");
+    budget_.Charge(sizeof(Movie::DeviceFace) + sizeof(Font), offset_);
+    movie_.deviceFaces.push_back(std::make_unique<Movie::DeviceFace>());
+    Movie::DeviceFace* deviceFace = movie_.deviceFaces.back().get();
+    LOGFONTA request = FontRequest(face, 0);  // ANSI_CHARSET
+    request.lfWeight = bold ? 700 : 400;
+    request.lfItalic = italic;
+    auto selected =
+        std::make_unique<SelectedFont>(request, face, TextCodePage::Utf8);
+    const OUTLINETEXTMETRICA metrics = selected->OutlineTextMetrics();
+    deviceFace->layout.FontAscent =
+        static_cast<int16_t>(metrics.otmTextMetrics.tmAscent);
+    deviceFace->layout.FontDescent =
+        static_cast<int16_t>(metrics.otmTextMetrics.tmDescent);
+    Font font;
+    font.tagName = "device font";
+    font.unitsPerEm = kDeviceEm;
+    font.name = face;
+    font.glyphs = &deviceFace->glyphs;
+    font.layout = &deviceFace->layout;
+    font.encoding = FontEncoding::Unicode;
+    font.bold = bold;
+    font.italic = italic;
+    movie_.characters.emplace(id, std::move(font));
+    movie_.warnings.push_back(
+        where_ + ": the text field " + std::to_string(field_.GetId()) +
+        "'s device font '" + name + "' is drawn in the system's face '" + face +
+        "' (or the face it falls back on)");
+    return devices_.emplace(key, Device{id, deviceFace, std::move(selected)})
+        .first->second;
+  }
+
+  // A device font's glyph for code, added to its face when first wanted.
+  Placed DevicePlace(const Paragraph::Char& c, const std::string& name) {
+    Device& device = DeviceFor(name, c.style.bold, c.style.italic);
+    Font& font = std::get<Font>(movie_.characters.at(device.id));
+    Placed placed{c.code, &c.style, device.id, UINT32_MAX,
+                  c.style.letterSpacing};
+    if (c.code > 0xFFFF) return placed;  // UCS-2 only
+    const auto code = static_cast<uint16_t>(c.code);
+    auto it = std::find(font.codes.begin(), font.codes.end(), code);
+    if (it == font.codes.end()) {
+      if (!device.selected->HasGlyph(code) && code != ' ') return placed;
+      SWFShape glyph = device.selected->GlyphShape(code);
+      budget_.Charge(
+          (glyph.ShapeRecords.size() + 1) * sizeof(SWFShapeRecord) + 8,
+          offset_);
+      device.face->glyphs.push_back(std::move(glyph));
+      device.face->layout.FontAdvanceTable.push_back(
+          static_cast<int16_t>(std::clamp<int32_t>(
+              device.selected->CharAdvance(code), 0, INT16_MAX)));
+      font.codes.push_back(code);
+      it = font.codes.end() - 1;
+    }
+    placed.glyph = static_cast<uint32_t>(it - font.codes.begin());
+    placed.advance += device.face->layout.FontAdvanceTable[placed.glyph] *
+                      c.style.height / kDeviceEm;
+    return placed;
+  }
+
   Placed Place(const Paragraph::Char& c) {
     const Font* font = FontFor(c.style);
-    if (!font || font->GlyphCount() == 0 || !font->layout)
-      ThrowRefused(where_, "a text field in a device font" +
-                               (font ? " ('" + FontName(movie_, *font) + "')"
-                                     : std::string()) +
-                               ", whose glyphs the movie does not hold");
+    const bool device = !font || font->GlyphCount() == 0 || !font->layout ||
+                        (!field_.UseOutlines && font->tagName != "device font");
+    if (device) {
+      const std::string name = !c.style.face.empty() ? c.style.face
+                               : font                ? FontName(movie_, *font)
+                                                     : std::string("_sans");
+      return DevicePlace(c, name);
+    }
     const auto it = std::find(font->codes.begin(), font->codes.end(), c.code);
     Placed placed{c.code, &c.style, IdOf(font), UINT32_MAX,
                   c.style.letterSpacing};
@@ -423,15 +520,17 @@ class Layout {
     baseline += descent + p.leading;
   }
 
-  const Movie& movie_;
+  Movie& movie_;
   const SWFDefineEditText& field_;
   const std::string& where_;
+  ReadBudget& budget_;
+  uint64_t offset_;
+  std::map<std::string, Device> devices_;
 };
 
 }  // namespace
 
-SWFDefineText2 LayOutEditText(const Movie& movie,
-                              const SWFDefineEditText& field,
+SWFDefineText2 LayOutEditText(Movie& movie, const SWFDefineEditText& field,
                               const std::string& where, ReadBudget& budget,
                               uint64_t offset) {
   Paragraph layout;
@@ -452,7 +551,7 @@ SWFDefineText2 LayOutEditText(const Movie& movie,
   const std::vector<Paragraph> paragraphs =
       field.HTML ? HtmlReader(where, layout, style).Read(initial)
                  : PlainParagraphs(initial, layout, style, movie.version >= 6);
-  return Layout(movie, field, where).Lay(paragraphs, budget, offset);
+  return Layout(movie, field, where, budget, offset).Lay(paragraphs);
 }
 
 }  // namespace swfgen::playback

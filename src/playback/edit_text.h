@@ -14,12 +14,14 @@
 
 namespace swfgen::playback {
 
-// The field's text as glyph runs in the fonts the movie defined before it.
-// where names the field's frame for a refusal; the glyphs are charged to
-// budget. Throws a Refused MovieError for what cannot be drawn: a device
-// font, an HTML tag outside the list.
-SWFDefineText2 LayOutEditText(const Movie& movie,
-                              const SWFDefineEditText& field,
+// The field's text as glyph runs in the movie's fonts. A device font (one
+// without glyphs, or a field that does not use its outlines) is drawn in
+// the system's face of its name, or for _sans, _serif and _typewriter in
+// Arial, Times New Roman and Courier New: its glyphs are added to the
+// movie as a font of an id no character has, and a warning names the face.
+// where names the field's frame; what is kept is charged to budget.
+// Throws a Refused MovieError for an HTML tag outside the list.
+SWFDefineText2 LayOutEditText(Movie& movie, const SWFDefineEditText& field,
                               const std::string& where, ReadBudget& budget,
                               uint64_t offset);
 

@@ -153,8 +153,18 @@ struct Movie {
   uint16_t frameCount = 0;  // as the header says
   std::optional<SWFRGB> background;
   std::map<CharacterId, Character> characters;
-  // The text fields (DefineEditText) laid out as the texts they show first.
-  std::vector<std::unique_ptr<const SWFDefineText2>> fieldTexts;
+  // The text fields (DefineEditText) laid out as the texts they show first,
+  // and the system faces of the device fonts they are drawn in: glyphs at
+  // the 1024 em, with their advances and metrics.
+  std::vector<std::unique_ptr<SWFDefineText2>> fieldTexts;
+  struct DeviceFace {
+    std::vector<SWFShape> glyphs;
+    SWFFontLayout layout;
+  };
+  std::vector<std::unique_ptr<DeviceFace>> deviceFaces;
+  // What the export draws otherwise than the movie's player would, or
+  // leaves out, said to the user: a device font's face, a sound.
+  std::vector<std::string> warnings;
   // Where each character was defined: its tag's code and the frame of the
   // main timeline (0-based).
   struct Definition {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "playback/edit_text.h"
 #include "playback/movie_error.h"
@@ -90,8 +91,9 @@ class Indexer {
     }
   }
 
-  // Once the movie is read: the main timeline's labels.
+  // Once the movie is read: the text fields, the main timeline's labels.
   void Finish() {
+    for (const Field& field : fields_) LayOut(field);
     ResolveLabels(main_, TagPlace{});
     movie_.frames = std::move(main_.frames);
     std::stable_sort(
@@ -100,6 +102,26 @@ class Indexer {
   }
 
  private:
+  // A DefineEditText, its text to be, and where it stands.
+  struct Field {
+    const SWFDefineEditText* tag;
+    SWFDefineText2* text;
+    std::string where;
+    uint64_t offset;
+  };
+
+  void LayOut(const Field& field) {
+    try {
+      *field.text = LayOutEditText(movie_, *field.tag, field.where, budget_,
+                                   field.offset);
+    } catch (const MovieError& error) {
+      if (!inspect_ || error.kind() != MovieError::Kind::Refused) throw;
+      movie_.characters.erase(field.tag->GetId());
+      for (TagSeen& seen : movie_.tags)
+        if (seen.offset == field.offset) seen.exportNote = error.what();
+    }
+  }
+
   // The tag as inspect lists it; its index in the list.
   size_t List(const SWFTag& tag, uint64_t offset, const TagPlace& where) {
     TagSeen seen;
@@ -112,8 +134,9 @@ class Indexer {
     seen.sprite = where.sprite;
     seen.frame = where.sprite ? where.spriteFrame : where.frame;
     seen.offset = static_cast<uint32_t>(offset);
-    if (LookUpTag(code).use == TagUse::Skip)
-      seen.exportNote = "skipped: it changes no picture";
+    if (const TagInfo info = LookUpTag(code); info.use == TagUse::Skip)
+      seen.exportNote = std::string("skipped: ") +
+                        (*info.reason ? info.reason : "it changes no picture");
     MakeRoom(&budget_, movie_.tags, offset);
     movie_.tags.push_back(seen);
     return movie_.tags.size() - 1;
@@ -129,7 +152,13 @@ class Indexer {
     }
     const auto code = static_cast<uint16_t>(tag.Code());
     const TagInfo info = LookUpTag(code);
-    if (info.use == TagUse::Skip) return true;
+    if (info.use == TagUse::Skip) {
+      // Said once for each kind of tag: a stream has a block a frame.
+      if (*info.reason && warned_.insert(code).second)
+        movie_.warnings.push_back(where.Name() + ": " + TagLabel(code) +
+                                  " is skipped: " + info.reason);
+      return true;
+    }
     if (info.use == TagUse::Refuse)
       ThrowRefused(where.Name(),
                    TagLabel(code) + " cannot be exported: " + info.reason);
@@ -310,12 +339,16 @@ class Indexer {
         return Define(text.GetId(), &text, code, where);
       }
       case TagCode::DefineEditText: {
+        // Laid out once every font is read: a device font's face takes an
+        // id no character has.
         const auto& field = As<SWFDefineEditText>(tag, offset);
-        auto text = std::make_unique<const SWFDefineText2>(
-            LayOutEditText(movie_, field, where.Name(), budget_, offset));
-        movie_.fieldTexts.push_back(std::move(text));
-        return Define(field.GetId(), movie_.fieldTexts.back().get(), code,
-                      where);
+        if (movie_.characters.count(field.GetId())) return;
+        budget_.Charge(sizeof(SWFDefineText2) + sizeof(Field), offset);
+        movie_.fieldTexts.push_back(std::make_unique<SWFDefineText2>());
+        fields_.push_back(
+            {&field, movie_.fieldTexts.back().get(), where.Name(), offset});
+        const SWFDefineText2* text = movie_.fieldTexts.back().get();
+        return Define(field.GetId(), text, code, where);
       }
       case TagCode::DefineFont: {
         const auto& font = As<SWFDefineFont>(tag, offset);
@@ -498,7 +531,9 @@ class Indexer {
   Timeline main_;
   Timeline sprite_;  // of the sprite being read
   bool as3_ = false;
-  TagPlace where_;  // of the tag being indexed
+  std::vector<Field> fields_;
+  std::set<uint16_t> warned_;  // the codes of the skipped tags warned of
+  TagPlace where_;             // of the tag being indexed
   const SWFTag* tag_ = nullptr;
   uint64_t offset_ = 0;
 };

@@ -4,6 +4,7 @@ namespace swfgen::playback {
 namespace {
 
 constexpr const char* kBitmap = "bitmaps cannot be drawn as vectors";
+// Sound changes no picture: its tags are skipped, with a warning.
 constexpr const char* kSound = "the export has no sound";
 constexpr const char* kScript =
     "the export runs no scripts but simple frame actions";
@@ -24,11 +25,11 @@ constexpr Row kNotRead[] = {
     {TagCode::FreeCharacter, {TagUse::Refuse, "characters cannot be freed"}},
     {TagCode::DefineBits, {TagUse::Refuse, kBitmap}},
     {TagCode::JPEGTables, {TagUse::Skip, ""}},
-    {TagCode::DefineSound, {TagUse::Refuse, kSound}},
-    {TagCode::StartSound, {TagUse::Refuse, kSound}},
-    {TagCode::DefineButtonSound, {TagUse::Refuse, kSound}},
-    {TagCode::SoundStreamHead, {TagUse::Refuse, kSound}},
-    {TagCode::SoundStreamBlock, {TagUse::Refuse, kSound}},
+    {TagCode::DefineSound, {TagUse::Skip, kSound}},
+    {TagCode::StartSound, {TagUse::Skip, kSound}},
+    {TagCode::DefineButtonSound, {TagUse::Skip, kSound}},
+    {TagCode::SoundStreamHead, {TagUse::Skip, kSound}},
+    {TagCode::SoundStreamBlock, {TagUse::Skip, kSound}},
     {TagCode::DefineBitsLossless, {TagUse::Refuse, kBitmap}},
     {TagCode::DefineBitsJPEG2, {TagUse::Refuse, kBitmap}},
     {TagCode::Protect, {TagUse::Skip, ""}},
@@ -36,7 +37,7 @@ constexpr Row kNotRead[] = {
     {TagCode::DefineBitsLossless2, {TagUse::Refuse, kBitmap}},
     {TagCode::NameCharacter, {TagUse::Skip, ""}},
     {TagCode::ProductInfo, {TagUse::Skip, ""}},
-    {TagCode::SoundStreamHead2, {TagUse::Refuse, kSound}},
+    {TagCode::SoundStreamHead2, {TagUse::Skip, kSound}},
     {TagCode::DefineMorphShape, {TagUse::Refuse, kMorph}},
     {TagCode::ExportAssets, {TagUse::Skip, ""}},
     {TagCode::ImportAssets, {TagUse::Refuse, kImports}},
@@ -62,7 +63,7 @@ constexpr Row kNotRead[] = {
     {TagCode::DefineSceneAndFrameLabelData, {TagUse::Skip, ""}},
     {TagCode::DefineBinaryData, {TagUse::Refuse, kScript}},
     {TagCode::DefineFontName, {TagUse::Skip, ""}},
-    {TagCode::StartSound2, {TagUse::Refuse, kSound}},
+    {TagCode::StartSound2, {TagUse::Skip, kSound}},
     {TagCode::DefineBitsJPEG4, {TagUse::Refuse, kBitmap}},
     {TagCode::DefineFont4,
      {TagUse::Refuse, "device fonts (CFF) are not embedded outlines"}},

@@ -127,6 +127,28 @@ TEST(EditTextLayoutTest, PlacesTheTextInTheField) {
   }
 }
 
+// A device font is drawn in a face of the system, said in a warning: its
+// glyphs a font of an id no character has, at the 1024 em.
+TEST(EditTextLayoutTest, DeviceFontsTakeANamedSystemFace) {
+  for (const auto& [file, face] :
+       {std::pair{"DefineEditText-MX.swf", "'Verdana'"},
+        {"DefineFont3-DeviceText.swf",
+         "'_sans' is drawn in the system's face 'Arial'"}}) {
+    SCOPED_TRACE(file);
+    const Movie movie = ReadMovie(Fixture(file));
+    ASSERT_EQ(movie.warnings.size(), 1u);
+    EXPECT_NE(movie.warnings[0].find(face), std::string::npos)
+        << movie.warnings[0];
+    const std::vector<TextRun> runs = TextRuns(*movie.Find<SWFDefineText2>(2));
+    ASSERT_FALSE(runs.empty());
+    const Font* font = movie.Find<Font>(runs[0].fontId);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(runs[0].fontId, 0xFFFF);
+    EXPECT_EQ(font->unitsPerEm, 1024);
+    EXPECT_EQ(font->GlyphCount(), font->codes.size());
+  }
+}
+
 TEST(EditTextLayoutTest, HtmlOutsideTheFieldsTagsIsRefusedByName) {
   for (const auto& [html, name] : {std::pair{"<img src=\"a.png\">", "<img>"},
                                    {"<a href=\"x\">A</a>", "<a>"},

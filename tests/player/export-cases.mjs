@@ -70,12 +70,10 @@ export const THIRD_PARTY_DIR = `${ROOT}/tests/data/third-party-swf`;
 // action each message must name.
 export const THIRD_PARTY_REFUSED = [
   { file: 'DefineMorphShape-MX.swf', names: [/DefineMorphShape/, /frame 1\b/] },
-  { file: 'DefineEditText-MX.swf', names: [/device font \('Verdana'\)/, /frame 1\b/] },
   { file: 'DefineBitsLossless.swf', names: [/DefineBitsLossless/, /frame 1\b/] },
   // Push "Testing!" and Trace: neither is an action the exporter runs.
   { file: 'DoAction-CS6.swf', names: [/Push|Trace/, /frame 1\b/] },
   { file: 'DefineMorphShape2.swf', names: [/DefineMorphShape2/, /frame 1\b/] },
-  { file: 'DefineFont3-DeviceText.swf', names: [/device font \('_sans'\)/, /frame 1\b/] },
   { file: 'DefineBitsLossless2.swf', names: [/DefineBitsLossless2/, /frame 1\b/] },
   { file: 'DefineBits-JpegTables-MX.swf', names: [/DefineBits\b/, /frame 1\b/] },
   { file: 'DefineBitsJpeg2-MX.swf', names: [/DefineBitsJPEG2/, /frame 1\b/] },

@@ -170,6 +170,17 @@ exportSuite('swfgen export to SVG', () => {
       }
     });
 
+    // Ruffle draws device fonts in a face of its own (and reports one it
+    // does not know), so these are checked for what they say, not matched.
+    test('a text field in a device font exports in a system face the warning names', async () => {
+      for (const [file, face] of [['DefineEditText-MX.swf', /'Verdana'/], ['DefineFont3-DeviceText.swf', /'_sans' is drawn in the system's face 'Arial'/]]) {
+        const r = await exportMovie(readFileSync(`${THIRD_PARTY_DIR}/${file}`), 'out.svg');
+        assert.equal(r.code, 0, r.stderr);
+        assert.match(r.stderr, face);
+        assert.match(r.output.toString(), /<use href="#a/, `${file}: its glyphs are drawn`);
+      }
+    });
+
     test('swfgen text -o title.svg exports in one step, keeping the SWF only with --swf', async () => {
       const svg = scratch('one-step.svg');
       let r = await run(swfgenBinary(), ['text', 'One step', '--size=24', '-o', svg, '--swf', scratch('one-step.swf')]);

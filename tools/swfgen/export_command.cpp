@@ -98,6 +98,11 @@ std::optional<ReadBack> ReadBackMovie(const Speaker& speaker,
     back.playback = pb::Play(back.movie);
   });
   if (!read) return std::nullopt;
+  // What is drawn otherwise than the movie's player would: said, with the
+  // movie's own words (a font's name) escaped as a file name is.
+  for (const std::string& warning : back.movie.warnings)
+    speaker.say(speaker.name + ": " + ShownPath(name) + ": " +
+                ShownPath(warning));
   return back;
 }
 
