@@ -511,3 +511,27 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace swfgen::playback
+
+namespace swfgen::playback {
+namespace {
+
+// Sound changes no picture: its tags are skipped, each kind said once,
+// however many blocks a stream has; inspect notes why at each.
+TEST(ReadMovieTest, SoundTagsAreSkippedWithAWarning) {
+  const Bytes movie = testing::Movie(
+      {Tag(18, "00 02 0C 00"), Tag(19, "FF"), kShowFrame, Tag(19, "FF"),
+       Tag(15, "01 00 00"), kShowFrame});
+  const Movie read = ReadMovie(movie);
+  ASSERT_EQ(read.warnings.size(), 3u);
+  EXPECT_EQ(read.warnings[0],
+            "frame 1: SoundStreamHead (tag 18) is skipped: the export has no "
+            "sound");
+  EXPECT_NE(read.warnings[2].find("frame 2: StartSound (tag 15)"),
+            std::string::npos);
+  EXPECT_EQ(read.frames.size(), 2u);
+  const Movie listed = ReadMovie(movie, ReadFor::Inspect);
+  EXPECT_EQ(listed.tags[1].exportNote, "skipped: the export has no sound");
+}
+
+}  // namespace
+}  // namespace swfgen::playback
