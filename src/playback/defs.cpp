@@ -90,6 +90,7 @@ bool Defs::Opaque(CharacterId id) const {
       for (const SWFFillStyle& fill : *table.fills) {
         if (fill.FillStyleType == kSolidFill && fill.Color.Alpha != 255)
           return false;
+        if (fill.FillStyleType >= kRepeatingBitmapFill) return false;
         for (const SWFGradRecord& stop : fill.Gradient.GradientRecords)
           if (stop.Color.Alpha != 255) return false;
       }
@@ -140,7 +141,62 @@ std::string Defs::FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
                                                    : "stroke-opacity",
                    c.Alpha);
   }
+  if (fill.FillStyleType >= kRepeatingBitmapFill &&
+      fill.FillStyleType <= kNonSmoothedClippedBitmapFill) {
+    const std::string pattern = BitmapPattern(fill, cx);
+    // A fill of a bitmap the movie does not define draws nothing.
+    if (pattern.empty()) return std::string(" ") + property + "=\"none\"";
+    return std::string(" ") + property + "=\"url(#" + pattern + ")\"";
+  }
   return std::string(" ") + property + "=\"url(#" + Gradient(fill, cx) + ")\"";
+}
+
+// A bitmap fill as a pattern of the picture: the fill's matrix takes the
+// bitmap's pixels, a twip each, to the shape. A repeating fill tiles; a
+// clipped one shows the picture once. A colour transform becomes a colour
+// matrix over the picture.
+std::string Defs::BitmapPattern(const SWFFillStyle& fill,
+                                const ColorTransform& cx) {
+  const auto it = movie_.bitmaps.find(fill.BitmapId);
+  if (it == movie_.bitmaps.end()) return "";
+  const Bitmap& bitmap = it->second;
+  const std::string w = Twips(bitmap.width), h = Twips(bitmap.height);
+  const bool repeats = fill.FillStyleType == kRepeatingBitmapFill ||
+                       fill.FillStyleType == kNonSmoothedRepeatingBitmapFill;
+  const bool smooth = fill.FillStyleType == kRepeatingBitmapFill ||
+                      fill.FillStyleType == kClippedBitmapFill;
+  // A clipped fill's tile is wider and higher than the picture, which it
+  // holds once at its corner: what its shape shows past the picture stays
+  // clear, the next copy being as far again away. (Renderers give up on
+  // tiles of millions of pixels.)
+  const std::string tile =
+      repeats ? "\" width=\"" + w + "\" height=\"" + h
+              : "\" width=\"" + Twips(int64_t{bitmap.width} * 4) +
+                    "\" height=\"" + Twips(int64_t{bitmap.height} * 4);
+  std::string filter;
+  if (!cx.IsIdentity()) {
+    std::string values;
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 5; ++k) {
+        if (!values.empty()) values += ' ';
+        values += k == c   ? Decimal(cx.mult[c], 4)
+                  : k == 4 ? Decimal(cx.add[c] / 255, 4)
+                           : "0";
+      }
+    const std::string body =
+        "<filter color-interpolation-filters=\"sRGB\"><feColorMatrix "
+        "values=\"" +
+        values + "\"/></filter>";
+    filter = " filter=\"url(#" + Emit('f', body) + ")\"";
+  }
+  std::string body = "<pattern patternUnits=\"userSpaceOnUse" + tile + "\"";
+  if (const std::string t = SvgTransform(MatrixOf(fill.Matrix)); !t.empty())
+    body += " patternTransform=\"" + t + "\"";
+  body += "><image width=\"" + w + "\" height=\"" + h +
+          "\" preserveAspectRatio=\"none\"" +
+          (smooth ? "" : " style=\"image-rendering:pixelated\"") + filter +
+          " href=\"" + bitmap.dataUrl + "\"/></pattern>";
+  return Emit('p', body);
 }
 
 // A line's paint and pen. The page's default pen has round caps and

@@ -61,6 +61,7 @@ class Defs {
   std::string FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
                         const char* property);
   std::string StrokePaint(const SWFLineStyle& line, const ColorTransform& cx);
+  std::string BitmapPattern(const SWFFillStyle& fill, const ColorTransform& cx);
   bool Opaque(CharacterId id) const;
   std::string ClipContent(const Drawing& drawing);
   std::string NextId(char kind);

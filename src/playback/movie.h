@@ -15,6 +15,7 @@
 #include <variant>
 #include <vector>
 
+#include "playback/bitmaps.h"
 #include "swf/button.h"
 #include "swf/define_shape.h"
 #include "swf/display_list.h"
@@ -162,6 +163,10 @@ struct Movie {
     SWFFontLayout layout;
   };
   std::vector<std::unique_ptr<DeviceFace>> deviceFaces;
+  // The bitmaps by id, which shapes' bitmap fills draw, and the tables the
+  // movie's DefineBits share.
+  std::map<CharacterId, Bitmap> bitmaps;
+  const std::vector<uint8_t>* jpegTables = nullptr;
   // What the export draws otherwise than the movie's player would, or
   // leaves out, said to the user: a device font's face, a sound.
   std::vector<std::string> warnings;

@@ -350,6 +350,27 @@ class Indexer {
         const SWFDefineText2* text = movie_.fieldTexts.back().get();
         return Define(field.GetId(), text, code, where);
       }
+      case TagCode::JPEGTables:
+        movie_.jpegTables = &As<SWFJPEGTables>(tag, offset).JPEGData;
+        return;
+      case TagCode::DefineBits:
+      case TagCode::DefineBitsJPEG2: {
+        const auto& bits = As<SWFDefineBitsJPEG>(tag, offset);
+        static const std::vector<uint8_t> kNoTables;
+        if (bits.Version == 1 && !movie_.jpegTables)
+          ThrowMalformed(offset, "a DefineBits before the movie's JPEGTables");
+        return DefineBitmap(
+            bits.GetId(),
+            JpegBitmap(bits, movie_.jpegTables ? *movie_.jpegTables : kNoTables,
+                       offset),
+            code, where, offset);
+      }
+      case TagCode::DefineBitsLossless:
+      case TagCode::DefineBitsLossless2: {
+        const auto& bits = As<SWFDefineBitsLossless>(tag, offset);
+        return DefineBitmap(bits.GetId(), LosslessBitmap(bits, budget_, offset),
+                            code, where, offset);
+      }
       case TagCode::DefineFont: {
         const auto& font = As<SWFDefineFont>(tag, offset);
         Font f;
@@ -390,6 +411,16 @@ class Indexer {
     movie_.definedBy.emplace(id, Movie::Definition{code, where.frame - 1});
   }
 
+  // A bitmap, which only fills draw: kept beside the characters. As for
+  // them, the first definition of an id stands.
+  void DefineBitmap(CharacterId id, Bitmap bitmap, uint16_t code,
+                    const TagPlace& where, uint64_t offset) {
+    if (movie_.characters.count(id) || movie_.bitmaps.count(id)) return;
+    budget_.Charge(bitmap.dataUrl.size() + sizeof(Bitmap), offset);
+    movie_.bitmaps.emplace(id, std::move(bitmap));
+    movie_.definedBy.emplace(id, Movie::Definition{code, where.frame - 1});
+  }
+
   // Something inside the tag being indexed that cannot be drawn.
   [[noreturn]] void Refuse(const std::string& what) const {
     ThrowRefused(where_.Name(), TagLabel(tag_->Code()) + " has " + what +
@@ -406,11 +437,6 @@ class Indexer {
 
   void CheckFill(const SWFFillStyle& fill) const {
     switch (fill.FillStyleType) {
-      case kRepeatingBitmapFill:
-      case kClippedBitmapFill:
-      case kNonSmoothedRepeatingBitmapFill:
-      case kNonSmoothedClippedBitmapFill:
-        Refuse("a bitmap fill");
       case kLinearGradientFill:
       case kRadialGradientFill:
       case kFocalRadialGradientFill:

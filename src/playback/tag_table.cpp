@@ -3,7 +3,9 @@
 namespace swfgen::playback {
 namespace {
 
-constexpr const char* kBitmap = "bitmaps cannot be drawn as vectors";
+constexpr const char* kBitmap =
+    "JPEG bitmaps with an alpha channel (and JPEG4's deblocking) are not "
+    "decoded";
 // Sound changes no picture: its tags are skipped, with a warning.
 constexpr const char* kSound = "the export has no sound";
 constexpr const char* kScript =
@@ -23,18 +25,13 @@ struct Row {
 // read; a code it does not list is refused.
 constexpr Row kNotRead[] = {
     {TagCode::FreeCharacter, {TagUse::Refuse, "characters cannot be freed"}},
-    {TagCode::DefineBits, {TagUse::Refuse, kBitmap}},
-    {TagCode::JPEGTables, {TagUse::Skip, ""}},
     {TagCode::DefineSound, {TagUse::Skip, kSound}},
     {TagCode::StartSound, {TagUse::Skip, kSound}},
     {TagCode::DefineButtonSound, {TagUse::Skip, kSound}},
     {TagCode::SoundStreamHead, {TagUse::Skip, kSound}},
     {TagCode::SoundStreamBlock, {TagUse::Skip, kSound}},
-    {TagCode::DefineBitsLossless, {TagUse::Refuse, kBitmap}},
-    {TagCode::DefineBitsJPEG2, {TagUse::Refuse, kBitmap}},
     {TagCode::Protect, {TagUse::Skip, ""}},
     {TagCode::DefineBitsJPEG3, {TagUse::Refuse, kBitmap}},
-    {TagCode::DefineBitsLossless2, {TagUse::Refuse, kBitmap}},
     {TagCode::NameCharacter, {TagUse::Skip, ""}},
     {TagCode::ProductInfo, {TagUse::Skip, ""}},
     {TagCode::SoundStreamHead2, {TagUse::Skip, kSound}},

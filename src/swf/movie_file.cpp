@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "swf/actions.h"
+#include "swf/bitmap.h"
 #include "swf/button.h"
 #include "swf/define_shape.h"
 #include "swf/display_list.h"
@@ -93,6 +94,12 @@ constexpr TagReading kTagReadings[] = {
     {TagCode::DefineText, false, Reads<ReadDefineText, 1>},
     {TagCode::DefineText2, false, Reads<ReadDefineText, 2>},
     {TagCode::DefineEditText, false, Reads<ReadDefineEditText>},
+    {TagCode::JPEGTables, false, Reads<ReadJPEGTables>},
+    {TagCode::DefineBits, false, Reads<ReadDefineBitsJPEG, 1>},
+    {TagCode::DefineBitsJPEG2, false, Reads<ReadDefineBitsJPEG, 2>},
+    {TagCode::DefineBitsJPEG3, false, Reads<ReadDefineBitsJPEG, 3>},
+    {TagCode::DefineBitsLossless, false, Reads<ReadDefineBitsLossless, 1>},
+    {TagCode::DefineBitsLossless2, false, Reads<ReadDefineBitsLossless, 2>},
     {TagCode::DefineButton, false, Reads<ReadDefineButton>},
     {TagCode::DefineButton2, false, Reads<ReadDefineButton2>},
     {TagCode::DefineButtonCxform, false, Reads<ReadDefineButtonCxform>},

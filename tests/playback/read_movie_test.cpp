@@ -411,10 +411,6 @@ INSTANTIATE_TEST_SUITE_P(
                                         "96 04 00 00 6E 6F 00 9F 01 00 00 00"),
                                     kShowFrame}),
                     "frame 1: GotoFrame2 goes to the label 'no'"),
-        Unsupported(
-            "BitmapFill",
-            testing::Movie({Tag(2, "01 00 08 00 01 41 01 00 00 00 10 00")}),
-            "frame 1: DefineShape (tag 2) has a bitmap fill"),
         Unsupported("ButtonRollOver",
                     testing::Movie({Tag(34,
                                         "09 00 00 03 00 00 00 00 01 00 04 00"),
@@ -493,15 +489,16 @@ INSTANTIATE_TEST_SUITE_P(
         ThirdParty{"DefineEditText-MX.swf", ""},
         // Its DefineFont3 glyphs show through a text field.
         ThirdParty{"DefineFont3-CS6.swf", ""},
-        ThirdParty{"DefineBitsLossless.swf", "DefineBitsLossless (tag 20)"},
+        // Their bitmaps are placed by ActionScript 3.
+        ThirdParty{"DefineBitsLossless.swf", "DoABC (tag 82)"},
         ThirdParty{"DefineShape4.swf", ""},
         ThirdParty{"DefineMorphShape2.swf", "DefineMorphShape2 (tag 84)"},
         ThirdParty{"DefineFont3-DeviceText.swf", ""},
-        ThirdParty{"DefineBitsLossless2.swf", "DefineBitsLossless2 (tag 36)"},
-        ThirdParty{"DefineBits-JpegTables-MX.swf", "DefineBits (tag 6)"},
-        ThirdParty{"DefineBitsJpeg2-MX.swf", "DefineBitsJPEG2 (tag 21)"},
+        ThirdParty{"DefineBitsLossless2.swf", "DoABC (tag 82)"},
+        ThirdParty{"DefineBits-JpegTables-MX.swf", ""},
+        ThirdParty{"DefineBitsJpeg2-MX.swf", ""},
         ThirdParty{"DefineBitsJpeg3.swf", "DefineBitsJPEG3 (tag 35)"},
-        ThirdParty{"BitmapLineStyle.swf", "DefineBitsLossless2 (tag 36)"}),
+        ThirdParty{"BitmapLineStyle.swf", ""}),
     [](const auto& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
@@ -518,9 +515,9 @@ namespace {
 // Sound changes no picture: its tags are skipped, each kind said once,
 // however many blocks a stream has; inspect notes why at each.
 TEST(ReadMovieTest, SoundTagsAreSkippedWithAWarning) {
-  const Bytes movie = testing::Movie(
-      {Tag(18, "00 02 0C 00"), Tag(19, "FF"), kShowFrame, Tag(19, "FF"),
-       Tag(15, "01 00 00"), kShowFrame});
+  const Bytes movie =
+      testing::Movie({Tag(18, "00 02 0C 00"), Tag(19, "FF"), kShowFrame,
+                      Tag(19, "FF"), Tag(15, "01 00 00"), kShowFrame});
   const Movie read = ReadMovie(movie);
   ASSERT_EQ(read.warnings.size(), 3u);
   EXPECT_EQ(read.warnings[0],

@@ -62,7 +62,10 @@ const CHARTS = [
 // right edge, 33 px down.
 const chartButton = (width) => ({ x: width - Math.trunc(width / 20) - 30, y: 33 });
 
-const THIRD_PARTY_DRAWN = ['DefineSprite.swf', 'FrameLabel-CS6.swf', 'DefineShape4.swf', 'DefineFont3-CS6.swf'];
+const THIRD_PARTY_DRAWN = [
+  'DefineSprite.swf', 'FrameLabel-CS6.swf', 'DefineShape4.swf', 'DefineFont3-CS6.swf',
+  'DefineBits-JpegTables-MX.swf', 'DefineBitsJpeg2-MX.swf', 'BitmapLineStyle.swf',
+];
 // Those drawn mostly in glyphs a few pixels high (see GLYPH_EDGES).
 const THIRD_PARTY_GLYPHS = new Set(['DefineFont3-CS6.swf']);
 export const THIRD_PARTY_DIR = `${ROOT}/tests/data/third-party-swf`;
@@ -70,16 +73,13 @@ export const THIRD_PARTY_DIR = `${ROOT}/tests/data/third-party-swf`;
 // action each message must name.
 export const THIRD_PARTY_REFUSED = [
   { file: 'DefineMorphShape-MX.swf', names: [/DefineMorphShape/, /frame 1\b/] },
-  { file: 'DefineBitsLossless.swf', names: [/DefineBitsLossless/, /frame 1\b/] },
+  // Their bitmaps are placed by ActionScript 3.
+  { file: 'DefineBitsLossless.swf', names: [/DoABC/, /frame 1\b/] },
   // Push "Testing!" and Trace: neither is an action the exporter runs.
   { file: 'DoAction-CS6.swf', names: [/Push|Trace/, /frame 1\b/] },
   { file: 'DefineMorphShape2.swf', names: [/DefineMorphShape2/, /frame 1\b/] },
-  { file: 'DefineBitsLossless2.swf', names: [/DefineBitsLossless2/, /frame 1\b/] },
-  { file: 'DefineBits-JpegTables-MX.swf', names: [/DefineBits\b/, /frame 1\b/] },
-  { file: 'DefineBitsJpeg2-MX.swf', names: [/DefineBitsJPEG2/, /frame 1\b/] },
+  { file: 'DefineBitsLossless2.swf', names: [/DoABC/, /frame 1\b/] },
   { file: 'DefineBitsJpeg3.swf', names: [/DefineBitsJPEG3/, /frame 1\b/] },
-  // A DefineShape4 stroke filled with a lossless bitmap.
-  { file: 'BitmapLineStyle.swf', names: [/DefineBitsLossless2/, /frame 1\b/] },
 ];
 
 // Frames drawn mostly with glyphs a few pixels high fall below the pass

@@ -5,7 +5,7 @@ import { deflateSync } from 'node:zlib';
 import { background, showFrame, tag } from './handmade.mjs';
 import {
   ACTIONS, TAG, circle, compressed, defineButton2, defineFont, defineShape, defineSprite, defineText, doAction,
-  frameLabel, gradientBox, placeObject, placeObject2, rectangle, removeObject, swf, tagsOf, turned,
+  defineBitsLossless2, frameLabel, gradientBox, placeObject, placeObject2, rectangle, removeObject, swf, tagsOf, turned,
 } from './movie-writer.mjs';
 
 const { DefineShape: SHAPE, DefineShape2: SHAPE2, DefineShape3: SHAPE3, DefineShape4: SHAPE4 } = TAG;
@@ -137,6 +137,32 @@ const SHAPE4_STROKES = swf({ width: 320, height: 200, version: 8 }, [
   }),
   placeObject2(1, { id: 1, matrix: { sx: 1.5, sy: 1.2 } }),
   placeObject2(2, { id: 2, matrix: {} }),
+  showFrame(),
+]);
+
+// Bitmap fills of a 4 x 4 checker with a clear corner: tiled, drawn once,
+// and turned, without smoothing. (Smoothed, a tiled fill differs at its
+// seams: the player blends across them, an SVG pattern's image does not.)
+const CHECKER = Array.from({ length: 16 }, (_, i) => {
+  if (i === 0) return [0, 0, 0, 0];
+  return ((i >> 2) + i) % 2 ? [200, 30, 30, 255] : [30, 30, 200, 255];
+});
+const BITMAP_FILLS = swf({ width: 300, height: 120, version: 8 }, [
+  background(255, 255, 255),
+  defineBitsLossless2(9, 4, 4, CHECKER),
+  defineShape(SHAPE3, 1, {
+    fills: [{ bitmap: 9, repeat: true, matrix: { sx: 200, sy: 200, tx: px(10), ty: px(10) } }],
+    steps: rectangle(box(10, 10, 90, 110), fill1(1)),
+  }),
+  defineShape(SHAPE3, 2, {
+    fills: [{ bitmap: 9, matrix: { sx: 400, sy: 400, tx: px(110), ty: px(20) } }],
+    steps: rectangle(box(110, 20, 190, 100), fill1(1)),
+  }),
+  defineShape(SHAPE3, 3, {
+    fills: [{ bitmap: 9, repeat: true, matrix: { ...turned(30, 300), tx: px(210), ty: px(10) } }],
+    steps: rectangle(box(210, 10, 290, 110), fill1(1)),
+  }),
+  ...[1, 2, 3].map((id) => placeObject2(id, { id, matrix: {} })),
   showFrame(),
 ]);
 
@@ -319,6 +345,7 @@ export const DRAWN = [
   { name: 'DefineShape3: fills on both sides of an edge, a hole', bytes: SHAPE3_TWO_SIDED },
   { name: 'DefineShape2/3: linear and radial gradients', bytes: GRADIENTS },
   { name: 'DefineShape4: caps, joins, miter limits, a gradient stroke, a focal gradient', bytes: SHAPE4_STROKES },
+  { name: 'DefineBitsLossless2 as bitmap fills: tiled, clipped, turned', bytes: BITMAP_FILLS },
   { name: 'DefineFont2 with DefineText', bytes: FONT2_TEXT },
   { name: 'DefineFont3 with DefineText2 in a colour with alpha', bytes: FONT3_TEXT2 },
   { name: 'PlaceObject, PlaceObject2 with colour transforms, RemoveObject', bytes: PLACEMENTS },
@@ -331,8 +358,8 @@ export const DRAWN = [
 
 // ---- movies to refuse ----
 
-// DefineBitsLossless (code 20): a 1 x 1 ARGB bitmap.
-const bitmap = (id) => tag(TAG.DefineBitsLossless, [...[id & 0xff, id >> 8], 5, 1, 0, 1, 0, ...deflateSync(Buffer.from([255, 255, 0, 0]))]);
+// DefineBitsJPEG3 (code 35): a JPEG with an alpha plane, of no bytes.
+const bitmap = (id) => tag(TAG.DefineBitsJPEG3, [...[id & 0xff, id >> 8], 0, 0, 0, 0]);
 const threeFrames = (extra) => swf({ width: 100, height: 100 }, [
   background(255, 255, 255), square(1, [255, 0, 0]), placeObject2(1, { id: 1, matrix: { tx: px(50), ty: px(50) } }), showFrame(),
   ...extra.flatMap((tags) => [...tags, showFrame()]),
@@ -350,7 +377,7 @@ const shapeTag = tagsOf(SHAPE3_ALPHA).find((t) => t.code === SHAPE3 && t.bytes[2
 // Movies the exporter must refuse with exit 2, writing nothing; what the
 // message must name.
 export const REFUSED = [
-  { name: 'DefineBitsLossless in frame 3', bytes: threeFrames([[], [bitmap(9)]]), names: [/DefineBitsLossless/, /frame 3\b/] },
+  { name: 'DefineBitsJPEG3 in frame 3', bytes: threeFrames([[], [bitmap(9)]]), names: [/DefineBitsJPEG3/, /frame 3\b/] },
   { name: 'GetURL in a DoAction of frame 2', bytes: threeFrames([[doAction(ACTIONS.getUrl('http://example.com/', '_self'))]]), names: [/GetURL/i, /frame 2\b/] },
   {
     name: 'GetURL in a button release action',

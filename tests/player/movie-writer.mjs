@@ -65,8 +65,14 @@ const colour = (b, [r, g, bl, a = 255], withAlpha) => (withAlpha ? b.u8(r, g, bl
 // gradient square (-16384..16384 twips) onto the shape.
 // { focal: stops, focalPoint (-1..1), matrix } is DefineShape4's focal
 // radial gradient; linearRgb: true interpolates in linear RGB.
+// { bitmap: id, matrix, repeat, smooth } fills with a bitmap, its pixels a
+// twip each before the matrix.
 function fillStyle(b, style, withAlpha) {
   if (style.solid) return colour(b.u8(0x00), style.solid, withAlpha);
+  if (style.bitmap) {
+    b.u8(0x40 | (style.repeat ? 0 : 1) | (style.smooth ? 0 : 2)).u16(style.bitmap);
+    return matrix(b, style.matrix);
+  }
   const stops = style.linear ?? style.radial ?? style.focal;
   b.u8(style.linear ? 0x10 : style.radial ? 0x12 : 0x13);
   matrix(b, style.matrix);
@@ -197,6 +203,13 @@ export function circle(cx, cy, r, styleSteps) {
     [px, py] = e;
   }
   return steps;
+}
+
+// DefineBitsLossless2 (code 36): width x height pixels of [r, g, b, a],
+// row by row, as premultiplied ARGB.
+export function defineBitsLossless2(id, width, height, pixels) {
+  const argb = pixels.flatMap(([r, g, bl, a]) => [a, Math.round((r * a) / 255), Math.round((g * a) / 255), Math.round((bl * a) / 255)]);
+  return tag(TAG.DefineBitsLossless2, [...u16(id), 5, ...u16(width), ...u16(height), ...deflateSync(Buffer.from(argb))]);
 }
 
 // ---- display list ----
