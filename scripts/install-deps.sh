@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   build-essential cmake pkg-config clang clang-format libclang-rt-14-dev
-  libfreetype-dev libfontconfig-dev zlib1g-dev
+  libfreetype-dev libfontconfig-dev zlib1g-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   duktape-dev libcli11-dev nlohmann-json3-dev libfribidi-dev help2man bash-completion
   fonts-dejavu-core fonts-ipafont-gothic fonts-freefont-otf fonts-nanum

@@ -1,8 +1,11 @@
 #include "playback/bitmaps.h"
 
+#include <jpeglib.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <csetjmp>
+#include <cstdio>
 #include <vector>
 
 #include "playback/movie_error.h"
@@ -72,6 +75,64 @@ std::vector<uint8_t> JoinedJpeg(std::span<const uint8_t> tables,
   if (out.size() < 2 || out[0] != 0xFF || out[1] != 0xD8)
     out.insert(out.begin(), {0xFF, 0xD8});
   return out;
+}
+
+// libjpeg's errors end the decoding through a jump back to its start, not
+// the process: the decoder holds nothing that needs a destructor there.
+struct JpegErrors {
+  jpeg_error_mgr manager;
+  std::jmp_buf start;
+};
+
+[[noreturn]] void JpegFailed(j_common_ptr info) {
+  std::longjmp(reinterpret_cast<JpegErrors*>(info->err)->start, 1);
+}
+
+void NoJpegMessage(j_common_ptr) {}
+
+// A JPEG's RGB rows into rgb, sized from its header once the size is
+// checked by sizeFits; false for a JPEG libjpeg cannot decode.
+template <class SizeFits>
+bool DecodeJpeg(const std::vector<uint8_t>& jpeg, std::vector<uint8_t>& rgb,
+                uint32_t& width, uint32_t& height, SizeFits sizeFits) {
+  jpeg_decompress_struct info{};
+  JpegErrors errors{};
+  info.err = jpeg_std_error(&errors.manager);
+  errors.manager.error_exit = JpegFailed;
+  errors.manager.output_message = NoJpegMessage;
+  if (setjmp(errors.start)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_mem_src(&info, jpeg.data(), static_cast<unsigned long>(jpeg.size()));
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_RGB;
+  width = info.image_width;
+  height = info.image_height;
+  if (!sizeFits(width, height)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
+  rgb.resize(size_t{width} * height * 3);
+  jpeg_start_decompress(&info);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW row = rgb.data() + size_t{info.output_scanline} * width * 3;
+    jpeg_read_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  return true;
+}
+
+void CheckPixels(const SWFTag& tag, uint32_t width, uint32_t height,
+                 uint64_t offset) {
+  if (int64_t{width} * height > kMaxReadBitmapPixels)
+    ThrowBeyondLimit(
+        offset, TagLabel(tag.Code()) + " is " + std::to_string(width) + " x " +
+                    std::to_string(height) + " pixels, more than the " +
+                    std::to_string(kMaxReadBitmapPixels) +
+                    " the exporter decodes");
 }
 
 std::string DataUrl(const char* type, std::span<const uint8_t> bytes) {
@@ -161,6 +222,48 @@ Bitmap JpegBitmap(const SWFDefineBitsJPEG& tag, std::span<const uint8_t> tables,
                    TagLabel(tag.Code()) + " holds no JPEG frame header");
   bitmap.dataUrl = DataUrl("image/jpeg", jpeg);
   return bitmap;
+}
+
+Bitmap JpegAlphaBitmap(const SWFDefineBitsJPEG& tag, ReadBudget& budget,
+                       uint64_t offset) {
+  const std::vector<uint8_t> jpeg = JoinedJpeg({}, tag.ImageData);
+  std::vector<uint8_t> rgb;
+  uint32_t width = 0, height = 0;
+  bool fits = true;
+  const bool decoded =
+      DecodeJpeg(jpeg, rgb, width, height, [&](uint32_t w, uint32_t h) {
+        fits = int64_t{w} * h <= kMaxReadBitmapPixels;
+        if (fits) budget.Charge(uint64_t{w} * h * (3 + 1 + 4 * 2), offset);
+        return fits;
+      });
+  if (!fits) CheckPixels(tag, width, height, offset);
+  if (!decoded)
+    ThrowMalformed(offset, TagLabel(tag.Code()) + "'s JPEG cannot be decoded");
+  const size_t pixels = size_t{width} * height;
+  std::vector<uint8_t> alpha(pixels, 255);
+  if (!tag.AlphaData.empty()) {
+    uLongf size = static_cast<uLongf>(pixels);
+    const int result = uncompress(alpha.data(), &size, tag.AlphaData.data(),
+                                  static_cast<uLong>(tag.AlphaData.size()));
+    if ((result != Z_OK && result != Z_BUF_ERROR) || size < pixels)
+      ThrowMalformed(
+          offset, TagLabel(tag.Code()) + "'s alpha does not inflate to its " +
+                      std::to_string(width) + " x " + std::to_string(height));
+  }
+  std::vector<uint8_t> rgba(pixels * 4);
+  for (size_t i = 0; i < pixels; ++i) {
+    // As Lossless2's, the colours are premultiplied by the alpha.
+    const uint8_t a = alpha[i];
+    for (int c = 0; c < 3; ++c)
+      rgba[i * 4 + c] =
+          a ? static_cast<uint8_t>(std::min(255, rgb[i * 3 + c] * 255 / a)) : 0;
+    rgba[i * 4 + 3] = a;
+  }
+  const std::string png = EncodePng(width, height, rgba);
+  return {width, height,
+          DataUrl("image/png",
+                  std::span(reinterpret_cast<const uint8_t*>(png.data()),
+                            png.size()))};
 }
 
 Bitmap LosslessBitmap(const SWFDefineBitsLossless& tag, ReadBudget& budget,

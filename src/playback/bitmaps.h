@@ -24,6 +24,10 @@ struct Bitmap {
 // Malformed MovieError at offset, the tag's.
 Bitmap JpegBitmap(const SWFDefineBitsJPEG& tag, std::span<const uint8_t> tables,
                   uint64_t offset);
+// A DefineBitsJPEG3: the JPEG decoded and its alpha plane laid over it,
+// as PNG. Both are bounded and charged as a lossless bitmap's pixels.
+Bitmap JpegAlphaBitmap(const SWFDefineBitsJPEG& tag, ReadBudget& budget,
+                       uint64_t offset);
 // The pixels are bounded (kMaxReadBitmapPixels) and charged to budget
 // before they are inflated.
 Bitmap LosslessBitmap(const SWFDefineBitsLossless& tag, ReadBudget& budget,

@@ -365,6 +365,12 @@ class Indexer {
                        offset),
             code, where, offset);
       }
+      case TagCode::DefineBitsJPEG3: {
+        const auto& bits = As<SWFDefineBitsJPEG>(tag, offset);
+        return DefineBitmap(bits.GetId(),
+                            JpegAlphaBitmap(bits, budget_, offset), code, where,
+                            offset);
+      }
       case TagCode::DefineBitsLossless:
       case TagCode::DefineBitsLossless2: {
         const auto& bits = As<SWFDefineBitsLossless>(tag, offset);

@@ -4,8 +4,7 @@ namespace swfgen::playback {
 namespace {
 
 constexpr const char* kBitmap =
-    "JPEG bitmaps with an alpha channel (and JPEG4's deblocking) are not "
-    "decoded";
+    "JPEG bitmaps with deblocking (JPEG4) are not decoded";
 // Sound changes no picture: its tags are skipped, with a warning.
 constexpr const char* kSound = "the export has no sound";
 constexpr const char* kScript =
@@ -31,7 +30,6 @@ constexpr Row kNotRead[] = {
     {TagCode::SoundStreamHead, {TagUse::Skip, kSound}},
     {TagCode::SoundStreamBlock, {TagUse::Skip, kSound}},
     {TagCode::Protect, {TagUse::Skip, ""}},
-    {TagCode::DefineBitsJPEG3, {TagUse::Refuse, kBitmap}},
     {TagCode::NameCharacter, {TagUse::Skip, ""}},
     {TagCode::ProductInfo, {TagUse::Skip, ""}},
     {TagCode::SoundStreamHead2, {TagUse::Skip, kSound}},

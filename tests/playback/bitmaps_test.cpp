@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "playback/movie_error.h"
 #include "support/byte_cases.h"
+#include "swf/movie_file.h"
 #include "swfgen/limits.h"
 
 namespace swfgen::playback {
@@ -203,6 +207,48 @@ TEST(JpegBitmapTest, TablesAndImageAreJoinedIntoOneStream) {
               "data:image/jpeg;base64," + Base64(Hex(c.joined)));
   }
   EXPECT_THROW(JpegBitmap(Jpeg(2, Hex("FF D8 FF D9")), {}, 0), MovieError);
+}
+
+// The 5 x 5 JPEG of DefineBitsJpeg2-MX.swf, as Flash MX wrote it.
+Bytes FlashJpeg() {
+  std::ifstream in(std::string(SWFGEN_SOURCE_DIR) +
+                       "/tests/data/third-party-swf/DefineBitsJpeg2-MX.swf",
+                   std::ios::binary);
+  const Bytes file{std::istreambuf_iterator<char>(in), {}};
+  for (const auto& tag : ReadMovieFile(file).Tags)
+    if (const auto* bits = dynamic_cast<const SWFDefineBitsJPEG*>(tag.get()))
+      return bits->ImageData;
+  ADD_FAILURE() << "no JPEG";
+  return {};
+}
+
+// JPEG3: the JPEG decoded, its alpha plane laid over it; each pixel's
+// alpha is the plane's, whatever the picture.
+TEST(JpegBitmapTest, AnAlphaPlaneIsLaidOverTheDecodedJpeg) {
+  Bytes alpha(25);
+  for (size_t i = 0; i < alpha.size(); ++i)
+    alpha[i] = static_cast<uint8_t>(i * 10);
+  ReadBudget budget(1 << 20);
+  const Bitmap bitmap =
+      JpegAlphaBitmap(Jpeg(3, FlashJpeg(), Deflated(alpha)), budget, 0);
+  EXPECT_EQ(bitmap.width, 5u);
+  EXPECT_EQ(bitmap.height, 5u);
+  const Bytes rows = PngPixels(bitmap.dataUrl);
+  ASSERT_EQ(rows.size(), 5u * (1 + 5 * 4));
+  for (size_t i = 0; i < alpha.size(); ++i)
+    EXPECT_EQ(rows[(i / 5) * 21 + 1 + (i % 5) * 4 + 3], alpha[i]) << i;
+  // An alpha plane short of the pixels, or a JPEG cut short, is damaged.
+  const Bytes jpeg = FlashJpeg();
+  for (const SWFDefineBitsJPEG& bad :
+       {Jpeg(3, jpeg, Deflated(Bytes(24))),
+        Jpeg(3, Bytes(jpeg.begin(), jpeg.begin() + 40))}) {
+    try {
+      JpegAlphaBitmap(bad, budget, 7);
+      ADD_FAILURE() << "decoded";
+    } catch (const MovieError& e) {
+      EXPECT_EQ(e.kind(), MovieError::Kind::Malformed) << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -497,7 +497,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThirdParty{"DefineBitsLossless2.swf", "DoABC (tag 82)"},
         ThirdParty{"DefineBits-JpegTables-MX.swf", ""},
         ThirdParty{"DefineBitsJpeg2-MX.swf", ""},
-        ThirdParty{"DefineBitsJpeg3.swf", "DefineBitsJPEG3 (tag 35)"},
+        ThirdParty{"DefineBitsJpeg3.swf", "DoABC (tag 82)"},
         ThirdParty{"BitmapLineStyle.swf", ""}),
     [](const auto& info) {
       std::string name = info.param.file;

@@ -73,13 +73,13 @@ export const THIRD_PARTY_DIR = `${ROOT}/tests/data/third-party-swf`;
 // action each message must name.
 export const THIRD_PARTY_REFUSED = [
   { file: 'DefineMorphShape-MX.swf', names: [/DefineMorphShape/, /frame 1\b/] },
-  // Their bitmaps are placed by ActionScript 3.
+  // Their bitmaps (and DefineBitsJpeg3.swf's) are placed by ActionScript 3.
   { file: 'DefineBitsLossless.swf', names: [/DoABC/, /frame 1\b/] },
   // Push "Testing!" and Trace: neither is an action the exporter runs.
   { file: 'DoAction-CS6.swf', names: [/Push|Trace/, /frame 1\b/] },
   { file: 'DefineMorphShape2.swf', names: [/DefineMorphShape2/, /frame 1\b/] },
   { file: 'DefineBitsLossless2.swf', names: [/DoABC/, /frame 1\b/] },
-  { file: 'DefineBitsJpeg3.swf', names: [/DefineBitsJPEG3/, /frame 1\b/] },
+  { file: 'DefineBitsJpeg3.swf', names: [/DoABC/, /frame 1\b/] },
 ];
 
 // Frames drawn mostly with glyphs a few pixels high fall below the pass

@@ -1,6 +1,7 @@
 // The hand-made input movies of the export comparison, each showing one
 // group of tags: what a reader or an exporter gets wrong in them shows as a
 // picture that differs from the player's.
+import { readFileSync } from 'node:fs';
 import { deflateSync } from 'node:zlib';
 import { background, showFrame, tag } from './handmade.mjs';
 import {
@@ -163,6 +164,23 @@ const BITMAP_FILLS = swf({ width: 300, height: 120, version: 8 }, [
     steps: rectangle(box(210, 10, 290, 110), fill1(1)),
   }),
   ...[1, 2, 3].map((id) => placeObject2(id, { id, matrix: {} })),
+  showFrame(),
+]);
+
+// DefineBitsJPEG3: the 5 x 5 JPEG of a Flash MX movie with an alpha plane
+// rising from clear to opaque, clipped over a blue bar and scaled up.
+const JPEG2_BODY = tagsOf(readFileSync(new URL('../data/third-party-swf/DefineBitsJpeg2-MX.swf', import.meta.url)))
+  .find((t) => t.code === TAG.DefineBitsJPEG2).bytes.slice(6 + 2);
+const JPEG3_ALPHA = swf({ width: 160, height: 120, version: 8 }, [
+  background(255, 255, 255),
+  tag(TAG.DefineBitsJPEG3, [8, 0, ...[0, 8, 16, 24].map((s) => (JPEG2_BODY.length >> s) & 0xff), ...JPEG2_BODY,
+    ...deflateSync(Buffer.from(Array.from({ length: 25 }, (_, i) => Math.round(((i % 5) * 255) / 4))))]),
+  defineShape(SHAPE3, 1, { fills: [{ solid: [0, 0, 255, 255] }], steps: rectangle(box(10, 50, 150, 70), fill1(1)) }),
+  defineShape(SHAPE3, 2, {
+    fills: [{ bitmap: 8, matrix: { sx: 400, sy: 400, tx: px(30), ty: px(10) } }],
+    steps: rectangle(box(30, 10, 130, 110), fill1(1)),
+  }),
+  placeObject2(1, { id: 1, matrix: {} }), placeObject2(2, { id: 2, matrix: {} }),
   showFrame(),
 ]);
 
@@ -346,6 +364,7 @@ export const DRAWN = [
   { name: 'DefineShape2/3: linear and radial gradients', bytes: GRADIENTS },
   { name: 'DefineShape4: caps, joins, miter limits, a gradient stroke, a focal gradient', bytes: SHAPE4_STROKES },
   { name: 'DefineBitsLossless2 as bitmap fills: tiled, clipped, turned', bytes: BITMAP_FILLS },
+  { name: 'DefineBitsJPEG3: a JPEG with an alpha plane', bytes: JPEG3_ALPHA },
   { name: 'DefineFont2 with DefineText', bytes: FONT2_TEXT },
   { name: 'DefineFont3 with DefineText2 in a colour with alpha', bytes: FONT3_TEXT2 },
   { name: 'PlaceObject, PlaceObject2 with colour transforms, RemoveObject', bytes: PLACEMENTS },
@@ -358,8 +377,8 @@ export const DRAWN = [
 
 // ---- movies to refuse ----
 
-// DefineBitsJPEG3 (code 35): a JPEG with an alpha plane, of no bytes.
-const bitmap = (id) => tag(TAG.DefineBitsJPEG3, [...[id & 0xff, id >> 8], 0, 0, 0, 0]);
+// DefineBitsJPEG4 (code 90): a deblocked JPEG, of no bytes.
+const bitmap = (id) => tag(TAG.DefineBitsJPEG4, [...[id & 0xff, id >> 8], 0, 0, 0, 0, 0, 0]);
 const threeFrames = (extra) => swf({ width: 100, height: 100 }, [
   background(255, 255, 255), square(1, [255, 0, 0]), placeObject2(1, { id: 1, matrix: { tx: px(50), ty: px(50) } }), showFrame(),
   ...extra.flatMap((tags) => [...tags, showFrame()]),
@@ -377,7 +396,7 @@ const shapeTag = tagsOf(SHAPE3_ALPHA).find((t) => t.code === SHAPE3 && t.bytes[2
 // Movies the exporter must refuse with exit 2, writing nothing; what the
 // message must name.
 export const REFUSED = [
-  { name: 'DefineBitsJPEG3 in frame 3', bytes: threeFrames([[], [bitmap(9)]]), names: [/DefineBitsJPEG3/, /frame 3\b/] },
+  { name: 'DefineBitsJPEG4 in frame 3', bytes: threeFrames([[], [bitmap(9)]]), names: [/DefineBitsJPEG4/, /frame 3\b/] },
   { name: 'GetURL in a DoAction of frame 2', bytes: threeFrames([[doAction(ACTIONS.getUrl('http://example.com/', '_self'))]]), names: [/GetURL/i, /frame 2\b/] },
   {
     name: 'GetURL in a button release action',
