@@ -20,6 +20,7 @@
 #include "swf/define_shape.h"
 #include "swf/display_list.h"
 #include "swf/font_tags.h"
+#include "swf/morph_shape.h"
 #include "swf/movie_file.h"
 #include "swf/text.h"
 
@@ -163,6 +164,10 @@ struct Movie {
     SWFFontLayout layout;
   };
   std::vector<std::unique_ptr<DeviceFace>> deviceFaces;
+  // The morph shapes by id, and the shapes they are drawn as, one for each
+  // ratio they are placed at (placed under ids of their own).
+  std::map<CharacterId, const SWFDefineMorphShape*> morphs;
+  std::vector<std::unique_ptr<SWFDefineShape>> morphShapes;
   // The bitmaps by id, which shapes' bitmap fills draw, and the tables the
   // movie's DefineBits share.
   std::map<CharacterId, Bitmap> bitmaps;

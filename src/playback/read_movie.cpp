@@ -10,6 +10,7 @@
 #include "playback/movie_error.h"
 #include "playback/read_actions.h"
 #include "playback/tag_table.h"
+#include "swf/morph_shape.h"
 #include "swf/overloaded.h"
 #include "swfgen/limits.h"
 
@@ -94,6 +95,7 @@ class Indexer {
   // Once the movie is read: the text fields, the main timeline's labels.
   void Finish() {
     for (const Field& field : fields_) LayOut(field);
+    if (!morphPlacements_.empty()) PlaceMorphs();
     ResolveLabels(main_, TagPlace{});
     movie_.frames = std::move(main_.frames);
     std::stable_sort(
@@ -120,6 +122,50 @@ class Indexer {
       for (TagSeen& seen : movie_.tags)
         if (seen.offset == field.offset) seen.exportNote = error.what();
     }
+  }
+
+  // Each morph shape at each ratio it is placed at becomes a shape of an id
+  // no character has, which its placements place.
+  void PlaceMorphs() {
+    std::map<std::pair<CharacterId, uint16_t>, CharacterId> made;
+    CharacterId next = 0xFFFF;
+    for (auto& [offset, use] : morphPlacements_) {
+      auto [it, added] = made.try_emplace(use, 0);
+      if (added) {
+        while (next > 0 &&
+               (movie_.characters.count(next) || movie_.bitmaps.count(next)))
+          --next;
+        const SWFDefineMorphShape& morph = *movie_.morphs.at(use.first);
+        auto shape = std::make_unique<SWFDefineShape>();
+        if (next == 0 || !MorphAt(morph, use.second, *shape)) {
+          const std::string what =
+              next == 0
+                  ? " is placed at more ratios than character ids are left"
+                  : "'s start and end edges do not pair up";
+          ThrowRefused("character " + std::to_string(use.first),
+                       TagLabel(morph.Code()) + what);
+        }
+        budget_.Charge(
+            sizeof(SWFDefineShape) +
+                shape->Shapes.ShapeRecords.size() * sizeof(SWFShapeRecord),
+            offset);
+        movie_.characters.emplace(next, shape.get());
+        movie_.morphShapes.push_back(std::move(shape));
+        it->second = next--;
+      }
+      use.first = it->second;
+    }
+    const auto place = [&](std::vector<Frame>& frames) {
+      for (Frame& frame : frames)
+        for (Placement& p : frame.placements)
+          if (auto it = morphPlacements_.find(p.offset);
+              it != morphPlacements_.end())
+            p.characterId = it->second.first;
+    };
+    place(main_.frames);
+    for (auto& [id, character] : movie_.characters)
+      if (Sprite* sprite = std::get_if<Sprite>(&character))
+        place(sprite->frames);
   }
 
   // The tag as inspect lists it; its index in the list.
@@ -174,7 +220,21 @@ class Indexer {
     std::vector<Frame> frames;
     Frame frame;
     std::vector<std::pair<size_t, ReadAction>> pending;
+    // The character placed at each depth, which a move keeps.
+    std::map<uint16_t, CharacterId> placed;
   };
+
+  // A placement of a morph shape, or a move of one that changes its ratio:
+  // drawn as the shape at the ratio, made once the movie is read.
+  void NoteMorph(Timeline& timeline, const Placement& p,
+                 std::optional<uint16_t> ratio, uint64_t offset) {
+    if (p.characterId) timeline.placed[p.depth] = *p.characterId;
+    const auto it = timeline.placed.find(p.depth);
+    if (it == timeline.placed.end() || !movie_.morphs.count(it->second)) return;
+    if (!p.characterId && !ratio) return;  // the shape stays as it is
+    budget_.Charge(64, offset);
+    morphPlacements_[offset] = {it->second, ratio.value_or(0)};
+  }
 
   void ResolveLabels(Timeline& timeline, const TagPlace& where) {
     std::vector<Frame>& frames = timeline.frames;
@@ -222,12 +282,17 @@ class Indexer {
         p.characterId = place.CharacterId;
         p.hasMatrix = true;
         p.hasCxform = place.ColorTransform.has_value();
+        NoteMorph(timeline, p, std::nullopt, offset);
         Add(frame, p, offset);
         return true;
       }
-      case TagCode::PlaceObject2:
-        Add(frame, PlacementOf(As<SWFPlaceObject2>(tag, offset)), offset);
+      case TagCode::PlaceObject2: {
+        const auto& place = As<SWFPlaceObject2>(tag, offset);
+        const Placement p = PlacementOf(place);
+        NoteMorph(timeline, p, place.Ratio, offset);
+        Add(frame, p, offset);
         return true;
+      }
       case TagCode::RemoveObject:
         // The character id: the depth alone says what goes.
         Add(frame, Removal(As<SWFRemoveObject>(tag, offset).Depth), offset);
@@ -349,6 +414,17 @@ class Indexer {
             {&field, movie_.fieldTexts.back().get(), where.Name(), offset});
         const SWFDefineText2* text = movie_.fieldTexts.back().get();
         return Define(field.GetId(), text, code, where);
+      }
+      case TagCode::DefineMorphShape:
+      case TagCode::DefineMorphShape2: {
+        const auto& morph = As<SWFDefineMorphShape>(tag, offset);
+        if (movie_.characters.count(morph.GetId()) ||
+            movie_.morphs.count(morph.GetId()))
+          return;
+        movie_.morphs.emplace(morph.GetId(), &morph);
+        movie_.definedBy.emplace(morph.GetId(),
+                                 Movie::Definition{code, where.frame - 1});
+        return;
       }
       case TagCode::JPEGTables:
         movie_.jpegTables = &As<SWFJPEGTables>(tag, offset).JPEGData;
@@ -564,6 +640,9 @@ class Indexer {
   Timeline sprite_;  // of the sprite being read
   bool as3_ = false;
   std::vector<Field> fields_;
+  // By the offset of their tags: the placements of morph shapes, with the
+  // shape and ratio each draws.
+  std::map<uint64_t, std::pair<CharacterId, uint16_t>> morphPlacements_;
   std::set<uint16_t> warned_;  // the codes of the skipped tags warned of
   TagPlace where_;             // of the tag being indexed
   const SWFTag* tag_ = nullptr;

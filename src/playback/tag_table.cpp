@@ -13,7 +13,6 @@ constexpr const char* kVideo = "the export has no video";
 constexpr const char* kImports = "characters from other files are not loaded";
 constexpr const char* kFilters =
     "filters, blend modes and bitmap caching are not exported";
-constexpr const char* kMorph = "morph shapes are not exported";
 
 struct Row {
   TagCode code;
@@ -33,7 +32,6 @@ constexpr Row kNotRead[] = {
     {TagCode::NameCharacter, {TagUse::Skip, ""}},
     {TagCode::ProductInfo, {TagUse::Skip, ""}},
     {TagCode::SoundStreamHead2, {TagUse::Skip, kSound}},
-    {TagCode::DefineMorphShape, {TagUse::Refuse, kMorph}},
     {TagCode::ExportAssets, {TagUse::Skip, ""}},
     {TagCode::ImportAssets, {TagUse::Refuse, kImports}},
     {TagCode::EnableDebugger, {TagUse::Skip, ""}},
@@ -54,7 +52,6 @@ constexpr Row kNotRead[] = {
     {TagCode::DefineScalingGrid,
      {TagUse::Refuse, "nine-slice scaling is not exported"}},
     {TagCode::DoABC, {TagUse::Refuse, kScript}},
-    {TagCode::DefineMorphShape2, {TagUse::Refuse, kMorph}},
     {TagCode::DefineSceneAndFrameLabelData, {TagUse::Skip, ""}},
     {TagCode::DefineBinaryData, {TagUse::Refuse, kScript}},
     {TagCode::DefineFontName, {TagUse::Skip, ""}},

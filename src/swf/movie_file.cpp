@@ -14,6 +14,7 @@
 #include "swf/display_list.h"
 #include "swf/edit_text.h"
 #include "swf/font_tags.h"
+#include "swf/morph_shape.h"
 #include "swf/text.h"
 #include "swfgen/limits.h"
 
@@ -95,6 +96,8 @@ constexpr TagReading kTagReadings[] = {
     {TagCode::DefineText2, false, Reads<ReadDefineText, 2>},
     {TagCode::DefineEditText, false, Reads<ReadDefineEditText>},
     {TagCode::JPEGTables, false, Reads<ReadJPEGTables>},
+    {TagCode::DefineMorphShape, false, Reads<ReadDefineMorphShape, 1>},
+    {TagCode::DefineMorphShape2, false, Reads<ReadDefineMorphShape, 2>},
     {TagCode::DefineBits, false, Reads<ReadDefineBitsJPEG, 1>},
     {TagCode::DefineBitsJPEG2, false, Reads<ReadDefineBitsJPEG, 2>},
     {TagCode::DefineBitsJPEG3, false, Reads<ReadDefineBitsJPEG, 3>},

@@ -389,9 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Refused, UnreadableMovieTest,
     ::testing::Values(
-        Unsupported("MorphShapeInFrame2",
-                    testing::Movie({kShowFrame, Tag(46, "01 00"), kShowFrame}),
-                    "frame 2: DefineMorphShape (tag 46) cannot be exported"),
+        Unsupported("VideoInFrame2",
+                    testing::Movie({kShowFrame, Tag(60, "01 00"), kShowFrame}),
+                    "frame 2: DefineVideoStream (tag 60) cannot be exported"),
         Unsupported("UnknownTag", testing::Movie({Tag(200, "")}),
                     "frame 1: tag 200 cannot be exported"),
         Unsupported("Trace",
@@ -481,24 +481,24 @@ TEST_P(ThirdPartyMovieTest, InspectListsEveryTag) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ThirdPartyMovieTest,
-    ::testing::Values(
-        ThirdParty{"DefineSprite.swf", ""},
-        ThirdParty{"FrameLabel-CS6.swf", ""},
-        ThirdParty{"DoAction-CS6.swf", "frame 1: the action Trace (0x26)"},
-        ThirdParty{"DefineMorphShape-MX.swf", "DefineMorphShape (tag 46)"},
-        ThirdParty{"DefineEditText-MX.swf", ""},
-        // Its DefineFont3 glyphs show through a text field.
-        ThirdParty{"DefineFont3-CS6.swf", ""},
-        // Their bitmaps are placed by ActionScript 3.
-        ThirdParty{"DefineBitsLossless.swf", "DoABC (tag 82)"},
-        ThirdParty{"DefineShape4.swf", ""},
-        ThirdParty{"DefineMorphShape2.swf", "DefineMorphShape2 (tag 84)"},
-        ThirdParty{"DefineFont3-DeviceText.swf", ""},
-        ThirdParty{"DefineBitsLossless2.swf", "DoABC (tag 82)"},
-        ThirdParty{"DefineBits-JpegTables-MX.swf", ""},
-        ThirdParty{"DefineBitsJpeg2-MX.swf", ""},
-        ThirdParty{"DefineBitsJpeg3.swf", "DoABC (tag 82)"},
-        ThirdParty{"BitmapLineStyle.swf", ""}),
+    ::testing::Values(ThirdParty{"DefineSprite.swf", ""},
+                      ThirdParty{"FrameLabel-CS6.swf", ""},
+                      ThirdParty{"DoAction-CS6.swf",
+                                 "frame 1: the action Trace (0x26)"},
+                      ThirdParty{"DefineMorphShape-MX.swf", ""},
+                      ThirdParty{"DefineEditText-MX.swf", ""},
+                      // Its DefineFont3 glyphs show through a text field.
+                      ThirdParty{"DefineFont3-CS6.swf", ""},
+                      // Their bitmaps are placed by ActionScript 3.
+                      ThirdParty{"DefineBitsLossless.swf", "DoABC (tag 82)"},
+                      ThirdParty{"DefineShape4.swf", ""},
+                      ThirdParty{"DefineMorphShape2.swf", ""},
+                      ThirdParty{"DefineFont3-DeviceText.swf", ""},
+                      ThirdParty{"DefineBitsLossless2.swf", "DoABC (tag 82)"},
+                      ThirdParty{"DefineBits-JpegTables-MX.swf", ""},
+                      ThirdParty{"DefineBitsJpeg2-MX.swf", ""},
+                      ThirdParty{"DefineBitsJpeg3.swf", "DoABC (tag 82)"},
+                      ThirdParty{"BitmapLineStyle.swf", ""}),
     [](const auto& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

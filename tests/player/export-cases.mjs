@@ -65,6 +65,7 @@ const chartButton = (width) => ({ x: width - Math.trunc(width / 20) - 30, y: 33 
 const THIRD_PARTY_DRAWN = [
   'DefineSprite.swf', 'FrameLabel-CS6.swf', 'DefineShape4.swf', 'DefineFont3-CS6.swf',
   'DefineBits-JpegTables-MX.swf', 'DefineBitsJpeg2-MX.swf', 'BitmapLineStyle.swf',
+  'DefineMorphShape-MX.swf', 'DefineMorphShape2.swf',
 ];
 // Those drawn mostly in glyphs a few pixels high (see GLYPH_EDGES).
 const THIRD_PARTY_GLYPHS = new Set(['DefineFont3-CS6.swf']);
@@ -72,12 +73,10 @@ export const THIRD_PARTY_DIR = `${ROOT}/tests/data/third-party-swf`;
 // The other tools' movies that the exporter must refuse, and the tag or
 // action each message must name.
 export const THIRD_PARTY_REFUSED = [
-  { file: 'DefineMorphShape-MX.swf', names: [/DefineMorphShape/, /frame 1\b/] },
   // Their bitmaps (and DefineBitsJpeg3.swf's) are placed by ActionScript 3.
   { file: 'DefineBitsLossless.swf', names: [/DoABC/, /frame 1\b/] },
   // Push "Testing!" and Trace: neither is an action the exporter runs.
   { file: 'DoAction-CS6.swf', names: [/Push|Trace/, /frame 1\b/] },
-  { file: 'DefineMorphShape2.swf', names: [/DefineMorphShape2/, /frame 1\b/] },
   { file: 'DefineBitsLossless2.swf', names: [/DoABC/, /frame 1\b/] },
   { file: 'DefineBitsJpeg3.swf', names: [/DoABC/, /frame 1\b/] },
 ];
