@@ -229,7 +229,7 @@ class Draw {
         {"DejaVu Sans", "IPAGothic", "FreeSerif", "Kadenza-Gothic-W6-JP", ""}));
   }
 
-  ScriptValue Colour() {
+  ScriptValue Color() {
     if (in_.ConsumeIntegralInRange(0, 3) == 0) return Text(10);
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string text = "#";
@@ -362,8 +362,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  in.ConsumeBool()
                      ? host.Text(std::to_string(draw.Integer(1, 200)) + "px")
                      : draw.Text(12),
-                 draw.Colour(),
-                 draw.Colour()};
+                 draw.Color(),
+                 draw.Color()};
     if (in.ConsumeBool()) arguments.push_back(draw.CodePage());
     // fit: 0, 1, or a value refused.
     if (arguments.size() == 7 && in.ConsumeBool())
@@ -373,9 +373,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                  draw.Url(),     draw.Text(300),    draw.Int(-1, 4)};
     if (in.ConsumeBool()) arguments.push_back(draw.GraphOptions());
   } else {
-    arguments = {draw.Url(),       draw.Text(2048), draw.Font(),
-                 draw.Int(1, 200), draw.Colour(),   draw.Colour(),
-                 draw.Options()};
+    arguments = {draw.Url(),   draw.Text(2048), draw.Font(),   draw.Int(1, 200),
+                 draw.Color(), draw.Color(),    draw.Options()};
   }
   if (in.ConsumeIntegralInRange(0, 15) == 0)
     arguments.resize(in.ConsumeIntegralInRange<size_t>(0, 9), ScriptInteger(1));

@@ -12,6 +12,7 @@ packages=(
   libfreetype-dev libfontconfig-dev zlib1g-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   duktape-dev libcli11-dev nlohmann-json3-dev libfribidi-dev help2man bash-completion
+  libxml2-utils
   fonts-dejavu-core fonts-ipafont-gothic fonts-freefont-otf fonts-nanum
   nodejs npm chromium ffmpeg
   g++-mingw-w64-i686-posix wine wine32:i386 locales fonts-liberation

@@ -75,7 +75,7 @@ TEST(DefineShapeTest, IndexWidthsFollowTheStyleCounts) {
 }
 
 // Styles hold RGB: a colour value's byte above red is not part of it.
-TEST(DefineShapeTest, ColoursAreWrittenAsRgb) {
+TEST(DefineShapeTest, ColorsAreWrittenAsRgb) {
   SWFDefineShape shape = EmptyShape();
   ASSERT_EQ(shape.Shapes.AddFillStyle({RGBFromValue(0xFFFF0000)}), 1u);
   shape.Shapes.ShapeRecords.push_back(SWFEndShapeRecord{});

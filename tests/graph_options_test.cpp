@@ -121,7 +121,7 @@ class GraphOptionsTest : public GraphTest {
 
 // Ids: the font 1 and 2, the axes 3 and 4, the next button's state shapes
 // 5 to 8 and the button 9; the legend's swatches and names follow.
-TEST_F(GraphOptionsTest, TheLegendNamesEachColumnBesideItsBarColour) {
+TEST_F(GraphOptionsTest, TheLegendNamesEachColumnBesideItsBarColor) {
   options.legend = true;
   const ReadMovie movie = BuildAndRead(example);
   // A readable chart's title lines hold their space.
@@ -131,14 +131,14 @@ TEST_F(GraphOptionsTest, TheLegendNamesEachColumnBesideItsBarColour) {
   // Entries of 10 + 4 + 16 pixels, 12 apart, from x 20 on the line at 47.
   const Corners swatches[] = {
       {20, 49, 30, 59}, {62, 49, 72, 59}, {104, 49, 114, 59}};
-  const uint32_t colours[] = {0xFF0000, 0x5B1BFF, 0x1FFF00};  // the bars'
+  const uint32_t colors[] = {0xFF0000, 0x5B1BFF, 0x1FFF00};  // the bars'
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     const SWFDefineShape& swatch = ShapeOf(movie, 10 + 2 * i);
     EXPECT_EQ(RectangleOf(swatch), swatches[i]);
-    EXPECT_EQ(FillColors(swatch), std::vector<uint32_t>{colours[i]});
+    EXPECT_EQ(FillColors(swatch), std::vector<uint32_t>{colors[i]});
     EXPECT_EQ(FillColors(ShapeOf(movie, 17 + i)),
-              std::vector<uint32_t>{colours[i]});  // row 1's bars
+              std::vector<uint32_t>{colors[i]});  // row 1's bars
     EXPECT_EQ(PlacedAt(movie, 11 + 2 * i),
               std::make_pair(20 * (swatches[i].x1 + 14), LabelY(47)));
   }
@@ -372,7 +372,7 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
 // The safe palette and colours given: each bar the next colour, each round
 // past the last in a shade of its own (lighter by half, then darker by a
 // third), the legend's swatches with them.
-TEST_F(GraphOptionsTest, TheSafePaletteAndColoursGivenRepeatInShades) {
+TEST_F(GraphOptionsTest, TheSafePaletteAndColorsGivenRepeatInShades) {
   GraphRow header(18, "c"), row(18, "1");
   header[0] = row[0] = "r";
   options.palette = GraphPalette::Safe;
@@ -384,7 +384,7 @@ TEST_F(GraphOptionsTest, TheSafePaletteAndColoursGivenRepeatInShades) {
   EXPECT_EQ(FillColors(ShapeOf(movie, 20))[0], 0xAAD9F4u);
   EXPECT_EQ(FillColors(ShapeOf(movie, 27))[0], 0x966800u);
 
-  options.colours = {0x112233, 0x445566};
+  options.colors = {0x112233, 0x445566};
   options.legend = true;
   movie = BuildAndRead({{"h", "a", "b", "c", "d"}, {"r", "1", "1", "1", "1"}});
   const uint32_t given[] = {0x112233, 0x445566, 0x889099, 0xA1AAB2};
@@ -425,12 +425,12 @@ TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {
                           {132, 235, 176, 265}, {222, 175, 266, 265},
                           {267, 145, 311, 265}, {312, 250, 356, 265}};
   const int ids[] = {7, 8, 9, 11, 12, 13};
-  const uint32_t colours[] = {0xFF0000, 0x5B1BFF, 0x1FFF00};
+  const uint32_t colors[] = {0xFF0000, 0x5B1BFF, 0x1FFF00};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(RectangleOf(ShapeOf(movie, ids[i])), bars[i]);
     EXPECT_EQ(FillColors(ShapeOf(movie, ids[i])),
-              std::vector<uint32_t>{colours[i % 3]});
+              std::vector<uint32_t>{colors[i % 3]});
   }
   // Each label, 80 pixels, centred under its group's 135, 3 pixels below
   // the axis.

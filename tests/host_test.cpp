@@ -548,7 +548,7 @@ TEST_F(HostTest, SWFTextStoresTheSizeAsScriptIntegers) {
   EXPECT_EQ(ReadFile(Path("text.swf")), ReadFile(Path("direct.swf")));
 }
 
-TEST_F(HostTest, ColourTextsSkipTheirFirstCharacterAndAcceptBothCases) {
+TEST_F(HostTest, ColorTextsSkipTheirFirstCharacterAndAcceptBothCases) {
   struct Row {
     std::string color;
     uint32_t value;
@@ -897,7 +897,7 @@ TEST_F(HostTest, SWFGraphReadsTheReadablePartsOfItsSeventhArgument) {
       {"colours and a face",
        OptionElements(
            {{10, host.Text(" #112233 ,#aabbcc")}, {11, host.Text(kFace)}}),
-       {.colours = {0x112233, 0xAABBCC}, .faceName = kFace}},
+       {.colors = {0x112233, 0xAABBCC}, .faceName = kFace}},
       {"no colours", OptionElements({{10, host.Text("")}}), {}},
       {"elements past the last",
        {one, zero, zero, zero, zero, zero, ScriptInteger(932), zero, kNoValue,

@@ -1,5 +1,5 @@
-// The README's table of limits says what swfgen/limits.h holds: every row,
-// each number as the header derives it.
+// The command line's table of limits (docs/cli.md) says what swfgen/limits.h
+// holds: every row, each number as the header derives it.
 #include "swfgen/limits.h"
 
 #include <gtest/gtest.h>
@@ -14,15 +14,15 @@ namespace {
 
 std::string N(int64_t value) { return std::to_string(value); }
 
-// The rows of the table under "### Limits": the first column, then the
+// The rows of the table under "## Limits": the first column, then the
 // rest of the line.
-std::map<std::string, std::string> ReadmeLimits() {
-  std::ifstream readme(SWFGEN_SOURCE_DIR "/README.md");
+std::map<std::string, std::string> DocumentedLimits() {
+  std::ifstream doc(SWFGEN_SOURCE_DIR "/docs/cli.md");
   std::map<std::string, std::string> rows;
   std::string line;
   bool inSection = false;
-  while (std::getline(readme, line)) {
-    if (line.starts_with("### ")) inSection = line == "### Limits";
+  while (std::getline(doc, line)) {
+    if (line.starts_with("## ")) inSection = line == "## Limits";
     if (!inSection || !line.starts_with("| ") || line.starts_with("|---"))
       continue;
     const size_t end = line.find(" | ", 2);
@@ -33,7 +33,7 @@ std::map<std::string, std::string> ReadmeLimits() {
   return rows;
 }
 
-TEST(LimitsTest, TheReadmeTableStatesTheHeadersLimits) {
+TEST(LimitsTest, TheDocumentedTableStatesTheHeadersLimits) {
   static_assert(kMaxGraphDataRows == kMaxFrames);
   static_assert(GraphRowIds({}, 1) == 2 && GraphRowIds({}, 3) == 4);
   const std::map<std::string, std::string> expected = {
@@ -63,7 +63,7 @@ TEST(LimitsTest, TheReadmeTableStatesTheHeadersLimits) {
                         " % | the fade's first opacity in the colour "
                         "transform's 15 bits |"},
   };
-  EXPECT_EQ(ReadmeLimits(), expected);
+  EXPECT_EQ(DocumentedLimits(), expected);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST_F(TextLabelTest, RepeatsAndMissingCodes) {
             (2 * 266) / 20 + 10);
 }
 
-TEST_F(TextLabelTest, StyleCarriesColourWithOpaqueAlpha) {
+TEST_F(TextLabelTest, StyleCarriesColorWithOpaqueAlpha) {
   EXPECT_TRUE(Label("A", 20, 0, 0x112233).has_value());
   const auto& style = std::get<SWFTextStyleRecord>(Text().TextRecords[0]);
   ASSERT_TRUE(style.TextColor.has_value());

@@ -169,7 +169,7 @@ inline constexpr int32_t kMaxGraphSlideSeconds = 3600;
 // one between it and the next.
 inline constexpr int32_t kMinGroupedBarPitch = 3;
 // The most colours a chart's bars may be given in place of its palette.
-inline constexpr size_t kMaxGraphColours = 256;
+inline constexpr size_t kMaxGraphColors = 256;
 // A text drawn smaller to fit the stage is drawn at this height at least.
 inline constexpr int32_t kMinGraphFitHeight = 8;
 // The most title lines and bars that any chart holds, whatever its parts: a

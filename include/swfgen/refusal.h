@@ -420,7 +420,7 @@ inline constexpr RefusalReason kRefusalReasons[] = {
      "65001; its layout ([7]) 0 or 1, its palette ([8]) 0 or 1, its notation "
      "([9]) 0, 1 or 2; its colours ([10]) at most {} of '#RRGGBB', apart by "
      "commas",
-     {kMaxGraphSlideSeconds, kGraphFrameRate, kMaxFrames, kMaxGraphColours}},
+     {kMaxGraphSlideSeconds, kGraphFrameRate, kMaxFrames, kMaxGraphColors}},
     {RefusalKind::Path,
      std::nullopt,
      Argument::FileUrl,

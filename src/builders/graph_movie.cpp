@@ -46,15 +46,15 @@ void AddEdge(SWFShapeWithStyle& shape, int64_t dx, int64_t dy) {
 
 // The fill of value column column's bars and legend swatch.
 SWFRGB FillOf(const GraphPlan& plan, int64_t column) {
-  return RGBFromValue(BarColour(plan.options.palette, plan.options.colours,
-                                plan.layout.colourStep, column));
+  return RGBFromValue(BarColor(plan.options.palette, plan.options.colors,
+                               plan.layout.colorStep, column));
 }
 
 // An axis-aligned rectangle shape placed at depth; pixels. A missing colour
 // selects no style.
 void AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
-                  int32_t x2, int32_t y2, std::optional<SWFRGB> lineColour,
-                  std::optional<SWFRGB> fillColour) {
+                  int32_t x2, int32_t y2, std::optional<SWFRGB> lineColor,
+                  std::optional<SWFRGB> fillColor) {
   const int64_t left = TwipsFromPixels(x1), top = TwipsFromPixels(y1);
   const int64_t right = TwipsFromPixels(x2), bottom = TwipsFromPixels(y2);
   auto shape = std::make_unique<SWFDefineShape>();
@@ -65,8 +65,8 @@ void AddRectangle(SWFMovie& movie, uint16_t depth, int32_t x1, int32_t y1,
                         .Ymax = BitField31(bottom + 200)};
   SWFShapeWithStyle& shapes = shape->Shapes;
   uint16_t lineStyle = 0, fillStyle = 0;
-  if (lineColour) lineStyle = shapes.AddLineStyle({20, *lineColour});
-  if (fillColour) fillStyle = shapes.AddFillStyle({*fillColour});
+  if (lineColor) lineStyle = shapes.AddLineStyle({20, *lineColor});
+  if (fillColor) fillStyle = shapes.AddFillStyle({*fillColor});
 
   // Clockwise from the first corner: right, down, left, up.
   MoveTo(shapes, left, top, fillStyle, lineStyle);
@@ -86,7 +86,7 @@ constexpr SWFRect kButtonBounds = {
     .Xmin = -600, .Xmax = 600, .Ymin = -200, .Ymax = 200};
 
 // A filled rectangle shape of bounds (twips), not placed.
-uint16_t AddButtonStateShape(SWFMovie& movie, const SWFRGB& colour,
+uint16_t AddButtonStateShape(SWFMovie& movie, const SWFRGB& color,
                              const SWFRect& bounds) {
   const int64_t x0 = bounds.Xmin, x1 = bounds.Xmax;
   const int64_t y0 = bounds.Ymin, y1 = bounds.Ymax;
@@ -97,7 +97,7 @@ uint16_t AddButtonStateShape(SWFMovie& movie, const SWFRGB& colour,
                         .Ymin = BitField31(y0 - 10),
                         .Ymax = BitField31(y1 + 10)};
   SWFShapeWithStyle& shapes = shape->Shapes;
-  const uint16_t fillStyle = shapes.AddFillStyle({colour});
+  const uint16_t fillStyle = shapes.AddFillStyle({color});
   // From the corner (xMax, yMin): down, left, up, right.
   MoveTo(shapes, x1, y0, fillStyle, 0);
   AddEdge(shapes, 0, y1 - y0);
@@ -117,14 +117,14 @@ SWFMatrix ButtonPlacement(int32_t x, int32_t y) {
 // A four-state button of bounds (twips) around (x, y) pixels, placed at
 // kButtonDepth: the same rectangle up, over, down and as the hit area.
 void AddButton(SWFMovie& movie, int32_t x, int32_t y, const SWFRect& bounds,
-               const SWFRGB& colour, SWFButtonCondAction condAction) {
+               const SWFRGB& color, SWFButtonCondAction condAction) {
   auto button = std::make_unique<SWFDefineButton2>();
   const SWFButtonRecord states[] = {{.ButtonStateUp = true},
                                     {.ButtonStateOver = true},
                                     {.ButtonStateDown = true},
                                     {.ButtonStateHitTest = true}};
   for (SWFButtonRecord state : states) {
-    state.CharacterID = AddButtonStateShape(movie, colour, bounds);
+    state.CharacterID = AddButtonStateShape(movie, color, bounds);
     state.PlaceDepth = 1;
     button->Characters.push_back(state);
   }

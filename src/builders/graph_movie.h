@@ -38,7 +38,7 @@ struct GraphOptions {
   GraphLayoutKind layout = GraphLayoutKind::Slides;
   // The bars' colours: the palette's, or these (0xRRGGBB) when given.
   GraphPalette palette = GraphPalette::Wheel;
-  std::vector<uint32_t> colours;
+  std::vector<uint32_t> colors;
   // The face of the chart's texts; empty: the chart's own.
   std::string faceName;
 

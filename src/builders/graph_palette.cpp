@@ -28,15 +28,15 @@ uint32_t Shaded(uint32_t rgb, int32_t share) {
 
 }  // namespace
 
-uint32_t BarColour(GraphPalette palette, std::span<const uint32_t> colours,
-                   int32_t colourStep, int64_t column) {
-  if (palette == GraphPalette::Wheel && colours.empty())
-    return kGraphWheel[static_cast<size_t>(column * colourStep % 26)];
-  if (colours.empty()) colours = kSafePalette;
-  const auto count = static_cast<int64_t>(colours.size());
+uint32_t BarColor(GraphPalette palette, std::span<const uint32_t> colors,
+                  int32_t colorStep, int64_t column) {
+  if (palette == GraphPalette::Wheel && colors.empty())
+    return kGraphWheel[static_cast<size_t>(column * colorStep % 26)];
+  if (colors.empty()) colors = kSafePalette;
+  const auto count = static_cast<int64_t>(colors.size());
   const int64_t round =
       column / count % static_cast<int64_t>(std::size(kShades));
-  return Shaded(colours[static_cast<size_t>(column % count)],
+  return Shaded(colors[static_cast<size_t>(column % count)],
                 kShades[static_cast<size_t>(round)]);
 }
 

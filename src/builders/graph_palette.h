@@ -34,7 +34,7 @@ inline constexpr std::array<uint32_t, 8> kSafePalette = {
 // palette's when empty), in turn, each round after the first in a shade
 // of its own so that neighbours stay apart: lighter, darker, lighter still,
 // then the colours themselves again.
-uint32_t BarColour(GraphPalette palette, std::span<const uint32_t> colours,
-                   int32_t colourStep, int64_t column);
+uint32_t BarColor(GraphPalette palette, std::span<const uint32_t> colors,
+                  int32_t colorStep, int64_t column);
 
 }  // namespace swfgen

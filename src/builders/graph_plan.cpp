@@ -33,7 +33,7 @@ GraphLayout MakeLayout(int32_t w, int32_t h, int32_t k) {
   l.top = marginY + kGraphPlotInset;
   l.bottom = h - l.top;
   l.plotHeight = static_cast<int32_t>(GraphPlotHeight(h));
-  l.colourStep = k >= 26 ? 1 : 26 / k;
+  l.colorStep = k >= 26 ? 1 : 26 / k;
   l.barWidth = TruncToInt32(l.plotWidth * 0.9 / k);
   l.buttonX = l.right - 30;
   return l;

@@ -34,7 +34,7 @@ inline constexpr int32_t kTickNumberGap = 2;
 struct GraphLayout {
   int32_t marginX;  // the title line and the legend start here
   int32_t left, right, plotWidth, top, bottom, plotHeight;
-  int32_t colourStep, barWidth;
+  int32_t colorStep, barWidth;
   int32_t buttonX = 0, buttonY = 33;
 };
 

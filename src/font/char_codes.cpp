@@ -59,34 +59,6 @@ std::optional<TextCodePage> TextCodePageOf(int32_t number) {
   return std::nullopt;
 }
 
-// UTF-8 by its table of well-formed sequences: the second byte's range
-// depends on the first (no overlong forms, no surrogates), and a four-byte
-// sequence lies beyond the plane.
-std::optional<Utf8Character> DecodeUtf8(std::string_view text, size_t i) {
-  const auto byte = [&](size_t k) {
-    return i + k < text.size() ? static_cast<uint8_t>(text[i + k]) : 0;
-  };
-  const uint8_t b0 = byte(0);
-  if (b0 < 0x80) return Utf8Character{b0, 1};
-  const auto trail = [&](size_t k, uint8_t lo = 0x80, uint8_t hi = 0xBF) {
-    const uint8_t b = byte(k);
-    return i + k < text.size() && b >= lo && b <= hi;
-  };
-  if (b0 >= 0xC2 && b0 <= 0xDF && trail(1))
-    return Utf8Character{char32_t{b0 & 0x1Fu} << 6 | (byte(1) & 0x3Fu), 2};
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    const uint8_t lo = b0 == 0xE0 ? 0xA0 : 0x80;
-    const uint8_t hi = b0 == 0xED ? 0x9F : 0xBF;
-    if (trail(1, lo, hi) && trail(2)) {
-      return Utf8Character{char32_t{b0 & 0x0Fu} << 12 |
-                               char32_t{byte(1) & 0x3Fu} << 6 |
-                               (byte(2) & 0x3Fu),
-                           3};
-    }
-  }
-  return std::nullopt;
-}
-
 bool TextFits(std::string_view text, TextCodePage page) {
   switch (page) {
     case TextCodePage::ShiftJis:
@@ -96,11 +68,8 @@ bool TextFits(std::string_view text, TextCodePage page) {
       return text.find_first_of("\x81\x8D\x8F\x90\x9D") ==
              std::string_view::npos;
     case TextCodePage::Utf8:
-      for (size_t i = 0; i < text.size();) {
-        const std::optional<Utf8Character> c = DecodeUtf8(text, i);
-        if (!c) return false;
-        i += c->length;
-      }
+      for (size_t i = 0; i < text.size();)
+        if (!DecodePlaneUtf8(text, i)) return false;
       return true;
   }
   return false;

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "swf/shift_jis.h"
+#include "swfgen/code_page.h"
+#include "swfgen/utf8.h"
 
 namespace swfgen {
 
@@ -22,13 +24,6 @@ namespace swfgen {
 constexpr bool IsHalfWidthKatakana(uint16_t code) {
   return code >= 0xA1 && code <= 0xDF;
 }
-
-// The code page a text's bytes are read in, by its Windows number.
-enum class TextCodePage : uint16_t {
-  ShiftJis = 932,
-  Western = 1252,  // CP1252
-  Utf8 = 65001,
-};
 
 // The code page of a script's number; nothing for one the module has no
 // reading of.
@@ -40,13 +35,17 @@ std::optional<TextCodePage> TextCodePageOf(int32_t number);
 // name. Any byte string reads as Shift-JIS.
 bool TextFits(std::string_view text, TextCodePage page);
 
-// The character that a valid UTF-8 sequence starts with at text[i], and its
-// length; nothing when the bytes there form no character of the plane.
-struct Utf8Character {
-  char32_t character;
-  size_t length;
-};
-std::optional<Utf8Character> DecodeUtf8(std::string_view text, size_t i);
+// The character of the Basic Multilingual Plane whose UTF-8 starts at
+// text[at], with at moved past it; nothing, at unchanged, otherwise: a
+// 16-bit code names no character beyond the plane.
+constexpr std::optional<char32_t> DecodePlaneUtf8(std::string_view text,
+                                                  size_t& at) {
+  size_t next = at;
+  const std::optional<char32_t> c = DecodeUtf8(text, next);
+  if (!c || *c > 0xFFFF) return std::nullopt;
+  at = next;
+  return c;
+}
 
 // Code 0x8140 in Shift-JIS, U+3000 in UTF-8: the full-width space.
 constexpr bool IsSpaceCode(uint16_t code, TextCodePage page) {
@@ -74,11 +73,11 @@ void ForEachCode(std::string_view text, TextCodePage page, Visit&& visit) {
   }
   if (page == TextCodePage::Utf8) {
     while (i < text.size()) {
-      const std::optional<Utf8Character> c = DecodeUtf8(text, i);
-      const size_t length = c ? c->length : 1;
-      visit(CodeUnit{static_cast<uint16_t>(c ? c->character : 0xFFFD),
-                     text.substr(i, length)});
-      i += length;
+      const size_t start = i;
+      const std::optional<char32_t> c = DecodePlaneUtf8(text, i);
+      if (!c) ++i;
+      visit(CodeUnit{static_cast<uint16_t>(c ? *c : 0xFFFD),
+                     text.substr(start, i - start)});
     }
     return;
   }

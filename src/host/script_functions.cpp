@@ -127,14 +127,14 @@ class ScriptCall {
   }
 
   // A colour text #RRGGBB; its first character is skipped unchecked.
-  Result<uint32_t> Colour(ScriptValue value, Argument argument) const {
+  Result<uint32_t> Color(ScriptValue value, Argument argument) const {
     const Result<const char*> text = Text(value, argument);
     if (!text) return text.refusal();
     std::string_view digits(*text);
     if (!digits.empty()) digits.remove_prefix(1);
-    const std::optional<uint32_t> colour = ParseHexColor(digits);
-    if (!colour) return ValueRefused(argument);
-    return *colour;
+    const std::optional<uint32_t> color = ParseHexColor(digits);
+    if (!color) return ValueRefused(argument);
+    return *color;
   }
 
   // What a builder reports: blamed on the text, should it throw.
@@ -361,7 +361,7 @@ struct TextArguments {
   const char* fontName;
 };
 
-struct Colours {
+struct Colors {
   uint32_t color;
   uint32_t bgcolor;
 };
@@ -378,13 +378,13 @@ Result<TextArguments> ReadTextArguments(const ScriptCall& call,
   return TextArguments{*path, *text, *fontName};
 }
 
-Result<Colours> ReadColours(const ScriptCall& call,
-                            const ScriptValue* arguments) {
-  const Result<uint32_t> color = call.Colour(arguments[4], Argument::Color);
+Result<Colors> ReadColors(const ScriptCall& call,
+                          const ScriptValue* arguments) {
+  const Result<uint32_t> color = call.Color(arguments[4], Argument::Color);
   if (!color) return color.refusal();
-  const Result<uint32_t> bgcolor = call.Colour(arguments[5], Argument::BgColor);
+  const Result<uint32_t> bgcolor = call.Color(arguments[5], Argument::BgColor);
   if (!bgcolor) return bgcolor.refusal();
-  return Colours{*color, *bgcolor};
+  return Colors{*color, *bgcolor};
 }
 
 BuildResult TextCall(const ScriptCall& call, int argumentCount,
@@ -395,8 +395,8 @@ BuildResult TextCall(const ScriptCall& call, int argumentCount,
   if (!text) return text.refusal();
   const Result<const char*> height = call.Text(arguments[3], Argument::Height);
   if (!height) return height.refusal();
-  const Result<Colours> colours = ReadColours(call, arguments);
-  if (!colours) return colours.refusal();
+  const Result<Colors> colors = ReadColors(call, arguments);
+  if (!colors) return colors.refusal();
   const Result<TextCodePage> page =
       argumentCount >= 7 ? call.CodePage(arguments[6], Argument::CodePage)
                          : Result<TextCodePage>(TextCodePage::ShiftJis);
@@ -408,7 +408,7 @@ BuildResult TextCall(const ScriptCall& call, int argumentCount,
   return call.Build([&] {
     return BuildTextMovie({text->path.bytes, Module().carriedIds}, text->text,
                           text->fontName, LeadingInteger(*height),
-                          colours->color, colours->bgcolor, *page, *fit);
+                          colors->color, colors->bgcolor, *page, *fit);
   });
 }
 
@@ -419,8 +419,8 @@ BuildResult MovingCall(const ScriptCall& call, int argumentCount,
   if (!text) return text.refusal();
   const Result<int32_t> size = call.Int32(arguments[3], Argument::Height);
   if (!size) return size.refusal();
-  const Result<Colours> colours = ReadColours(call, arguments);
-  if (!colours) return colours.refusal();
+  const Result<Colors> colors = ReadColors(call, arguments);
+  if (!colors) return colors.refusal();
   const Result<ScriptObject> option =
       call.Object(arguments[6], Argument::Option);
   if (!option) return option.refusal();
@@ -429,7 +429,7 @@ BuildResult MovingCall(const ScriptCall& call, int argumentCount,
   return call.Build([&] {
     return BuildMovingTextMovie({text->path.bytes, Module().carriedIds},
                                 text->text, text->fontName, *size,
-                                colours->color, colours->bgcolor, *options);
+                                colors->color, colors->bgcolor, *options);
   });
 }
 
@@ -473,25 +473,25 @@ std::optional<Refusal> ReadGraphCodePage(const ScriptCall& call,
 
 // "#RRGGBB,#RRGGBB": colours apart by commas, blanks around them; an empty
 // text gives none.
-std::optional<Refusal> ReadGraphColours(const ScriptCall& call,
-                                        ScriptValue value,
-                                        GraphOptions& options) {
+std::optional<Refusal> ReadGraphColors(const ScriptCall& call,
+                                       ScriptValue value,
+                                       GraphOptions& options) {
   const Result<const char*> text = call.Text(value, Argument::Option);
   if (!text) return text.refusal();
   std::string_view list(*text);
-  options.colours.clear();
+  options.colors.clear();
   while (list.find_first_not_of(" \t") != std::string_view::npos) {
     const size_t comma = std::min(list.find(','), list.size());
     std::string_view item = list.substr(0, comma);
     list.remove_prefix(std::min(comma + 1, list.size()));
     item.remove_prefix(std::min(item.find_first_not_of(" \t"), item.size()));
     item = item.substr(0, item.find_last_not_of(" \t") + 1);
-    const std::optional<uint32_t> colour = item.size() == 7 && item[0] == '#'
-                                               ? ParseHexColor(item.substr(1))
-                                               : std::nullopt;
-    if (!colour || options.colours.size() == kMaxGraphColours)
+    const std::optional<uint32_t> color = item.size() == 7 && item[0] == '#'
+                                              ? ParseHexColor(item.substr(1))
+                                              : std::nullopt;
+    if (!color || options.colors.size() == kMaxGraphColors)
       return ValueRefused(Argument::Option);
-    options.colours.push_back(*colour);
+    options.colors.push_back(*color);
   }
   return std::nullopt;
 }
@@ -517,8 +517,8 @@ constexpr GraphOptionReader kGraphOptionElements[] = {
     ReadGraphNumber<&GraphOptions::layout, 1>,
     ReadGraphNumber<&GraphOptions::palette, 1>,
     ReadGraphNumber<&GraphOptions::numbers, 2>,
-    ReadGraphColours,  // [10] "#RRGGBB,..."
-    ReadGraphFace,     // [11] the texts' face name
+    ReadGraphColors,  // [10] "#RRGGBB,..."
+    ReadGraphFace,    // [11] the texts' face name
 };
 
 // Every element is optional: one past the array's end, or one the host

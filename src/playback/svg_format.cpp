@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "playback/text_decoding.h"
+#include "swfgen/utf8.h"
 
 namespace swfgen::playback {
 namespace {
@@ -223,13 +224,14 @@ std::string XmlEscape(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());
   for (size_t at = 0; at < utf8.size();) {
-    const CodePoint c = NextCodePoint(utf8, at);
-    at += c.length;
-    if (!c.value || !XmlHolds(*c.value)) {
+    const size_t start = at;
+    const std::optional<char32_t> c = DecodeUtf8(utf8, at);
+    if (!c) ++at;
+    if (!c || !XmlHolds(*c)) {
       AppendUtf8(out, 0xFFFD);
       continue;
     }
-    switch (*c.value) {
+    switch (*c) {
       case '&':
         out += "&amp;";
         break;
@@ -243,7 +245,7 @@ std::string XmlEscape(const std::string& utf8) {
         out += "&quot;";
         break;
       default:
-        out.append(utf8, at - c.length, c.length);
+        out.append(utf8, start, at - start);
     }
   }
   return out;

@@ -1,59 +1,12 @@
 #include "playback/text_decoding.h"
 
+#include "swfgen/utf8.h"
+
 #include <iconv.h>
 
 #include <algorithm>
 
 namespace swfgen::playback {
-
-// A lone surrogate (UCS-2 codes are never pairs here) and a code point
-// past Unicode become U+FFFD.
-void AppendUtf8(std::string& out, uint32_t c) {
-  if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-CodePoint NextCodePoint(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) {
-    return static_cast<uint8_t>(text[at + i]);
-  };
-  const uint8_t lead = byte(0);
-  if (lead < 0x80) return {lead, 1};
-  size_t length;
-  uint32_t value, smallest;
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2, value = lead & 0x1F, smallest = 0x80;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3, value = lead & 0x0F, smallest = 0x800;
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4, value = lead & 0x07, smallest = 0x10000;
-  } else {
-    return {};
-  }
-  if (text.size() - at < length) return {};
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(i) & 0xC0) != 0x80) return {};
-    value = value << 6 | (byte(i) & 0x3F);
-  }
-  if (value < smallest || value > 0x10FFFF ||
-      (value >= 0xD800 && value <= 0xDFFF))
-    return {};
-  return {value, length};
-}
 
 namespace {
 
@@ -89,7 +42,9 @@ std::string DecodeCodes(const std::vector<uint16_t>& codes,
                         std::optional<FontEncoding> encoding) {
   std::string out;
   if (encoding == FontEncoding::Unicode) {
-    for (uint16_t code : codes) AppendUtf8(out, code);
+    // UCS-2 codes are never pairs here: a lone surrogate is U+FFFD.
+    for (uint16_t code : codes)
+      AppendUtf8(out, IsSurrogate(code) ? 0xFFFD : code);
     return out;
   }
   std::vector<std::string> characters;

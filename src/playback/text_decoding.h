@@ -24,16 +24,4 @@ std::string TextOf(const Movie& movie, const SWFDefineText2& text);
 // A font name as stored (Shift-JIS, ANSI or, from version 6, UTF-8).
 std::string FontName(const Movie& movie, const Font& font);
 
-// The code point at text[at] and its length in bytes; nothing for a byte
-// that starts no well-formed UTF-8 sequence (a stray continuation byte, an
-// overlong form, a surrogate, a sequence cut short), which is one byte
-// long.
-struct CodePoint {
-  std::optional<uint32_t> value;
-  size_t length = 1;
-};
-CodePoint NextCodePoint(std::string_view text, size_t at);
-
-void AppendUtf8(std::string& out, uint32_t codePoint);
-
 }  // namespace swfgen::playback

@@ -109,7 +109,7 @@ TEST(ExportTest, ATitleHoldsOnlyWhatXmlHolds) {
   EXPECT_EQ(svg.find('\x07'), std::string::npos);
 }
 
-TEST(ExportTest, AColourTransformChangesTheColoursOrBecomesOpacity) {
+TEST(ExportTest, AColorTransformChangesTheColorsOrBecomesOpacity) {
   const SWFCxformWithAlpha fade{.MultTerms =
                                     SWFMultTerms{.AlphaMultTerm = 128}};
   const std::string faded = Svg(TextMovie(fade));

@@ -160,13 +160,13 @@ std::string ExplainRefusedCall(const RefusedCall& call) {
 namespace {
 
 // The words that name encoding in a problem.
-std::string CannotBeWritten(ScriptEncoding encoding) {
+std::string CannotBeWritten(TextCodePage encoding) {
   switch (encoding) {
-    case ScriptEncoding::Cp932:
+    case TextCodePage::ShiftJis:
       break;
-    case ScriptEncoding::Cp1252:
+    case TextCodePage::Western:
       return ") cannot be written in code page 1252, the host's text encoding";
-    case ScriptEncoding::Utf8:
+    case TextCodePage::Utf8:
       return ") lies beyond U+FFFF, which the module's 16-bit codes cannot "
              "name";
   }
@@ -174,13 +174,13 @@ std::string CannotBeWritten(ScriptEncoding encoding) {
 }
 
 // One character of the engine's text in encoding.
-bool Converts(std::string_view character, char32_t c, ScriptEncoding encoding) {
+bool Converts(std::string_view character, char32_t c, TextCodePage encoding) {
   switch (encoding) {
-    case ScriptEncoding::Cp932:
+    case TextCodePage::ShiftJis:
       break;
-    case ScriptEncoding::Cp1252:
+    case TextCodePage::Western:
       return Utf8ToCp1252(character).has_value();
-    case ScriptEncoding::Utf8:
+    case TextCodePage::Utf8:
       return c <= 0xFFFF;
   }
   return Utf8ToCp932(character).has_value();
@@ -189,11 +189,11 @@ bool Converts(std::string_view character, char32_t c, ScriptEncoding encoding) {
 }  // namespace
 
 std::string ShiftJisProblem(std::string_view engineText) {
-  return EncodingProblem(engineText, ScriptEncoding::Cp932);
+  return EncodingProblem(engineText, TextCodePage::ShiftJis);
 }
 
 std::string EncodingProblem(std::string_view engineText,
-                            ScriptEncoding encoding) {
+                            TextCodePage encoding) {
   for (size_t at = 0; at < engineText.size();) {
     const size_t start = at;
     std::optional<char32_t> c = DecodeUtf8(engineText, at, true);
@@ -218,19 +218,19 @@ std::string EncodingProblem(std::string_view engineText,
              CannotBeWritten(encoding);
   }
   return "it cannot be written in " +
-         std::string(encoding == ScriptEncoding::Cp932
+         std::string(encoding == TextCodePage::ShiftJis
                          ? "Shift-JIS, the module's text encoding"
                          : "the host's text encoding");
 }
 
 std::optional<std::string> ModuleText(std::string_view engineText,
-                                      ScriptEncoding encoding) {
+                                      TextCodePage encoding) {
   switch (encoding) {
-    case ScriptEncoding::Cp932:
+    case TextCodePage::ShiftJis:
       break;
-    case ScriptEncoding::Cp1252:
+    case TextCodePage::Western:
       return Utf8ToCp1252(engineText);
-    case ScriptEncoding::Utf8:
+    case TextCodePage::Utf8:
       for (size_t at = 0; at < engineText.size();) {
         const std::optional<char32_t> c = DecodeUtf8(engineText, at, true);
         if (!c || *c > 0xFFFF || (*c >= 0xD800 && *c <= 0xDFFF))

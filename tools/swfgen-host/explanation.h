@@ -49,13 +49,12 @@ std::string ExplainRefusedCall(const RefusedCall& call);
 // 932) text: its first character without a form there.
 std::string ShiftJisProblem(std::string_view engineText);
 // The same in encoding.
-std::string EncodingProblem(std::string_view engineText,
-                            ScriptEncoding encoding);
+std::string EncodingProblem(std::string_view engineText, TextCodePage encoding);
 
 // An engine text as the module takes it in encoding; nothing when a
 // character has no form there (for UTF-8: a lone surrogate, or a character
 // beyond U+FFFF, which 16-bit codes cannot name).
 std::optional<std::string> ModuleText(std::string_view engineText,
-                                      ScriptEncoding encoding);
+                                      TextCodePage encoding);
 
 }  // namespace swfgen::host

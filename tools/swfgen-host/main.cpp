@@ -23,7 +23,7 @@ struct Invocation {
   std::string module;
   std::string script;
   std::vector<std::string> scriptArgs;
-  ScriptEncoding encoding = ScriptEncoding::Cp932;
+  TextCodePage encoding = TextCodePage::ShiftJis;
   std::optional<double> timeout;  // seconds
   bool logicalOrder = false;
 };
@@ -35,10 +35,10 @@ void AddOptions(CLI::App& app, Invocation& run) {
   app.set_version_flag("--version", [&run] {
     return VersionText("swfgen-host", ModulePath(run.module));
   });
-  static const std::map<std::string, ScriptEncoding> kEncodings = {
-      {"cp932", ScriptEncoding::Cp932},
-      {"cp1252", ScriptEncoding::Cp1252},
-      {"utf-8", ScriptEncoding::Utf8}};
+  static const std::map<std::string, TextCodePage> kEncodings = {
+      {"cp932", TextCodePage::ShiftJis},
+      {"cp1252", TextCodePage::Western},
+      {"utf-8", TextCodePage::Utf8}};
   app.add_option_function<std::string>(
          "--text-encoding",
          [&run](const std::string& name) {

@@ -8,18 +8,13 @@
 #include <string>
 #include <string_view>
 
+// Script texts are converted to the module's code page, TextCodePage,
+// before the module gets them.
+#include "swfgen/code_page.h"
+
 namespace swfgen::host {
 
 using InitWrapperFn = int (*)(void* hostTable, uint32_t size);
-
-// What the host converts script texts to before the module gets them: the
-// code page of a Japanese system (the default), of a Western one, or UTF-8,
-// with the code page number the module is told for each.
-enum class ScriptEncoding : uint16_t {
-  Cp932 = 932,
-  Cp1252 = 1252,
-  Utf8 = 65001,
-};
 
 // The module's QX_InitWrapper; nothing with error set when the module or
 // the entry point cannot be found. The module stays loaded.

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "file_kind_posix.h"
 #include "platform.h"
 
 namespace swfgen::host {
@@ -30,10 +31,7 @@ InitWrapperFn LoadModule(const std::string& path, std::string& error) {
   return reinterpret_cast<InitWrapperFn>(entry);
 }
 
-namespace {
-
-// What a file that is not a regular one is, in the command line's words.
-std::string NotRegular(mode_t mode) {
+std::string NotRegularFile(mode_t mode) {
   if (S_ISDIR(mode)) return "it is a folder";
   const char* type = S_ISCHR(mode)    ? "a character device"
                      : S_ISBLK(mode)  ? "a block device"
@@ -42,8 +40,6 @@ std::string NotRegular(mode_t mode) {
                                       : "something else";
   return std::string("it is ") + type + ", not a regular file";
 }
-
-}  // namespace
 
 std::optional<std::string> ReadRegularFile(const std::string& path,
                                            uint64_t limit,
@@ -65,7 +61,7 @@ std::optional<std::string> ReadRegularFile(const std::string& path,
     return std::nullopt;
   }
   if (!S_ISREG(status.st_mode)) {
-    problem = NotRegular(status.st_mode);
+    problem = NotRegularFile(status.st_mode);
     return std::nullopt;
   }
   if (static_cast<uint64_t>(status.st_size) > limit) {

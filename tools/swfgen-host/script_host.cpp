@@ -107,7 +107,7 @@ struct HeapState {
   // When the script being run must end, if it must; set once it has.
   std::optional<std::chrono::steady_clock::time_point> deadline;
   bool timedOut = false;
-  ScriptEncoding encoding = ScriptEncoding::Cp932;  // of the module's texts
+  TextCodePage encoding = TextCodePage::ShiftJis;  // of the module's texts
   bool visualOrder = true;  // drawn UTF-8 texts in the order they are seen
   std::vector<NativeFunction> natives;
   std::vector<std::string> nativeNames;
@@ -265,12 +265,11 @@ const char* ToText(ScriptContext context, ScriptValue value, int32_t* length) {
     duk_size_t size = 0;
     const char* bytes = duk_get_lstring(ctx, -1, &size);
     std::string_view utf8(bytes, size);
-    const ScriptEncoding encoding = StateOf(ctx).encoding;
+    const TextCodePage encoding = StateOf(ctx).encoding;
     std::string visual;
     const bool drawn = frame.drawn.count(value) != 0;
-    if (encoding == ScriptEncoding::Utf8 && drawn)
-      WarnOfMisreadText(frame, utf8);
-    if (encoding == ScriptEncoding::Utf8 && StateOf(ctx).visualOrder && drawn) {
+    if (encoding == TextCodePage::Utf8 && drawn) WarnOfMisreadText(frame, utf8);
+    if (encoding == TextCodePage::Utf8 && StateOf(ctx).visualOrder && drawn) {
       visual = VisualOrder(utf8);
       utf8 = visual;
     }
@@ -600,7 +599,7 @@ int CallCodePage(duk_context* ctx, const std::string& function,
 void MarkDrawn(CallFrame& frame, const std::string& function,
                const std::vector<ScriptValue>& arguments) {
   frame.function = function;
-  if (StateOf(frame.ctx).encoding != ScriptEncoding::Utf8) return;
+  if (StateOf(frame.ctx).encoding != TextCodePage::Utf8) return;
   const auto mark = [&](size_t i) {
     if (i < arguments.size()) frame.drawn.insert(arguments[i]);
   };
@@ -634,7 +633,7 @@ duk_ret_t CallNative(duk_context* ctx) {
       arguments[i] = TakeValue(ctx, table, i);
     if (!arguments.empty()) frame.firstArgument = arguments[0];
     MarkDrawn(frame, name, arguments);
-    if (StateOf(ctx).encoding == ScriptEncoding::Utf8)
+    if (StateOf(ctx).encoding == TextCodePage::Utf8)
       frame.codePage = CallCodePage(ctx, name, argc);
     ScriptValue result = 0;
     ok = function(&frame, 0, static_cast<int>(argc), arguments.data(), &result);
@@ -945,7 +944,7 @@ void ScriptHost::SetTimeLimit(
   engine_->timeLimit = limit;
 }
 
-void ScriptHost::SetTextEncoding(ScriptEncoding encoding) {
+void ScriptHost::SetTextEncoding(TextCodePage encoding) {
   engine_->heapState.encoding = encoding;
 }
 

@@ -88,7 +88,7 @@ class ScriptHost {
 
   // What script texts are converted to for the module; code page 932
   // unless set. The module's messages are Shift-JIS whatever it is.
-  void SetTextEncoding(ScriptEncoding encoding);
+  void SetTextEncoding(TextCodePage encoding);
   // Under UTF-8, the texts the module draws reach it in the order they are
   // seen, right-to-left runs reordered and Arabic joined (VisualOrder);
   // false passes them as the script orders them. True unless set.

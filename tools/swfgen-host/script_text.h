@@ -9,14 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace swfgen::host {
+#include "swfgen/utf8.h"
 
-// The code point whose UTF-8 starts at text[at], with at moved past it;
-// nothing, with at unchanged, when the bytes there are not UTF-8 (overlong
-// forms included). A surrogate, as CESU-8 writes each half of a pair, is
-// decoded only when surrogates is set.
-std::optional<char32_t> DecodeUtf8(std::string_view text, size_t& at,
-                                   bool surrogates = false);
+namespace swfgen::host {
 
 // The engine's form of a UTF-8 text; nothing when it is not UTF-8, with
 // badOffset set to the first byte that is not.
@@ -25,9 +20,6 @@ std::optional<std::string> EngineText(std::string_view utf8, size_t& badOffset);
 // An engine text as UTF-8: surrogate pairs joined, a lone surrogate (or any
 // byte that does not decode) as U+FFFD.
 std::string Utf8Text(std::string_view engineText);
-
-// Appends c to out as UTF-8.
-void AppendUtf8(std::string& out, char32_t c);
 
 // "U+1F600".
 std::string CodePointName(char32_t c);

@@ -24,7 +24,7 @@ size_t HelpWidth() {
 size_t Columns(std::string_view text) {
   size_t columns = 0;
   for (size_t at = 0; at < text.size();) {
-    const std::optional<char32_t> c = host::DecodeUtf8(text, at);
+    const std::optional<char32_t> c = DecodeUtf8(text, at);
     if (!c) {
       ++at, ++columns;
       continue;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "input_file.h"
+#include "swfgen-host/file_kind_posix.h"
 #include "warnings.h"
 
 namespace swfgen::cli {
@@ -35,13 +36,7 @@ class Descriptor {
 
 // What a file that is not a regular one is, and what to give instead.
 std::string NotAFile(mode_t mode) {
-  if (S_ISDIR(mode)) return "it is a folder";
-  const char* type = S_ISCHR(mode)    ? "a character device"
-                     : S_ISBLK(mode)  ? "a block device"
-                     : S_ISFIFO(mode) ? "a FIFO (a named pipe)"
-                     : S_ISSOCK(mode) ? "a socket"
-                                      : "something else";
-  std::string reason = std::string("it is ") + type + ", not a regular file";
+  std::string reason = host::NotRegularFile(mode);
   if (S_ISFIFO(mode) || S_ISSOCK(mode))
     reason += " (- reads standard input: redirect it there)";
   return reason;

@@ -13,7 +13,7 @@
 
 #include "arguments.h"
 #include "batch.h"
-#include "colour.h"
+#include "color.h"
 #include "command_line.h"
 #include "export_command.h"
 #include "help_format.h"
@@ -58,8 +58,8 @@ int RunFonts(const CLI::App&, Options& options) {
   return kSuccess;
 }
 
-int RunColours(const CLI::App&, Options&) {
-  std::cout << ColourList();
+int RunColors(const CLI::App&, Options&) {
+  std::cout << ColorList();
   return kSuccess;
 }
 
@@ -183,7 +183,7 @@ constexpr Subcommand kSubcommands[] = {
     {"fonts", "list the font families that can be used", AddFontsOptions,
      RunFonts},
     {"colours", "list the colour names that --color and --bgcolor take",
-     NoOptions, RunColours},
+     NoOptions, RunColors},
     {"run", "run an extension script (UTF-8 JavaScript)", AddRunOptions,
      RunScript},
     {"render", "render frames to PNG, GIF, APNG or WebM (render --help)",

@@ -9,7 +9,7 @@
 #include <map>
 #include <sstream>
 
-#include "colour.h"
+#include "color.h"
 #include "command_line.h"
 #include "explanation.h"
 #include "font/setup_font.h"
@@ -567,11 +567,11 @@ void AskParts(const GraphOptions& g, swfgen::GraphOptions& m) {
 }
 
 // "#112233,#AABBCC".
-std::string ColourList(const std::vector<uint32_t>& colours) {
+std::string ColorList(const std::vector<uint32_t>& colors) {
   std::string list;
-  for (const uint32_t colour : colours) {
+  for (const uint32_t color : colors) {
     char text[8];
-    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(colour));
+    std::snprintf(text, sizeof text, "#%06X", static_cast<unsigned>(color));
     list += (list.empty() ? "" : ",") + std::string(text);
   }
   return list;
@@ -586,7 +586,7 @@ json OptionArray(const swfgen::GraphOptions& m) {
       json::array({m.legend, m.values, m.axis, m.buttons, m.seconds, m.fit,
                    static_cast<int>(m.codePage), static_cast<int>(m.layout),
                    static_cast<int>(m.palette), static_cast<int>(m.numbers),
-                   ColourList(m.colours), m.faceName});
+                   ColorList(m.colors), m.faceName});
   const json defaults = json::array(
       {false, false, false, false, 0, false, kShiftJis, 0, 0, 0, "", ""});
   while (!elements.empty() && elements.back() == defaults[elements.size() - 1])
@@ -604,8 +604,8 @@ std::string ChartTexts(const json& records, const std::string& title) {
 }
 
 // --colors: colours as --color takes them, apart by commas.
-int ReadColours(const GraphOptions& g, const Speaker& speaker,
-                swfgen::GraphOptions& m) {
+int ReadColors(const GraphOptions& g, const Speaker& speaker,
+               swfgen::GraphOptions& m) {
   std::string_view list = g.colors;
   while (!list.empty()) {
     const size_t comma = std::min(list.find(','), list.size());
@@ -613,15 +613,15 @@ int ReadColours(const GraphOptions& g, const Speaker& speaker,
     list.remove_prefix(std::min(comma + 1, list.size()));
     item.erase(0, std::min(item.find_first_not_of(' '), item.size()));
     item.erase(item.find_last_not_of(' ') + 1);
-    const std::optional<std::string> colour = ModuleColour(item);
-    if (!colour)
-      return speaker.Problem("--colors: " + ColourProblem(item), kUsage);
-    if (m.colours.size() == kMaxGraphColours)
+    const std::optional<std::string> color = ModuleColor(item);
+    if (!color)
+      return speaker.Problem("--colors: " + ColorProblem(item), kUsage);
+    if (m.colors.size() == kMaxGraphColors)
       return speaker.Problem(
-          "--colors: at most " + std::to_string(kMaxGraphColours) + " colours",
+          "--colors: at most " + std::to_string(kMaxGraphColors) + " colours",
           kUsage);
-    m.colours.push_back(
-        static_cast<uint32_t>(std::stoul(colour->substr(1), nullptr, 16)));
+    m.colors.push_back(
+        static_cast<uint32_t>(std::stoul(color->substr(1), nullptr, 16)));
   }
   return kSuccess;
 }
@@ -706,8 +706,7 @@ int ReadTableNumbers(const json& records, size_t label, const GraphOptions& g,
 // comes before).
 std::optional<std::string> ChartRefusal(const json& records,
                                         const ChartCall& call) {
-  const auto encoding =
-      static_cast<host::ScriptEncoding>(call.options.codePage);
+  const auto encoding = static_cast<TextCodePage>(call.options.codePage);
   const std::optional<GraphTable> table = ModuleTable(
       records, call.label,
       [&](std::string_view text) { return host::ModuleText(text, encoding); });
@@ -741,7 +740,7 @@ int ReadGraphTable(GraphOptions& g, JobContext& context, json& records,
   records = std::move(*table);
   source = g.input.empty() ? "the sample table" : InputName(g.input);
   AskParts(g, m);
-  if (int code = ReadColours(g, speaker, m)) return code;
+  if (int code = ReadColors(g, speaker, m)) return code;
   if (int code = ChooseChartFace(ChartTexts(records, g.title), g, context, m))
     return code;
   const ChartCheck check = CheckChartRecords(records, g.label, *g.codePage);
@@ -799,12 +798,12 @@ int PrepareGraphJob(const CLI::App& subcommand, MovieOptions& options,
 // -- Options ------------------------------------------------------------
 
 // Colours as the module reads them: #RRGGBB.
-CLI::Validator ColourOption() {
+CLI::Validator ColorOption() {
   return CLI::Validator(
       [](std::string& value) {
-        std::optional<std::string> colour = ModuleColour(value);
-        if (!colour) return ColourProblem(value);
-        value = *colour;
+        std::optional<std::string> color = ModuleColor(value);
+        if (!color) return ColorProblem(value);
+        value = *color;
         return std::string();
       },
       "COLOUR");
@@ -895,10 +894,10 @@ void AddTextOptions(CLI::App& command, TextOptions& o) {
       .add_option("--color", o.color,
                   "text colour: #RRGGBB, #RGB or a CSS name")
       ->capture_default_str()
-      ->transform(ColourOption());
+      ->transform(ColorOption());
   command.add_option("--bgcolor", o.bgcolor, "background colour, as --color")
       ->capture_default_str()
-      ->transform(ColourOption());
+      ->transform(ColorOption());
   AddCodePageOption(command, o.codePage);
   command.add_flag("--exact-size", o.exactSize,
                    "the stage the module gives by default: the text's advances "
@@ -1163,7 +1162,7 @@ std::string CallOf(const MovieJob& job, const std::string& path) {
 
 bool CallModule(const MovieJob& job, host::ScriptHost& host,
                 const std::string& path, const Speaker& speaker, int& code) {
-  host.SetTextEncoding(static_cast<host::ScriptEncoding>(job.codePage));
+  host.SetTextEncoding(static_cast<TextCodePage>(job.codePage));
   const std::string file = ModuleFileArgument(path);
   const host::Outcome outcome =
       host.Call(job.function, [&](host::ValueWriter& writer) {

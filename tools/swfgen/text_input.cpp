@@ -43,7 +43,7 @@ bool IsPrintableAscii(std::string_view text) {
 std::optional<char32_t> NextCodePoint(std::string_view text, size_t& at) {
   if (at < text.size() && static_cast<unsigned char>(text[at]) < 0x80)
     return static_cast<char32_t>(text[at++]);
-  return host::DecodeUtf8(text, at);
+  return DecodeUtf8(text, at);
 }
 
 // Calls check for every code point; the first problem it names (or that

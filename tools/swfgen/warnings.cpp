@@ -43,7 +43,7 @@ std::string ShownPath(std::string_view path) {
   shown.reserve(path.size());
   for (size_t at = 0; at < path.size();) {
     const size_t start = at;
-    const std::optional<char32_t> c = host::DecodeUtf8(path, at);
+    const std::optional<char32_t> c = DecodeUtf8(path, at);
     if (!c) {
       AppendEscape(shown, "\\x%02x", static_cast<unsigned char>(path[at++]));
     } else if (const char* named = NamedEscape(*c)) {

@@ -9,12 +9,12 @@ namespace swfgen::cli {
 
 // "#RRGGBB" (upper case, what the module reads) for #RRGGBB, #RGB or a CSS
 // colour name in any case; nothing for anything else.
-std::optional<std::string> ModuleColour(std::string_view text);
+std::optional<std::string> ModuleColor(std::string_view text);
 
 // "name #RRGGBB" for every CSS colour name, one a line, by name.
-std::string ColourList();
+std::string ColorList();
 
 // Why text is not a colour, for the option's message.
-std::string ColourProblem(std::string_view text);
+std::string ColorProblem(std::string_view text);
 
 }  // namespace swfgen::cli

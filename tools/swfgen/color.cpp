@@ -1,4 +1,4 @@
-#include "colour.h"
+#include "color.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -10,13 +10,13 @@
 namespace swfgen::cli {
 namespace {
 
-struct NamedColour {
+struct NamedColor {
   std::string_view name;
   uint32_t rgb;
 };
 
 // The CSS named colours, sorted by name for the binary search.
-constexpr NamedColour kNamedColours[] = {
+constexpr NamedColor kNamedColors[] = {
     {"aliceblue", 0xF0F8FF},
     {"antiquewhite", 0xFAEBD7},
     {"aqua", 0x00FFFF},
@@ -184,17 +184,17 @@ std::string Hash(uint32_t rgb) {
 
 std::optional<uint32_t> NamedRgb(std::string_view text) {
   const std::string name = AsciiLower(text);
-  const auto* end = std::end(kNamedColours);
+  const auto* end = std::end(kNamedColors);
   const auto* found = std::lower_bound(
-      std::begin(kNamedColours), end, name,
-      [](const NamedColour& c, const std::string& n) { return c.name < n; });
+      std::begin(kNamedColors), end, name,
+      [](const NamedColor& c, const std::string& n) { return c.name < n; });
   if (found == end || found->name != name) return std::nullopt;
   return found->rgb;
 }
 
 }  // namespace
 
-std::optional<std::string> ModuleColour(std::string_view text) {
+std::optional<std::string> ModuleColor(std::string_view text) {
   if (text.size() > 1 && text[0] == '#' && AllHex(text.substr(1))) {
     std::string digits = AsciiLower(text.substr(1));
     if (digits.size() == 3)  // #RGB: each digit twice
@@ -207,14 +207,14 @@ std::optional<std::string> ModuleColour(std::string_view text) {
   return std::nullopt;
 }
 
-std::string ColourList() {
+std::string ColorList() {
   std::string list;
-  for (const NamedColour& colour : kNamedColours)
-    list += std::string(colour.name) + " " + Hash(colour.rgb) + "\n";
+  for (const NamedColor& color : kNamedColors)
+    list += std::string(color.name) + " " + Hash(color.rgb) + "\n";
   return list;
 }
 
-std::string ColourProblem(std::string_view text) {
+std::string ColorProblem(std::string_view text) {
   std::string problem = Quote(text) +
                         " is not a colour: give #RRGGBB, #RGB or a CSS "
                         "colour name such as red";
