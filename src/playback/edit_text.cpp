@@ -11,12 +11,22 @@
 #include "font/setup_font.h"
 #include "playback/movie_error.h"
 #include "playback/text_decoding.h"
+#include "swfgen/utf8.h"
 
 namespace swfgen::playback {
 namespace {
 
 // The player leaves two pixels between the field's bounds and its text.
 constexpr int64_t kGutter = 40;
+
+// The character at text[at], at moved past it: UTF-8 (from version 6) or
+// a byte a character; a byte that starts no UTF-8 sequence is U+FFFD.
+uint32_t NextChar(std::string_view text, size_t& at, bool utf8) {
+  if (!utf8) return static_cast<uint8_t>(text[at++]);
+  if (const std::optional<char32_t> c = DecodeUtf8(text, at)) return *c;
+  ++at;
+  return 0xFFFD;
+}
 
 // What a run of characters is drawn in.
 struct Style {
@@ -215,9 +225,7 @@ class HtmlReader {
           }
         }
       }
-      const CodePoint c = NextCodePoint(text, at);
-      Add(c.value.value_or(0xFFFD));
-      at += c.length;
+      Add(NextChar(text, at, true));
     }
   }
 
@@ -237,10 +245,7 @@ std::vector<Paragraph> PlainParagraphs(std::string_view text, Paragraph layout,
                                        const Style& style, bool utf8) {
   std::vector<Paragraph> out{layout};
   for (size_t at = 0; at < text.size();) {
-    const CodePoint c = utf8 ? NextCodePoint(text, at)
-                             : CodePoint{static_cast<uint8_t>(text[at]), 1};
-    at += c.length;
-    const uint32_t code = c.value.value_or(0xFFFD);
+    const uint32_t code = NextChar(text, at, utf8);
     if (code == '\r' || code == '\n') {
       out.push_back(layout);
       continue;
