@@ -286,8 +286,10 @@ class Indexer {
         Add(frame, p, offset);
         return true;
       }
-      case TagCode::PlaceObject2: {
+      case TagCode::PlaceObject2:
+      case TagCode::PlaceObject3: {
         const auto& place = As<SWFPlaceObject2>(tag, offset);
+        if (!place.Version3.empty()) CheckVersion3(place.Version3[0]);
         const Placement p = PlacementOf(place);
         NoteMorph(timeline, p, place.Ratio, offset);
         Add(frame, p, offset);
@@ -363,6 +365,29 @@ class Indexer {
     p.hasCxform = place.ColorTransform.has_value();
     p.clipDepth = place.ClipDepth;
     return p;
+  }
+
+  // What PlaceObject3 adds that the export draws: a blend mode of Normal
+  // or Layer (which a single object draws alike), bitmap caching (which
+  // changes no picture).
+  void CheckVersion3(const SWFPlaceObject3Fields& v3) const {
+    const auto refuse = [&](const std::string& what) {
+      ThrowRefused(where_.Name(), "PlaceObject3 with " + what +
+                                      ", which the export does not draw");
+    };
+    if (!v3.FilterIds.empty()) {
+      const char* name = FilterName(v3.FilterIds[0]);
+      refuse(std::string("a ") + (*name ? name : "unknown") + " filter");
+    }
+    if (v3.BlendMode && *v3.BlendMode > kBlendLayer) {
+      const char* name = BlendModeName(*v3.BlendMode);
+      refuse(*name ? std::string("the blend mode ") + name
+                   : "blend mode " + std::to_string(*v3.BlendMode));
+    }
+    if (v3.ClassName)
+      refuse("a class placed by name ('" + *v3.ClassName + "')");
+    if (v3.Visible && *v3.Visible == 0) refuse("an object it hides");
+    if (v3.BackgroundColor) refuse("an opaque background");
   }
 
   static Placement Removal(uint16_t depth) {

@@ -42,7 +42,6 @@ constexpr Row kNotRead[] = {
     {TagCode::EnableDebugger2, {TagUse::Skip, ""}},
     {TagCode::ScriptLimits, {TagUse::Skip, ""}},
     {TagCode::SetTabIndex, {TagUse::Skip, ""}},
-    {TagCode::PlaceObject3, {TagUse::Refuse, kFilters}},
     {TagCode::ImportAssets2, {TagUse::Refuse, kImports}},
     {TagCode::DoABCDefine, {TagUse::Refuse, kScript}},
     {TagCode::DefineFontAlignZones, {TagUse::Skip, ""}},

@@ -76,7 +76,8 @@ struct TagReading {
 constexpr TagReading kTagReadings[] = {
     {TagCode::ShowFrame, true, ReadShowFrame},
     {TagCode::PlaceObject, true, Reads<ReadPlaceObject>},
-    {TagCode::PlaceObject2, true, Reads<ReadPlaceObject2>},
+    {TagCode::PlaceObject2, true, Reads<ReadPlaceObject2, 2>},
+    {TagCode::PlaceObject3, true, Reads<ReadPlaceObject2, 3>},
     {TagCode::RemoveObject, true, Reads<ReadRemoveObject>},
     {TagCode::RemoveObject2, true, Reads<ReadRemoveObject2>},
     {TagCode::DoAction, true, Reads<ReadDoAction>},

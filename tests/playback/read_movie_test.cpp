@@ -420,6 +420,14 @@ INSTANTIATE_TEST_SUITE_P(
             "ButtonKeyPress",
             testing::Movie({Tag(34, "09 00 00 03 00 00 00 00 00 02 04 00")}),
             "a button action on a key press"),
+        Unsupported("FilteredPlacement",
+                    testing::Movie({Tag(70,
+                                        "02 01 02 00 03 00 01 01 00 00 01 00 "
+                                        "00 00 01 00 20")}),
+                    "frame 1: PlaceObject3 with a Blur filter"),
+        Unsupported("MultiplyBlend",
+                    testing::Movie({Tag(70, "02 02 01 00 01 00 03")}),
+                    "PlaceObject3 with the blend mode Multiply"),
         Unsupported("ClipActions",
                     testing::Movie({Tag(26, "82 01 00 01 00 00 00")}),
                     "PlaceObject2 with clip actions"),
@@ -511,6 +519,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 namespace swfgen::playback {
 namespace {
+
+// PlaceObject3 in the Layer blend mode, cached as a bitmap, places its
+// character as PlaceObject2 does, its matrix read again from its bytes.
+TEST(ReadMovieTest, PlaceObject3PlacesLikePlaceObject2) {
+  const Movie movie = ReadMovie(testing::Movie(
+      {Tag(2, "01 00 08 00 01 00 FF 00 00 00 10 00"),
+       Tag(70, "06 06 01 00 01 00 0C A0 00 02 01"), kShowFrame}));
+  ASSERT_EQ(movie.frames.size(), 1u);
+  ASSERT_EQ(movie.frames[0].placements.size(), 1u);
+  const Placement& p = movie.frames[0].placements[0];
+  EXPECT_EQ(p.characterId, 1);
+  EXPECT_EQ(MatrixOf(*ValuesOf(movie, p).matrix).tx, 20);
+}
 
 // Sound changes no picture: its tags are skipped, each kind said once,
 // however many blocks a stream has; inspect notes why at each.

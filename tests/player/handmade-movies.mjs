@@ -3,10 +3,10 @@
 // picture that differs from the player's.
 import { readFileSync } from 'node:fs';
 import { deflateSync } from 'node:zlib';
-import { background, showFrame, tag } from './handmade.mjs';
+import { Bits, background, showFrame, tag } from './handmade.mjs';
 import {
   ACTIONS, TAG, circle, compressed, defineButton2, defineFont, defineShape, defineSprite, defineText, doAction,
-  defineBitsLossless2, frameLabel, gradientBox, placeObject, placeObject2, rectangle, removeObject, swf, tagsOf, turned,
+  defineBitsLossless2, frameLabel, gradientBox, matrix, placeObject, placeObject2, rectangle, removeObject, swf, tagsOf, turned,
 } from './movie-writer.mjs';
 
 const { DefineShape: SHAPE, DefineShape2: SHAPE2, DefineShape3: SHAPE3, DefineShape4: SHAPE4 } = TAG;
@@ -181,6 +181,20 @@ const JPEG3_ALPHA = swf({ width: 160, height: 120, version: 8 }, [
     steps: rectangle(box(30, 10, 130, 110), fill1(1)),
   }),
   placeObject2(1, { id: 1, matrix: {} }), placeObject2(2, { id: 2, matrix: {} }),
+  showFrame(),
+]);
+
+// PlaceObject3 (code 70): character id at depth, moved to (tx, ty) twips,
+// with flags2 (0x04 cache as bitmap, 0x02 blend mode, 0x01 filters) and
+// the bytes they bring.
+const placeObject3 = (depth, id, tx, ty, flags2, extra) => tag(TAG.PlaceObject3,
+  [0x06, flags2, depth & 0xff, depth >> 8, id & 0xff, id >> 8, ...matrix(new Bits(), { tx, ty }).done(), ...extra]);
+const PLACE3 = swf({ width: 160, height: 100, version: 8 }, [
+  background(255, 255, 255),
+  defineShape(SHAPE3, 1, { fills: [{ solid: [0, 128, 0, 200] }], steps: rectangle(box(0, 0, 60, 60), fill1(1)) }),
+  // Layer, and Layer cached as a bitmap: each draws as Normal.
+  placeObject3(1, 1, px(10), px(20), 0x02, [2]),
+  placeObject3(2, 1, px(90), px(20), 0x06, [2, 1]),
   showFrame(),
 ]);
 
@@ -365,6 +379,7 @@ export const DRAWN = [
   { name: 'DefineShape4: caps, joins, miter limits, a gradient stroke, a focal gradient', bytes: SHAPE4_STROKES },
   { name: 'DefineBitsLossless2 as bitmap fills: tiled, clipped, turned', bytes: BITMAP_FILLS },
   { name: 'DefineBitsJPEG3: a JPEG with an alpha plane', bytes: JPEG3_ALPHA },
+  { name: 'PlaceObject3 in the Layer blend mode, cached as a bitmap', bytes: PLACE3 },
   { name: 'DefineFont2 with DefineText', bytes: FONT2_TEXT },
   { name: 'DefineFont3 with DefineText2 in a colour with alpha', bytes: FONT3_TEXT2 },
   { name: 'PlaceObject, PlaceObject2 with colour transforms, RemoveObject', bytes: PLACEMENTS },
@@ -396,6 +411,16 @@ const shapeTag = tagsOf(SHAPE3_ALPHA).find((t) => t.code === SHAPE3 && t.bytes[2
 // Movies the exporter must refuse with exit 2, writing nothing; what the
 // message must name.
 export const REFUSED = [
+  {
+    name: 'a PlaceObject3 with a Glow filter in frame 2',
+    bytes: threeFrames([[placeObject3(2, 1, 0, 0, 0x01, [1, 2, 255, 0, 0, 255, 0, 0, 4, 0, 0, 0, 4, 0, 0, 1, 0xa0])]]),
+    names: [/PlaceObject3 with a Glow filter/, /frame 2\b/],
+  },
+  {
+    name: 'a PlaceObject3 in the Difference blend mode',
+    bytes: threeFrames([[placeObject3(2, 1, 0, 0, 0x02, [7])]]),
+    names: [/blend mode Difference/, /frame 2\b/],
+  },
   { name: 'DefineBitsJPEG4 in frame 3', bytes: threeFrames([[], [bitmap(9)]]), names: [/DefineBitsJPEG4/, /frame 3\b/] },
   { name: 'GetURL in a DoAction of frame 2', bytes: threeFrames([[doAction(ACTIONS.getUrl('http://example.com/', '_self'))]]), names: [/GetURL/i, /frame 2\b/] },
   {
