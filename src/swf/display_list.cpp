@@ -132,7 +132,8 @@ void SWFPlaceObject2::Write(SWFStream& stream) const {
     body.WriteBits(0, 1);  // reserved
     for (const bool flag :
          {v3->BackgroundColor.has_value(), v3->Visible.has_value(),
-          v3->HasImage, v3->ClassName.has_value() && !v3->HasImage,
+          v3->HasImage,
+          v3->ClassName.has_value() && !(v3->HasImage && CharacterId),
           v3->BitmapCache.has_value(), v3->BlendMode.has_value(),
           v3->SurfaceFilterList.has_value()})
       body.WriteBits(flag, 1);
