@@ -415,6 +415,20 @@ void WriteReport(const Movie& movie, ReportWriter& report) {
     }
     report.EndList();
   }
+  if (!movie.bitmaps.empty()) {
+    report.BeginList("bitmaps");
+    for (const auto& [id, bitmap] : movie.bitmaps) {
+      json entry = {{"id", id}};
+      if (auto d = movie.definedBy.find(id); d != movie.definedBy.end()) {
+        entry["tag"] = TagName(d->second.tag);
+        entry["frame"] = d->second.frame + 1;
+      }
+      entry["width"] = bitmap.width;
+      entry["height"] = bitmap.height;
+      report.Entry(entry);
+    }
+    report.EndList();
+  }
   report.End();
 }
 
