@@ -84,6 +84,9 @@ class HtmlReader {
     return std::move(paragraphs_);
   }
 
+  // A <u> was read: its line is not drawn.
+  bool Underlined() const { return underlined_; }
+
  private:
   using Attributes = std::map<std::string, std::string>;
 
@@ -144,6 +147,7 @@ class HtmlReader {
       if (name == "b") style.bold = true;
       if (name == "i") style.italic = true;
       if (name == "font") FontAttributes(style, attributes);
+      underlined_ |= name == "u";
       styles_.push_back(style);
       return;
     }
@@ -238,6 +242,7 @@ class HtmlReader {
   Paragraph layout_;
   std::vector<Style> styles_;
   std::vector<Paragraph> paragraphs_;
+  bool underlined_ = false;
 };
 
 // The plain text of a field: a paragraph a line.
@@ -553,9 +558,14 @@ SWFDefineText2 LayOutEditText(Movie& movie, const SWFDefineEditText& field,
   const std::string& initial = field.InitialText.value_or("");
   if (field.Password)
     ThrowRefused(where, "a password text field, whose text the player hides");
+  HtmlReader html(where, layout, style);
   const std::vector<Paragraph> paragraphs =
-      field.HTML ? HtmlReader(where, layout, style).Read(initial)
+      field.HTML ? html.Read(initial)
                  : PlainParagraphs(initial, layout, style, movie.version >= 6);
+  if (html.Underlined())
+    movie.warnings.push_back(where + ": the text field " +
+                             std::to_string(field.GetId()) +
+                             "'s underlined text is drawn without its line");
   return Layout(movie, field, where, budget, offset).Lay(paragraphs);
 }
 

@@ -3,7 +3,8 @@
 // runs, which the writers draw as any other text. Plain text takes the
 // field's font, height, colour and layout; an HTML field takes the tags of
 // the player's text fields (p, br, font, b, i, u, textformat), and any
-// other is refused by name.
+// other is refused by name. (Underlined text is drawn without its line,
+// with a warning.)
 #pragma once
 
 #include <string>

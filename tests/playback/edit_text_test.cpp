@@ -149,6 +149,16 @@ TEST(EditTextLayoutTest, DeviceFontsTakeANamedSystemFace) {
   }
 }
 
+// <u> is read, its text drawn; its line is not, which a warning says.
+TEST(EditTextLayoutTest, UnderlinedTextIsDrawnWithAWarning) {
+  const Movie movie = ReadMovie(WithFieldText("<u>A</u>B", true));
+  EXPECT_EQ(RunStarts(movie),
+            (std::vector<std::pair<int64_t, int64_t>>{{80, 301}}));
+  ASSERT_EQ(movie.warnings.size(), 1u);
+  EXPECT_NE(movie.warnings[0].find("underlined text is drawn without its line"),
+            std::string::npos);
+}
+
 TEST(EditTextLayoutTest, HtmlOutsideTheFieldsTagsIsRefusedByName) {
   for (const auto& [html, name] : {std::pair{"<img src=\"a.png\">", "<img>"},
                                    {"<a href=\"x\">A</a>", "<a>"},
