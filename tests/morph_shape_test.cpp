@@ -42,6 +42,14 @@ SWFDefineMorphShape Square(uint8_t version) {
 }
 
 TEST(MorphShapeTest, ReadsBackWhatItWrites) {
+  // Edges read with index widths other than their styles take keep them
+  // (the fuzzer's finding: the end's were written as none).
+  SWFDefineMorphShape wide = Square(1);
+  wide.StartEdges.StyleBits = SWFStyleBits{3, 2};
+  wide.EndEdges.StyleBits = SWFStyleBits{1, 1};
+  SWFStream written;
+  wide.Write(written);
+  EXPECT_TRUE(testing::ReadsBackAs(written.Bytes(), wide));
   for (const uint8_t version : {1, 2}) {
     SCOPED_TRACE(static_cast<int>(version));
     SWFDefineMorphShape morph = Square(version);

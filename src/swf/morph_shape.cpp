@@ -232,11 +232,15 @@ void SWFDefineMorphShape::Write(SWFStream& stream) const {
   WriteCount(rest, LineStyles.size());
   for (const SWFMorphLineStyle& l : LineStyles)
     WriteMorphLine(rest, l, Version);
-  WriteShape(rest, StartEdges, IndexBits(FillStyles.size()),
-             IndexBits(LineStyles.size()));
+  // Each with the index widths it was read with, or those its styles
+  // take (none for the end's, which only moves and draws).
+  const SWFStyleBits start = StartEdges.StyleBits.value_or(
+      SWFStyleBits{IndexBits(FillStyles.size()), IndexBits(LineStyles.size())});
+  WriteShape(rest, StartEdges, start.numFillBits, start.numLineBits);
   rest.Align();
   body.WriteU32(rest.Completed());
-  WriteShape(rest, EndEdges, 0, 0);
+  const SWFStyleBits end = EndEdges.StyleBits.value_or(SWFStyleBits{});
+  WriteShape(rest, EndEdges, end.numFillBits, end.numLineBits);
   rest.Align();
   body.WriteBytes(rest.Data(), rest.Completed());
   WriteTagBody(stream, Code(), body);
