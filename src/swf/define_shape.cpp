@@ -205,14 +205,7 @@ SWFFillStyle ReadFillStyle(SWFReader& reader, uint8_t shapeVersion) {
   return style;
 }
 
-void WriteLineStyle(SWFStream& stream, const SWFLineStyle& style,
-                    uint8_t shapeVersion) {
-  stream.WriteU16(style.Width);
-  if (shapeVersion < 4) {
-    WriteColor(stream, style.Color, HasAlpha(shapeVersion));
-    return;
-  }
-  const bool hasFill = !style.Fill.empty();
+void WritePen(SWFStream& stream, const SWFLineStyle& style, bool hasFill) {
   stream.WriteBits(style.StartCapStyle, 2);
   stream.WriteBits(style.JoinStyle, 2);
   stream.WriteBits(hasFill, 1);
@@ -223,19 +216,9 @@ void WriteLineStyle(SWFStream& stream, const SWFLineStyle& style,
   stream.WriteBits(style.NoClose, 1);
   stream.WriteBits(style.EndCapStyle, 2);
   if (style.JoinStyle == kMiterJoin) stream.WriteU16(style.MiterLimitFactor);
-  if (hasFill)
-    WriteFillStyle(stream, style.Fill.front(), shapeVersion);
-  else
-    WriteColor(stream, style.Color, true);
 }
 
-SWFLineStyle ReadLineStyle(SWFReader& reader, uint8_t shapeVersion) {
-  SWFLineStyle style;
-  style.Width = reader.U16();
-  if (shapeVersion < 4) {
-    style.Color = ReadColor(reader, HasAlpha(shapeVersion));
-    return style;
-  }
+bool ReadPen(SWFReader& reader, SWFLineStyle& style) {
   const size_t at = reader.Offset();
   style.StartCapStyle = static_cast<uint8_t>(reader.Bits(2));
   style.JoinStyle = static_cast<uint8_t>(reader.Bits(2));
@@ -251,7 +234,31 @@ SWFLineStyle ReadLineStyle(SWFReader& reader, uint8_t shapeVersion) {
   if (style.JoinStyle > kMiterJoin)
     ThrowReadError(at, "a line style with join style 3");
   if (style.JoinStyle == kMiterJoin) style.MiterLimitFactor = reader.U16();
-  if (hasFill) {
+  return hasFill;
+}
+
+void WriteLineStyle(SWFStream& stream, const SWFLineStyle& style,
+                    uint8_t shapeVersion) {
+  stream.WriteU16(style.Width);
+  if (shapeVersion < 4) {
+    WriteColor(stream, style.Color, HasAlpha(shapeVersion));
+    return;
+  }
+  WritePen(stream, style, !style.Fill.empty());
+  if (!style.Fill.empty())
+    WriteFillStyle(stream, style.Fill.front(), shapeVersion);
+  else
+    WriteColor(stream, style.Color, true);
+}
+
+SWFLineStyle ReadLineStyle(SWFReader& reader, uint8_t shapeVersion) {
+  SWFLineStyle style;
+  style.Width = reader.U16();
+  if (shapeVersion < 4) {
+    style.Color = ReadColor(reader, HasAlpha(shapeVersion));
+    return style;
+  }
+  if (ReadPen(reader, style)) {
     reader.Charge<SWFFillStyle>(1);
     style.Fill.push_back(ReadFillStyle(reader, shapeVersion));
   } else {

@@ -82,6 +82,12 @@ struct SWFLineStyle {
   bool operator==(const SWFLineStyle&) const = default;
 };
 
+// LINESTYLE2's pen, the fields between its width and its colour or fill
+// (the miter limit included), which MORPHLINESTYLE2 shares; hasFill is
+// its HasFillFlag. Reading gives that flag.
+void WritePen(SWFStream& stream, const SWFLineStyle& style, bool hasFill);
+bool ReadPen(SWFReader& reader, SWFLineStyle& style);
+
 // The colours of shapes before DefineShape3 are RGB; DefineShape4's line
 // styles are LINESTYLE2.
 void WriteFillStyle(SWFStream& stream, const SWFFillStyle& style,

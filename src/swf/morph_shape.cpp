@@ -101,17 +101,7 @@ void WriteMorphLine(SWFStream& stream, const SWFMorphLineStyle& line,
   stream.WriteU16(line.StartWidth);
   stream.WriteU16(line.EndWidth);
   if (version >= 2) {
-    const SWFLineStyle& pen = line.Pen;
-    stream.WriteBits(pen.StartCapStyle, 2);
-    stream.WriteBits(pen.JoinStyle, 2);
-    stream.WriteBits(!line.Fill.empty(), 1);
-    stream.WriteBits(pen.NoHScaleFlag, 1);
-    stream.WriteBits(pen.NoVScaleFlag, 1);
-    stream.WriteBits(pen.PixelHintingFlag, 1);
-    stream.WriteBits(0, 5);
-    stream.WriteBits(pen.NoClose, 1);
-    stream.WriteBits(pen.EndCapStyle, 2);
-    if (pen.JoinStyle == kMiterJoin) stream.WriteU16(pen.MiterLimitFactor);
+    WritePen(stream, line.Pen, !line.Fill.empty());
     if (!line.Fill.empty()) return WriteMorphFill(stream, line.Fill.front());
   }
   WriteRGBA(stream, line.StartColor);
@@ -122,27 +112,10 @@ SWFMorphLineStyle ReadMorphLine(SWFReader& reader, uint8_t version) {
   SWFMorphLineStyle line;
   line.StartWidth = reader.U16();
   line.EndWidth = reader.U16();
-  if (version >= 2) {
-    const size_t at = reader.Offset();
-    SWFLineStyle& pen = line.Pen;
-    pen.StartCapStyle = static_cast<uint8_t>(reader.Bits(2));
-    pen.JoinStyle = static_cast<uint8_t>(reader.Bits(2));
-    const bool hasFill = reader.Flag();
-    pen.NoHScaleFlag = reader.Flag();
-    pen.NoVScaleFlag = reader.Flag();
-    pen.PixelHintingFlag = reader.Flag();
-    reader.Bits(5);
-    pen.NoClose = reader.Flag();
-    pen.EndCapStyle = static_cast<uint8_t>(reader.Bits(2));
-    if (pen.StartCapStyle > kSquareCap || pen.EndCapStyle > kSquareCap ||
-        pen.JoinStyle > kMiterJoin)
-      ThrowReadError(at, "a morph line style with cap or join style 3");
-    if (pen.JoinStyle == kMiterJoin) pen.MiterLimitFactor = reader.U16();
-    if (hasFill) {
-      reader.Charge<SWFMorphFillStyle>(1);
-      line.Fill.push_back(ReadMorphFill(reader));
-      return line;
-    }
+  if (version >= 2 && ReadPen(reader, line.Pen)) {
+    reader.Charge<SWFMorphFillStyle>(1);
+    line.Fill.push_back(ReadMorphFill(reader));
+    return line;
   }
   line.StartColor = ReadRGBA(reader);
   line.EndColor = ReadRGBA(reader);
