@@ -150,6 +150,10 @@ class Indexer {
                 shape->Shapes.ShapeRecords.size() * sizeof(SWFShapeRecord),
             offset);
         movie_.characters.emplace(next, shape.get());
+        // Inspect names the morph's tag and frame for each of its shapes.
+        if (auto d = movie_.definedBy.find(use.first);
+            d != movie_.definedBy.end())
+          movie_.definedBy.emplace(next, d->second);
         movie_.morphShapes.push_back(std::move(shape));
         it->second = next--;
       }
