@@ -392,8 +392,8 @@ export const DRAWN = [
 
 // ---- movies to refuse ----
 
-// DefineBitsJPEG4 (code 90): a deblocked JPEG, of no bytes.
-const bitmap = (id) => tag(TAG.DefineBitsJPEG4, [...[id & 0xff, id >> 8], 0, 0, 0, 0, 0, 0]);
+// DefineVideoStream (code 60): one 16 x 16 frame of Sorenson H.263.
+const video = (id) => tag(TAG.DefineVideoStream, [id & 0xff, id >> 8, 1, 0, 16, 0, 16, 0, 0, 2]);
 const threeFrames = (extra) => swf({ width: 100, height: 100 }, [
   background(255, 255, 255), square(1, [255, 0, 0]), placeObject2(1, { id: 1, matrix: { tx: px(50), ty: px(50) } }), showFrame(),
   ...extra.flatMap((tags) => [...tags, showFrame()]),
@@ -421,7 +421,7 @@ export const REFUSED = [
     bytes: threeFrames([[placeObject3(2, 1, 0, 0, 0x02, [7])]]),
     names: [/blend mode Difference/, /frame 2\b/],
   },
-  { name: 'DefineBitsJPEG4 in frame 3', bytes: threeFrames([[], [bitmap(9)]]), names: [/DefineBitsJPEG4/, /frame 3\b/] },
+  { name: 'DefineVideoStream in frame 3', bytes: threeFrames([[], [video(9)]]), names: [/DefineVideoStream/, /frame 3\b/] },
   { name: 'GetURL in a DoAction of frame 2', bytes: threeFrames([[doAction(ACTIONS.getUrl('http://example.com/', '_self'))]]), names: [/GetURL/i, /frame 2\b/] },
   {
     name: 'GetURL in a button release action',
