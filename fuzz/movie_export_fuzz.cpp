@@ -1,16 +1,19 @@
 // The exporter on any bytes: a movie is read, refused or found damaged,
 // never read past its end; one that reads has the header its header alone
-// reads as, plays and exports, and what it writes is an SVG element or an
-// HTML page.
+// reads as, plays and exports, and what it writes is an SVG element, an
+// HTML page or a Lottie animation that is JSON.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <span>
 #include <string>
 
+#include "playback/dotlottie.h"
 #include "playback/export.h"
 #include "playback/inspect.h"
+#include "playback/lottie.h"
 #include "playback/movie_error.h"
 #include "playback/read_movie.h"
 #include "playback/timeline.h"
@@ -66,6 +69,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.animate = true;
     Check(pb::WriteSvg(movie, playback, options).starts_with("<svg "));
     Check(pb::WriteHtml(movie, playback, {}).starts_with("<!DOCTYPE html>"));
+    // Lottie refuses more (a clip layer, a bitmap fill): on its own.
+    try {
+      pb::LottieOptions lottie;
+      const std::string json = pb::WriteLottie(movie, playback, lottie);
+      Check(nlohmann::json::accept(json));
+      Check(pb::WriteDotLottie(json, "a", playback.loops).starts_with("PK"));
+      lottie.smooth = true;
+      Check(nlohmann::json::accept(pb::WriteLottie(movie, playback, lottie)));
+    } catch (const pb::MovieError&) {
+    }
   } catch (const pb::MovieError&) {
     // Refused or damaged: what the command line reports.
   }

@@ -11,7 +11,7 @@ packages=(
   build-essential cmake pkg-config clang clang-format libclang-rt-14-dev
   libfreetype-dev libfontconfig-dev zlib1g-dev libjpeg62-turbo-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  duktape-dev libcli11-dev nlohmann-json3-dev libfribidi-dev help2man bash-completion
+  duktape-dev libcli11-dev nlohmann-json3-dev libfribidi-dev librlottie-dev help2man bash-completion
   libxml2-utils
   fonts-dejavu-core fonts-ipafont-gothic fonts-freefont-otf fonts-nanum
   nodejs npm chromium ffmpeg

@@ -24,6 +24,7 @@ using testing::DisplayList;
 using testing::FillColors;
 using testing::GraphTest;
 using testing::MoveOf;
+using testing::OutlineBuilder;
 using testing::PlacementOf;
 using testing::ReadMovie;
 using testing::RectangleOf;
@@ -369,6 +370,60 @@ TEST_F(GraphOptionsTest, FitDrawsTextsTooWideSmallerDownToEightPixels) {
       18 * 20);
 }
 
+// A readable chart's title lines start lower when their ink rises above
+// the line's top (an accent, a parenthesis), every slide's as far as the
+// highest, so that the title stays put; without the readable parts they
+// stay where they always were.
+TEST_F(GraphOptionsTest, TitleInkKeepsItsMarginFromTheStageTop) {
+  // "O" rises 1000 units, 109 above the ascent: 1.9 pixels at 18.
+  OutlineBuilder tall;
+  tall.Contour(0, -1000).Line({{500, -1000}, {500, 0}, {0, 0}});
+  fake.glyphs['O'] = {tall.Build(), false, fake.defaultAbc};
+  // The ascent of 891 units at 18 pixels puts the baseline 313 twips below
+  // the line's top.
+  const auto titleTops = [&](const ReadMovie& movie) {
+    std::vector<int32_t> tops;
+    for (const int id : {10, 14}) tops.push_back(PlacedAt(movie, id).second);
+    return tops;
+  };
+  EXPECT_EQ(titleTops(BuildAndRead(example)),
+            (std::vector<int32_t>{5 * 20 + 313, 5 * 20 + 313}));
+  options.values = true;
+  // Row 1's title line 10, its bars and values; row 2's line 17.
+  const ReadMovie readable = BuildAndRead(example);
+  EXPECT_EQ(Texts(readable)[0], "Sales (Tokyo)");
+  EXPECT_EQ(PlacedAt(readable, 10).second, 7 * 20 + 313);
+  EXPECT_EQ(PlacedAt(readable, 17).second, 7 * 20 + 313);
+}
+
+// A fitted title line too long for the stage at 12 pixels goes on two
+// lines of one text, broken at a space, rather than shrinking further: the
+// first across the stage's 360 pixels, the second clear of the next button
+// (from x 320, 4 pixels apart) and above the legend's line at 47.
+TEST_F(GraphOptionsTest, ALongTitleWrapsOntoASecondLine) {
+  options.fit = true;
+  options.legend = true;
+  // 37 characters, 592 pixels at 12. At 13 a character takes 17.3 pixels:
+  // the break after "dddd " leaves 20 and 17 characters, 346 and 294
+  // pixels, within 360 and 296; at 14 no break fits both.
+  ASSERT_TRUE(Build(example, "aaaa bbbb cccc dddd eeee ffff"));
+  const ReadMovie movie = ReadBack(path);
+  const SWFDefineText2& line = *movie.TagsOf<SWFDefineText2>()[3];
+  const auto styles = StyleRecords(line);
+  ASSERT_EQ(styles.size(), 2u);
+  EXPECT_EQ(styles[0]->TextHeight, 13 * 20);
+  EXPECT_FALSE(styles[0]->YOffset);
+  // The second line starts back at the left, a line (ascent 891 and
+  // descent 216 units: 14.1 pixels, whole 15) and 2 pixels lower.
+  EXPECT_EQ(styles[1]->XOffset, 0);
+  EXPECT_EQ(styles[1]->YOffset, 17 * 20);
+  EXPECT_EQ(Texts(movie)[3], "aaaa bbbb cccc dddd eeee ffff (Tokyo)");
+  // A title that fits at 12 pixels stays on one line.
+  ASSERT_TRUE(Build(example, "aaaa bbbb cccc"));
+  EXPECT_EQ(StyleRecords(*ReadBack(path).TagsOf<SWFDefineText2>()[3]).size(),
+            1u);
+}
+
 // The safe palette and colours given: each bar the next colour, each round
 // past the last in a shade of its own (lighter by half, then darker by a
 // third), the legend's swatches with them.
@@ -442,6 +497,23 @@ TEST_F(GraphOptionsTest, GroupedRowsStandSideBySideInOneFrame) {
   const ReadMovie still = BuildAndRead(example);
   EXPECT_EQ(still.Header().FrameCount, 1);
   EXPECT_TRUE(still.TagsOf<SWFDefineButton2>().empty());
+}
+
+// Fitted to their bars' 44 pixels, a grouped chart's values share one
+// height: "1234" takes 64 pixels at 12 and fits at 8, and so every value
+// is drawn at 8, "5" too.
+TEST_F(GraphOptionsTest, GroupedValuesShareOneHeight) {
+  options.layout = GraphLayoutKind::Grouped;
+  options.values = true;
+  options.fit = true;
+  const ReadMovie movie = BuildAndRead({{"city", "a", "b", "c"},
+                                        {"Tokyo", "1234", "5", "10"},
+                                        {"Osaka", "3", "4", "5"}});
+  std::vector<int32_t> heights;
+  for (const SWFDefineText2* text : movie.TagsOf<SWFDefineText2>())
+    heights.push_back(StyleRecords(*text)[0]->TextHeight / 20);
+  // The title, then each row's label and its values.
+  EXPECT_EQ(heights, (std::vector<int32_t>{18, 12, 8, 8, 8, 12, 8, 8, 8}));
 }
 
 TEST_F(GraphOptionsTest, GroupedLabelsTooWideForTheirGroupsAreThinnedOut) {

@@ -213,6 +213,10 @@ struct Drawing {
   // Drawn buttons' shapes, defined once: the face, and the triangles
   // (0 without).
   uint16_t face = 0, rightTriangle = 0, leftTriangle = 0;
+  int32_t titleY = kGraphTitleY;  // the top of the title lines
+  // A grouped chart's values with fit: one height for all, that of the
+  // one that needs the least; 0 otherwise.
+  int32_t valueHeight = 0;
 
   uint16_t NextDepth() { return static_cast<uint16_t>(depth++); }
   bool DrawnButtons() const {
@@ -292,15 +296,85 @@ bool AddLabel(Drawing& d, std::string_view text, int32_t height, int32_t x,
   return AddLabelAt(d, text, height, x, y, d.NextDepth());
 }
 
+// A title line too long for the stage at a readable height, fitted, is
+// drawn on two lines, broken at a space: the first across the stage, the
+// second clear of the buttons and above the legend (or the plot).
+struct WrappedTitle {
+  std::string_view first, second;  // the first keeps the space
+  int32_t height = 0;
+  int32_t lineStep = 0;  // pixels from the first line's top to the second's
+};
+
+// The whole pixels a line takes at height, ascent to descent.
+int32_t LinePixels(const SelectedFont& font, int32_t height) {
+  return static_cast<int32_t>(
+      PixelsFromTwips(LineHeightTwips(font.OutlineTextMetrics(), height) + 19));
+}
+
+std::optional<WrappedTitle> WrapTitle(const Drawing& d, std::string_view line) {
+  const GraphPlan& plan = d.plan;
+  if (!plan.options.fit ||
+      TextWidth(d.font, line, kReadableTitleHeight) <= plan.textWidth)
+    return std::nullopt;
+  const GraphLayout& layout = plan.layout;
+  // The room of the second line: left of the buttons' faces (30 pixels
+  // from their centres), 4 pixels apart; above the legend or the plot.
+  int64_t secondRoom = plan.textWidth;
+  if (!plan.options.Grouped()) {
+    const int32_t buttons = plan.options.buttons
+                                ? std::min(layout.buttonX, plan.backX)
+                                : layout.buttonX;
+    secondRoom = buttons - 30 - 4 - layout.marginX;
+  }
+  if (secondRoom <= 0) return std::nullopt;
+  const int32_t below =
+      (plan.legend.empty() ? layout.top : plan.legend.front().y) - 2;
+  // The largest height at which a break fits both lines; at that height
+  // the break that leaves them most alike, each against its room.
+  for (int32_t h = kGraphTitleHeight; h >= kReadableTitleHeight; --h) {
+    const int32_t step = LinePixels(d.font, h) + 2;
+    if (d.titleY + step + LinePixels(d.font, h) > below) continue;
+    std::optional<WrappedTitle> best;
+    double fullest = 2;
+    for (size_t at = line.find(' '); at != std::string_view::npos;
+         at = line.find(' ', at + 1)) {
+      const std::string_view first = line.substr(0, at + 1);
+      const std::string_view second = line.substr(at + 1);
+      const int64_t w1 = TextWidth(d.font, first, h);
+      const int64_t w2 = TextWidth(d.font, second, h);
+      if (second.empty() || w1 > plan.textWidth || w2 > secondRoom) continue;
+      const double full = std::max(
+          static_cast<double>(w1) / static_cast<double>(plan.textWidth),
+          static_cast<double>(w2) / static_cast<double>(secondRoom));
+      if (full < fullest) {
+        fullest = full;
+        best = WrappedTitle{first, second, h, step};
+      }
+    }
+    if (best) return best;
+  }
+  return std::nullopt;
+}
+
+// A title line, on two lines when it is too long for one at a readable
+// height; false when it cannot be drawn.
+bool AddTitleLine(Drawing& d, std::string_view line, uint16_t depth) {
+  const int32_t x = d.plan.layout.marginX;
+  if (const std::optional<WrappedTitle> wrap = WrapTitle(d, line))
+    return AddTextLines(d.movie, d.font, {wrap->first, wrap->second},
+                        wrap->height, 0x000000, x, d.titleY, wrap->lineStep,
+                        depth, d.fonts)
+        .has_value();
+  const std::optional<int32_t> height =
+      FittedHeight(d.font, d.plan, line, kGraphTitleHeight);
+  return height && AddLabelAt(d, line, *height, x, d.titleY, depth);
+}
+
 // A grouped chart's title, alone, at the depth of a slide show's next
 // button.
 std::optional<GraphProblem> AddGroupedTitle(Drawing& d,
                                             std::string_view title) {
-  const std::optional<int32_t> height =
-      FittedHeight(d.font, d.plan, title, kGraphTitleHeight);
-  if (height && AddLabelAt(d, title, *height, d.plan.layout.marginX,
-                           kGraphTitleY, kButtonDepth))
-    return std::nullopt;
+  if (AddTitleLine(d, title, kButtonDepth)) return std::nullopt;
   return GraphProblem{
       GraphLimit::TitleLine, Argument::Title,
       TextWidth(d.font, title,
@@ -417,11 +491,7 @@ std::optional<GraphProblem> AddValue(Drawing& d, std::string_view cell,
   if (!height)
     return Uncarried(d, GraphLimit::ValueText, text, kMinGraphFitHeight,
                      position);
-  // A grouped chart's bars are narrow: with fit, a value takes its bar's
-  // room if it can, or else is drawn at the least height.
-  if (d.plan.options.Grouped() && d.plan.options.fit)
-    height = HeightWithin(d.font, text, *height, kMinGraphFitHeight,
-                          d.plan.groups.ValueRoom());
+  if (d.valueHeight != 0) height = d.valueHeight;
   const int64_t width = TextWidth(d.font, text, *height);
   const int64_t x = Clamp64((int64_t{x1} + x2 - width) / 2, 0,
                             std::max<int64_t>(0, d.width - width));
@@ -495,10 +565,7 @@ Argument TitleLineBlame(const Drawing& d, std::string_view title) {
 std::optional<GraphProblem> AddSlide(Drawing& d, std::string_view title,
                                      const GraphRow& row, size_t r) {
   const std::string titleLine = TitleLine(title, row);
-  const std::optional<int32_t> height =
-      FittedHeight(d.font, d.plan, titleLine, kGraphTitleHeight);
-  if (!height ||
-      !AddLabel(d, titleLine, *height, d.plan.layout.marginX, kGraphTitleY)) {
+  if (!AddTitleLine(d, titleLine, d.NextDepth())) {
     return GraphProblem{
         GraphLimit::TitleLine,
         TitleLineBlame(d, title),
@@ -549,6 +616,51 @@ std::optional<GraphProblem> AddGroup(Drawing& d, const GraphRow& row,
   return std::nullopt;
 }
 
+// Where a readable chart's title lines start: at kGraphTitleY, or lower
+// when a line's ink (an accent, a parenthesis) rises above that, so that
+// the ink keeps as far from the stage's top. Every slide's line starts
+// there, so that the title stays put from slide to slide.
+int32_t TitleTop(const Drawing& d, const GraphTable& table,
+                 std::string_view title) {
+  if (!d.plan.options.Readable()) return kGraphTitleY;
+  double inkTop = 0;  // twips from the lines' top; above it, negative
+  const auto note = [&](std::string_view line) {
+    const std::optional<int32_t> height =
+        FittedHeight(d.font, d.plan, line, kGraphTitleHeight);
+    if (!height) return;
+    if (const std::optional<InkBox> ink =
+            LabelInk(d.font, line, *height, d.fonts);
+        ink && !ink->empty)
+      inkTop = std::min(inkTop, ink->yMin);
+  };
+  if (d.plan.options.Grouped())
+    note(title);
+  else
+    for (size_t r = 1; r < table.size(); ++r) note(TitleLine(title, table[r]));
+  return kGraphTitleY + static_cast<int32_t>(std::ceil(-inkTop / 20));
+}
+
+// A grouped chart's bars are narrow: with fit, the values take their bars'
+// room if they can, or else are drawn at the least height; all at one
+// height, so that no value looks larger than its neighbour.
+int32_t GroupedValueHeight(const Drawing& d, const GraphTable& table) {
+  const GraphPlan& plan = d.plan;
+  if (!plan.options.Grouped() || !plan.options.fit || !plan.options.values)
+    return 0;
+  int32_t least = kGraphLabelHeight;
+  for (size_t r = 1; r < table.size(); ++r)
+    for (size_t i = 1; i < table[r].size(); ++i) {
+      const std::string_view text = Trimmed(table[r][i]);
+      const std::optional<int32_t> height =
+          FittedHeight(d.font, plan, text, kGraphLabelHeight);
+      if (!height) continue;  // refused where it is drawn
+      least = std::min(least,
+                       HeightWithin(d.font, text, *height, kMinGraphFitHeight,
+                                    plan.groups.ValueRoom()));
+    }
+  return least;
+}
+
 // The whole movie but for its file.
 std::optional<GraphProblem> Draw(SWFMovie& movie, const PreparedGraph& chart,
                                  const GraphTable& table,
@@ -569,6 +681,8 @@ std::optional<GraphProblem> Draw(SWFMovie& movie, const PreparedGraph& chart,
                   width,
                   height,
                   font.OutlineTextMetrics().otmAscent};
+  drawing.titleY = TitleTop(drawing, table, title);
+  drawing.valueHeight = GroupedValueHeight(drawing, table);
   if (auto problem = AddFixedParts(drawing, table[0], title)) return problem;
   if (chart.plan.options.Grouped()) {
     for (size_t r = 1; r < table.size(); ++r)

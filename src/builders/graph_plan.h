@@ -23,6 +23,8 @@ namespace swfgen {
 inline constexpr int32_t kGraphLabelHeight = 12;
 inline constexpr int32_t kGraphTitleHeight = 18;
 inline constexpr int32_t kGraphTitleY = 5;
+// A fitted title is drawn no smaller, on two lines if need be, when it can.
+inline constexpr int32_t kReadableTitleHeight = 12;
 // A legend entry's swatch and the gap before its name; a tick's mark and
 // the gap between it and its number.
 inline constexpr int32_t kSwatchSize = 10;

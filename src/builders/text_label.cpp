@@ -1,5 +1,6 @@
 #include "builders/text_label.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "builders/field_limits.h"
@@ -51,6 +52,32 @@ std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
   if (!glyphs) return std::nullopt;
   return PlaceTextRun(movie, std::move(*glyphs), color, depth,
                       TwipsFromPixels(x), Baseline(font, height, y));
+}
+
+std::optional<int32_t> AddTextLines(SWFMovie& movie, const SelectedFont& font,
+                                    const std::vector<std::string_view>& lines,
+                                    int32_t height, uint32_t color, int32_t x,
+                                    int32_t y, int32_t lineStep, uint16_t depth,
+                                    const FontSet& fonts) {
+  std::vector<MeasuredGlyphs> measured;
+  int64_t widest = 0;
+  for (std::string_view line : lines) {
+    std::optional<MeasuredGlyphs> glyphs =
+        MeasureGlyphs(font, line, height, fonts);
+    if (!glyphs) return std::nullopt;
+    widest = std::max(widest, glyphs->advance);
+    measured.push_back(std::move(*glyphs));
+  }
+  std::unique_ptr<SWFDefineText2> text =
+      DefineTextLines(std::move(measured), color, TwipsFromPixels(lineStep));
+  if (!text) return std::nullopt;
+  const uint16_t id = movie.Define(std::move(text));
+  movie.AddTag(PlaceCharacter(
+      depth, id,
+      {.Translate = SWFTranslate{BitField31(TwipsFromPixels(x)),
+                                 MatrixField(Baseline(font, height, y))}}));
+  return static_cast<int32_t>(
+      Clamp64(PixelsFromTwips(widest) + height, INT32_MIN, INT32_MAX));
 }
 
 std::optional<InkBox> LabelInk(const SelectedFont& font, std::string_view text,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "builders/text_run.h"
 #include "font/char_codes.h"
@@ -32,6 +33,14 @@ int32_t PlaceTextRun(SWFMovie& movie, MeasuredGlyphs glyphs, uint32_t color,
 // when the label cannot be written; an empty box for a text without ink.
 std::optional<InkBox> LabelInk(const SelectedFont& font, std::string_view text,
                                int32_t height, const FontSet& fonts);
+// Lines of text at one height, each lineStep pixels below the one before,
+// as one text placed as AddTextLabel places its line; the width of the
+// widest, or nothing when a line cannot be written.
+std::optional<int32_t> AddTextLines(SWFMovie& movie, const SelectedFont& font,
+                                    const std::vector<std::string_view>& lines,
+                                    int32_t height, uint32_t color, int32_t x,
+                                    int32_t y, int32_t lineStep, uint16_t depth,
+                                    const FontSet& fonts);
 // The same with one font holding every code.
 std::optional<int32_t> AddTextLabel(SWFMovie& movie, const SelectedFont& font,
                                     std::string_view text, int32_t height,

@@ -1,5 +1,7 @@
 #include "builders/text_run.h"
 
+#include <algorithm>
+
 #include "swf/records.h"
 #include "swf/twips.h"
 
@@ -94,6 +96,37 @@ std::unique_ptr<SWFDefineText2> DefineTextRun(MeasuredGlyphs glyphs,
     text->TextRecords.emplace_back(
         StyleRecord(run.fontId, glyphs.height, color, continuation, run.penX));
     text->TextRecords.emplace_back(std::move(run.glyphs));
+  }
+  return text;
+}
+
+std::unique_ptr<SWFDefineText2> DefineTextLines(
+    std::vector<MeasuredGlyphs> lines, uint32_t color, int64_t lineStep) {
+  if (lines.empty() || lineStep * int64_t(lines.size() - 1) > INT16_MAX)
+    return nullptr;
+  int64_t widest = 0;
+  for (const MeasuredGlyphs& line : lines)
+    widest = std::max(widest, line.advance);
+  const int32_t height = lines.front().height;
+  const int64_t below = lineStep * static_cast<int64_t>(lines.size() - 1);
+  const int64_t margin = Margin(height);
+  if (!FitsBitField31(widest + margin) || !FitsBitField31(2 * margin + below))
+    return nullptr;
+  auto text = std::make_unique<SWFDefineText2>();
+  text->TextBounds = {.Xmin = BitField31(-margin),
+                      .Xmax = BitField31(widest + margin),
+                      .Ymin = BitField31(-margin),
+                      .Ymax = BitField31(2 * margin + below)};
+  for (size_t l = 0; l < lines.size(); ++l) {
+    for (GlyphRun& run : lines[l].runs) {
+      const bool first = &run == &lines[l].runs.front();
+      SWFTextStyleRecord style =
+          StyleRecord(run.fontId, height, color, l > 0 || !first, run.penX);
+      // A line starts back at the left, one step lower.
+      if (l > 0 && first) style.YOffset = static_cast<int16_t>(lineStep * l);
+      text->TextRecords.emplace_back(style);
+      text->TextRecords.emplace_back(std::move(run.glyphs));
+    }
   }
   return text;
 }

@@ -72,4 +72,10 @@ std::optional<MeasuredGlyphs> MeasureGlyphs(const SelectedFont& font,
 std::unique_ptr<SWFDefineText2> DefineTextRun(MeasuredGlyphs glyphs,
                                               uint32_t color);
 
+// The same for lines of glyphs at one height, each lineStep twips below the
+// one before and starting at the first's pen position; nothing when a line
+// lies beyond a style record's YOffset.
+std::unique_ptr<SWFDefineText2> DefineTextLines(
+    std::vector<MeasuredGlyphs> lines, uint32_t color, int64_t lineStep);
+
 }  // namespace swfgen

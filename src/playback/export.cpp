@@ -2,32 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 #include <unordered_map>
 
+#include "playback/chart_reading.h"
+#include "playback/clock.h"
 #include "playback/defs.h"
 #include "playback/movie_error.h"
 #include "playback/page_script.h"
+#include "playback/scene_text.h"
 #include "playback/svg_format.h"
 #include "playback/text_decoding.h"
 
 namespace swfgen::playback {
 namespace {
-
-// What the animations run through: which frame each position shows, for
-// how long, and what happens after the last.
-struct Clock {
-  std::vector<uint32_t> frames;
-  double seconds = 1;  // per position
-  enum class End { Loop, Hold, Paused } end = End::Paused;
-  uint32_t holdPosition = 0;  // Hold: where it stops
-  // Where prefers-reduced-motion shows it at once.
-  uint32_t FinalPosition() const {
-    return end == End::Loop ? static_cast<uint32_t>(frames.size() - 1)
-                            : holdPosition;
-  }
-};
 
 // What a button's release actions do, as the page script reads them.
 std::string ActionCodes(const std::vector<Action>& actions) {
@@ -48,73 +38,14 @@ std::string ButtonLabel(const Movie& movie, const Item& item) {
   return item.actions.empty() ? "Button" : item.actions.front().Words();
 }
 
-// The frame a button's actions show next, stopped, or none when they play
-// on or stay.
-std::optional<uint32_t> SteppedTo(const std::vector<Action>& actions,
-                                  uint32_t frame, uint32_t count) {
+// The frame a button's actions go to, whether they stop there or play
+// on; none when they stay.
+std::optional<uint32_t> Destination(const std::vector<Action>& actions,
+                                    uint32_t frame, uint32_t count) {
   Playhead at{frame, false};
   for (const Action& a : actions) at = AfterAction(a, at, count);
-  if (at.playing || at.frame == frame) return std::nullopt;
+  if (at.frame == frame) return std::nullopt;
   return at.frame;
-}
-
-// The texts of the frames shown, in the order they are drawn: single
-// characters (one text each, as an animated title has them) run together.
-// Scenes come in one at a time.
-class TextCollector {
- public:
-  explicit TextCollector(const Movie& movie) : movie_(movie) {}
-
-  void Add(const Scene& scene) {
-    for (const Item& item : scene.items) {
-      if (!item.button) Add(item, item.drawing.characterId);
-      for (const Item::State& s : item.states)
-        if (s.up) Add(item, s.drawing.characterId);
-    }
-  }
-
-  // A title drawn one character at a time may end in blanks.
-  std::string Text() const {
-    std::string out = out_;
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-  }
-
- private:
-  // What the character id an item draws says, the first time it draws it.
-  void Add(const Item& item, CharacterId id) {
-    const SWFDefineText2* text = movie_.Find<SWFDefineText2>(id);
-    if (!text) return;
-    if (!seen_.insert(item.key + "/" + std::to_string(id)).second) return;
-    const std::string s = TextOf(movie_, *text);
-    if (s.empty()) return;
-    // One character: a byte below 0x80 or one UTF-8 sequence.
-    const bool single =
-        s.size() == 1 ||
-        (s.size() <= 4 && (static_cast<unsigned char>(s[0]) & 0xC0) == 0xC0 &&
-         std::count_if(s.begin(), s.end(), [](char c) {
-           return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-         }) == 1);
-    if (!out_.empty() && !(single && lastSingle_)) out_ += ' ';
-    out_ += s;
-    lastSingle_ = single;
-  }
-
-  const Movie& movie_;
-  std::string out_;
-  std::set<std::string> seen_;
-  bool lastSingle_ = false;
-};
-
-std::vector<uint16_t> DepthsOf(const std::string& key) {
-  std::vector<uint16_t> depths;
-  size_t start = 0;
-  for (;;) {
-    depths.push_back(static_cast<uint16_t>(std::stoul(key.substr(start))));
-    const size_t slash = key.find('/', start);
-    if (slash == std::string::npos) return depths;
-    start = slash + 1;
-  }
 }
 
 // One element of the picture: an item drawn with one paint and clip,
@@ -136,6 +67,10 @@ struct Element {
   };
   std::vector<Sample> samples;
   bool movable = false;  // its transform is set on it, not in its content
+  // A chart's button: "Next" or "Back", named by where its actions go
+  // from the first frame it shows in.
+  std::string direction;
+  std::vector<Action> actions;
 };
 
 class Document {
@@ -151,6 +86,7 @@ class Document {
 
   std::string Svg(const Clock& clock) {
     clock_ = clock;
+    chart_ = ReadChart(movie_, playback_, scenes_);
     CollectElements();
     const SWFRect& stage = playback_.stage;
     const double width = (stage.Xmax - stage.Xmin) / 20.0;
@@ -158,21 +94,36 @@ class Document {
     const std::string label = Title();
     const std::string body = Elements();
     const bool styled = animated_ || (html_ && hasButtons_);
+    // A picture is an image with its name and description; a page's
+    // buttons cannot be inside one (an image's content is not read out),
+    // so there the picture is the stage's background and the buttons its
+    // neighbours in a group.
+    const bool group = html_ && hasButtons_;
+    std::string named;
+    if (!label.empty()) named += "<title>" + label + "</title>";
+    if (chart_)
+      named += "<desc>" + XmlEscape(chart_->Description()) + "</desc>";
     std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\"";
     // The id scopes the style and the script; a still picture has neither.
     if (styled || html_) head += " id=\"" + options_.id + "\"";
     head += " viewBox=\"" + Twips(stage.Xmin) + " " + Twips(stage.Ymin) + " " +
-            Decimal(width, 2) + " " + Decimal(height, 2) + "\" width=\"" +
-            Decimal(width * options_.scale, 3) + "\" height=\"" +
-            Decimal(height * options_.scale, 3) + "\"";
-    head += hasButtons_ && html_ ? " role=\"group\"" : " role=\"img\"";
+            Decimal(width, 2) + " " + Decimal(height, 2) + "\"";
+    // Responsive, the width is the container's and the height follows the
+    // view box's proportions.
+    if (options_.responsive)
+      head += " width=\"100%\"";
+    else
+      head += " width=\"" + Decimal(width * options_.scale, 3) +
+              "\" height=\"" + Decimal(height * options_.scale, 3) + "\"";
+    head += group ? " role=\"group\"" : " role=\"img\"";
+    if (group && chart_) head += " data-s=\"" + XmlEscape(FrameNames()) + "\"";
     if (!label.empty()) head += " aria-label=\"" + label + "\"";
     // Shapes fill by the even-odd rule; lines have round caps and joins.
     head += " fill-rule=\"evenodd\"";
     if (defs_.HasStrokes())
       head += " stroke-linecap=\"round\" stroke-linejoin=\"round\"";
     head += ">\n";
-    if (!label.empty()) head += "<title>" + label + "</title>\n";
+    if (!group && !named.empty()) head += named + "\n";
     if (styled) head += "<style>" + StyleBefore();
     // The animations may be most of the page: it is written around them,
     // in place.
@@ -187,20 +138,34 @@ class Document {
       out += defs_.Markup();
       out += "</defs>\n";
     }
-    out += "<rect";
-    if (stage.Xmin) out += " x=\"" + Twips(stage.Xmin) + "\"";
-    if (stage.Ymin) out += " y=\"" + Twips(stage.Ymin) + "\"";
-    out += " width=\"" + Decimal(width, 2) + "\" height=\"" +
-           Decimal(height, 2) + "\" fill=\"" + HexColor(playback_.background) +
-           "\"/>\n";
+    if (!options_.transparent || (group && !named.empty())) {
+      out += "<rect";
+      if (stage.Xmin) out += " x=\"" + Twips(stage.Xmin) + "\"";
+      if (stage.Ymin) out += " y=\"" + Twips(stage.Ymin) + "\"";
+      out += " width=\"" + Decimal(width, 2) + "\" height=\"" +
+             Decimal(height, 2) + "\" fill=\"" +
+             (options_.transparent ? "none" : HexColor(playback_.background)) +
+             "\"";
+      if (group && !named.empty())
+        out +=
+            " role=\"img\" aria-label=\"" + label + "\">" + named + "</rect>\n";
+      else
+        out += "/>\n";
+    }
     out += body;
     if (html_ && hasButtons_) out += Script();
     out += "</svg>\n";
     return out;
   }
 
-  // What the frames shown say, for the title and the label of the picture.
-  std::string Title() const { return XmlEscape(texts_); }
+  // The chart's title, else what the frames shown say: the title and the
+  // label of the picture.
+  std::string Title() const {
+    if (chart_ && !chart_->title.empty()) return XmlEscape(chart_->title);
+    return XmlEscape(texts_);
+  }
+
+  const std::optional<ChartReading>& Chart() const { return chart_; }
 
   FrameScenes& Scenes() { return scenes_; }
 
@@ -294,6 +259,10 @@ class Document {
       e.close = close;
       e.clips = clips;
       e.movable = movable;
+      if (item.button && html_ && chart_) {
+        e.direction = ChartButtonDirection(item);
+        e.actions = item.actions;
+      }
       order_.push_back(elements_.size());
       elements_.push_back(std::move(e));
     }
@@ -335,10 +304,44 @@ class Document {
       if (!uses.empty())
         content += "<g class=\"" + std::string(1, name) + "\">" + uses + "</g>";
     }
-    open = "<g class=\"b\" role=\"button\" tabindex=\"0\" aria-label=\"" +
-           XmlEscape(ButtonLabel(movie_, item)) + "\" data-a=\"" +
-           ActionCodes(item.actions) + "\"";
+    // A chart's buttons are named by the slide they go to, which the page
+    // script names again as the slides change.
+    open = "<g class=\"b\" role=\"button\" tabindex=\"0\"";
+    if (chart_)
+      open += " data-n=\"" + ChartButtonDirection(item) + "\"";
+    else
+      open += " aria-label=\"" + XmlEscape(ButtonLabel(movie_, item)) + "\"";
+    open += " data-a=\"" + ActionCodes(item.actions) + "\" data-d=\"" +
+            std::to_string(DepthsOf(item.key).front()) + "\"";
     close = ">" + content + "</g>";
+  }
+
+  // The chart's next button stands at depth 3; its back button elsewhere.
+  static std::string ChartButtonDirection(const Item& item) {
+    return DepthsOf(item.key) == std::vector<uint16_t>{3} ? "Next" : "Back";
+  }
+
+  // What a chart's slide is called: its row's label, or its number.
+  std::string SlideName(uint32_t frame) const {
+    const size_t row = chart_->rowOfFrame.at(frame);
+    const std::string& label = chart_->rows[row].label;
+    return label.empty() ? "slide " + std::to_string(row + 1) : label;
+  }
+
+  // Each frame's name, for the page script: a JSON array.
+  std::string FrameNames() const {
+    std::string names = "[";
+    for (uint32_t f = 0; f < playback_.frameCount; ++f)
+      names += (f ? "," : "") + JsonString(SlideName(f));
+    return names + "]";
+  }
+
+  // A chart's button at frame: "Next: South".
+  std::string ChartButtonLabel(const Element& e, uint32_t frame) const {
+    const std::optional<uint32_t> to =
+        Destination(e.actions, frame, playback_.frameCount);
+    if (!to || chart_->rowOfFrame.size() <= *to) return e.direction;
+    return e.direction + ": " + SlideName(*to);
   }
 
   std::string StateUse(const Drawing& drawing) {
@@ -417,6 +420,11 @@ class Document {
           element += " transform=\"" + t + "\"";
       if (fixedAlpha && first.alpha != 1)
         element += AlphaAttributes(first.alpha);
+      if (!e.direction.empty())
+        element +=
+            " aria-label=\"" +
+            XmlEscape(ChartButtonLabel(e, clock_.frames[first.position])) +
+            "\"";
       element += e.close;
       for (auto clip = e.clips.rbegin(); clip != e.clips.rend(); ++clip)
         element = "<g clip-path=\"url(#" + *clip + ")\">" + element + "</g>";
@@ -616,12 +624,16 @@ class Document {
                "s!important;animation-play-state:paused!important}}";
     }
     if (html_ && hasButtons_) {
+      // The focused button has a ring that shows on light and dark.
       style +=
-          id + " .b{cursor:pointer;outline:none}" + id + " .b .o," + id +
-          " .b .d{display:none}" + id + " .b .u," + id + " .b .o," + id +
-          " .b .d{pointer-events:none}" + id + " .b .h{opacity:0}" + id +
-          " .b:hover .u," + id + " .b:focus-visible .u{display:none}" + id +
-          " .b:hover .o," + id + " .b:focus-visible .o{display:inline}" + id +
+          id + " .b{cursor:pointer}" + id +
+          " .b:focus:not(:focus-visible){outline:0}" + id +
+          " .b:focus-visible{outline:3px solid #1a56c8;outline-offset:2px}" +
+          id + " .b .o," + id + " .b .d{display:none}" + id + " .b .u," + id +
+          " .b .o," + id + " .b .d{pointer-events:none}" + id +
+          " .b .h{opacity:0}" + id + " .b:hover .u," + id +
+          " .b:focus-visible .u{display:none}" + id + " .b:hover .o," + id +
+          " .b:focus-visible .o{display:inline}" + id +
           " .b:active .o{display:none}" + id + " .b:active .d{display:inline}";
     }
     return style;
@@ -641,7 +653,6 @@ class Document {
       for (size_t at; (at = script.find(name)) != std::string::npos;)
         script.replace(at, name.size(), value);
     };
-    fill("$ID", options_.id);
     fill("$RATE", Decimal(playback_.frameRate, 6));
     fill("$FRAMES", std::to_string(playback_.frameCount));
     fill("$ACTIONS", actions);
@@ -655,6 +666,7 @@ class Document {
   Defs defs_;
   FrameScenes scenes_;
   std::string texts_;
+  std::optional<ChartReading> chart_;
   Clock clock_;
   std::vector<Element> elements_;
   std::vector<size_t> order_;
@@ -668,51 +680,6 @@ class Document {
   bool animated_ = false;
   bool hasButtons_ = false;
 };
-
-// The frames in order at the movie's rate: it loops, stops on its hold
-// frame, or stands on frame 1 until a button moves it.
-Clock TimelineClock(const Playback& playback, const char* what) {
-  if (!playback.unordered.empty())
-    ThrowRefused("the timeline", playback.unordered + ": " + what +
-                                     " plays the frames in order");
-  Clock clock;
-  for (uint32_t f = 0; f < playback.frameCount; ++f) clock.frames.push_back(f);
-  clock.seconds = 1 / playback.frameRate;
-  clock.end = playback.loops            ? Clock::End::Loop
-              : playback.holdFrame == 0 ? Clock::End::Paused
-                                        : Clock::End::Hold;
-  clock.holdPosition = playback.loops ? 0 : playback.holdFrame;
-  return clock;
-}
-
-// An image cannot be clicked: a movie that stands on frame 1 with a
-// button that steps on shows, slide by slide, the frames its buttons lead
-// to.
-std::optional<Clock> SlideClock(FrameScenes& scenes, const Playback& playback,
-                                double seconds) {
-  if (playback.loops || playback.holdFrame != 0) return std::nullopt;
-  const uint32_t count = playback.frameCount;
-  Clock clock;
-  clock.seconds = seconds;
-  clock.end = Clock::End::Hold;
-  std::vector<bool> shown(count, false);
-  for (uint32_t f = 0;;) {
-    clock.frames.push_back(f);
-    shown[f] = true;
-    std::optional<uint32_t> next;
-    for (const Item& item : scenes.SceneOf(f).items)
-      if (item.button && (next = SteppedTo(item.actions, f, count))) break;
-    if (!next) break;
-    if (shown[*next]) {
-      clock.end = Clock::End::Loop;
-      break;
-    }
-    f = *next;
-  }
-  if (clock.frames.size() < 2) return std::nullopt;
-  clock.holdPosition = static_cast<uint32_t>(clock.frames.size() - 1);
-  return clock;
-}
 
 }  // namespace
 
@@ -734,24 +701,75 @@ std::string WriteSvg(const Movie& movie, const Playback& playback,
   return document.Svg(clock);
 }
 
+// A chart's data as a table that screen readers read and nobody sees:
+// the legend's names over the columns, each row's label before its
+// values.
+std::string DataTable(const ChartReading& chart, const std::string& title,
+                      const std::string& id) {
+  const bool valued = std::any_of(
+      chart.rows.begin(), chart.rows.end(), [](const ChartReading::Row& row) {
+        return std::any_of(row.values.begin(), row.values.end(),
+                           [](const std::string& v) { return !v.empty(); });
+      });
+  if (!valued && chart.columns.empty()) return "";
+  // A table is as wide as its cells: what hides it holds it.
+  std::string table = "<div class=\"" + id + "-unseen\"><table>";
+  if (!title.empty()) table += "<caption>" + title + "</caption>";
+  if (!chart.columns.empty()) {
+    table += "<tr><td></td>";
+    for (const std::string& name : chart.columns)
+      table += "<th scope=\"col\">" + XmlEscape(name) + "</th>";
+    table += "</tr>";
+  }
+  for (size_t r = 0; r < chart.rows.size(); ++r) {
+    const ChartReading::Row& row = chart.rows[r];
+    table += "<tr><th scope=\"row\">" +
+             (row.label.empty() ? "Row " + std::to_string(r + 1)
+                                : XmlEscape(row.label)) +
+             "</th>";
+    for (const std::string& value : row.values)
+      table += "<td>" + XmlEscape(value) + "</td>";
+    table += "</tr>";
+  }
+  return table + "</table></div>\n";
+}
+
 std::string WriteHtml(const Movie& movie, const Playback& playback,
                       const ExportOptions& options) {
-  std::string svg, title;
+  std::string svg, title, table;
   {
     Document document(movie, playback, options, true);
     svg = document.Svg(TimelineClock(playback, "an HTML page"));
     if (options.fragment) return svg;
     title = document.Title();
+    if (document.Chart())
+      table = DataTable(*document.Chart(), title, options.id);
   }
-  const bool japanese = std::any_of(title.begin(), title.end(), [](char c) {
-    return static_cast<unsigned char>(c) >= 0xE3;
-  });
+  const auto holds = [&](unsigned char from, unsigned char to) {
+    return std::any_of(title.begin(), title.end(), [&](char c) {
+      return static_cast<unsigned char>(c) >= from &&
+             static_cast<unsigned char>(c) <= to;
+    });
+  };
+  // By the lead bytes of the title's UTF-8: kana and kanji, else Arabic.
+  const char* language = holds(0xE3, 0xFF)   ? "ja"
+                         : holds(0xD8, 0xDB) ? "ar"
+                                             : "en";
   const std::string head =
-      "<!DOCTYPE html>\n<html lang=\"" + std::string(japanese ? "ja" : "en") +
+      "<!DOCTYPE html>\n<html lang=\"" + std::string(language) +
       "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
       "content=\"width=device-width,initial-scale=1\">\n<title>" +
-      title + "</title>\n<style>body{margin:0}</style>\n</head>\n<body>\n";
-  const std::string end = "</body>\n</html>\n";
+      title + "</title>\n<style>body{margin:0}" +
+      // Hidden from sight alone: the heading and the chart's table are
+      // read out, and laid out so that a reader finds them.
+      "." + options.id +
+      "-unseen{position:absolute;width:1px;height:1px;overflow:hidden;"
+      "clip-path:inset(50%);white-space:nowrap}"
+      "</style>\n</head>\n<body>\n<main>\n" +
+      (title.empty()
+           ? ""
+           : "<h1 class=\"" + options.id + "-unseen\">" + title + "</h1>\n");
+  const std::string end = table + "</main>\n</body>\n</html>\n";
   // The picture is most of the page: the page is written around it.
   std::string page = std::move(svg);
   page.reserve(page.size() + head.size() + end.size());

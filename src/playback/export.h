@@ -21,6 +21,8 @@ struct ExportOptions {
   // Prefix of the page's ids and animation names, so that two exports can
   // share one page: a fragment pasted beside another keeps its own.
   std::string id = "swf";
+  bool responsive = false;   // as wide as its container, in proportion
+  bool transparent = false;  // without the stage's background
 };
 
 // The frame a still SVG shows by default: the first frame playing stops

@@ -220,6 +220,28 @@ bool XmlHolds(uint32_t c) {
 
 }  // namespace
 
+// A JSON string of UTF-8 text; what is no UTF-8 character becomes U+FFFD.
+std::string JsonString(const std::string& utf8) {
+  std::string out = "\"";
+  for (size_t at = 0; at < utf8.size();) {
+    const std::optional<char32_t> decoded = DecodeUtf8(utf8, at);
+    if (!decoded) ++at;
+    const char32_t c = decoded.value_or(0xFFFD);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x",
+                    static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      AppendUtf8(out, c);
+    }
+  }
+  return out + "\"";
+}
+
 std::string XmlEscape(const std::string& utf8) {
   std::string out;
   out.reserve(utf8.size());

@@ -40,4 +40,9 @@ std::string CssTransform(const Matrix& m);
 // by U+FFFD.
 std::string XmlEscape(const std::string& utf8);
 
+// A JSON string of UTF-8 text, quotes included: the quote, the backslash
+// and control characters escaped; what is no UTF-8 character becomes
+// U+FFFD.
+std::string JsonString(const std::string& utf8);
+
 }  // namespace swfgen::playback

@@ -760,4 +760,15 @@ const Scene& FrameScenes::SceneOf(uint32_t frame) {
   return s.Keep(frame);
 }
 
+std::vector<uint16_t> DepthsOf(const std::string& key) {
+  std::vector<uint16_t> depths;
+  size_t start = 0;
+  for (;;) {
+    depths.push_back(static_cast<uint16_t>(std::stoul(key.substr(start))));
+    const size_t slash = key.find('/', start);
+    if (slash == std::string::npos) return depths;
+    start = slash + 1;
+  }
+}
+
 }  // namespace swfgen::playback

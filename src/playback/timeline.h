@@ -65,6 +65,9 @@ struct Item {
   bool operator==(const Item&) const = default;
 };
 
+// The depths of an item's key, outermost first: where it stacks.
+std::vector<uint16_t> DepthsOf(const std::string& key);
+
 struct Scene {
   std::vector<Item> items;
   std::vector<Mask> masks;

@@ -18,6 +18,7 @@
 #include "movie_model.h"
 #include "playback/export.h"
 #include "playback/inspect.h"
+#include "playback/lottie.h"
 #include "playback/movie_error.h"
 #include "playback/timeline.h"
 #include "swfgen/limits.h"
@@ -302,8 +303,8 @@ class CountingBuffer : public std::streambuf {
 std::string AsIs(std::string_view text) { return std::string(text); }
 
 // What the command line does with a movie: read it, inspect it in both
-// forms, play it, and write a still SVG, an animated one and HTML; written
-// adds up their sizes.
+// forms, play it, and write a still SVG, an animated one, HTML and Lottie;
+// written adds up their sizes.
 void ExportEveryWay(const Bytes& bytes, size_t& written) {
   const Movie movie = ReadMovie(bytes);
   CountingBuffer counted(written);
@@ -316,6 +317,11 @@ void ExportEveryWay(const Bytes& bytes, size_t& written) {
   for (const ExportOptions& options : {ExportOptions{}, animated})
     written += WriteSvg(movie, playback, options).size();
   written += WriteHtml(movie, playback, ExportOptions{}).size();
+  // Lottie refuses more (a clip layer): its memory counts all the same.
+  try {
+    written += WriteLottie(movie, playback, LottieOptions{}).size();
+  } catch (const MovieError&) {
+  }
 }
 
 class HostileMovieTest : public ::testing::TestWithParam<Hostile> {};

@@ -189,6 +189,9 @@ exportSuite('swfgen export to HTML and animated SVG', () => {
           for (let k = 1; k <= slides; k++) {
             await page.page.locator('[role=button]:visible, button:visible').focus();
             await page.page.keyboard.press(k % 2 ? 'Enter' : 'Space');
+            // The focused button's ring (and over state) are the page's,
+            // not the movie's: the picture is compared without them.
+            await page.page.evaluate(() => document.activeElement?.blur());
             await page.settle();
             check(failures, `${c.name} after ${k} key press(es)`, seen[k], await page.pixels(), m);
           }

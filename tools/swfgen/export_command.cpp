@@ -1,5 +1,7 @@
 #include "export_command.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -7,8 +9,10 @@
 #include "command_line.h"
 #include "input_file.h"
 #include "output_format.h"
+#include "playback/dotlottie.h"
 #include "playback/export.h"
 #include "playback/inspect.h"
+#include "playback/lottie.h"
 #include "playback/movie_error.h"
 #include "playback/read_movie.h"
 #include "text_input.h"
@@ -36,14 +40,35 @@ std::string PageId(const std::string& bytes) {
   return id;
 }
 
+// A name that is an XML id and a CSS identifier as it stands, so that the
+// page's style and references hold it without escapes.
+bool GoodId(const std::string& id) {
+  if (id.empty() || id.size() > 64 ||
+      !std::isalpha(static_cast<unsigned char>(id[0])))
+    return false;
+  return std::all_of(id.begin(), id.end(), [](char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_';
+  });
+}
+
 // The options that do not fit the format asked for.
 std::optional<std::string> Misfit(const std::string& format,
                                   const WebOptions& web) {
+  if (!web.id.empty() && !GoodId(web.id))
+    return "--id " + Quote(web.id) +
+           ": give a letter, then letters, digits, - or _, 64 at most";
+  const bool lottie = format == "lottie" || format == "dotlottie";
   if (format == "html") {
     if (web.animate) return "--animate is for SVG: a page always plays";
     if (!web.frame.empty()) return "--frame is for a still SVG";
+  } else if (lottie) {
+    if (web.animate) return "--animate is for SVG: a Lottie animation plays";
+    if (!web.frame.empty()) return "--frame is for a still SVG";
+    if (web.fragment) return "--fragment is for an HTML page";
+    if (web.responsive) return "--responsive is for an SVG or HTML page";
+    if (!web.id.empty()) return "--id is for an SVG or HTML page";
   } else {
-    if (web.smooth) return "--smooth is for an HTML page";
+    if (web.smooth) return "--smooth is for an HTML page or a Lottie animation";
     if (web.fragment) return "--fragment is for an HTML page";
     if (web.animate && !web.frame.empty())
       return "--frame picks the frame of a still SVG, not of --animate";
@@ -81,6 +106,15 @@ bool Reading(const Speaker& speaker, const std::string& name, Body body) {
     return false;
   }
 }
+
+}  // namespace
+
+std::string AnimationName(const std::string& output) {
+  if (output == "-") return "animation";
+  return std::filesystem::path(output).stem().string();
+}
+
+namespace {
 
 std::span<const uint8_t> Span(const std::string& bytes) {
   return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
@@ -145,8 +179,19 @@ std::optional<std::string> ExportPage(const Speaker& speaker,
   options.slideSeconds = web.slideSeconds;
   options.smooth = web.smooth;
   options.fragment = web.fragment;
-  options.id = PageId(back.bytes);
+  options.id = web.id.empty() ? PageId(back.bytes) : web.id;
+  options.responsive = web.responsive;
+  options.transparent = web.transparent;
   try {
+    if (format == "lottie" || format == "dotlottie") {
+      pb::LottieOptions lottie;
+      lottie.smooth = web.smooth;
+      lottie.transparent = web.transparent;
+      lottie.slideSeconds = web.slideSeconds;
+      std::string json = pb::WriteLottie(back.movie, back.playback, lottie);
+      if (format == "lottie") return json;
+      return pb::WriteDotLottie(json, web.name, back.playback.loops);
+    }
     return format == "html" ? pb::WriteHtml(back.movie, back.playback, options)
                             : pb::WriteSvg(back.movie, back.playback, options);
   } catch (const pb::MovieError& e) {
@@ -162,11 +207,18 @@ void AddPageOptions(CLI::App& command, WebOptions& web) {
   command.add_flag("--animate", web.animate,
                    "SVG: the whole timeline as CSS animation, for an <img>");
   command.add_flag("--smooth", web.smooth,
-                   "HTML: move smoothly between frames instead of frame by "
-                   "frame");
+                   "HTML and Lottie: move smoothly between frames instead of "
+                   "frame by frame");
   command.add_flag("--fragment", web.fragment,
                    "HTML: only the <svg> element with its style and script, "
                    "to paste into a page");
+  command.add_flag("--responsive", web.responsive,
+                   "SVG, HTML: as wide as what holds it, its height in "
+                   "proportion, instead of a size in pixels");
+  command.add_option("--id", web.id,
+                     "SVG, HTML: the name the page's ids start with, so that "
+                     "exports share a page (default: one from the movie's "
+                     "bytes)");
 }
 
 void AddOutputPolicyOptions(CLI::App& command, OutputPolicy& policy) {
@@ -180,24 +232,27 @@ void AddExportOptions(CLI::App& command, ExportCommand& options) {
   command.add_option("movie", options.input, "the SWF movie (FWS or CWS)")
       ->required();
   command.add_option("-o,--output", options.output,
-                     "OUT.svg, OUT.html (or .htm), or - for standard output "
+                     "OUT.svg, OUT.html (or .htm), OUT.json (Lottie), "
+                     "OUT.lottie (dotLottie), or - for standard output "
                      "(default: the movie's name with .svg, here)");
   command
       .add_option("--format", options.web.format,
-                  "svg or html (default: from the output's extension; "
-                  "needed with -o -)")
-      ->check(CLI::IsMember({"svg", "html"}));
+                  "svg, html, lottie or dotlottie (default: from the "
+                  "output's extension; needed with -o -)")
+      ->check(CLI::IsMember({"svg", "html", "lottie", "dotlottie"}));
   command
       .add_option("--scale", options.web.scale,
                   "width and height per stage pixel (default 1)")
       ->check(CLI::Range(0.01, 100.0));
   AddPageOptions(command, options.web);
+  command.add_flag("--transparent", options.web.transparent,
+                   "without the stage background (Lottie: no layer for it)");
   // Here alone: graph's own --slide-seconds times the movie itself, whose
   // export then keeps that pace; text and moving have no slides.
   command
       .add_option("--slide-seconds", options.web.slideSeconds,
-                  "animated SVG of a chart: seconds each slide shows "
-                  "(default 2)")
+                  "animated SVG or Lottie of a chart: seconds each slide "
+                  "shows (default 2)")
       ->check(CLI::Range(0.05, 3600.0));
   AddOutputPolicyOptions(command, options.policy);
 }
@@ -230,8 +285,10 @@ int RunExportCommand(const ExportCommand& command) {
   std::optional<ReadBack> back =
       ReadBackMovie(kExport, InputName(command.input), std::move(*bytes));
   if (!back) return kUsage;
+  WebOptions web = command.web;
+  web.name = AnimationName(output);
   const std::optional<std::string> page =
-      ExportPage(kExport, *back, *format, command.web);
+      ExportPage(kExport, *back, *format, web);
   if (!page) return kUsage;
   std::optional<std::string> failure = outputs.Write(output, *page);
   if (!failure) failure = outputs.Commit();

@@ -1,5 +1,5 @@
 // swfgen export and swfgen inspect, and the pages of the movie
-// subcommands: a movie read back and written as SVG or HTML.
+// subcommands: a movie read back and written as SVG, HTML or Lottie.
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -16,13 +16,18 @@ namespace swfgen::cli {
 // How a movie becomes a page; the same options for `swfgen export` and for
 // text, moving and graph with -o title.svg or title.html.
 struct WebOptions {
-  std::string format;  // svg or html; empty: from the output's extension
-  std::string frame;   // N, first or last; empty: the default frame
+  // svg, html, lottie or dotlottie; empty: from the output's extension
+  std::string format;
+  std::string frame;  // N, first or last; empty: the default frame
   double scale = 1;
   bool animate = false;
   double slideSeconds = 2;
   bool smooth = false;
   bool fragment = false;
+  bool responsive = false;
+  bool transparent = false;  // no background: pages and Lottie
+  std::string id;    // of the page's elements; empty: from the movie's bytes
+  std::string name;  // dotLottie: the animation's id
 };
 
 struct ExportCommand {
@@ -67,7 +72,12 @@ std::optional<uint32_t> ChosenFrame(const std::string& frame,
                                     const playback::Playback& playback,
                                     std::string& error);
 
-// The page of back in format (svg or html); nothing, with the problem said,
+// The id of the animation a dotLottie file of output holds: its name
+// without the extension.
+std::string AnimationName(const std::string& output);
+
+// The page of back in format (svg, html, lottie or dotlottie); nothing,
+// with the problem said,
 // when the options do not fit or the movie cannot be exported.
 std::optional<std::string> ExportPage(const Speaker& speaker,
                                       const ReadBack& back,

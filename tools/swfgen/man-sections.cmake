@@ -73,6 +73,10 @@ A frame of a movie as PNG.
 .TP
 .B swfgen export chart.swf \-o chart.html
 The movie as a web page that plays without a player.
+.TP
+.B swfgen moving 'Welcome' \-o welcome.json
+The animation as Lottie, for the players of apps and pages (\-o welcome.lottie
+for dotLottie).
 [EXIT STATUS]
 .TP
 .B 0

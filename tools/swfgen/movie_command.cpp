@@ -429,15 +429,22 @@ std::optional<std::string> OutputMisfit(const MovieOutput& o,
            "the movie itself";
   if (o.policy.force && o.policy.noClobber)
     return "-n and --force exclude each other";
-  if (!image && (!o.image.quality.empty() || o.image.transparent))
-    return std::string(o.image.transparent ? "--transparent" : "--quality") +
-           " is for a picture: -o needs " + ExtensionsOf({OutputKind::Image});
+  if (!image && !o.image.quality.empty())
+    return "--quality is for a picture: -o needs " +
+           ExtensionsOf({OutputKind::Image});
+  if (format.kind == OutputKind::Movie && o.image.transparent)
+    return "--transparent is for a page, a Lottie animation or a picture: -o "
+           "needs " +
+           ExtensionsOf({OutputKind::Page, OutputKind::Image});
   if (!web.frame.empty() && !still)
     return "--frame picks the frame of a still SVG or PNG";
-  if (image && (web.animate || web.smooth || web.fragment))
-    return std::string(web.animate  ? "--animate"
-                       : web.smooth ? "--smooth"
-                                    : "--fragment") +
+  if (image && (web.animate || web.smooth || web.fragment || web.responsive ||
+                !web.id.empty()))
+    return std::string(web.animate      ? "--animate"
+                       : web.smooth     ? "--smooth"
+                       : web.fragment   ? "--fragment"
+                       : web.responsive ? "--responsive"
+                                        : "--id") +
            " is for a page: -o needs " + ExtensionsOf({OutputKind::Page});
   if (image && o.path.find('%') != std::string::npos)
     return "-o " + ShownPath(o.path) +
@@ -825,7 +832,8 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   command
       .add_option("-o,--output", output.path,
                   "the file to write: NAME.swf, a page exported from the "
-                  "movie (NAME.svg, NAME.html) or a picture rendered of it "
+                  "movie (NAME.svg, NAME.html, NAME.json for Lottie, "
+                  "NAME.lottie) or a picture rendered of it "
                   "(NAME.png, NAME.gif, NAME.apng, NAME.webm); - for "
                   "standard output")
       ->capture_default_str()
@@ -841,13 +849,14 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
   AddOutputPolicyOptions(command, output.policy);
   CLI::App& pages = *command.add_option_group(
       "Pages and pictures",
-      "with -o NAME.svg, .html, .png, .gif, .apng or .webm");
+      "with -o NAME.svg, .html, .json, .lottie, .png, .gif, .apng or .webm");
   pages
       .add_option("--format", output.format,
-                  "swf, svg, html, png, gif, apng or webm (default: from the "
+                  "swf, svg, html, lottie, dotlottie, png, gif, apng or webm "
+                  "(default: from the "
                   "output's extension; swf for -o -)")
-      ->check(
-          CLI::IsMember({"swf", "svg", "html", "png", "gif", "apng", "webm"}));
+      ->check(CLI::IsMember({"swf", "svg", "html", "lottie", "dotlottie", "png",
+                             "gif", "apng", "webm"}));
   pages.add_option("--swf", output.keepSwf, "keep the movie too, as this file")
       ->transform(FileNameOption());
   AddPageOptions(pages, output.web);
@@ -857,7 +866,8 @@ void AddMovieOptions(CLI::App& command, MovieOutput& output) {
                   "high (the default)")
       ->check(CLI::IsMember({"low", "medium", "high"}));
   pages.add_flag("--transparent", output.image.transparent,
-                 "a picture without the stage background");
+                 "a page, Lottie animation or picture without the stage "
+                 "background");
 }
 
 void AddCodePageOption(CLI::App& command, std::optional<int>& codePage) {
@@ -1034,7 +1044,9 @@ void AddReadableOptions(CLI::App& command, GraphOptions& g) {
   command.add_flag("--fit", g.fit,
                    "a title line, legend name or value too wide for the "
                    "stage is drawn smaller, down to " +
-                       std::to_string(kMinGraphFitHeight) + " px");
+                       std::to_string(kMinGraphFitHeight) +
+                       " px (a title line goes on two lines first, where "
+                       "they fit at 12 px or more)");
   command.add_flag("--readable", g.readable,
                    "--legend, --values, --axis, --buttons and --fit");
 }
@@ -1234,8 +1246,11 @@ int WriteMovieOutputs(const MovieJob& job, const MadeMovie& made,
   const std::string& movie = made.Bytes();
   std::string page;
   if (job.format.kind == OutputKind::Page) {
+    WebOptions web = o.web;
+    web.transparent = o.image.transparent;
+    web.name = AnimationName(o.path);
     std::optional<std::string> exported =
-        ExportPage(speaker, *made.back, std::string(job.format.name), o.web);
+        ExportPage(speaker, *made.back, std::string(job.format.name), web);
     if (!exported) return kUsage;
     page = std::move(*exported);
   }

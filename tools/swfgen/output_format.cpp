@@ -20,6 +20,8 @@ constexpr Extension kExtensions[] = {
     {".svg", {"svg", OutputKind::Page}},
     {".html", {"html", OutputKind::Page}},
     {".htm", {"html", OutputKind::Page}},
+    {".json", {"lottie", OutputKind::Page}},
+    {".lottie", {"dotlottie", OutputKind::Page}},
     {".png", {"png", OutputKind::Image}},
     {".gif", {"gif", OutputKind::Image}},
     {".apng", {"apng", OutputKind::Image}},
@@ -71,7 +73,8 @@ std::string ExtensionsOf(std::initializer_list<OutputKind> kinds) {
 std::string NamesOf(std::initializer_list<OutputKind> kinds) {
   std::vector<std::string_view> names;
   for (const Extension& e : kExtensions)
-    if (IsOf(e, kinds) && e.extension.substr(1) == e.format.name)
+    if (IsOf(e, kinds) &&
+        std::find(names.begin(), names.end(), e.format.name) == names.end())
       names.push_back(e.format.name);
   return Listed(names, ", ");
 }

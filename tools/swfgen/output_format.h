@@ -10,7 +10,7 @@ namespace swfgen::cli {
 
 enum class OutputKind {
   Movie,  // the SWF itself
-  Page,   // exported by the command line: SVG, HTML
+  Page,   // exported by the command line: SVG, HTML, Lottie, dotLottie
   Image,  // rendered by the render tools: PNG, GIF, APNG, WebM
 };
 
@@ -19,7 +19,8 @@ struct OutputFormat {
   OutputKind kind;
 };
 
-// The format --format names (swf, svg, html, png, gif, apng, webm).
+// The format --format names (swf, svg, html, lottie, dotlottie, png, gif,
+// apng, webm).
 std::optional<OutputFormat> FormatNamed(std::string_view name);
 // The format path's extension names, in any case; nothing for a name
 // without an extension or with one of no format.
@@ -30,7 +31,7 @@ bool HasExtension(const std::string& path);
 // The extensions of the kinds, as a message lists them: ".svg, .html or
 // .htm".
 std::string ExtensionsOf(std::initializer_list<OutputKind> kinds);
-// The names of the formats of the kinds: "svg, html".
+// The names of the formats of the kinds, each once: "svg, html, lottie".
 std::string NamesOf(std::initializer_list<OutputKind> kinds);
 
 }  // namespace swfgen::cli

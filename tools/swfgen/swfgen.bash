@@ -31,8 +31,8 @@ _swfgen()
         -o | --output)
             case $command in
                 render) _filedir '@(png|gif|apng|webm)' ;;
-                export) _filedir '@(svg|html|htm)' ;;
-                *) _filedir '@(swf|svg|html|htm|png|gif|apng|webm)' ;;
+                export) _filedir '@(svg|html|htm|json|lottie)' ;;
+                *) _filedir '@(swf|svg|html|htm|json|lottie|png|gif|apng|webm)' ;;
             esac
             return ;;
         -i | --input) _filedir '@(csv|tsv|txt|json)'; return ;;
@@ -51,10 +51,10 @@ _swfgen()
         --layout) COMPREPLY=($(compgen -W 'slides grouped' -- "$cur")); return ;;
         --palette) COMPREPLY=($(compgen -W 'default safe' -- "$cur")); return ;;
         --format)
-            local formats='swf svg html png gif apng webm'
+            local formats='swf svg html lottie dotlottie png gif apng webm'
             case $command in
                 render) formats='png gif apng webm' ;;
-                export) formats='svg html' ;;
+                export) formats='svg html lottie dotlottie' ;;
             esac
             COMPREPLY=($(compgen -W "$formats" -- "$cur"))
             return ;;
