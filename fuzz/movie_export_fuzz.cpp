@@ -39,18 +39,31 @@ void CheckHeader(std::span<const uint8_t> file, const pb::Movie& movie) {
         header.frameCount == movie.frameCount && header.frames.empty());
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+// Inspect lists what it reads of the movie; true when it read it.
+bool Inspected(std::span<const uint8_t> file) {
   try {
-    const std::span<const uint8_t> file(data, size);
-    const pb::Movie movie = pb::ReadMovie(file);
-    CheckHeader(file, movie);
+    const pb::Movie movie = pb::ReadMovie(file, pb::ReadFor::Inspect);
     std::ostream nowhere(nullptr);
     pb::WriteInspectJson(movie, nowhere);
     pb::WriteInspectText(
         movie, [](std::string_view text) { return std::string(text); },
         nowhere);
+    return true;
+  } catch (const pb::MovieError&) {
+    return false;  // damaged, or past the reader's bounds
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::span<const uint8_t> file(data, size);
+  const bool inspected = Inspected(file);
+  try {
+    const pb::Movie movie = pb::ReadMovie(file);
+    // What the export reads, inspect reads.
+    Check(inspected);
+    CheckHeader(file, movie);
     const pb::Playback playback = pb::Play(movie);
     Check(playback.frameCount >= 1);
     pb::ExportOptions options;

@@ -162,5 +162,93 @@ TEST(DefineShapeTest, AShapeWithoutRecordsEndsAfterItsWidths) {
             Hex("90 00 01 00 08 00 01 00 FF 00 00 01 14 00 00 00 00 11"));
 }
 
+// DefineShape4's styles: LINESTYLE2 with its caps, join, flags and a fill
+// in place of its colour, and the focal gradient; each written and read
+// back.
+SWFLineStyle Miter() {
+  SWFLineStyle line{40, {0xFF, 0, 0, 0x80}};
+  line.StartCapStyle = line.EndCapStyle = kNoCap;
+  line.JoinStyle = kMiterJoin;
+  line.MiterLimitFactor = 3 << 8;
+  line.NoHScaleFlag = line.NoVScaleFlag = true;
+  return line;
+}
+
+SWFLineStyle FillStroke() {
+  SWFLineStyle line{10, {}};
+  line.StartCapStyle = kSquareCap;
+  line.JoinStyle = kBevelJoin;
+  line.PixelHintingFlag = line.NoClose = true;
+  line.EndCapStyle = kSquareCap;
+  line.Fill.push_back({SWFRGBA{0x11, 0x22, 0x33, 0x44}});
+  return line;
+}
+
+SWFFillStyle Focal() {
+  SWFFillStyle fill;
+  fill.FillStyleType = kFocalRadialGradientFill;
+  fill.Gradient.InterpolationMode = 1;
+  fill.Gradient.GradientRecords = {{0, {0xFF, 0, 0}}, {0xFF, {0, 0, 0, 0}}};
+  fill.Gradient.FocalPoint = -128;  // -0.5
+  return fill;
+}
+
+SWFDefineShape Shape4() {
+  SWFDefineShape shape = EmptyShape();
+  shape.ShapeVersion = 4;
+  shape.UsesNonScalingStrokes = true;
+  shape.Shapes.AddLineStyle({20, {0, 0x99, 0}});
+  shape.Shapes.ShapeRecords.push_back(SWFEndShapeRecord{});
+  return shape;
+}
+
+auto WriteStyle4 = [](SWFStream& s, const SWFLineStyle& l) {
+  WriteLineStyle(s, l, 4);
+};
+auto ReadStyle4 = [](SWFReader& r) { return ReadLineStyle(r, 4); };
+
+class Shape4Bytes : public ::testing::TestWithParam<testing::ByteCase> {};
+
+TEST_P(Shape4Bytes, WritesAndReadsTheBytes) {
+  testing::ExpectWrittenAndRead(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Styles, Shape4Bytes,
+    ::testing::Values(
+        // Round caps and joins, all flags clear: the colour is RGBA.
+        testing::RecordRow("RoundLine", SWFLineStyle{20, {0, 0x99, 0}},
+                           WriteStyle4, ReadStyle4,
+                           Hex("14 00 00 00 00 99 00 FF")),
+        // Caps 01, join 10, no-scale both ways; the limit after the flags.
+        testing::RecordRow("MiterLine", Miter(), WriteStyle4, ReadStyle4,
+                           Hex("28 00 66 01 00 03 FF 00 00 80")),
+        // HasFillFlag: a FILLSTYLE stands where the colour would.
+        testing::RecordRow("FilledLine", FillStroke(), WriteStyle4, ReadStyle4,
+                           Hex("0A 00 99 06 00 11 22 33 44")),
+        testing::RecordRow(
+            "FocalGradient", Focal(),
+            [](SWFStream& s, const SWFFillStyle& f) {
+              WriteFillStyle(s, f, 4);
+            },
+            [](SWFReader& r) { return ReadFillStyle(r, 4); },
+            Hex("13 00 12 00 FF 00 00 FF FF 00 00 00 00 80 FF")),
+        // Edge bounds and the flags byte follow the shape bounds.
+        testing::TagRow("DefineShape4", Shape4(),
+                        Hex("D3 14 01 00 08 00 08 00 02 00 01 14 00 00 00 00 "
+                            "99 00 FF 01 00"))),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DefineShapeTest, LineStyle2RefusesCapAndJoinThree) {
+  for (const char* bytes :
+       {"14 00 C0 00 00 00 00 FF", "14 00 30 00 00 00 00 FF",
+        "14 00 00 03 00 00 00 FF"}) {
+    SCOPED_TRACE(bytes);
+    const std::vector<uint8_t> b = Hex(bytes);
+    SWFReader reader(b, 0, b.size());
+    EXPECT_THROW(ReadLineStyle(reader, 4), SWFReadError);
+  }
+}
+
 }  // namespace
 }  // namespace swfgen

@@ -50,6 +50,28 @@ SWFPlaceObject2 NamedClip() {
   return place;
 }
 
+// PlaceObject3: character 1 at depth 1 in the Layer blend mode, cached as
+// a bitmap; or character 3 at depth 2 under a Blur filter.
+SWFPlaceObject2 Layered() {
+  SWFPlaceObject2 place;
+  place.Depth = 1;
+  place.CharacterId = 1;
+  place.Matrix = SWFMatrix{};
+  place.Version3.push_back({.BlendMode = kBlendLayer, .BitmapCache = 1});
+  return place;
+}
+
+SWFPlaceObject2 Blurred() {
+  SWFPlaceObject2 place;
+  place.Depth = 2;
+  place.CharacterId = 3;
+  SWFPlaceObject3Fields v3;
+  v3.SurfaceFilterList = Hex("01 01 00 00 01 00 00 00 01 00 20");
+  v3.FilterIds = {1};
+  place.Version3.push_back(v3);
+  return place;
+}
+
 SWFPlaceObject FirstForm(std::optional<SWFCxformWithAlpha> cxform) {
   SWFPlaceObject place;
   place.CharacterId = 3;
@@ -132,6 +154,13 @@ const ByteCase kRecordCases[] = {
     TagRow("NameBeforeClipDepth", NamedClip(),
            {0x88, 0x06, 0x61, 0x02, 0x00, 0x61, 0x62, 0x00, 0x04, 0x03}),
     TagRow("RemoveObject2", SWFRemoveObject2(5), {0x02, 0x07, 0x05, 0x00}),
+    // The second flag byte: cache 1, blend 1; the blend mode and caching
+    // after the matrix.
+    TagRow("PlaceObject3Layer", Layered(),
+           Hex("89 11 06 06 01 00 01 00 00 02 01")),
+    // The filter list after the character: one Blur of its nine bytes.
+    TagRow("PlaceObject3Blur", Blurred(),
+           Hex("91 11 02 01 02 00 03 00 01 01 00 00 01 00 00 00 01 00 20")),
     // PlaceObject: character, depth, matrix, and the CXFORM when there.
     TagRow("PlaceObject", FirstForm(std::nullopt),
            Hex("07 01 03 00 01 00 0C A0 00")),

@@ -224,6 +224,10 @@ inline constexpr int64_t kMaxLiveObjects = kMaxFrameEntries;
 // The work of playing a movie: every change a display list takes and every
 // object a frame draws counts one, over all the frames played and drawn.
 inline constexpr int64_t kMaxPlaybackSteps = int64_t{1} << 26;
+// A bitmap's pixels (DefineBitsLossless), checked against its width and
+// height before it is inflated: 4096 x 4096, 64 MiB as RGBA, which is
+// also charged to what reading may keep.
+inline constexpr int64_t kMaxReadBitmapPixels = int64_t{1} << 24;
 // Frame actions that go from frame to frame in one tick without showing
 // one: more is a loop that never ends.
 inline constexpr int kMaxJumpsPerTick = 64;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "playback/movie_error.h"
 #include "playback/paint.h"
 #include "playback/shape_paths.h"
 #include "swfgen/limits.h"
@@ -92,12 +93,34 @@ void AddPath(cairo_t* cr, const std::vector<PathCommand>& commands) {
 
 // A gradient paint as a cairo pattern in shape space; null when its
 // matrix places it nowhere.
+// LINESTYLE2's caps and joins; lines before it are round.
+void SetPen(cairo_t* c, const playback::LinePaint& line) {
+  cairo_set_line_cap(c, line.cap == kNoCap       ? CAIRO_LINE_CAP_BUTT
+                        : line.cap == kSquareCap ? CAIRO_LINE_CAP_SQUARE
+                                                 : CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(c, line.join == kBevelJoin   ? CAIRO_LINE_JOIN_BEVEL
+                         : line.join == kMiterJoin ? CAIRO_LINE_JOIN_MITER
+                                                   : CAIRO_LINE_JOIN_ROUND);
+  cairo_set_miter_limit(c, line.miterLimit);
+}
+
+// What the picture writer does not draw, refused rather than left out: the
+// emulator draws it (--player ruffle).
+[[noreturn]] void CannotDraw(CharacterId id, const std::string& what) {
+  playback::ThrowRefused(
+      "character " + std::to_string(id),
+      what + " is drawn in a picture by --player ruffle only");
+}
+
+// A focal gradient's circles: the inner one, of no size, at the focal
+// point along x; the outer one the gradient square's.
 Pattern GradientPattern(const FillPaint& paint) {
   if (!Drawable(paint.matrix) || paint.stops.empty()) return nullptr;
   const double half = playback::kGradientHalfTwips;
-  Pattern pattern(paint.kind == FillPaint::Linear
-                      ? cairo_pattern_create_linear(-half, 0, half, 0)
-                      : cairo_pattern_create_radial(0, 0, 0, 0, 0, half));
+  Pattern pattern(
+      paint.kind == FillPaint::Linear
+          ? cairo_pattern_create_linear(-half, 0, half, 0)
+          : cairo_pattern_create_radial(paint.focal * half, 0, 0, 0, 0, half));
   for (const playback::GradientStop& stop : paint.stops)
     cairo_pattern_add_color_stop_rgba(
         pattern.get(), stop.ratio / 255.0, stop.color.Red / 255.0,
@@ -189,8 +212,11 @@ struct Rasteriser::State {
         if (fillsOnly) continue;
         const playback::LinePaint line =
             playback::LinePaintOf((*table.lines)[path.style], d.cxform);
+        if (line.filled)
+          CannotDraw(d.characterId, "a line painted with a fill");
         SetColor(c, line.color);
         cairo_set_line_width(c, static_cast<double>(line.width));
+        SetPen(c, line);
         cairo_stroke(c);
         continue;
       }
@@ -200,6 +226,10 @@ struct Rasteriser::State {
       }
       const FillPaint paint =
           playback::FillPaintOf((*table.fills)[path.style], d.cxform);
+      if (paint.kind == FillPaint::Bitmap)
+        CannotDraw(d.characterId, "a bitmap fill");
+      if (paint.linearRgb)
+        CannotDraw(d.characterId, "a gradient blended in linear RGB");
       if (paint.kind == FillPaint::Solid) {
         SetColor(c, paint.color);
         cairo_fill(c);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "playback/paint.h"
 #include "playback/shape_paths.h"
 #include "playback/svg_format.h"
 
@@ -20,6 +19,30 @@ std::vector<double> Key(const ColorTransform& cx) {
 std::string Opacity(const char* property, uint8_t alpha) {
   if (alpha == 255) return "";
   return std::string(" ") + property + "=\"" + Decimal(alpha / 255.0, 4) + "\"";
+}
+
+// The stops given between two of a gradient interpolated in linear RGB.
+constexpr int kLinearRgbSteps = 8;
+
+double ToLinear(uint8_t channel) {
+  const double c = channel / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+uint8_t FromLinear(double c) {
+  const double s =
+      c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
+  return static_cast<uint8_t>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
+}
+
+// The colour t of the way from a to b, blended in linear light; alpha
+// blends as it is.
+SWFRGBA BlendLinear(SWFRGBA a, SWFRGBA b, double t) {
+  const auto mix = [t](uint8_t x, uint8_t y) {
+    return FromLinear(ToLinear(x) + t * (ToLinear(y) - ToLinear(x)));
+  };
+  return {mix(a.Red, b.Red), mix(a.Green, b.Green), mix(a.Blue, b.Blue),
+          static_cast<uint8_t>(std::lround(a.Alpha + t * (b.Alpha - a.Alpha)))};
 }
 
 // The gradient square of SWF: -16384 to 16384 twips each way.
@@ -67,6 +90,7 @@ bool Defs::Opaque(CharacterId id) const {
       for (const SWFFillStyle& fill : *table.fills) {
         if (fill.FillStyleType == kSolidFill && fill.Color.Alpha != 255)
           return false;
+        if (fill.FillStyleType >= kRepeatingBitmapFill) return false;
         for (const SWFGradRecord& stop : fill.Gradient.GradientRecords)
           if (stop.Color.Alpha != 255) return false;
       }
@@ -107,21 +131,110 @@ std::string Defs::Character(CharacterId id, const ColorTransform& cx) {
   return def;
 }
 
-std::string Defs::PaintAttribute(const FillPaint& paint, const char* property) {
-  if (paint.kind == FillPaint::Solid)
-    return std::string(" ") + property + "=\"" +
-           HexColor(paint.color.WithoutAlpha()) + "\"" +
+std::string Defs::FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
+                            const char* property) {
+  if (fill.FillStyleType == kSolidFill) {
+    const SWFRGBA c = cx.Apply(fill.Color);
+    return std::string(" ") + property + "=\"" + HexColor(c.WithoutAlpha()) +
+           "\"" +
            Opacity(property == std::string("fill") ? "fill-opacity"
                                                    : "stroke-opacity",
-                   paint.color.Alpha);
-  if (paint.kind == FillPaint::Unsupported)
-    return std::string(" ") + property + "=\"none\"";
-  return std::string(" ") + property + "=\"url(#" + Gradient(paint) + ")\"";
+                   c.Alpha);
+  }
+  if (fill.FillStyleType >= kRepeatingBitmapFill &&
+      fill.FillStyleType <= kNonSmoothedClippedBitmapFill) {
+    const std::string pattern = BitmapPattern(fill, cx);
+    // A fill of a bitmap the movie does not define draws nothing.
+    if (pattern.empty()) return std::string(" ") + property + "=\"none\"";
+    return std::string(" ") + property + "=\"url(#" + pattern + ")\"";
+  }
+  return std::string(" ") + property + "=\"url(#" + Gradient(fill, cx) + ")\"";
 }
 
-std::string Defs::Gradient(const FillPaint& paint) {
+// A bitmap fill as a pattern of the picture: the fill's matrix takes the
+// bitmap's pixels, a twip each, to the shape. A repeating fill tiles; a
+// clipped one shows the picture once. A colour transform becomes a colour
+// matrix over the picture.
+std::string Defs::BitmapPattern(const SWFFillStyle& fill,
+                                const ColorTransform& cx) {
+  const auto it = movie_.bitmaps.find(fill.BitmapId);
+  if (it == movie_.bitmaps.end()) return "";
+  const Bitmap& bitmap = it->second;
+  const std::string w = Twips(bitmap.width), h = Twips(bitmap.height);
+  const bool repeats = fill.FillStyleType == kRepeatingBitmapFill ||
+                       fill.FillStyleType == kNonSmoothedRepeatingBitmapFill;
+  const bool smooth = fill.FillStyleType == kRepeatingBitmapFill ||
+                      fill.FillStyleType == kClippedBitmapFill;
+  // A clipped fill's tile is wider and higher than the picture, which it
+  // holds once at its corner: what its shape shows past the picture stays
+  // clear, the next copy being as far again away. (Renderers give up on
+  // tiles of millions of pixels.)
+  const std::string tile =
+      repeats ? "\" width=\"" + w + "\" height=\"" + h
+              : "\" width=\"" + Twips(int64_t{bitmap.width} * 4) +
+                    "\" height=\"" + Twips(int64_t{bitmap.height} * 4);
+  std::string filter;
+  if (!cx.IsIdentity()) {
+    std::string values;
+    for (int c = 0; c < 4; ++c)
+      for (int k = 0; k < 5; ++k) {
+        if (!values.empty()) values += ' ';
+        values += k == c   ? Decimal(cx.mult[c], 4)
+                  : k == 4 ? Decimal(cx.add[c] / 255, 4)
+                           : "0";
+      }
+    const std::string body =
+        "<filter color-interpolation-filters=\"sRGB\"><feColorMatrix "
+        "values=\"" +
+        values + "\"/></filter>";
+    filter = " filter=\"url(#" + Emit('f', body) + ")\"";
+  }
+  std::string body = "<pattern patternUnits=\"userSpaceOnUse" + tile + "\"";
+  if (const std::string t = SvgTransform(MatrixOf(fill.Matrix)); !t.empty())
+    body += " patternTransform=\"" + t + "\"";
+  body += "><image width=\"" + w + "\" height=\"" + h +
+          "\" preserveAspectRatio=\"none\"" +
+          (smooth ? "" : " style=\"image-rendering:pixelated\"") + filter +
+          " href=\"" + bitmap.dataUrl + "\"/></pattern>";
+  return Emit('p', body);
+}
+
+// A line's paint and pen. The page's default pen has round caps and
+// joins, as every line before LINESTYLE2 has.
+std::string Defs::StrokePaint(const SWFLineStyle& line,
+                              const ColorTransform& cx) {
+  hasStrokes_ = true;
+  std::string out = " fill=\"none\"";
+  if (line.Fill.empty()) {
+    SWFFillStyle solid;
+    solid.Color = line.Color;
+    out += FillPaint(solid, cx, "stroke");
+  } else {
+    out += FillPaint(line.Fill.front(), cx, "stroke");
+  }
+  // Players draw every line at least a pixel wide. The no-scale flags are
+  // not followed: the player the pictures are matched with scales such a
+  // line with its shape too.
+  const int64_t width = std::max<int64_t>(line.Width, 20);
+  if (width != 20) out += " stroke-width=\"" + Twips(width) + "\"";
+  // SVG has one cap for both ends of a path: the start's.
+  static constexpr const char* kCaps[] = {"round", "butt", "square"};
+  static constexpr const char* kJoins[] = {"round", "bevel", "miter"};
+  if (line.StartCapStyle != kRoundCap && line.StartCapStyle <= kSquareCap)
+    out += std::string(" stroke-linecap=\"") + kCaps[line.StartCapStyle] + "\"";
+  if (line.JoinStyle != kRoundJoin && line.JoinStyle <= kMiterJoin)
+    out += std::string(" stroke-linejoin=\"") + kJoins[line.JoinStyle] + "\"";
+  // The miter limit, 8.8 fixed point, is SVG's: of the miter's length to
+  // the width; SVG takes none below 1.
+  if (line.JoinStyle == kMiterJoin)
+    out += " stroke-miterlimit=\"" +
+           Decimal(std::max(1.0, line.MiterLimitFactor / 256.0), 3) + "\"";
+  return out;
+}
+
+std::string Defs::Gradient(const SWFFillStyle& fill, const ColorTransform& cx) {
   std::string body;
-  const bool linear = paint.kind == FillPaint::Linear;
+  const bool linear = fill.FillStyleType == kLinearGradientFill;
   body += linear ? "<linearGradient" : "<radialGradient";
   body += " gradientUnits=\"userSpaceOnUse\"";
   if (linear)
@@ -129,15 +242,39 @@ std::string Defs::Gradient(const FillPaint& paint) {
             kGradientHalf + "\" y1=\"0\" y2=\"0\"";
   else
     body += std::string(" cx=\"0\" cy=\"0\" r=\"") + kGradientHalf + "\"";
-  if (const std::string t = SvgTransform(paint.matrix); !t.empty())
+  // The focal point lies on the gradient's x axis, -1 to 1 of its radius
+  // in 8.8 fixed point.
+  if (fill.FillStyleType == kFocalRadialGradientFill &&
+      fill.Gradient.FocalPoint != 0) {
+    const double focal =
+        std::clamp(fill.Gradient.FocalPoint / 256.0, -1.0, 1.0) * 819.2;
+    body += " fx=\"" + Decimal(focal, 2) + "\" fy=\"0\"";
+  }
+  if (const std::string t = SvgTransform(MatrixOf(fill.Matrix)); !t.empty())
     body += " gradientTransform=\"" + t + "\"";
-  if (paint.spread == 1) body += " spreadMethod=\"reflect\"";
-  if (paint.spread == 2) body += " spreadMethod=\"repeat\"";
+  // SpreadMode 0 pads, 1 reflects, 2 repeats.
+  if (fill.Gradient.SpreadMode == 1) body += " spreadMethod=\"reflect\"";
+  if (fill.Gradient.SpreadMode == 2) body += " spreadMethod=\"repeat\"";
   body += ">";
-  for (const GradientStop& stop : paint.stops) {
-    body += "<stop offset=\"" + Decimal(stop.ratio / 255.0, 4) +
-            "\" stop-color=\"" + HexColor(stop.color.WithoutAlpha()) + "\"" +
-            Opacity("stop-opacity", stop.color.Alpha) + "/>";
+  const auto addStop = [&](double ratio, SWFRGBA c) {
+    body += "<stop offset=\"" + Decimal(ratio / 255.0, 4) + "\" stop-color=\"" +
+            HexColor(c.WithoutAlpha()) + "\"" +
+            Opacity("stop-opacity", c.Alpha) + "/>";
+  };
+  const std::vector<SWFGradRecord>& stops = fill.Gradient.GradientRecords;
+  for (size_t i = 0; i < stops.size(); ++i) {
+    const SWFRGBA c = cx.Apply(stops[i].Color);
+    // A gradient interpolated in linear RGB: SVG renderers blend stops in
+    // sRGB, so the stops between are given, blended in linear light.
+    if (i > 0 && fill.Gradient.InterpolationMode == 1) {
+      const SWFRGBA from = cx.Apply(stops[i - 1].Color);
+      for (int step = 1; step < kLinearRgbSteps; ++step) {
+        const double t = static_cast<double>(step) / kLinearRgbSteps;
+        addStop(stops[i - 1].Ratio + t * (stops[i].Ratio - stops[i - 1].Ratio),
+                BlendLinear(from, c, t));
+      }
+    }
+    addStop(stops[i].Ratio, c);
   }
   body += linear ? "</linearGradient>" : "</radialGradient>";
   if (auto it = gradients_.find(body); it != gradients_.end())
@@ -156,16 +293,9 @@ std::string Defs::ShapeDef(const SWFDefineShape& shape,
     const StyleTable& table = styles[path.table];
     std::string element = "<path d=\"" + PathData(path.commands, true) + "\"";
     if (path.stroke) {
-      const LinePaint line = LinePaintOf((*table.lines)[path.style], cx);
-      FillPaint solid;
-      solid.color = line.color;
-      element += " fill=\"none\"" + PaintAttribute(solid, "stroke");
-      hasStrokes_ = true;
-      if (line.width != 20)
-        element += " stroke-width=\"" + Twips(line.width) + "\"";
+      element += StrokePaint((*table.lines)[path.style], cx);
     } else {
-      element +=
-          PaintAttribute(FillPaintOf((*table.fills)[path.style], cx), "fill");
+      element += FillPaint((*table.fills)[path.style], cx, "fill");
     }
     paths.push_back(element);
   }
@@ -269,11 +399,15 @@ std::string Defs::ClipContent(const Drawing& drawing) {
     for (const TextRun& run : TextRuns(*text)) {
       const Font* font = movie_.Find<Font>(run.fontId);
       if (!font || run.height == 0) continue;
+      const double scale = run.height / font->unitsPerEm;
       int64_t pen = run.x;
       for (const TextRun::Entry& entry : run.glyphs) {
         const std::string glyph = Glyph(run.fontId, entry.glyph,
                                         static_cast<int64_t>(font->unitsPerEm));
-        const Matrix m = GlyphMatrix(run, *font, pen);
+        Matrix m;
+        m.a = m.d = scale;
+        m.tx = static_cast<double>(pen);
+        m.ty = run.y;
         // clipPath's uses may only point at a path, so each glyph is placed
         // on its own.
         if (!glyph.empty())

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "playback/movie.h"
-#include "playback/paint.h"
 #include "playback/timeline.h"
 
 namespace swfgen::playback {
@@ -58,8 +57,11 @@ class Defs {
   // A glyph on a grid of `grid` units to the em (its font's own units, or
   // fewer).
   std::string Glyph(CharacterId fontId, uint32_t index, int64_t grid);
-  std::string Gradient(const FillPaint& paint);
-  std::string PaintAttribute(const FillPaint& paint, const char* property);
+  std::string Gradient(const SWFFillStyle& fill, const ColorTransform& cx);
+  std::string FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
+                        const char* property);
+  std::string StrokePaint(const SWFLineStyle& line, const ColorTransform& cx);
+  std::string BitmapPattern(const SWFFillStyle& fill, const ColorTransform& cx);
   bool Opaque(CharacterId id) const;
   std::string ClipContent(const Drawing& drawing);
   std::string NextId(char kind);

@@ -364,8 +364,31 @@ class JsonReport final : public ReportWriter {
   std::vector<Level> levels_;
 };
 
+// A tag as it stands in the file, and what the export makes of it.
+json TagReport(const TagSeen& tag) {
+  json out = {{"offset", tag.offset},
+              {"code", tag.code},
+              {"tag", TagName(tag.code)},
+              {"length", tag.length}};
+  if (tag.sprite) out["sprite"] = tag.sprite;
+  out["frame"] = tag.frame;
+  if (tag.id) out["character"] = tag.id;
+  if (!tag.exportNote.empty()) out["export"] = tag.exportNote;
+  return out;
+}
+
 void WriteReport(const Movie& movie, ReportWriter& report) {
   report.Field("header", HeaderReport(movie));
+  if (!movie.tags.empty()) {
+    report.BeginList("tags");
+    for (const TagSeen& tag : movie.tags) report.Entry(TagReport(tag));
+    report.EndList();
+  }
+  if (!movie.refusals.empty()) {
+    report.BeginList("export");
+    for (const std::string& refusal : movie.refusals) report.Entry(refusal);
+    report.EndList();
+  }
   const auto frames = [&](const std::vector<Frame>& timeline) {
     for (size_t i = 0; i < timeline.size(); ++i)
       report.Entry(FrameReport(movie, timeline[i], i));
@@ -389,6 +412,20 @@ void WriteReport(const Movie& movie, ReportWriter& report) {
       frames(sprite->frames);
       report.EndList();
       report.EndEntry();
+    }
+    report.EndList();
+  }
+  if (!movie.bitmaps.empty()) {
+    report.BeginList("bitmaps");
+    for (const auto& [id, bitmap] : movie.bitmaps) {
+      json entry = {{"id", id}};
+      if (auto d = movie.definedBy.find(id); d != movie.definedBy.end()) {
+        entry["tag"] = TagName(d->second.tag);
+        entry["frame"] = d->second.frame + 1;
+      }
+      entry["width"] = bitmap.width;
+      entry["height"] = bitmap.height;
+      report.Entry(entry);
     }
     report.EndList();
   }

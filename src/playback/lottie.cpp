@@ -325,7 +325,13 @@ class Document {
         (defined != movie_.definedBy.end() ? TagLabel(defined->second.tag)
                                            : std::string("DefineShape")) +
         " character " + std::to_string(id);
-    for (const StyleTable& table : StyleTablesOf(shape->Shapes))
+    for (const StyleTable& table : StyleTablesOf(shape->Shapes)) {
+      for (const SWFLineStyle& line : *table.lines)
+        if (!line.Fill.empty())
+          ThrowRefused(FrameName(frame),
+                       tag +
+                           " has a line painted with a fill, which a "
+                           "Lottie stroke cannot hold");
       for (const SWFFillStyle& fill : *table.fills) {
         const char* why = nullptr;
         if (fill.FillStyleType >= kRepeatingBitmapFill)
@@ -336,11 +342,15 @@ class Document {
                  fill.Gradient.SpreadMode != 0)
           why = fill.Gradient.SpreadMode == 1 ? "a reflected gradient"
                                               : "a repeated gradient";
+        else if (fill.FillStyleType != kSolidFill &&
+                 fill.Gradient.InterpolationMode != 0)
+          why = "a gradient blended in linear RGB";
         if (why)
           ThrowRefused(FrameName(frame), tag + " has " + why +
                                              ", which a Lottie fill cannot "
                                              "hold");
       }
+    }
   }
 
   // A marker for each slide, named by what it shows: its frame's label,
@@ -631,10 +641,13 @@ class Document {
           std::string("{\"ty\":\"") + (path.stroke ? "st" : "fl") +
           "\",\"c\":" + Property(layer, colors, kColorDecimals, false) +
           ",\"o\":" + Property(layer, opacities, kOpacityDecimals, true);
-      if (path.stroke)
+      if (path.stroke) {
         out += ",\"w\":{\"a\":0,\"k\":" + Num(path.width, kPixelDecimals) +
-               "},\"lc\":2,\"lj\":2}";
-      else
+               "},\"lc\":" + std::to_string(path.lineCap) +
+               ",\"lj\":" + std::to_string(path.lineJoin);
+        if (path.lineJoin == 1) out += ",\"ml\":" + Num(path.miterLimit, 3);
+        out += "}";
+      } else
         out += ",\"r\":2}";
       return out;
     }

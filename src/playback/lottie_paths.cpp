@@ -34,6 +34,14 @@ std::vector<PaintedPath> ShapeOf(const SWFDefineShape& shape) {
       painted.style.Color = line.Color;
       // Players draw every line at least a pixel wide.
       painted.width = std::max<double>(line.Width, 20) / 20;
+      // LINESTYLE2's caps (round, none, square) and joins (round, bevel,
+      // miter); Lottie has one cap for both ends: the start's.
+      static constexpr int kCaps[] = {2, 1, 3};
+      static constexpr int kJoins[] = {2, 3, 1};
+      painted.lineCap = kCaps[std::min<uint8_t>(line.StartCapStyle, 2)];
+      painted.lineJoin = kJoins[std::min<uint8_t>(line.JoinStyle, 2)];
+      if (line.JoinStyle == kMiterJoin)
+        painted.miterLimit = std::max(1.0, line.MiterLimitFactor / 256.0);
     } else {
       painted.style = (*table.fills)[path.style];
     }

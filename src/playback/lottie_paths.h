@@ -30,6 +30,11 @@ struct PaintedPath {
   // style.Color.
   SWFFillStyle style;
   double width = 0;  // a stroke's, pixels
+  // A stroke's pen as Lottie numbers it: lc 1 butt, 2 round, 3 square; lj
+  // 1 miter, 2 round, 3 bevel; the miter limit.
+  int lineCap = 2;
+  int lineJoin = 2;
+  double miterLimit = 4;
   std::vector<PathStep> steps;
 };
 

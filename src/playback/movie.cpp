@@ -58,7 +58,8 @@ PlacedValues ValuesOf(const Movie& movie, const Placement& placement) {
     values.matrix = place.Matrix;
     values.cxform = place.ColorTransform;
   } else {
-    SWFPlaceObject2 place = ReadPlaceObject2(body);
+    SWFPlaceObject2 place = ReadPlaceObject2(
+        body, code == static_cast<uint16_t>(TagCode::PlaceObject3) ? 3 : 2);
     values.matrix = place.Matrix;
     values.cxform = place.ColorTransform;
   }

@@ -8,16 +8,19 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <variant>
 #include <vector>
 
+#include "playback/bitmaps.h"
 #include "swf/button.h"
 #include "swf/define_shape.h"
 #include "swf/display_list.h"
 #include "swf/font_tags.h"
+#include "swf/morph_shape.h"
 #include "swf/movie_file.h"
 #include "swf/text.h"
 
@@ -106,6 +109,11 @@ struct Font {
   // neither Shift-JIS nor ANSI), ShiftJis or Ansi (CP1252); nothing for a
   // font without codes.
   std::optional<FontEncoding> encoding;
+  // DefineFont2 and DefineFont3: the advances and metrics, if it has them,
+  // and its style, which a text field's HTML picks fonts by.
+  const SWFFontLayout* layout = nullptr;
+  bool bold = false;
+  bool italic = false;
   size_t GlyphCount() const { return glyphs ? glyphs->size() : 0; }
 };
 
@@ -119,6 +127,19 @@ struct Button {
 
 using Character = std::variant<const SWFDefineShape*, const SWFDefineText2*,
                                Font, Button, Sprite>;
+
+// A tag as inspect lists it: where it stands, its code and length, the
+// character it defines, and what the export says of a tag it does not
+// draw.
+struct TagSeen {
+  uint16_t code = 0;
+  CharacterId id = 0;      // of a defining tag
+  CharacterId sprite = 0;  // the sprite it is in; 0: the main timeline
+  uint32_t frame = 1;      // of its timeline, 1-based
+  uint32_t offset = 0;     // of its RECORDHEADER
+  uint32_t length = 0;     // of its body
+  std::string exportNote;  // empty: the export reads it
+};
 
 struct Movie {
   // The uncompressed movie, which the placements are read from again.
@@ -134,6 +155,26 @@ struct Movie {
   uint16_t frameCount = 0;  // as the header says
   std::optional<SWFRGB> background;
   std::map<CharacterId, Character> characters;
+  // The text fields (DefineEditText) laid out as the texts they show first,
+  // and the system faces of the device fonts they are drawn in: glyphs at
+  // the 1024 em, with their advances and metrics.
+  std::vector<std::unique_ptr<SWFDefineText2>> fieldTexts;
+  struct DeviceFace {
+    std::vector<SWFShape> glyphs;
+    SWFFontLayout layout;
+  };
+  std::vector<std::unique_ptr<DeviceFace>> deviceFaces;
+  // The morph shapes by id, and the shapes they are drawn as, one for each
+  // ratio they are placed at (placed under ids of their own).
+  std::map<CharacterId, const SWFDefineMorphShape*> morphs;
+  std::vector<std::unique_ptr<SWFDefineShape>> morphShapes;
+  // The bitmaps by id, which shapes' bitmap fills draw, and the tables the
+  // movie's DefineBits share.
+  std::map<CharacterId, Bitmap> bitmaps;
+  const std::vector<uint8_t>* jpegTables = nullptr;
+  // What the export draws otherwise than the movie's player would, or
+  // leaves out, said to the user: a device font's face, a sound.
+  std::vector<std::string> warnings;
   // Where each character was defined: its tag's code and the frame of the
   // main timeline (0-based).
   struct Definition {
@@ -144,6 +185,10 @@ struct Movie {
   std::vector<Frame> frames;  // one per ShowFrame of the main timeline
   bool hasSprites = false;
   bool placesSprites = false;  // a frame of the main timeline places a sprite
+  // Read for inspect: every tag in file order, and what the export says of
+  // what it cannot draw that belongs to no one tag.
+  std::vector<TagSeen> tags;
+  std::vector<std::string> refusals;
 
   // The character of id as a T (SWFDefineShape, SWFDefineText2, Font,
   // Button or Sprite), or null.

@@ -14,13 +14,17 @@ FillPaint FillPaintOf(const SWFFillStyle& fill, const ColorTransform& cx) {
       paint.kind = FillPaint::Linear;
       break;
     case kRadialGradientFill:
-    case kFocalRadialGradientFill:
       paint.kind = FillPaint::Radial;
       break;
+    case kFocalRadialGradientFill:
+      paint.kind = FillPaint::Radial;
+      paint.focal = std::clamp(fill.Gradient.FocalPoint / 256.0, -1.0, 1.0);
+      break;
     default:
-      paint.kind = FillPaint::Unsupported;
+      paint.kind = FillPaint::Bitmap;
       return paint;
   }
+  paint.linearRgb = fill.Gradient.InterpolationMode == 1;
   paint.matrix = MatrixOf(fill.Matrix);
   paint.spread = fill.Gradient.SpreadMode;
   for (const SWFGradRecord& stop : fill.Gradient.GradientRecords)
@@ -29,7 +33,15 @@ FillPaint FillPaintOf(const SWFFillStyle& fill, const ColorTransform& cx) {
 }
 
 LinePaint LinePaintOf(const SWFLineStyle& line, const ColorTransform& cx) {
-  return {cx.Apply(line.Color), std::max<int64_t>(line.Width, 20)};
+  LinePaint paint;
+  paint.color = cx.Apply(line.Color);
+  paint.width = std::max<int64_t>(line.Width, 20);
+  paint.cap = line.StartCapStyle;
+  paint.join = line.JoinStyle;
+  if (line.JoinStyle == kMiterJoin && line.MiterLimitFactor)
+    paint.miterLimit = line.MiterLimitFactor / 256.0;
+  paint.filled = !line.Fill.empty();
+  return paint;
 }
 
 Matrix GlyphMatrix(const TextRun& run, const Font& font, int64_t pen) {

@@ -22,13 +22,15 @@ struct GradientStop {
   bool operator==(const GradientStop&) const = default;
 };
 
-// A fill style, painted. Kinds a writer cannot draw yet (bitmaps) are
-// Unsupported and draw nothing.
+// A fill style, painted. Bitmap fills are Bitmap: a writer without
+// bitmaps refuses them rather than leave the shape out.
 struct FillPaint {
-  enum Kind : uint8_t { Solid, Linear, Radial, Unsupported } kind = Solid;
-  SWFRGBA color;       // Solid
-  Matrix matrix;       // Linear, Radial: the gradient square to shape space
-  uint8_t spread = 0;  // SpreadMode: 0 pad, 1 reflect, 2 repeat
+  enum Kind : uint8_t { Solid, Linear, Radial, Bitmap } kind = Solid;
+  SWFRGBA color;           // Solid
+  Matrix matrix;           // Linear, Radial: the gradient square to shape space
+  uint8_t spread = 0;      // SpreadMode: 0 pad, 1 reflect, 2 repeat
+  bool linearRgb = false;  // InterpolationMode 1: stops blend in linear RGB
+  double focal = 0;  // Radial: the focal point along x, -1..1 of the radius
   std::vector<GradientStop> stops;
   bool operator==(const FillPaint&) const = default;
 };
@@ -36,10 +38,15 @@ struct FillPaint {
 FillPaint FillPaintOf(const SWFFillStyle& fill, const ColorTransform& cx);
 
 // A line style, painted: players draw every line at least a pixel (20
-// twips) wide, with round caps and joins.
+// twips) wide. LINESTYLE2 names its caps and joins (round before it), and
+// may paint the line with a fill instead of a colour.
 struct LinePaint {
   SWFRGBA color;
-  int64_t width = 20;  // twips
+  int64_t width = 20;       // twips
+  uint8_t cap = kRoundCap;  // StartCapStyle: one cap for both ends
+  uint8_t join = kRoundJoin;
+  double miterLimit = 3;  // MiterLimitFactor, miter joins only
+  bool filled = false;    // painted with a fill style (HasFillFlag)
 };
 
 LinePaint LinePaintOf(const SWFLineStyle& line, const ColorTransform& cx);

@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
+#include "playback/edit_text.h"
 #include "playback/movie_error.h"
 #include "playback/read_actions.h"
 #include "playback/tag_table.h"
+#include "swf/morph_shape.h"
 #include "swf/overloaded.h"
 #include "swfgen/limits.h"
 
@@ -71,10 +74,125 @@ void RefuseConditions(uint16_t conditions, const std::string& where) {
 // DefineSprite, which sprites cannot hold: one sprite is read at a time.
 class Indexer {
  public:
-  Indexer(Movie& movie, ReadBudget& budget) : movie_(movie), budget_(budget) {}
+  Indexer(Movie& movie, ReadBudget& budget, ReadFor purpose)
+      : movie_(movie), budget_(budget), inspect_(purpose == ReadFor::Inspect) {}
 
-  // True when the tag is taken in and need not be kept.
+  // True when the tag is taken in and need not be kept. For inspect, the
+  // tag is listed, and a tag the export would refuse is noted and dropped.
   bool Consume(const SWFTag& tag, uint64_t offset, const TagPlace& where) {
+    if (!inspect_) return Index(tag, offset, where);
+    const size_t seen = List(tag, offset, where);
+    try {
+      return Index(tag, offset, where);
+    } catch (const MovieError& error) {
+      if (error.kind() != MovieError::Kind::Refused) throw;
+      movie_.tags[seen].exportNote = error.what();
+      budget_.Charge(movie_.tags[seen].exportNote.size(), offset);
+      return true;
+    }
+  }
+
+  // Once the movie is read: the text fields, the main timeline's labels.
+  void Finish() {
+    for (const Field& field : fields_) LayOut(field);
+    if (!morphPlacements_.empty()) PlaceMorphs();
+    ResolveLabels(main_, TagPlace{});
+    movie_.frames = std::move(main_.frames);
+    std::stable_sort(
+        movie_.tags.begin(), movie_.tags.end(),
+        [](const TagSeen& a, const TagSeen& b) { return a.offset < b.offset; });
+  }
+
+ private:
+  // A DefineEditText, its text to be, and where it stands.
+  struct Field {
+    const SWFDefineEditText* tag;
+    SWFDefineText2* text;
+    std::string where;
+    uint64_t offset;
+  };
+
+  void LayOut(const Field& field) {
+    try {
+      *field.text = LayOutEditText(movie_, *field.tag, field.where, budget_,
+                                   field.offset);
+    } catch (const MovieError& error) {
+      if (!inspect_ || error.kind() != MovieError::Kind::Refused) throw;
+      movie_.characters.erase(field.tag->GetId());
+      for (TagSeen& seen : movie_.tags)
+        if (seen.offset == field.offset) seen.exportNote = error.what();
+    }
+  }
+
+  // Each morph shape at each ratio it is placed at becomes a shape of an id
+  // no character has, which its placements place.
+  void PlaceMorphs() {
+    std::map<std::pair<CharacterId, uint16_t>, CharacterId> made;
+    CharacterId next = 0xFFFF;
+    for (auto& [offset, use] : morphPlacements_) {
+      auto [it, added] = made.try_emplace(use, 0);
+      if (added) {
+        while (next > 0 &&
+               (movie_.characters.count(next) || movie_.bitmaps.count(next)))
+          --next;
+        const SWFDefineMorphShape& morph = *movie_.morphs.at(use.first);
+        auto shape = std::make_unique<SWFDefineShape>();
+        if (next == 0 || !MorphAt(morph, use.second, *shape)) {
+          const std::string what =
+              next == 0
+                  ? " is placed at more ratios than character ids are left"
+                  : "'s start and end edges do not pair up";
+          ThrowRefused("character " + std::to_string(use.first),
+                       TagLabel(morph.Code()) + what);
+        }
+        budget_.Charge(
+            sizeof(SWFDefineShape) +
+                shape->Shapes.ShapeRecords.size() * sizeof(SWFShapeRecord),
+            offset);
+        movie_.characters.emplace(next, shape.get());
+        // Inspect names the morph's tag and frame for each of its shapes.
+        if (auto d = movie_.definedBy.find(use.first);
+            d != movie_.definedBy.end())
+          movie_.definedBy.emplace(next, d->second);
+        movie_.morphShapes.push_back(std::move(shape));
+        it->second = next--;
+      }
+      use.first = it->second;
+    }
+    const auto place = [&](std::vector<Frame>& frames) {
+      for (Frame& frame : frames)
+        for (Placement& p : frame.placements)
+          if (auto it = morphPlacements_.find(p.offset);
+              it != morphPlacements_.end())
+            p.characterId = it->second.first;
+    };
+    place(main_.frames);
+    for (auto& [id, character] : movie_.characters)
+      if (Sprite* sprite = std::get_if<Sprite>(&character))
+        place(sprite->frames);
+  }
+
+  // The tag as inspect lists it; its index in the list.
+  size_t List(const SWFTag& tag, uint64_t offset, const TagPlace& where) {
+    TagSeen seen;
+    uint16_t code = 0;
+    seen.length = static_cast<uint32_t>(
+        TagBodyAt(movie_.data, static_cast<size_t>(offset), code).Remaining());
+    seen.code = code;
+    if (const auto* character = dynamic_cast<const SWFCharacter*>(&tag))
+      seen.id = character->GetId();
+    seen.sprite = where.sprite;
+    seen.frame = where.sprite ? where.spriteFrame : where.frame;
+    seen.offset = static_cast<uint32_t>(offset);
+    if (const TagInfo info = LookUpTag(code); info.use == TagUse::Skip)
+      seen.exportNote = std::string("skipped: ") +
+                        (*info.reason ? info.reason : "it changes no picture");
+    MakeRoom(&budget_, movie_.tags, offset);
+    movie_.tags.push_back(seen);
+    return movie_.tags.size() - 1;
+  }
+
+  bool Index(const SWFTag& tag, uint64_t offset, const TagPlace& where) {
     Timeline& timeline = where.sprite ? sprite_ : main_;
     if (tag.IsShowFrame()) {
       MakeRoom(&budget_, timeline.frames, offset);
@@ -84,7 +202,13 @@ class Indexer {
     }
     const auto code = static_cast<uint16_t>(tag.Code());
     const TagInfo info = LookUpTag(code);
-    if (info.use == TagUse::Skip) return true;
+    if (info.use == TagUse::Skip) {
+      // Said once for each kind of tag: a stream has a block a frame.
+      if (*info.reason && warned_.insert(code).second)
+        movie_.warnings.push_back(where.Name() + ": " + TagLabel(code) +
+                                  " is skipped: " + info.reason);
+      return true;
+    }
     if (info.use == TagUse::Refuse)
       ThrowRefused(where.Name(),
                    TagLabel(code) + " cannot be exported: " + info.reason);
@@ -94,20 +218,27 @@ class Indexer {
     return IndexTag(tag, timeline, where, offset);
   }
 
-  // Once the movie is read: the main timeline's labels.
-  void Finish() {
-    ResolveLabels(main_, TagPlace{});
-    movie_.frames = std::move(main_.frames);
-  }
-
- private:
   // A timeline being read: its frames so far, the frame being read, and
   // the GotoFrame2 actions waiting for their labels' frames.
   struct Timeline {
     std::vector<Frame> frames;
     Frame frame;
     std::vector<std::pair<size_t, ReadAction>> pending;
+    // The character placed at each depth, which a move keeps.
+    std::map<uint16_t, CharacterId> placed;
   };
+
+  // A placement of a morph shape, or a move of one that changes its ratio:
+  // drawn as the shape at the ratio, made once the movie is read.
+  void NoteMorph(Timeline& timeline, const Placement& p,
+                 std::optional<uint16_t> ratio, uint64_t offset) {
+    if (p.characterId) timeline.placed[p.depth] = *p.characterId;
+    const auto it = timeline.placed.find(p.depth);
+    if (it == timeline.placed.end() || !movie_.morphs.count(it->second)) return;
+    if (!p.characterId && !ratio) return;  // the shape stays as it is
+    budget_.Charge(64, offset);
+    morphPlacements_[offset] = {it->second, ratio.value_or(0)};
+  }
 
   void ResolveLabels(Timeline& timeline, const TagPlace& where) {
     std::vector<Frame>& frames = timeline.frames;
@@ -120,8 +251,12 @@ class Indexer {
         TagPlace at = where;
         (where.sprite ? at.spriteFrame : at.frame) =
             static_cast<uint32_t>(index + 1);
-        ThrowRefused(at.Name(), "GotoFrame2 goes to the label '" + read.label +
-                                    "', which no frame has");
+        const std::string what = "GotoFrame2 goes to the label '" + read.label +
+                                 "', which no frame has";
+        if (!inspect_) ThrowRefused(at.Name(), what);
+        movie_.refusals.push_back(at.Name() + ": " + what);
+        budget_.Charge(movie_.refusals.back().size(), 0);
+        continue;
       }
       read.action.frame = static_cast<uint32_t>(labelled - frames.begin());
       if (index < frames.size()) frames[index].actions.push_back(read.action);
@@ -151,12 +286,19 @@ class Indexer {
         p.characterId = place.CharacterId;
         p.hasMatrix = true;
         p.hasCxform = place.ColorTransform.has_value();
+        NoteMorph(timeline, p, std::nullopt, offset);
         Add(frame, p, offset);
         return true;
       }
       case TagCode::PlaceObject2:
-        Add(frame, PlacementOf(As<SWFPlaceObject2>(tag, offset)), offset);
+      case TagCode::PlaceObject3: {
+        const auto& place = As<SWFPlaceObject2>(tag, offset);
+        if (!place.Version3.empty()) CheckVersion3(place.Version3[0]);
+        const Placement p = PlacementOf(place);
+        NoteMorph(timeline, p, place.Ratio, offset);
+        Add(frame, p, offset);
         return true;
+      }
       case TagCode::RemoveObject:
         // The character id: the depth alone says what goes.
         Add(frame, Removal(As<SWFRemoveObject>(tag, offset).Depth), offset);
@@ -229,6 +371,29 @@ class Indexer {
     return p;
   }
 
+  // What PlaceObject3 adds that the export draws: a blend mode of Normal
+  // or Layer (which a single object draws alike), bitmap caching (which
+  // changes no picture).
+  void CheckVersion3(const SWFPlaceObject3Fields& v3) const {
+    const auto refuse = [&](const std::string& what) {
+      ThrowRefused(where_.Name(), "PlaceObject3 with " + what +
+                                      ", which the export does not draw");
+    };
+    if (!v3.FilterIds.empty()) {
+      const char* name = FilterName(v3.FilterIds[0]);
+      refuse(std::string("a ") + (*name ? name : "unknown") + " filter");
+    }
+    if (v3.BlendMode && *v3.BlendMode > kBlendLayer) {
+      const char* name = BlendModeName(*v3.BlendMode);
+      refuse(*name ? std::string("the blend mode ") + name
+                   : "blend mode " + std::to_string(*v3.BlendMode));
+    }
+    if (v3.ClassName)
+      refuse("a class placed by name ('" + *v3.ClassName + "')");
+    if (v3.Visible && *v3.Visible == 0) refuse("an object it hides");
+    if (v3.BackgroundColor) refuse("an opaque background");
+  }
+
   static Placement Removal(uint16_t depth) {
     Placement p;
     p.kind = Placement::Remove;
@@ -256,7 +421,8 @@ class Indexer {
         return;
       case TagCode::DefineShape:
       case TagCode::DefineShape2:
-      case TagCode::DefineShape3: {
+      case TagCode::DefineShape3:
+      case TagCode::DefineShape4: {
         const auto& shape = As<SWFDefineShape>(tag, offset);
         CheckFills(shape);
         return Define(shape.GetId(), &shape, code, where);
@@ -265,6 +431,56 @@ class Indexer {
       case TagCode::DefineText2: {
         const auto& text = As<SWFDefineText2>(tag, offset);
         return Define(text.GetId(), &text, code, where);
+      }
+      case TagCode::DefineEditText: {
+        // Laid out once every font is read: a device font's face takes an
+        // id no character has.
+        const auto& field = As<SWFDefineEditText>(tag, offset);
+        if (movie_.characters.count(field.GetId())) return;
+        budget_.Charge(sizeof(SWFDefineText2) + sizeof(Field), offset);
+        movie_.fieldTexts.push_back(std::make_unique<SWFDefineText2>());
+        fields_.push_back(
+            {&field, movie_.fieldTexts.back().get(), where.Name(), offset});
+        const SWFDefineText2* text = movie_.fieldTexts.back().get();
+        return Define(field.GetId(), text, code, where);
+      }
+      case TagCode::DefineMorphShape:
+      case TagCode::DefineMorphShape2: {
+        const auto& morph = As<SWFDefineMorphShape>(tag, offset);
+        if (movie_.characters.count(morph.GetId()) ||
+            movie_.morphs.count(morph.GetId()))
+          return;
+        movie_.morphs.emplace(morph.GetId(), &morph);
+        movie_.definedBy.emplace(morph.GetId(),
+                                 Movie::Definition{code, where.frame - 1});
+        return;
+      }
+      case TagCode::JPEGTables:
+        movie_.jpegTables = &As<SWFJPEGTables>(tag, offset).JPEGData;
+        return;
+      case TagCode::DefineBits:
+      case TagCode::DefineBitsJPEG2: {
+        const auto& bits = As<SWFDefineBitsJPEG>(tag, offset);
+        static const std::vector<uint8_t> kNoTables;
+        if (bits.Version == 1 && !movie_.jpegTables)
+          ThrowMalformed(offset, "a DefineBits before the movie's JPEGTables");
+        return DefineBitmap(
+            bits.GetId(),
+            JpegBitmap(bits, movie_.jpegTables ? *movie_.jpegTables : kNoTables,
+                       offset),
+            code, where, offset);
+      }
+      case TagCode::DefineBitsJPEG3: {
+        const auto& bits = As<SWFDefineBitsJPEG>(tag, offset);
+        return DefineBitmap(bits.GetId(),
+                            JpegAlphaBitmap(bits, budget_, offset), code, where,
+                            offset);
+      }
+      case TagCode::DefineBitsLossless:
+      case TagCode::DefineBitsLossless2: {
+        const auto& bits = As<SWFDefineBitsLossless>(tag, offset);
+        return DefineBitmap(bits.GetId(), LosslessBitmap(bits, budget_, offset),
+                            code, where, offset);
       }
       case TagCode::DefineFont: {
         const auto& font = As<SWFDefineFont>(tag, offset);
@@ -306,6 +522,16 @@ class Indexer {
     movie_.definedBy.emplace(id, Movie::Definition{code, where.frame - 1});
   }
 
+  // A bitmap, which only fills draw: kept beside the characters. As for
+  // them, the first definition of an id stands.
+  void DefineBitmap(CharacterId id, Bitmap bitmap, uint16_t code,
+                    const TagPlace& where, uint64_t offset) {
+    if (movie_.characters.count(id) || movie_.bitmaps.count(id)) return;
+    budget_.Charge(bitmap.dataUrl.size() + sizeof(Bitmap), offset);
+    movie_.bitmaps.emplace(id, std::move(bitmap));
+    movie_.definedBy.emplace(id, Movie::Definition{code, where.frame - 1});
+  }
+
   // Something inside the tag being indexed that cannot be drawn.
   [[noreturn]] void Refuse(const std::string& what) const {
     ThrowRefused(where_.Name(), TagLabel(tag_->Code()) + " has " + what +
@@ -314,24 +540,20 @@ class Indexer {
 
   void CheckFills(const SWFDefineShape& shape) const {
     for (const StyleTable& table : StyleTablesOf(shape.Shapes)) {
-      for (const SWFFillStyle& fill : *table.fills) {
-        switch (fill.FillStyleType) {
-          case kFocalRadialGradientFill:
-            Refuse("a focal radial gradient fill");
-          case kRepeatingBitmapFill:
-          case kClippedBitmapFill:
-          case kNonSmoothedRepeatingBitmapFill:
-          case kNonSmoothedClippedBitmapFill:
-            Refuse("a bitmap fill");
-          case kLinearGradientFill:
-          case kRadialGradientFill:
-            if (fill.Gradient.InterpolationMode != 0)
-              Refuse("a gradient interpolated in linear RGB");
-            break;
-          default:
-            break;
-        }
-      }
+      for (const SWFFillStyle& fill : *table.fills) CheckFill(fill);
+      for (const SWFLineStyle& line : *table.lines)
+        for (const SWFFillStyle& fill : line.Fill) CheckFill(fill);
+    }
+  }
+
+  void CheckFill(const SWFFillStyle& fill) const {
+    switch (fill.FillStyleType) {
+      case kLinearGradientFill:
+      case kRadialGradientFill:
+      case kFocalRadialGradientFill:
+        break;
+      default:
+        break;
     }
   }
 
@@ -342,6 +564,9 @@ class Indexer {
     f.name = font.FontName;
     f.glyphs = &font.GlyphShapeTable;
     f.codes = font.CodeTable;
+    if (font.Layout) f.layout = &*font.Layout;
+    f.bold = font.FontFlagsBold;
+    f.italic = font.FontFlagsItalic;
     // Before version 6 the flags name the code page, and codes flagged
     // neither are UCS-2.
     f.encoding = movie_.version >= 6      ? FontEncoding::Unicode
@@ -439,10 +664,16 @@ class Indexer {
 
   Movie& movie_;
   ReadBudget& budget_;
+  bool inspect_;
   Timeline main_;
   Timeline sprite_;  // of the sprite being read
   bool as3_ = false;
-  TagPlace where_;  // of the tag being indexed
+  std::vector<Field> fields_;
+  // By the offset of their tags: the placements of morph shapes, with the
+  // shape and ratio each draws.
+  std::map<uint64_t, std::pair<CharacterId, uint16_t>> morphPlacements_;
+  std::set<uint16_t> warned_;  // the codes of the skipped tags warned of
+  TagPlace where_;             // of the tag being indexed
   const SWFTag* tag_ = nullptr;
   uint64_t offset_ = 0;
 };
@@ -659,7 +890,7 @@ Movie ReadMovieHeader(std::span<const uint8_t> file) {
   return movie;
 }
 
-Movie ReadMovie(std::span<const uint8_t> file) {
+Movie ReadMovie(std::span<const uint8_t> file, ReadFor purpose) {
   Movie movie;
   {
     const std::span<const uint8_t> data = Uncompressed(file, movie.data);
@@ -669,7 +900,7 @@ Movie ReadMovie(std::span<const uint8_t> file) {
   movie.version = movie.data[3];
   SWFTagOffsets offsets;
   ReadBudget budget(ReadModelBytes(movie.data.size()));
-  Indexer indexer(movie, budget);
+  Indexer indexer(movie, budget, purpose);
   SWFReadOptions options{&budget, &offsets};
   options.consume = [&](const SWFTag& tag, uint64_t offset,
                         const TagPlace& where) {

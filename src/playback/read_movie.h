@@ -12,7 +12,14 @@
 
 namespace swfgen::playback {
 
-Movie ReadMovie(std::span<const uint8_t> file);
+// For the export, the first tag or action it cannot draw refuses the
+// movie. For inspect, every tag is listed (Movie::tags) and what the export
+// cannot draw is noted there, not thrown: only a damaged movie or one past
+// the reader's bounds fails.
+enum class ReadFor { Export, Inspect };
+
+Movie ReadMovie(std::span<const uint8_t> file,
+                ReadFor purpose = ReadFor::Export);
 
 // The movie's header alone: signature, version, length, frame size, rate
 // and count, nothing of its tags read (a CWS file inflated only as far).

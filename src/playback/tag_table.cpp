@@ -3,7 +3,9 @@
 namespace swfgen::playback {
 namespace {
 
-constexpr const char* kBitmap = "bitmaps cannot be drawn as vectors";
+constexpr const char* kBitmap =
+    "JPEG bitmaps with deblocking (JPEG4) are not decoded";
+// Sound changes no picture: its tags are skipped, with a warning.
 constexpr const char* kSound = "the export has no sound";
 constexpr const char* kScript =
     "the export runs no scripts but simple frame actions";
@@ -11,7 +13,6 @@ constexpr const char* kVideo = "the export has no video";
 constexpr const char* kImports = "characters from other files are not loaded";
 constexpr const char* kFilters =
     "filters, blend modes and bitmap caching are not exported";
-constexpr const char* kMorph = "morph shapes are not exported";
 
 struct Row {
   TagCode code;
@@ -22,25 +23,15 @@ struct Row {
 // read; a code it does not list is refused.
 constexpr Row kNotRead[] = {
     {TagCode::FreeCharacter, {TagUse::Refuse, "characters cannot be freed"}},
-    {TagCode::DefineBits, {TagUse::Refuse, kBitmap}},
-    {TagCode::JPEGTables, {TagUse::Skip, ""}},
-    {TagCode::DefineSound, {TagUse::Refuse, kSound}},
-    {TagCode::StartSound, {TagUse::Refuse, kSound}},
-    {TagCode::DefineButtonSound, {TagUse::Refuse, kSound}},
-    {TagCode::SoundStreamHead, {TagUse::Refuse, kSound}},
-    {TagCode::SoundStreamBlock, {TagUse::Refuse, kSound}},
-    {TagCode::DefineBitsLossless, {TagUse::Refuse, kBitmap}},
-    {TagCode::DefineBitsJPEG2, {TagUse::Refuse, kBitmap}},
+    {TagCode::DefineSound, {TagUse::Skip, kSound}},
+    {TagCode::StartSound, {TagUse::Skip, kSound}},
+    {TagCode::DefineButtonSound, {TagUse::Skip, kSound}},
+    {TagCode::SoundStreamHead, {TagUse::Skip, kSound}},
+    {TagCode::SoundStreamBlock, {TagUse::Skip, kSound}},
     {TagCode::Protect, {TagUse::Skip, ""}},
-    {TagCode::DefineBitsJPEG3, {TagUse::Refuse, kBitmap}},
-    {TagCode::DefineBitsLossless2, {TagUse::Refuse, kBitmap}},
-    {TagCode::DefineEditText,
-     {TagUse::Refuse,
-      "text fields are laid out by the player, not by the movie"}},
     {TagCode::NameCharacter, {TagUse::Skip, ""}},
     {TagCode::ProductInfo, {TagUse::Skip, ""}},
-    {TagCode::SoundStreamHead2, {TagUse::Refuse, kSound}},
-    {TagCode::DefineMorphShape, {TagUse::Refuse, kMorph}},
+    {TagCode::SoundStreamHead2, {TagUse::Skip, kSound}},
     {TagCode::ExportAssets, {TagUse::Skip, ""}},
     {TagCode::ImportAssets, {TagUse::Refuse, kImports}},
     {TagCode::EnableDebugger, {TagUse::Skip, ""}},
@@ -51,7 +42,6 @@ constexpr Row kNotRead[] = {
     {TagCode::EnableDebugger2, {TagUse::Skip, ""}},
     {TagCode::ScriptLimits, {TagUse::Skip, ""}},
     {TagCode::SetTabIndex, {TagUse::Skip, ""}},
-    {TagCode::PlaceObject3, {TagUse::Refuse, kFilters}},
     {TagCode::ImportAssets2, {TagUse::Refuse, kImports}},
     {TagCode::DoABCDefine, {TagUse::Refuse, kScript}},
     {TagCode::DefineFontAlignZones, {TagUse::Skip, ""}},
@@ -61,14 +51,10 @@ constexpr Row kNotRead[] = {
     {TagCode::DefineScalingGrid,
      {TagUse::Refuse, "nine-slice scaling is not exported"}},
     {TagCode::DoABC, {TagUse::Refuse, kScript}},
-    {TagCode::DefineShape4,
-     {TagUse::Refuse,
-      "its strokes (caps, joins, fills, scaling) are not exported"}},
-    {TagCode::DefineMorphShape2, {TagUse::Refuse, kMorph}},
     {TagCode::DefineSceneAndFrameLabelData, {TagUse::Skip, ""}},
     {TagCode::DefineBinaryData, {TagUse::Refuse, kScript}},
     {TagCode::DefineFontName, {TagUse::Skip, ""}},
-    {TagCode::StartSound2, {TagUse::Refuse, kSound}},
+    {TagCode::StartSound2, {TagUse::Skip, kSound}},
     {TagCode::DefineBitsJPEG4, {TagUse::Refuse, kBitmap}},
     {TagCode::DefineFont4,
      {TagUse::Refuse, "device fonts (CFF) are not embedded outlines"}},

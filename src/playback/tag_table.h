@@ -13,7 +13,9 @@ enum class TagUse { Read, Skip, Refuse };
 
 struct TagInfo {
   TagUse use;
-  const char* reason;  // for Refuse: why the export cannot draw it
+  // For Refuse: why the export cannot draw it; for Skip, when not empty,
+  // what the warning of a skipped tag says.
+  const char* reason;
 };
 
 TagInfo LookUpTag(uint16_t code);

@@ -205,16 +205,65 @@ SWFFillStyle ReadFillStyle(SWFReader& reader, uint8_t shapeVersion) {
   return style;
 }
 
+void WritePen(SWFStream& stream, const SWFLineStyle& style, bool hasFill) {
+  stream.WriteBits(style.StartCapStyle, 2);
+  stream.WriteBits(style.JoinStyle, 2);
+  stream.WriteBits(hasFill, 1);
+  stream.WriteBits(style.NoHScaleFlag, 1);
+  stream.WriteBits(style.NoVScaleFlag, 1);
+  stream.WriteBits(style.PixelHintingFlag, 1);
+  stream.WriteBits(0, 5);  // reserved
+  stream.WriteBits(style.NoClose, 1);
+  stream.WriteBits(style.EndCapStyle, 2);
+  if (style.JoinStyle == kMiterJoin) stream.WriteU16(style.MiterLimitFactor);
+}
+
+bool ReadPen(SWFReader& reader, SWFLineStyle& style) {
+  const size_t at = reader.Offset();
+  style.StartCapStyle = static_cast<uint8_t>(reader.Bits(2));
+  style.JoinStyle = static_cast<uint8_t>(reader.Bits(2));
+  const bool hasFill = reader.Flag();
+  style.NoHScaleFlag = reader.Flag();
+  style.NoVScaleFlag = reader.Flag();
+  style.PixelHintingFlag = reader.Flag();
+  reader.Bits(5);  // reserved
+  style.NoClose = reader.Flag();
+  style.EndCapStyle = static_cast<uint8_t>(reader.Bits(2));
+  if (style.StartCapStyle > kSquareCap || style.EndCapStyle > kSquareCap)
+    ThrowReadError(at, "a line style with cap style 3");
+  if (style.JoinStyle > kMiterJoin)
+    ThrowReadError(at, "a line style with join style 3");
+  if (style.JoinStyle == kMiterJoin) style.MiterLimitFactor = reader.U16();
+  return hasFill;
+}
+
 void WriteLineStyle(SWFStream& stream, const SWFLineStyle& style,
                     uint8_t shapeVersion) {
   stream.WriteU16(style.Width);
-  WriteColor(stream, style.Color, HasAlpha(shapeVersion));
+  if (shapeVersion < 4) {
+    WriteColor(stream, style.Color, HasAlpha(shapeVersion));
+    return;
+  }
+  WritePen(stream, style, !style.Fill.empty());
+  if (!style.Fill.empty())
+    WriteFillStyle(stream, style.Fill.front(), shapeVersion);
+  else
+    WriteColor(stream, style.Color, true);
 }
 
 SWFLineStyle ReadLineStyle(SWFReader& reader, uint8_t shapeVersion) {
   SWFLineStyle style;
   style.Width = reader.U16();
-  style.Color = ReadColor(reader, HasAlpha(shapeVersion));
+  if (shapeVersion < 4) {
+    style.Color = ReadColor(reader, HasAlpha(shapeVersion));
+    return style;
+  }
+  if (ReadPen(reader, style)) {
+    reader.Charge<SWFFillStyle>(1);
+    style.Fill.push_back(ReadFillStyle(reader, shapeVersion));
+  } else {
+    style.Color = ReadColor(reader, true);
+  }
   return style;
 }
 
@@ -282,6 +331,8 @@ TagCode SWFDefineShape::Code() const {
       return TagCode::DefineShape2;
     case 3:
       return TagCode::DefineShape3;
+    case 4:
+      return TagCode::DefineShape4;
     default:
       return TagCode::DefineShape;
   }
@@ -291,6 +342,12 @@ void SWFDefineShape::Write(SWFStream& stream) const {
   SWFStream body;
   body.WriteU16(id_);  // ShapeId
   WriteRect(body, ShapeBounds);
+  if (ShapeVersion >= 4) {
+    WriteRect(body, EdgeBounds);
+    body.WriteU8(static_cast<uint8_t>(UsesFillWindingRule << 2 |
+                                      UsesNonScalingStrokes << 1 |
+                                      UsesScalingStrokes));
+  }
   WriteShapeWithStyle(body, Shapes, ShapeVersion);
   WriteTagBody(stream, Code(), body);
 }
@@ -300,6 +357,13 @@ SWFDefineShape ReadDefineShape(SWFReader& reader, uint8_t shapeVersion) {
   shape.ShapeVersion = shapeVersion;
   shape.SetId(reader.U16());
   shape.ShapeBounds = ReadRect(reader);
+  if (shapeVersion >= 4) {
+    shape.EdgeBounds = ReadRect(reader);
+    const uint8_t flags = reader.U8();  // five reserved bits first
+    shape.UsesFillWindingRule = flags & 0x04;
+    shape.UsesNonScalingStrokes = flags & 0x02;
+    shape.UsesScalingStrokes = flags & 0x01;
+  }
   shape.Shapes = ReadShapeWithStyle(reader, shapeVersion);
   return shape;
 }

@@ -1,7 +1,9 @@
-// DefineShape (2), DefineShape2 (22) and DefineShape3 (32): a character of
-// shape records drawn with fill and line styles (SHAPEWITHSTYLE). The
-// three differ only in their styles: DefineShape2 adds extended style
-// counts from 255 on and new style arrays, DefineShape3 RGBA colours.
+// DefineShape (2), DefineShape2 (22), DefineShape3 (32) and DefineShape4
+// (83): a character of shape records drawn with fill and line styles
+// (SHAPEWITHSTYLE). They differ mostly in their styles: DefineShape2 adds
+// extended style counts from 255 on and new style arrays, DefineShape3
+// RGBA colours, DefineShape4 the edge bounds and LINESTYLE2 (caps, joins,
+// scaling, strokes painted with a fill).
 #pragma once
 
 #include <cstdint>
@@ -53,13 +55,41 @@ struct SWFFillStyle {
   bool operator==(const SWFFillStyle&) const = default;
 };
 
+// LINESTYLE2's StartCapStyle and EndCapStyle, and JoinStyle.
+inline constexpr uint8_t kRoundCap = 0;
+inline constexpr uint8_t kNoCap = 1;
+inline constexpr uint8_t kSquareCap = 2;
+inline constexpr uint8_t kRoundJoin = 0;
+inline constexpr uint8_t kBevelJoin = 1;
+inline constexpr uint8_t kMiterJoin = 2;
+
+// LINESTYLE, and in DefineShape4 LINESTYLE2, whose fields follow Color:
+// the caps and join (round for the older shapes), the axes along which
+// the width does not scale with the shape, and a fill that paints the
+// stroke in place of Color (HasFillFlag: Fill holds it).
 struct SWFLineStyle {
   uint16_t Width = 0;  // twips
   SWFRGBA Color;
+  uint8_t StartCapStyle = kRoundCap;
+  uint8_t JoinStyle = kRoundJoin;
+  bool NoHScaleFlag = false;
+  bool NoVScaleFlag = false;
+  bool PixelHintingFlag = false;
+  bool NoClose = false;
+  uint8_t EndCapStyle = kRoundCap;
+  uint16_t MiterLimitFactor = 0;   // 8.8 fixed point, miter joins only
+  std::vector<SWFFillStyle> Fill;  // none, or the one that paints it
   bool operator==(const SWFLineStyle&) const = default;
 };
 
-// The colours of shapes before DefineShape3 are RGB.
+// LINESTYLE2's pen, the fields between its width and its colour or fill
+// (the miter limit included), which MORPHLINESTYLE2 shares; hasFill is
+// its HasFillFlag. Reading gives that flag.
+void WritePen(SWFStream& stream, const SWFLineStyle& style, bool hasFill);
+bool ReadPen(SWFReader& reader, SWFLineStyle& style);
+
+// The colours of shapes before DefineShape3 are RGB; DefineShape4's line
+// styles are LINESTYLE2.
 void WriteFillStyle(SWFStream& stream, const SWFFillStyle& style,
                     uint8_t shapeVersion = 1);
 void WriteLineStyle(SWFStream& stream, const SWFLineStyle& style,
@@ -107,8 +137,8 @@ void WriteShapeWithStyle(SWFStream& stream, const SWFShapeWithStyle& shape,
 SWFShapeWithStyle ReadShapeWithStyle(SWFReader& reader, uint8_t shapeVersion);
 
 // Bounds, styles and records are values, so a chart's bars cost one
-// allocation each, for the tag. ShapeVersion 1, 2 or 3 is the tag:
-// DefineShape, DefineShape2 or DefineShape3.
+// allocation each, for the tag. ShapeVersion 1, 2, 3 or 4 is the tag:
+// DefineShape, DefineShape2, DefineShape3 or DefineShape4.
 class SWFDefineShape final : public SWFCharacter {
  public:
   void Write(SWFStream& stream) const override;
@@ -120,6 +150,11 @@ class SWFDefineShape final : public SWFCharacter {
 
   uint8_t ShapeVersion = 1;
   SWFRect ShapeBounds;
+  // DefineShape4: the bounds without the strokes, and its flags.
+  SWFRect EdgeBounds;
+  bool UsesFillWindingRule = false;
+  bool UsesNonScalingStrokes = false;
+  bool UsesScalingStrokes = false;
   SWFShapeWithStyle Shapes;
 };
 

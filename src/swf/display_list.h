@@ -53,10 +53,38 @@ SWFPlaceObject ReadPlaceObject(SWFReader& reader);
 // ClipActions (PlaceFlagHasClipActions, from version 5) are the scripts of
 // a sprite's events, kept as their bytes: the record runs to the end of the
 // tag.
+// PlaceObject3 (70)'s fields beyond PlaceObject2's: a class to place by
+// name (PlaceFlagHasClassName, or PlaceFlagHasImage with a character), the
+// surface filters as their bytes (SURFACEFILTERLIST, with the FilterID of
+// each), the blend mode, bitmap caching, and from version 11 visibility
+// and an opaque background.
+struct SWFPlaceObject3Fields {
+  std::optional<std::string> ClassName;
+  bool HasImage = false;
+  std::optional<std::vector<uint8_t>> SurfaceFilterList;
+  std::vector<uint8_t> FilterIds;
+  std::optional<uint8_t> BlendMode;
+  std::optional<uint8_t> BitmapCache;
+  std::optional<uint8_t> Visible;
+  std::optional<SWFRGBA> BackgroundColor;
+  bool operator==(const SWFPlaceObject3Fields&) const = default;
+};
+
+// BlendMode: 0 and 1 normal, 2 layer, then multiply, screen, lighten,
+// darken, difference, add, subtract, invert, alpha, erase, overlay and
+// hardlight (3 to 14).
+inline constexpr uint8_t kBlendLayer = 2;
+// The name of a blend mode or a filter, or "" for a value the format does
+// not list.
+const char* BlendModeName(uint8_t mode);
+const char* FilterName(uint8_t filterId);
+
 class SWFPlaceObject2 final : public SWFTag {
  public:
   void Write(SWFStream& stream) const override;
-  TagCode Code() const override { return TagCode::PlaceObject2; }
+  TagCode Code() const override {
+    return Version3.empty() ? TagCode::PlaceObject2 : TagCode::PlaceObject3;
+  }
   bool Equals(const SWFTag& other) const override {
     return SameAs(*this, other);
   }
@@ -71,9 +99,11 @@ class SWFPlaceObject2 final : public SWFTag {
   std::optional<std::string> Name;
   std::optional<uint16_t> ClipDepth;
   std::optional<std::vector<uint8_t>> ClipActions;
+  // A PlaceObject3: its fields, one entry; none for a PlaceObject2.
+  std::vector<SWFPlaceObject3Fields> Version3;
 };
 
-SWFPlaceObject2 ReadPlaceObject2(SWFReader& reader);
+SWFPlaceObject2 ReadPlaceObject2(SWFReader& reader, uint8_t version = 2);
 
 // A new character at depth, with Ratio 0: the builders' placement form.
 std::unique_ptr<SWFPlaceObject2> PlaceCharacter(

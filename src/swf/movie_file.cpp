@@ -8,10 +8,13 @@
 #include <utility>
 
 #include "swf/actions.h"
+#include "swf/bitmap.h"
 #include "swf/button.h"
 #include "swf/define_shape.h"
 #include "swf/display_list.h"
+#include "swf/edit_text.h"
 #include "swf/font_tags.h"
+#include "swf/morph_shape.h"
 #include "swf/text.h"
 #include "swfgen/limits.h"
 
@@ -73,7 +76,8 @@ struct TagReading {
 constexpr TagReading kTagReadings[] = {
     {TagCode::ShowFrame, true, ReadShowFrame},
     {TagCode::PlaceObject, true, Reads<ReadPlaceObject>},
-    {TagCode::PlaceObject2, true, Reads<ReadPlaceObject2>},
+    {TagCode::PlaceObject2, true, Reads<ReadPlaceObject2, 2>},
+    {TagCode::PlaceObject3, true, Reads<ReadPlaceObject2, 3>},
     {TagCode::RemoveObject, true, Reads<ReadRemoveObject>},
     {TagCode::RemoveObject2, true, Reads<ReadRemoveObject2>},
     {TagCode::DoAction, true, Reads<ReadDoAction>},
@@ -83,6 +87,7 @@ constexpr TagReading kTagReadings[] = {
     {TagCode::DefineShape, false, Reads<ReadDefineShape, 1>},
     {TagCode::DefineShape2, false, Reads<ReadDefineShape, 2>},
     {TagCode::DefineShape3, false, Reads<ReadDefineShape, 3>},
+    {TagCode::DefineShape4, false, Reads<ReadDefineShape, 4>},
     {TagCode::DefineFont, false, Reads<ReadDefineFont>},
     {TagCode::DefineFontInfo, false, Reads<ReadDefineFontInfo, 1>},
     {TagCode::DefineFontInfo2, false, Reads<ReadDefineFontInfo, 2>},
@@ -90,6 +95,15 @@ constexpr TagReading kTagReadings[] = {
     {TagCode::DefineFont3, false, Reads<ReadDefineFont2, 3>},
     {TagCode::DefineText, false, Reads<ReadDefineText, 1>},
     {TagCode::DefineText2, false, Reads<ReadDefineText, 2>},
+    {TagCode::DefineEditText, false, Reads<ReadDefineEditText>},
+    {TagCode::JPEGTables, false, Reads<ReadJPEGTables>},
+    {TagCode::DefineMorphShape, false, Reads<ReadDefineMorphShape, 1>},
+    {TagCode::DefineMorphShape2, false, Reads<ReadDefineMorphShape, 2>},
+    {TagCode::DefineBits, false, Reads<ReadDefineBitsJPEG, 1>},
+    {TagCode::DefineBitsJPEG2, false, Reads<ReadDefineBitsJPEG, 2>},
+    {TagCode::DefineBitsJPEG3, false, Reads<ReadDefineBitsJPEG, 3>},
+    {TagCode::DefineBitsLossless, false, Reads<ReadDefineBitsLossless, 1>},
+    {TagCode::DefineBitsLossless2, false, Reads<ReadDefineBitsLossless, 2>},
     {TagCode::DefineButton, false, Reads<ReadDefineButton>},
     {TagCode::DefineButton2, false, Reads<ReadDefineButton2>},
     {TagCode::DefineButtonCxform, false, Reads<ReadDefineButtonCxform>},

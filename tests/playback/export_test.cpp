@@ -124,6 +124,77 @@ TEST(ExportTest, AColorTransformChangesTheColorsOrBecomesOpacity) {
   EXPECT_EQ(changed.find("fill=\"#000\""), std::string::npos) << changed;
 }
 
+// A DefineShape4 square whose edges take line style 1, and fill 1 when it
+// has one.
+Movie Shape4Movie(SWFLineStyle line, std::vector<SWFFillStyle> fills = {}) {
+  auto shape = Square(1, 0, 0, 200, kRed);
+  shape->ShapeVersion = 4;
+  shape->Shapes.FillStyles = {};
+  for (const SWFFillStyle& fill : fills) shape->Shapes.AddFillStyle(fill);
+  shape->Shapes.AddLineStyle(line);
+  auto& first = std::get<SWFStyleChangeRecord>(shape->Shapes.ShapeRecords[0]);
+  first.LineStyle = 1;
+  if (fills.empty()) first.FillStyle1.reset();
+  return MovieOf(List(std::move(shape), PlaceAt(1, 1), ShowFrame()));
+}
+
+TEST(ExportTest, LineStyle2GivesTheCapsJoinsAndPaintOfTheStroke) {
+  SWFLineStyle miter{40, {0, 0, 0}};
+  miter.StartCapStyle = miter.EndCapStyle = kNoCap;
+  miter.JoinStyle = kMiterJoin;
+  miter.MiterLimitFactor = 3 << 8;
+  SWFLineStyle bevel{40, {0, 0, 0}};
+  bevel.StartCapStyle = kSquareCap;
+  bevel.JoinStyle = kBevelJoin;
+  SWFLineStyle tight = miter;
+  tight.MiterLimitFactor = 0x80;  // 0.5: SVG's least is 1
+  SWFLineStyle gradient{40, {}};
+  SWFFillStyle linear;
+  linear.FillStyleType = kLinearGradientFill;
+  linear.Gradient.GradientRecords = {{0, {255, 0, 0}}, {255, {0, 0, 255}}};
+  gradient.Fill.push_back(linear);
+  const struct {
+    const char* name;
+    SWFLineStyle line;
+    const char* pen;  // in the stroke's path
+  } cases[] = {
+      {"round", SWFLineStyle{40, {0, 0, 0}},
+       "fill=\"none\" stroke=\"#000\" stroke-width=\"2\"/>"},
+      {"miter", miter,
+       "stroke-linecap=\"butt\" stroke-linejoin=\"miter\" "
+       "stroke-miterlimit=\"3\""},
+      {"bevel", bevel, "stroke-linecap=\"square\" stroke-linejoin=\"bevel\"/>"},
+      {"tight miter", tight, "stroke-miterlimit=\"1\""},
+      {"gradient", gradient, "stroke=\"url(#g0)\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string svg = Svg(Shape4Movie(c.line));
+    EXPECT_NE(svg.find(c.pen), std::string::npos) << svg;
+    // The page's default pen is the round one of the older shapes.
+    EXPECT_NE(svg.find("stroke-linecap=\"round\" stroke-linejoin=\"round\""),
+              std::string::npos);
+  }
+}
+
+// A focal gradient puts its focus on the x axis; one blended in linear RGB
+// gets the stops between blended so: red to black is #bc0000 half way, not
+// sRGB's #800000.
+TEST(ExportTest, AFocalGradientInLinearRgb) {
+  SWFFillStyle focal;
+  focal.FillStyleType = kFocalRadialGradientFill;
+  focal.Gradient.InterpolationMode = 1;
+  focal.Gradient.FocalPoint = -128;
+  focal.Gradient.GradientRecords = {{0, {255, 0, 0}}, {255, {0, 0, 0}}};
+  const std::string svg =
+      Svg(Shape4Movie(SWFLineStyle{20, {0, 0, 0}}, {focal}));
+  EXPECT_NE(svg.find("fx=\"-409.6\" fy=\"0\""), std::string::npos) << svg;
+  EXPECT_EQ(Count(svg, "<stop "), 9u) << svg;
+  EXPECT_NE(svg.find("<stop offset=\".5\" stop-color=\"#bc0000\"/>"),
+            std::string::npos)
+      << svg;
+}
+
 Movie SlidingSquare(bool stopAtEnd) {
   SWFTags tags = List(Square(1, 0, 0, 200, kRed), PlaceAt(1, 1), ShowFrame(),
                       MoveTo(1, Translate(100, 0)), ShowFrame(),

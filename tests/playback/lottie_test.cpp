@@ -213,6 +213,23 @@ TEST(LottieTest, TheTextNamesItsLayerAndTheAnimationInJsonStrings) {
   EXPECT_EQ(doc["layers"][0]["shapes"].size(), 3u);
 }
 
+// LINESTYLE2's caps and joins become the stroke's lc and lj, a miter join
+// with its limit.
+TEST(LottieTest, AStrokeKeepsItsCapsAndJoin) {
+  auto shape = Square(1, 0, 0, 200, kRed);
+  shape->ShapeVersion = 4;
+  SWFLineStyle line{40, {0, 0, 0}};
+  line.StartCapStyle = line.EndCapStyle = kSquareCap;
+  line.JoinStyle = kMiterJoin;
+  line.MiterLimitFactor = 3 << 8;
+  shape->Shapes.AddLineStyle(line);
+  std::get<SWFStyleChangeRecord>(shape->Shapes.ShapeRecords[0]).LineStyle = 1;
+  const std::string text =
+      Lottie(MovieOf(List(std::move(shape), PlaceAt(1, 1), ShowFrame())))
+          .dump();
+  EXPECT_NE(text.find("\"lc\":3,\"lj\":1,\"ml\":3"), std::string::npos) << text;
+}
+
 TEST(LottieTest, WhatALottieLayerCannotHoldIsRefusedByItsTag) {
   const auto shapeWith = [](SWFFillStyle fill) {
     auto shape = Square(1, 0, 0, 200, kRed);
@@ -223,6 +240,15 @@ TEST(LottieTest, WhatALottieLayerCannotHoldIsRefusedByItsTag) {
   reflected.Gradient.SpreadMode = 1;
   reflected.Gradient.GradientRecords = {{0, {255, 0, 0, 255}},
                                         {255, {0, 0, 255, 255}}};
+
+  SWFFillStyle linearRgb = reflected;
+  linearRgb.Gradient.SpreadMode = 0;
+  linearRgb.Gradient.InterpolationMode = 1;
+  auto filledLine = Square(1, 0, 0, 200, kRed);
+  filledLine->ShapeVersion = 4;
+  SWFLineStyle line{40, {}};
+  line.Fill.push_back({SWFRGBA{0, 0, 255}});
+  filledLine->Shapes.AddLineStyle(line);
 
   auto clip = PlaceAt(1, 1);
   clip->ClipDepth = 2;
@@ -239,6 +265,14 @@ TEST(LottieTest, WhatALottieLayerCannotHoldIsRefusedByItsTag) {
       {"a reflected gradient",
        MovieOf(List(shapeWith(reflected), PlaceAt(1, 1), ShowFrame())),
        "frame 1: DefineShape (tag 2) character 1 has a reflected gradient"},
+      {"a gradient in linear RGB",
+       MovieOf(List(shapeWith(linearRgb), PlaceAt(1, 1), ShowFrame())),
+       "frame 1: DefineShape (tag 2) character 1 has a gradient blended in "
+       "linear RGB"},
+      {"a line painted with a fill",
+       MovieOf(List(std::move(filledLine), PlaceAt(1, 1), ShowFrame())),
+       "frame 1: DefineShape4 (tag 83) character 1 has a line painted with a "
+       "fill"},
 
   };
   for (const Case& c : cases) {

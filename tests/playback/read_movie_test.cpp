@@ -389,9 +389,9 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     Refused, UnreadableMovieTest,
     ::testing::Values(
-        Unsupported("MorphShapeInFrame2",
-                    testing::Movie({kShowFrame, Tag(46, "01 00"), kShowFrame}),
-                    "frame 2: DefineMorphShape (tag 46) cannot be exported"),
+        Unsupported("VideoInFrame2",
+                    testing::Movie({kShowFrame, Tag(60, "01 00"), kShowFrame}),
+                    "frame 2: DefineVideoStream (tag 60) cannot be exported"),
         Unsupported("UnknownTag", testing::Movie({Tag(200, "")}),
                     "frame 1: tag 200 cannot be exported"),
         Unsupported("Trace",
@@ -411,14 +411,6 @@ INSTANTIATE_TEST_SUITE_P(
                                         "96 04 00 00 6E 6F 00 9F 01 00 00 00"),
                                     kShowFrame}),
                     "frame 1: GotoFrame2 goes to the label 'no'"),
-        Unsupported(
-            "BitmapFill",
-            testing::Movie({Tag(2, "01 00 08 00 01 41 01 00 00 00 10 00")}),
-            "frame 1: DefineShape (tag 2) has a bitmap fill"),
-        Unsupported("LinearRgbGradient",
-                    testing::Movie({Tag(2,
-                                        "01 00 08 00 01 10 00 10 00 10 00")}),
-                    "a gradient interpolated in linear RGB"),
         Unsupported("ButtonRollOver",
                     testing::Movie({Tag(34,
                                         "09 00 00 03 00 00 00 00 01 00 04 00"),
@@ -428,6 +420,14 @@ INSTANTIATE_TEST_SUITE_P(
             "ButtonKeyPress",
             testing::Movie({Tag(34, "09 00 00 03 00 00 00 00 00 02 04 00")}),
             "a button action on a key press"),
+        Unsupported("FilteredPlacement",
+                    testing::Movie({Tag(70,
+                                        "02 01 02 00 03 00 01 01 00 00 01 00 "
+                                        "00 00 01 00 20")}),
+                    "frame 1: PlaceObject3 with a Blur filter"),
+        Unsupported("MultiplyBlend",
+                    testing::Movie({Tag(70, "02 02 01 00 01 00 03")}),
+                    "PlaceObject3 with the blend mode Multiply"),
         Unsupported("ClipActions",
                     testing::Movie({Tag(26, "82 01 00 01 00 00 00")}),
                     "PlaceObject2 with clip actions"),
@@ -442,12 +442,16 @@ struct ThirdParty {
 
 class ThirdPartyMovieTest : public ::testing::TestWithParam<ThirdParty> {};
 
+Bytes ThirdPartyBytes(const char* file) {
+  std::ifstream in(
+      std::string(SWFGEN_SOURCE_DIR) + "/tests/data/third-party-swf/" + file,
+      std::ios::binary);
+  EXPECT_TRUE(in) << file;
+  return Bytes{std::istreambuf_iterator<char>(in), {}};
+}
+
 TEST_P(ThirdPartyMovieTest, ReadsOrRefusesByName) {
-  std::ifstream in(std::string(SWFGEN_SOURCE_DIR) +
-                       "/tests/data/third-party-swf/" + GetParam().file,
-                   std::ios::binary);
-  ASSERT_TRUE(in) << GetParam().file;
-  const Bytes bytes{std::istreambuf_iterator<char>(in), {}};
+  const Bytes bytes = ThirdPartyBytes(GetParam().file);
   const std::string refusal = GetParam().refusal;
   try {
     Read(bytes);
@@ -460,24 +464,92 @@ TEST_P(ThirdPartyMovieTest, ReadsOrRefusesByName) {
   }
 }
 
+// Inspect reads them all: every tag listed where its header stands, back to
+// back up to the End, and the export's refusal noted at its tag.
+TEST_P(ThirdPartyMovieTest, InspectListsEveryTag) {
+  const Bytes bytes = ThirdPartyBytes(GetParam().file);
+  const Movie movie = ReadMovie(bytes, ReadFor::Inspect);
+  ASSERT_FALSE(movie.tags.empty());
+  uint32_t next = movie.tags.front().offset;
+  bool noted = false;
+  for (const TagSeen& tag : movie.tags) {
+    if (tag.sprite == 0) {
+      EXPECT_EQ(tag.offset, next) << TagName(tag.code);
+      const bool longForm = (movie.data[tag.offset] & 0x3F) == 0x3F;
+      next = tag.offset + tag.length + (longForm ? 6 : 2);
+    }
+    noted |= !tag.exportNote.empty() &&
+             tag.exportNote.find(GetParam().refusal) != std::string::npos;
+  }
+  EXPECT_EQ(next + 2, movie.fileLength) << "the End tag follows the last";
+  if (*GetParam().refusal) {
+    EXPECT_TRUE(noted) << GetParam().refusal;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, ThirdPartyMovieTest,
-    ::testing::Values(
-        ThirdParty{"DefineSprite.swf", ""},
-        ThirdParty{"FrameLabel-CS6.swf", ""},
-        ThirdParty{"DoAction-CS6.swf", "frame 1: the action Trace (0x26)"},
-        ThirdParty{"DefineMorphShape-MX.swf", "DefineMorphShape (tag 46)"},
-        ThirdParty{"DefineEditText-MX.swf", "DefineEditText (tag 37)"},
-        // Its DefineFont3 glyphs show only through a text field.
-        ThirdParty{"DefineFont3-CS6.swf", "DefineEditText (tag 37)"},
-        ThirdParty{"DefineBitsLossless.swf", "DefineBitsLossless (tag 20)"},
-        ThirdParty{"DefineShape4.swf", "DefineShape4 (tag 83)"}),
+    ::testing::Values(ThirdParty{"DefineSprite.swf", ""},
+                      ThirdParty{"FrameLabel-CS6.swf", ""},
+                      ThirdParty{"DoAction-CS6.swf",
+                                 "frame 1: the action Trace (0x26)"},
+                      ThirdParty{"DefineMorphShape-MX.swf", ""},
+                      ThirdParty{"DefineEditText-MX.swf", ""},
+                      // Its DefineFont3 glyphs show through a text field.
+                      ThirdParty{"DefineFont3-CS6.swf", ""},
+                      // Their bitmaps are placed by ActionScript 3.
+                      ThirdParty{"DefineBitsLossless.swf", "DoABC (tag 82)"},
+                      ThirdParty{"DefineShape4.swf", ""},
+                      ThirdParty{"DefineMorphShape2.swf", ""},
+                      ThirdParty{"DefineFont3-DeviceText.swf", ""},
+                      ThirdParty{"DefineBitsLossless2.swf", "DoABC (tag 82)"},
+                      ThirdParty{"DefineBits-JpegTables-MX.swf", ""},
+                      ThirdParty{"DefineBitsJpeg2-MX.swf", ""},
+                      ThirdParty{"DefineBitsJpeg3.swf", "DoABC (tag 82)"},
+                      ThirdParty{"BitmapLineStyle.swf", ""}),
     [](const auto& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));
       std::erase(name, '-');
       return name;
     });
+
+}  // namespace
+}  // namespace swfgen::playback
+
+namespace swfgen::playback {
+namespace {
+
+// PlaceObject3 in the Layer blend mode, cached as a bitmap, places its
+// character as PlaceObject2 does, its matrix read again from its bytes.
+TEST(ReadMovieTest, PlaceObject3PlacesLikePlaceObject2) {
+  const Movie movie = ReadMovie(testing::Movie(
+      {Tag(2, "01 00 08 00 01 00 FF 00 00 00 10 00"),
+       Tag(70, "06 06 01 00 01 00 0C A0 00 02 01"), kShowFrame}));
+  ASSERT_EQ(movie.frames.size(), 1u);
+  ASSERT_EQ(movie.frames[0].placements.size(), 1u);
+  const Placement& p = movie.frames[0].placements[0];
+  EXPECT_EQ(p.characterId, 1);
+  EXPECT_EQ(MatrixOf(*ValuesOf(movie, p).matrix).tx, 20);
+}
+
+// Sound changes no picture: its tags are skipped, each kind said once,
+// however many blocks a stream has; inspect notes why at each.
+TEST(ReadMovieTest, SoundTagsAreSkippedWithAWarning) {
+  const Bytes movie =
+      testing::Movie({Tag(18, "00 02 0C 00"), Tag(19, "FF"), kShowFrame,
+                      Tag(19, "FF"), Tag(15, "01 00 00"), kShowFrame});
+  const Movie read = ReadMovie(movie);
+  ASSERT_EQ(read.warnings.size(), 3u);
+  EXPECT_EQ(read.warnings[0],
+            "frame 1: SoundStreamHead (tag 18) is skipped: the export has no "
+            "sound");
+  EXPECT_NE(read.warnings[2].find("frame 2: StartSound (tag 15)"),
+            std::string::npos);
+  EXPECT_EQ(read.frames.size(), 2u);
+  const Movie listed = ReadMovie(movie, ReadFor::Inspect);
+  EXPECT_EQ(listed.tags[1].exportNote, "skipped: the export has no sound");
+}
 
 }  // namespace
 }  // namespace swfgen::playback

@@ -62,19 +62,23 @@ const CHARTS = [
 // right edge, 33 px down.
 const chartButton = (width) => ({ x: width - Math.trunc(width / 20) - 30, y: 33 });
 
-const THIRD_PARTY_DRAWN = ['DefineSprite.swf', 'FrameLabel-CS6.swf'];
+const THIRD_PARTY_DRAWN = [
+  'DefineSprite.swf', 'FrameLabel-CS6.swf', 'DefineShape4.swf', 'DefineFont3-CS6.swf',
+  'DefineBits-JpegTables-MX.swf', 'DefineBitsJpeg2-MX.swf', 'BitmapLineStyle.swf',
+  'DefineMorphShape-MX.swf', 'DefineMorphShape2.swf',
+];
+// Those drawn mostly in glyphs a few pixels high (see GLYPH_EDGES).
+const THIRD_PARTY_GLYPHS = new Set(['DefineFont3-CS6.swf']);
 export const THIRD_PARTY_DIR = `${ROOT}/tests/data/third-party-swf`;
 // The other tools' movies that the exporter must refuse, and the tag or
 // action each message must name.
 export const THIRD_PARTY_REFUSED = [
-  { file: 'DefineMorphShape-MX.swf', names: [/DefineMorphShape/, /frame 1\b/] },
-  { file: 'DefineEditText-MX.swf', names: [/DefineEditText/, /frame 1\b/] },
-  { file: 'DefineBitsLossless.swf', names: [/DefineBitsLossless/, /frame 1\b/] },
-  { file: 'DefineShape4.swf', names: [/DefineShape4/, /frame 1\b/] },
-  // Its text is a DefineEditText that draws DefineFont3 glyphs.
-  { file: 'DefineFont3-CS6.swf', names: [/DefineEditText/, /frame 1\b/] },
+  // Their bitmaps (and DefineBitsJpeg3.swf's) are placed by ActionScript 3.
+  { file: 'DefineBitsLossless.swf', names: [/DoABC/, /frame 1\b/] },
   // Push "Testing!" and Trace: neither is an action the exporter runs.
   { file: 'DoAction-CS6.swf', names: [/Push|Trace/, /frame 1\b/] },
+  { file: 'DefineBitsLossless2.swf', names: [/DoABC/, /frame 1\b/] },
+  { file: 'DefineBitsJpeg3.swf', names: [/DoABC/, /frame 1\b/] },
 ];
 
 // Frames drawn mostly with glyphs a few pixels high fall below the pass
@@ -119,6 +123,9 @@ export const CASES = [
     group: 'examples', name: `examples/${name}`, make: async () => readFileSync(`${ROOT}/examples/${name}`),
     ...(name === 'chart.swf' ? { button: { x: 426, y: 33 } } : { glyphEdges: GLYPH_EDGES }),
   })),
-  ...THIRD_PARTY_DRAWN.map((name) => ({ group: 'third party', name, make: async () => readFileSync(`${THIRD_PARTY_DIR}/${name}`) })),
+  ...THIRD_PARTY_DRAWN.map((name) => ({
+    group: 'third party', name, make: async () => readFileSync(`${THIRD_PARTY_DIR}/${name}`),
+    ...(THIRD_PARTY_GLYPHS.has(name) ? { glyphEdges: GLYPH_EDGES } : {}),
+  })),
   ...DRAWN.map((m) => ({ group: 'hand-made', name: m.name, make: async () => m.bytes, reference: m.reference, button: m.button })),
 ];

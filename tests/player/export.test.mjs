@@ -155,6 +155,32 @@ exportSuite('swfgen export to SVG', () => {
       assert.ok(JSON.stringify(parsed).includes('日本語 text'), 'the JSON holds the decoded text');
     });
 
+    test('inspect lists every tag of each third-party movie and says what export would', async () => {
+      for (const file of readdirSync(THIRD_PARTY_DIR).filter((f) => f.endsWith('.swf'))) {
+        const bytes = readFileSync(`${THIRD_PARTY_DIR}/${file}`);
+        const r = await inspect(bytes, ['--json']);
+        assert.equal(r.code, 0, `${file}: ${r.stderr}`);
+        const { tags } = JSON.parse(r.stdout);
+        assert.ok(tags.some((t) => t.tag === 'ShowFrame'), `${file} lists its ShowFrame`);
+        const refused = THIRD_PARTY_REFUSED.find((c) => c.file === file);
+        if (refused) {
+          const notes = tags.map((t) => t.export ?? '').join('\n');
+          for (const name of refused.names) assert.match(notes, name, `${file}: what export says`);
+        }
+      }
+    });
+
+    // Ruffle draws device fonts in a face of its own (and reports one it
+    // does not know), so these are checked for what they say, not matched.
+    test('a text field in a device font exports in a system face the warning names', async () => {
+      for (const [file, face] of [['DefineEditText-MX.swf', /'Verdana'/], ['DefineFont3-DeviceText.swf', /'_sans' is drawn in the system's face 'Arial'/]]) {
+        const r = await exportMovie(readFileSync(`${THIRD_PARTY_DIR}/${file}`), 'out.svg');
+        assert.equal(r.code, 0, r.stderr);
+        assert.match(r.stderr, face);
+        assert.match(r.output.toString(), /<use href="#a/, `${file}: its glyphs are drawn`);
+      }
+    });
+
     test('swfgen text -o title.svg exports in one step, keeping the SWF only with --swf', async () => {
       const svg = scratch('one-step.svg');
       let r = await run(swfgenBinary(), ['text', 'One step', '--size=24', '-o', svg, '--swf', scratch('one-step.swf')]);

@@ -1,14 +1,15 @@
 // The hand-made input movies of the export comparison, each showing one
 // group of tags: what a reader or an exporter gets wrong in them shows as a
 // picture that differs from the player's.
+import { readFileSync } from 'node:fs';
 import { deflateSync } from 'node:zlib';
-import { background, showFrame, tag } from './handmade.mjs';
+import { Bits, background, showFrame, tag } from './handmade.mjs';
 import {
   ACTIONS, TAG, circle, compressed, defineButton2, defineFont, defineShape, defineSprite, defineText, doAction,
-  frameLabel, gradientBox, placeObject, placeObject2, rectangle, removeObject, swf, tagsOf, turned,
+  defineBitsLossless2, frameLabel, gradientBox, matrix, placeObject, placeObject2, rectangle, removeObject, swf, tagsOf, turned,
 } from './movie-writer.mjs';
 
-const { DefineShape: SHAPE, DefineShape2: SHAPE2, DefineShape3: SHAPE3 } = TAG;
+const { DefineShape: SHAPE, DefineShape2: SHAPE2, DefineShape3: SHAPE3, DefineShape4: SHAPE4 } = TAG;
 const px = (v) => v * 20;
 const box = (x0, y0, x1, y1) => [px(x0), px(y0), px(x1), px(y1)];
 const fill1 = (i) => [['fill1', i]];
@@ -112,6 +113,88 @@ const GRADIENTS = swf({ width: 240, height: 160 }, [
     steps: circle(px(180), px(120), px(30), fill1(1)),
   }),
   ...[1, 2, 3, 4].map((id) => placeObject2(id, { id, matrix: {} })),
+  showFrame(),
+]);
+
+// DefineShape4's LINESTYLE2: a zigzag with each cap and join, a miter cut
+// at its limit, a frame stroked with a gradient, and a circle filled with
+// a focal gradient blended in linear RGB; placed scaled, the lines with it.
+const zigzag = (x, y, line) => [['move', px(x), px(y)], ['line', line],
+  ['edge', px(30), px(40)], ['edge', px(30), px(-40)], ['edge', px(8), px(40)]];
+const SHAPE4_STROKES = swf({ width: 320, height: 200, version: 8 }, [
+  background(255, 255, 255),
+  defineShape(SHAPE4, 1, {
+    lines: [
+      { width: px(10), colour: [200, 0, 0, 255], startCap: 'none', join: 'miter', miter: 3 },
+      { width: px(10), colour: [0, 120, 0, 200], startCap: 'square', join: 'bevel' },
+      { width: px(10), colour: [0, 0, 160, 255], join: 'miter', miter: 1.5, noHScale: true, noVScale: true },
+    ],
+    steps: [...zigzag(10, 20, 1), ...zigzag(10, 90, 2), ...zigzag(90, 20, 3)],
+  }),
+  defineShape(SHAPE4, 2, {
+    fills: [{ focal: [[0, [255, 255, 255, 255]], [255, [0, 60, 200, 255]]], focalPoint: -0.6, linearRgb: true, matrix: gradientBox(box(180, 20, 300, 140)) }],
+    lines: [{ width: px(8), fill: { linear: [[0, [255, 0, 0, 255]], [255, [0, 0, 255, 255]]], matrix: gradientBox(box(180, 20, 300, 140)) }, join: 'miter', miter: 4 }],
+    steps: rectangle(box(180, 20, 300, 140), [['fill1', 1], ['line', 1]]),
+  }),
+  placeObject2(1, { id: 1, matrix: { sx: 1.5, sy: 1.2 } }),
+  placeObject2(2, { id: 2, matrix: {} }),
+  showFrame(),
+]);
+
+// Bitmap fills of a 4 x 4 checker with a clear corner: tiled, drawn once,
+// and turned, without smoothing. (Smoothed, a tiled fill differs at its
+// seams: the player blends across them, an SVG pattern's image does not.)
+const CHECKER = Array.from({ length: 16 }, (_, i) => {
+  if (i === 0) return [0, 0, 0, 0];
+  return ((i >> 2) + i) % 2 ? [200, 30, 30, 255] : [30, 30, 200, 255];
+});
+const BITMAP_FILLS = swf({ width: 300, height: 120, version: 8 }, [
+  background(255, 255, 255),
+  defineBitsLossless2(9, 4, 4, CHECKER),
+  defineShape(SHAPE3, 1, {
+    fills: [{ bitmap: 9, repeat: true, matrix: { sx: 200, sy: 200, tx: px(10), ty: px(10) } }],
+    steps: rectangle(box(10, 10, 90, 110), fill1(1)),
+  }),
+  defineShape(SHAPE3, 2, {
+    fills: [{ bitmap: 9, matrix: { sx: 400, sy: 400, tx: px(110), ty: px(20) } }],
+    steps: rectangle(box(110, 20, 190, 100), fill1(1)),
+  }),
+  defineShape(SHAPE3, 3, {
+    fills: [{ bitmap: 9, repeat: true, matrix: { ...turned(30, 300), tx: px(210), ty: px(10) } }],
+    steps: rectangle(box(210, 10, 290, 110), fill1(1)),
+  }),
+  ...[1, 2, 3].map((id) => placeObject2(id, { id, matrix: {} })),
+  showFrame(),
+]);
+
+// DefineBitsJPEG3: the 5 x 5 JPEG of a Flash MX movie with an alpha plane
+// rising from clear to opaque, clipped over a blue bar and scaled up.
+const JPEG2_BODY = tagsOf(readFileSync(new URL('../data/third-party-swf/DefineBitsJpeg2-MX.swf', import.meta.url)))
+  .find((t) => t.code === TAG.DefineBitsJPEG2).bytes.slice(6 + 2);
+const JPEG3_ALPHA = swf({ width: 160, height: 120, version: 8 }, [
+  background(255, 255, 255),
+  tag(TAG.DefineBitsJPEG3, [8, 0, ...[0, 8, 16, 24].map((s) => (JPEG2_BODY.length >> s) & 0xff), ...JPEG2_BODY,
+    ...deflateSync(Buffer.from(Array.from({ length: 25 }, (_, i) => Math.round(((i % 5) * 255) / 4))))]),
+  defineShape(SHAPE3, 1, { fills: [{ solid: [0, 0, 255, 255] }], steps: rectangle(box(10, 50, 150, 70), fill1(1)) }),
+  defineShape(SHAPE3, 2, {
+    fills: [{ bitmap: 8, matrix: { sx: 400, sy: 400, tx: px(30), ty: px(10) } }],
+    steps: rectangle(box(30, 10, 130, 110), fill1(1)),
+  }),
+  placeObject2(1, { id: 1, matrix: {} }), placeObject2(2, { id: 2, matrix: {} }),
+  showFrame(),
+]);
+
+// PlaceObject3 (code 70): character id at depth, moved to (tx, ty) twips,
+// with flags2 (0x04 cache as bitmap, 0x02 blend mode, 0x01 filters) and
+// the bytes they bring.
+const placeObject3 = (depth, id, tx, ty, flags2, extra) => tag(TAG.PlaceObject3,
+  [0x06, flags2, depth & 0xff, depth >> 8, id & 0xff, id >> 8, ...matrix(new Bits(), { tx, ty }).done(), ...extra]);
+const PLACE3 = swf({ width: 160, height: 100, version: 8 }, [
+  background(255, 255, 255),
+  defineShape(SHAPE3, 1, { fills: [{ solid: [0, 128, 0, 200] }], steps: rectangle(box(0, 0, 60, 60), fill1(1)) }),
+  // Layer, and Layer cached as a bitmap: each draws as Normal.
+  placeObject3(1, 1, px(10), px(20), 0x02, [2]),
+  placeObject3(2, 1, px(90), px(20), 0x06, [2, 1]),
   showFrame(),
 ]);
 
@@ -293,6 +376,10 @@ export const DRAWN = [
   { name: 'DefineShape3: fills and lines with alpha', bytes: SHAPE3_ALPHA },
   { name: 'DefineShape3: fills on both sides of an edge, a hole', bytes: SHAPE3_TWO_SIDED },
   { name: 'DefineShape2/3: linear and radial gradients', bytes: GRADIENTS },
+  { name: 'DefineShape4: caps, joins, miter limits, a gradient stroke, a focal gradient', bytes: SHAPE4_STROKES },
+  { name: 'DefineBitsLossless2 as bitmap fills: tiled, clipped, turned', bytes: BITMAP_FILLS },
+  { name: 'DefineBitsJPEG3: a JPEG with an alpha plane', bytes: JPEG3_ALPHA },
+  { name: 'PlaceObject3 in the Layer blend mode, cached as a bitmap', bytes: PLACE3 },
   { name: 'DefineFont2 with DefineText', bytes: FONT2_TEXT },
   { name: 'DefineFont3 with DefineText2 in a colour with alpha', bytes: FONT3_TEXT2 },
   { name: 'PlaceObject, PlaceObject2 with colour transforms, RemoveObject', bytes: PLACEMENTS },
@@ -305,8 +392,8 @@ export const DRAWN = [
 
 // ---- movies to refuse ----
 
-// DefineBitsLossless (code 20): a 1 x 1 ARGB bitmap.
-const bitmap = (id) => tag(TAG.DefineBitsLossless, [...[id & 0xff, id >> 8], 5, 1, 0, 1, 0, ...deflateSync(Buffer.from([255, 255, 0, 0]))]);
+// DefineVideoStream (code 60): one 16 x 16 frame of Sorenson H.263.
+const video = (id) => tag(TAG.DefineVideoStream, [id & 0xff, id >> 8, 1, 0, 16, 0, 16, 0, 0, 2]);
 const threeFrames = (extra) => swf({ width: 100, height: 100 }, [
   background(255, 255, 255), square(1, [255, 0, 0]), placeObject2(1, { id: 1, matrix: { tx: px(50), ty: px(50) } }), showFrame(),
   ...extra.flatMap((tags) => [...tags, showFrame()]),
@@ -324,7 +411,17 @@ const shapeTag = tagsOf(SHAPE3_ALPHA).find((t) => t.code === SHAPE3 && t.bytes[2
 // Movies the exporter must refuse with exit 2, writing nothing; what the
 // message must name.
 export const REFUSED = [
-  { name: 'DefineBitsLossless in frame 3', bytes: threeFrames([[], [bitmap(9)]]), names: [/DefineBitsLossless/, /frame 3\b/] },
+  {
+    name: 'a PlaceObject3 with a Glow filter in frame 2',
+    bytes: threeFrames([[placeObject3(2, 1, 0, 0, 0x01, [1, 2, 255, 0, 0, 255, 0, 0, 4, 0, 0, 0, 4, 0, 0, 1, 0xa0])]]),
+    names: [/PlaceObject3 with a Glow filter/, /frame 2\b/],
+  },
+  {
+    name: 'a PlaceObject3 in the Difference blend mode',
+    bytes: threeFrames([[placeObject3(2, 1, 0, 0, 0x02, [7])]]),
+    names: [/blend mode Difference/, /frame 2\b/],
+  },
+  { name: 'DefineVideoStream in frame 3', bytes: threeFrames([[], [video(9)]]), names: [/DefineVideoStream/, /frame 3\b/] },
   { name: 'GetURL in a DoAction of frame 2', bytes: threeFrames([[doAction(ACTIONS.getUrl('http://example.com/', '_self'))]]), names: [/GetURL/i, /frame 2\b/] },
   {
     name: 'GetURL in a button release action',

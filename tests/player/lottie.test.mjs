@@ -16,6 +16,11 @@ import { readHeader } from '../../tools/render/swf-header.mjs';
 import { background, showFrame } from './handmade.mjs';
 import { TAG, circle, defineShape, gradientBox, placeObject2, rectangle, swf } from './movie-writer.mjs';
 
+// The hand-made movies whose paints a Lottie layer cannot hold, and what
+// the refusal names.
+const LOTTIE_REFUSED = [/^DefineShape4:/, /^DefineBitsLossless2 as bitmap fills/, /^DefineBitsJPEG3:/];
+const LOTTIE_REFUSALS = [/DefineShape4 \(tag 83\) character 2 has a line painted with a fill/, /has a bitmap fill/, /has a bitmap fill/];
+
 const SCALE = 4;
 const px = (v) => v * 20;
 
@@ -155,8 +160,9 @@ exportSuite('swfgen export to Lottie', () => {
     });
 
     // A clip layer is refused here; a timeline that jumps back, by every
-    // animated export.
-    for (const m of DRAWN.filter((d) => !/clip depth|DoAction Play, GotoFrame/.test(d.name))) {
+    // animated export; bitmaps, lines painted with a fill and focal or
+    // linear-RGB gradients, which Lottie cannot hold (LOTTIE_REFUSED).
+    for (const m of DRAWN.filter((d) => !/clip depth|DoAction Play, GotoFrame/.test(d.name) && !LOTTIE_REFUSED.some((r) => r.test(d.name)))) {
       test(m.name, async () => {
         const json = await exported(m.bytes, 'hand.json');
         assertValid(json, m.name);
@@ -210,6 +216,16 @@ exportSuite('swfgen export to Lottie', () => {
       for (const args of [['--animate'], ['--frame', '1'], ['--fragment'], ['--responsive'], ['--id', 'a']]) {
         const r = await exportMovie(bytes, 'out.json', args);
         assert.equal(r.code, 2, `${args[0]}: ${r.stderr}`);
+        assert.equal(r.output, null);
+      }
+    });
+
+    test('what a Lottie layer cannot hold is refused by name, nothing written', async () => {
+      for (const [pattern, name] of LOTTIE_REFUSED.map((r, i) => [r, LOTTIE_REFUSALS[i]])) {
+        const m = DRAWN.find((d) => pattern.test(d.name));
+        const r = await exportMovie(m.bytes, 'refused.json');
+        assert.equal(r.code, 2, `${m.name}: ${r.stderr}`);
+        assert.match(r.stderr, name, m.name);
         assert.equal(r.output, null);
       }
     });

@@ -63,14 +63,37 @@ const colour = (b, [r, g, bl, a = 255], withAlpha) => (withAlpha ? b.u8(r, g, bl
 // Fill styles: { solid: [r, g, b, a] }, or { linear | radial: stops, matrix }
 // with stops [[ratio, [r, g, b, a]], ...] and the matrix that maps the
 // gradient square (-16384..16384 twips) onto the shape.
+// { focal: stops, focalPoint (-1..1), matrix } is DefineShape4's focal
+// radial gradient; linearRgb: true interpolates in linear RGB.
+// { bitmap: id, matrix, repeat, smooth } fills with a bitmap, its pixels a
+// twip each before the matrix.
 function fillStyle(b, style, withAlpha) {
   if (style.solid) return colour(b.u8(0x00), style.solid, withAlpha);
-  const stops = style.linear ?? style.radial;
-  b.u8(style.linear ? 0x10 : 0x12);
+  if (style.bitmap) {
+    b.u8(0x40 | (style.repeat ? 0 : 1) | (style.smooth ? 0 : 2)).u16(style.bitmap);
+    return matrix(b, style.matrix);
+  }
+  const stops = style.linear ?? style.radial ?? style.focal;
+  b.u8(style.linear ? 0x10 : style.radial ? 0x12 : 0x13);
   matrix(b, style.matrix);
-  b.u8(stops.length);
+  b.u8((style.linearRgb ? 0x10 : 0) | stops.length);
   for (const [ratio, c] of stops) colour(b.u8(ratio), c, withAlpha);
+  if (style.focal) b.u16(Math.round(style.focalPoint * 256) & 0xffff);
   return b;
+}
+
+// LINESTYLE2 of DefineShape4: { width, colour | fill, startCap, endCap
+// ('round', 'none', 'square'), join ('round', 'bevel', 'miter'), miter
+// (the limit), noHScale, noVScale }.
+const CAPS = { round: 0, none: 1, square: 2 };
+const JOINS = { round: 0, bevel: 1, miter: 2 };
+function lineStyle2(b, l) {
+  const join = JOINS[l.join ?? 'round'];
+  b.u16(l.width).bits(CAPS[l.startCap ?? 'round'], 2).bits(join, 2).bits(l.fill ? 1 : 0, 1)
+    .bits(l.noHScale ? 1 : 0, 1).bits(l.noVScale ? 1 : 0, 1).bits(0, 1)
+    .bits(0, 5).bits(0, 1).bits(CAPS[l.endCap ?? l.startCap ?? 'round'], 2);
+  if (join === JOINS.miter) b.u16(Math.round(l.miter * 256));
+  return l.fill ? fillStyle(b, l.fill, true) : colour(b, l.colour, true);
 }
 
 // The gradient matrix that spans the box [x0, y0, x1, y1]: the gradient
@@ -130,14 +153,16 @@ function shapeRecords(b, steps, fillBits, lineBits) {
 
 const bitsFor = (count) => (count ? Math.ceil(Math.log2(count + 1)) : 0);
 
-// DefineShape (code 2), DefineShape2 (22, RGB, more styles) or DefineShape3
-// (32, RGBA): { fills, lines: [{ width, colour }], steps } in twips. The
+// DefineShape (code 2), DefineShape2 (22, RGB, more styles), DefineShape3
+// (32, RGBA) or DefineShape4 (83, lines as lineStyle2 takes them):
+// { fills, lines: [{ width, colour }], steps } in twips. The
 // bounds are the points' box grown by half the widest line.
 export function defineShape(code, id, { fills = [], lines = [], steps }) {
-  const withAlpha = code === TAG.DefineShape3;
+  const shape4 = code === TAG.DefineShape4;
+  const withAlpha = code === TAG.DefineShape3 || shape4;
   const styles = new Bits();
-  for (const [list, write] of [[fills, (s) => fillStyle(styles, s, withAlpha)],
-    [lines, (l) => colour(styles.u16(l.width), l.colour, withAlpha)]]) {
+  const writeLine = shape4 ? (l) => lineStyle2(styles, l) : (l) => colour(styles.u16(l.width), l.colour, withAlpha);
+  for (const [list, write] of [[fills, (s) => fillStyle(styles, s, withAlpha)], [lines, writeLine]]) {
     if (list.length >= 255) styles.u8(0xff).u16(list.length);
     else styles.u8(list.length);
     list.forEach(write);
@@ -150,6 +175,11 @@ export function defineShape(code, id, { fills = [], lines = [], steps }) {
   const body = new Bits().u16(id);
   rect(body, Math.floor(Math.min(...xs) - pad), Math.ceil(Math.max(...xs) + pad),
     Math.floor(Math.min(...ys) - pad), Math.ceil(Math.max(...ys) + pad));
+  // DefineShape4's edge bounds (without the lines), then its flags.
+  if (shape4) {
+    rect(body, Math.min(...xs), Math.max(...xs), Math.min(...ys), Math.max(...ys));
+    body.u8(0x01);
+  }
   return tag(code, body.raw(styles.done()).raw(records.done()).done());
 }
 
@@ -173,6 +203,13 @@ export function circle(cx, cy, r, styleSteps) {
     [px, py] = e;
   }
   return steps;
+}
+
+// DefineBitsLossless2 (code 36): width x height pixels of [r, g, b, a],
+// row by row, as premultiplied ARGB.
+export function defineBitsLossless2(id, width, height, pixels) {
+  const argb = pixels.flatMap(([r, g, bl, a]) => [a, Math.round((r * a) / 255), Math.round((g * a) / 255), Math.round((bl * a) / 255)]);
+  return tag(TAG.DefineBitsLossless2, [...u16(id), 5, ...u16(width), ...u16(height), ...deflateSync(Buffer.from(argb))]);
 }
 
 // ---- display list ----

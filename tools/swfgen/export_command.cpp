@@ -132,6 +132,11 @@ std::optional<ReadBack> ReadBackMovie(const Speaker& speaker,
     back.playback = pb::Play(back.movie);
   });
   if (!read) return std::nullopt;
+  // What is drawn otherwise than the movie's player would: said, with the
+  // movie's own words (a font's name) escaped as a file name is.
+  for (const std::string& warning : back.movie.warnings)
+    speaker.say(speaker.name + ": " + ShownPath(name) + ": " +
+                ShownPath(warning));
   return back;
 }
 
@@ -296,8 +301,9 @@ int RunInspectCommand(const InspectCommand& command) {
       ReadInput(command.input, kMovieInput, error);
   if (!bytes) return kInspect.Problem(error, kUsage);
   pb::Movie movie;
-  if (!Reading(kInspect, InputName(command.input),
-               [&] { movie = pb::ReadMovie(Span(*bytes)); }))
+  if (!Reading(kInspect, InputName(command.input), [&] {
+        movie = pb::ReadMovie(Span(*bytes), pb::ReadFor::Inspect);
+      }))
     return kUsage;
   if (command.json)
     pb::WriteInspectJson(movie, std::cout);
