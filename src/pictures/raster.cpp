@@ -112,21 +112,26 @@ void SetPen(cairo_t* c, const playback::LinePaint& line) {
       what + " is drawn in a picture by --player ruffle only");
 }
 
-// A focal gradient's circles: the inner one, of no size, at the focal
-// point along x; the outer one the gradient square's.
+// A gradient paint as a pattern over the unit square (-1..1): the gradient
+// square's own 16384-twip coordinates, seen from pixels far off under a
+// thin gradient's matrix, run past the 16.16 fixed point that cairo's
+// gradients are computed in. A focal gradient's inner circle, of no size,
+// sits at the focal point along x.
 Pattern GradientPattern(const FillPaint& paint) {
   if (!Drawable(paint.matrix) || paint.stops.empty()) return nullptr;
-  const double half = playback::kGradientHalfTwips;
   Pattern pattern(
       paint.kind == FillPaint::Linear
-          ? cairo_pattern_create_linear(-half, 0, half, 0)
-          : cairo_pattern_create_radial(paint.focal * half, 0, 0, 0, 0, half));
+          ? cairo_pattern_create_linear(-1, 0, 1, 0)
+          : cairo_pattern_create_radial(paint.focal, 0, 0, 0, 0, 1));
   for (const playback::GradientStop& stop : paint.stops)
     cairo_pattern_add_color_stop_rgba(
         pattern.get(), stop.ratio / 255.0, stop.color.Red / 255.0,
         stop.color.Green / 255.0, stop.color.Blue / 255.0,
         stop.color.Alpha / 255.0);
-  cairo_matrix_t m = CairoMatrix(paint.matrix);
+  Matrix unit = paint.matrix;
+  const double half = playback::kGradientHalfTwips;
+  unit.a *= half, unit.b *= half, unit.c *= half, unit.d *= half;
+  cairo_matrix_t m = CairoMatrix(unit);
   cairo_matrix_invert(&m);
   cairo_pattern_set_matrix(pattern.get(), &m);
   const cairo_extend_t extend[] = {CAIRO_EXTEND_PAD, CAIRO_EXTEND_REFLECT,

@@ -126,6 +126,27 @@ TEST(RasterTest, ALinearGradientRunsAcrossItsSquare) {
   EXPECT_GT(At(image, 97, 25).r, 245);
 }
 
+// A gradient thin along y (a morph shape's at its end, say): pixels far
+// from its square lie tens of thousands of its units away, past the fixed
+// point gradients are computed in; the fill still covers the shape.
+TEST(RasterTest, AThinGradientStillCoversItsShape) {
+  auto shape = Square(1, 0, 0, 2000, kRed);
+  SWFFillStyle gradient;
+  gradient.FillStyleType = kLinearGradientFill;
+  gradient.Matrix = {.Scale = SWFScale{4000, 40},  // 16.16: y 1/1638
+                     .Translate = SWFTranslate{1000, 100}};
+  gradient.Gradient.GradientRecords = {{0, {0, 0, 0}}, {255, {255, 255, 255}}};
+  shape->Shapes.FillStyles[0] = gradient;
+  const Image image =
+      Drawn(MovieOf(List(std::move(shape), PlaceAt(1, 1), ShowFrame())));
+  for (const int y : {2, 25, 47}) {
+    SCOPED_TRACE(y);
+    EXPECT_LT(At(image, 2, y).r, 10);
+    EXPECT_NEAR(At(image, 50, y).r, 128, 4);
+    EXPECT_GT(At(image, 97, y).r, 245);
+  }
+}
+
 TEST(RasterTest, APictureTooLargeIsRefused) {
   PictureSize size;
   std::string error;

@@ -22,6 +22,11 @@ const SCALE_1 = { iou: 0.96, meanDifference: 2.5, minimumTextPx: 20 };
 // The raster writer and Chromium draw one SVG's paths with exact
 // coverage: at scale 4 they agree closely.
 const SVG_DIFFERENCE = 1;
+// Paints the picture writer does not draw yet (bitmap fills, lines painted
+// with a fill, gradients blended in linear RGB): these movies are refused
+// by name, exit 2, not drawn without them.
+const UNDRAWN = /DefineShape4|DefineBits|BitmapLineStyle/;
+const UNDRAWN_MESSAGE = /: (a bitmap fill|a line painted with a fill|a gradient blended in linear RGB) is drawn in a picture by --player ruffle only/;
 
 let serial = 0;
 // Every frame of the movie drawn in process at scale, as RGBA images by
@@ -32,6 +37,7 @@ async function nativeFrames(bytes, scale, count) {
   const movie = join(dir, 'in.swf');
   writeFileSync(movie, bytes);
   const r = await run(swfgenBinary(), ['render', movie, '-o', join(dir, 'f-%05d.png'), '--frames', 'all', '--scale', String(scale)]);
+  if (r.code === 2 && UNDRAWN_MESSAGE.test(r.stderr)) return { refused: r.stderr };
   assert.equal(r.code, 0, r.stderr);
   const frames = new Map();
   for (let f = 1; f <= count; f++) frames.set(f, pngjs.PNG.sync.read(readFileSync(join(dir, `f-${String(f).padStart(5, '0')}.png`))));
@@ -54,6 +60,10 @@ exportSuite('swfgen render drawn in process', () => {
       for (const scale of scales) {
         const { frames } = await session.renderer.movieFrames(c.reference ?? bytes, { scale });
         const native = await nativeFrames(bytes, scale, frames.size);
+        if (native.refused) {
+          assert.match(`${c.group}: ${c.name}`, UNDRAWN, native.refused);
+          return;
+        }
         const stage = { width: header.width * scale, height: header.height * scale };
         for (const [frame, player] of frames) {
           const j = judge(`${c.name} frame ${frame} scale ${scale}`, player, native.get(frame), paper, stage);
