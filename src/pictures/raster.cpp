@@ -233,8 +233,6 @@ struct Rasteriser::State {
           playback::FillPaintOf((*table.fills)[path.style], d.cxform);
       if (paint.kind == FillPaint::Bitmap)
         CannotDraw(d.characterId, "a bitmap fill");
-      if (paint.linearRgb)
-        CannotDraw(d.characterId, "a gradient blended in linear RGB");
       if (paint.kind == FillPaint::Solid) {
         SetColor(c, paint.color);
         cairo_fill(c);

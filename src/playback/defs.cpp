@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "playback/paint.h"
 #include "playback/shape_paths.h"
 #include "playback/svg_format.h"
 
@@ -19,30 +20,6 @@ std::vector<double> Key(const ColorTransform& cx) {
 std::string Opacity(const char* property, uint8_t alpha) {
   if (alpha == 255) return "";
   return std::string(" ") + property + "=\"" + Decimal(alpha / 255.0, 4) + "\"";
-}
-
-// The stops given between two of a gradient interpolated in linear RGB.
-constexpr int kLinearRgbSteps = 8;
-
-double ToLinear(uint8_t channel) {
-  const double c = channel / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
-
-uint8_t FromLinear(double c) {
-  const double s =
-      c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055;
-  return static_cast<uint8_t>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
-}
-
-// The colour t of the way from a to b, blended in linear light; alpha
-// blends as it is.
-SWFRGBA BlendLinear(SWFRGBA a, SWFRGBA b, double t) {
-  const auto mix = [t](uint8_t x, uint8_t y) {
-    return FromLinear(ToLinear(x) + t * (ToLinear(y) - ToLinear(x)));
-  };
-  return {mix(a.Red, b.Red), mix(a.Green, b.Green), mix(a.Blue, b.Blue),
-          static_cast<uint8_t>(std::lround(a.Alpha + t * (b.Alpha - a.Alpha)))};
 }
 
 // The gradient square of SWF: -16384 to 16384 twips each way.
@@ -148,7 +125,8 @@ std::string Defs::FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
     if (pattern.empty()) return std::string(" ") + property + "=\"none\"";
     return std::string(" ") + property + "=\"url(#" + pattern + ")\"";
   }
-  return std::string(" ") + property + "=\"url(#" + Gradient(fill, cx) + ")\"";
+  return std::string(" ") + property + "=\"url(#" +
+         Gradient(FillPaintOf(fill, cx)) + ")\"";
 }
 
 // A bitmap fill as a pattern of the picture: the fill's matrix takes the
@@ -232,9 +210,9 @@ std::string Defs::StrokePaint(const SWFLineStyle& line,
   return out;
 }
 
-std::string Defs::Gradient(const SWFFillStyle& fill, const ColorTransform& cx) {
+std::string Defs::Gradient(const playback::FillPaint& paint) {
   std::string body;
-  const bool linear = fill.FillStyleType == kLinearGradientFill;
+  const bool linear = paint.kind == playback::FillPaint::Linear;
   body += linear ? "<linearGradient" : "<radialGradient";
   body += " gradientUnits=\"userSpaceOnUse\"";
   if (linear)
@@ -242,40 +220,18 @@ std::string Defs::Gradient(const SWFFillStyle& fill, const ColorTransform& cx) {
             kGradientHalf + "\" y1=\"0\" y2=\"0\"";
   else
     body += std::string(" cx=\"0\" cy=\"0\" r=\"") + kGradientHalf + "\"";
-  // The focal point lies on the gradient's x axis, -1 to 1 of its radius
-  // in 8.8 fixed point.
-  if (fill.FillStyleType == kFocalRadialGradientFill &&
-      fill.Gradient.FocalPoint != 0) {
-    const double focal =
-        std::clamp(fill.Gradient.FocalPoint / 256.0, -1.0, 1.0) * 819.2;
-    body += " fx=\"" + Decimal(focal, 2) + "\" fy=\"0\"";
-  }
-  if (const std::string t = SvgTransform(MatrixOf(fill.Matrix)); !t.empty())
+  if (paint.focal != 0)
+    body += " fx=\"" + Decimal(paint.focal * 819.2, 2) + "\" fy=\"0\"";
+  if (const std::string t = SvgTransform(paint.matrix); !t.empty())
     body += " gradientTransform=\"" + t + "\"";
   // SpreadMode 0 pads, 1 reflects, 2 repeats.
-  if (fill.Gradient.SpreadMode == 1) body += " spreadMethod=\"reflect\"";
-  if (fill.Gradient.SpreadMode == 2) body += " spreadMethod=\"repeat\"";
+  if (paint.spread == 1) body += " spreadMethod=\"reflect\"";
+  if (paint.spread == 2) body += " spreadMethod=\"repeat\"";
   body += ">";
-  const auto addStop = [&](double ratio, SWFRGBA c) {
-    body += "<stop offset=\"" + Decimal(ratio / 255.0, 4) + "\" stop-color=\"" +
-            HexColor(c.WithoutAlpha()) + "\"" +
-            Opacity("stop-opacity", c.Alpha) + "/>";
-  };
-  const std::vector<SWFGradRecord>& stops = fill.Gradient.GradientRecords;
-  for (size_t i = 0; i < stops.size(); ++i) {
-    const SWFRGBA c = cx.Apply(stops[i].Color);
-    // A gradient interpolated in linear RGB: SVG renderers blend stops in
-    // sRGB, so the stops between are given, blended in linear light.
-    if (i > 0 && fill.Gradient.InterpolationMode == 1) {
-      const SWFRGBA from = cx.Apply(stops[i - 1].Color);
-      for (int step = 1; step < kLinearRgbSteps; ++step) {
-        const double t = static_cast<double>(step) / kLinearRgbSteps;
-        addStop(stops[i - 1].Ratio + t * (stops[i].Ratio - stops[i - 1].Ratio),
-                BlendLinear(from, c, t));
-      }
-    }
-    addStop(stops[i].Ratio, c);
-  }
+  for (const GradientStop& stop : paint.stops)
+    body += "<stop offset=\"" + Decimal(stop.ratio / 255.0, 4) +
+            "\" stop-color=\"" + HexColor(stop.color.WithoutAlpha()) + "\"" +
+            Opacity("stop-opacity", stop.color.Alpha) + "/>";
   body += linear ? "</linearGradient>" : "</radialGradient>";
   if (auto it = gradients_.find(body); it != gradients_.end())
     return it->second;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "playback/movie.h"
+#include "playback/paint.h"
 #include "playback/timeline.h"
 
 namespace swfgen::playback {
@@ -57,7 +58,7 @@ class Defs {
   // A glyph on a grid of `grid` units to the em (its font's own units, or
   // fewer).
   std::string Glyph(CharacterId fontId, uint32_t index, int64_t grid);
-  std::string Gradient(const SWFFillStyle& fill, const ColorTransform& cx);
+  std::string Gradient(const playback::FillPaint& paint);
   std::string FillPaint(const SWFFillStyle& fill, const ColorTransform& cx,
                         const char* property);
   std::string StrokePaint(const SWFLineStyle& line, const ColorTransform& cx);

@@ -17,8 +17,8 @@ namespace swfgen::playback {
 inline constexpr double kGradientHalfTwips = 16384;
 
 struct GradientStop {
-  uint8_t ratio = 0;  // 0..255 along the gradient
-  SWFRGBA color;      // transformed
+  double ratio = 0;  // 0..255 along the gradient
+  SWFRGBA color;     // transformed
   bool operator==(const GradientStop&) const = default;
 };
 
@@ -26,10 +26,12 @@ struct GradientStop {
 // bitmaps refuses them rather than leave the shape out.
 struct FillPaint {
   enum Kind : uint8_t { Solid, Linear, Radial, Bitmap } kind = Solid;
-  SWFRGBA color;           // Solid
-  Matrix matrix;           // Linear, Radial: the gradient square to shape space
-  uint8_t spread = 0;      // SpreadMode: 0 pad, 1 reflect, 2 repeat
-  bool linearRgb = false;  // InterpolationMode 1: stops blend in linear RGB
+  SWFRGBA color;       // Solid
+  Matrix matrix;       // Linear, Radial: the gradient square to shape space
+  uint8_t spread = 0;  // SpreadMode: 0 pad, 1 reflect, 2 repeat
+  // InterpolationMode 1: the stops blend in linear RGB, and the stops
+  // between them are given, blended so.
+  bool linearRgb = false;
   double focal = 0;  // Radial: the focal point along x, -1..1 of the radius
   std::vector<GradientStop> stops;
   bool operator==(const FillPaint&) const = default;

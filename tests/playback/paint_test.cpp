@@ -28,7 +28,16 @@ TEST(PaintTest, FillsKeepWhatTheirTypeDraws) {
   EXPECT_DOUBLE_EQ(
       FillPaintOf(Gradient(kFocalRadialGradientFill, 0, 0x7FFF), none).focal,
       1.0);
-  EXPECT_TRUE(FillPaintOf(Gradient(kLinearGradientFill, 1, 0), none).linearRgb);
+  // Blended in linear light: seven stops between each pair, their ratios
+  // evenly between, the middle one lighter than sRGB's halfway.
+  const FillPaint linear =
+      FillPaintOf(Gradient(kLinearGradientFill, 1, 0), none);
+  EXPECT_TRUE(linear.linearRgb);
+  ASSERT_EQ(linear.stops.size(), 9u);
+  EXPECT_DOUBLE_EQ(linear.stops[4].ratio, 127.5);
+  EXPECT_EQ(linear.stops[4].color, (SWFRGBA{188, 0, 188, 255}));
+  EXPECT_EQ(FillPaintOf(Gradient(kLinearGradientFill, 0, 0), none).stops.size(),
+            2u);
   EXPECT_EQ(FillPaintOf(Gradient(kRadialGradientFill, 0, 0), none).focal, 0);
   SWFFillStyle bitmap;
   bitmap.FillStyleType = kClippedBitmapFill;

@@ -23,10 +23,10 @@ const SCALE_1 = { iou: 0.96, meanDifference: 2.5, minimumTextPx: 20 };
 // coverage: at scale 4 they agree closely.
 const SVG_DIFFERENCE = 1;
 // Paints the picture writer does not draw yet (bitmap fills, lines painted
-// with a fill, gradients blended in linear RGB): these movies are refused
-// by name, exit 2, not drawn without them.
+// with a fill): these movies are refused by name, exit 2, not drawn
+// without them.
 const UNDRAWN = /DefineShape4|DefineBits|BitmapLineStyle/;
-const UNDRAWN_MESSAGE = /: (a bitmap fill|a line painted with a fill|a gradient blended in linear RGB) is drawn in a picture by --player ruffle only/;
+const UNDRAWN_MESSAGE = /: (a bitmap fill|a line painted with a fill) is drawn in a picture by --player ruffle only/;
 
 let serial = 0;
 // Every frame of the movie drawn in process at scale, as RGBA images by
