@@ -194,10 +194,12 @@ describe('command line', () => {
   test('the player\'s warnings are warnings unless --strict', async () => {
     const movie = `${ROOT}/tests/data/third-party-swf/DefineEditText-MX.swf`;
     const out = scratch('edit-text.png');
-    const native = await run(swfgenBinary(), ['render', movie, '-o', out]);
-    assert.equal(native.code, 2);
-    assert.match(native.stderr, /DefineEditText \(tag 37\) cannot be exported/);
-    assert.match(native.stderr, /--player ruffle renders .* in the emulator/);
+    // Drawn in process, the field's device font is a system face, said.
+    const drawn = scratch('edit-text-native.png');
+    const native = await run(swfgenBinary(), ['render', movie, '-o', drawn]);
+    assert.equal(native.code, 0, native.stderr);
+    assert.match(native.stderr, /device font 'Verdana' is drawn in the system's face/);
+    assert.ok(existsSync(drawn));
     const strict = await run(swfgenBinary(), ['render', movie, '-o', out, '--player', 'ruffle', '--strict']);
     assert.equal(strict.code, 2);
     assert.match(strict.stderr, /the player warned about .*Unknown device font.*--strict makes that an error/);
